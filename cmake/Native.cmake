@@ -1,0 +1,22 @@
+# Native build: the engine against the stand-in host model, with GoogleTest.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB NATIVE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
+add_executable(native_tests ${NATIVE_TEST_SOURCES})
+target_link_libraries(native_tests PRIVATE zandrel_engine hostsim_model GTest::gtest GTest::gtest_main)
+target_compile_definitions(native_tests PRIVATE
+  ZANDREL_RESOURCE_DIR="${CMAKE_SOURCE_DIR}/src/resources"
+  ZANDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  ZANDREL_MAKE_BITMAPS="$<TARGET_FILE:make_bitmaps>")
+gtest_discover_tests(native_tests DISCOVERY_TIMEOUT 60)
+
+add_executable(make_bitmaps tools/make_bitmaps.cpp)
+add_dependencies(native_tests make_bitmaps)
+
+if(ZANDREL_BENCH)
+  find_package(benchmark REQUIRED)
+  file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  add_executable(zandrel_bench ${BENCH_SOURCES})
+  target_link_libraries(zandrel_bench PRIVATE zandrel_engine hostsim_model benchmark::benchmark)
+endif()

@@ -1,0 +1,945 @@
+#include "HostModel.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace hostsim {
+
+using namespace host;
+
+bool Before(Position a, Position b) {
+    return a.line < b.line || (a.line == b.line && a.column < b.column);
+}
+
+namespace {
+
+bool SamePosition(Position a, Position b) { return a.line == b.line && a.column == b.column; }
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+bool IsWordChar(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u'_' || c > 0x7F;
+}
+
+std::u16string ReadZeroTerminated(std::intptr_t lParam) {
+    const auto* p = reinterpret_cast<const char16_t*>(lParam);
+    if (!p) return {};
+    std::u16string s;
+    while (*p) s.push_back(*p++);
+    return s;
+}
+
+// Splits text into lines at CR LF, LF and CR; the last piece has no break.
+std::vector<Line> SplitLines(const std::u16string& text) {
+    std::vector<Line> lines;
+    Line current;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+                current.lineBreak = u"\r\n";
+                ++i;
+            } else {
+                current.lineBreak = std::u16string(1, c);
+            }
+            lines.push_back(std::move(current));
+            current = Line{};
+        } else {
+            current.text.push_back(c);
+        }
+    }
+    lines.push_back(std::move(current));
+    return lines;
+}
+
+// Where text inserted at `from` ends.
+Position EndAfter(Position from, const std::u16string& text) {
+    Position end = from;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            ++end.line;
+            end.column = 0;
+        } else {
+            ++end.column;
+        }
+    }
+    return end;
+}
+
+char16_t ToUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c; }
+char16_t ToLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c; }
+
+} // namespace
+
+HostModel::HostModel()
+    : ownedClipboard_(std::make_unique<MemoryClipboard>()), memoryClipboard_(ownedClipboard_.get()),
+      clipboard_(ownedClipboard_.get()) {
+    lines_.push_back(Line{});
+}
+
+void HostModel::SetClipboardStore(ClipboardStore* store) {
+    clipboard_ = store ? store : ownedClipboard_.get();
+}
+
+// --- document ------------------------------------------------------------
+
+void HostModel::SetText(const std::u16string& text) {
+    lines_ = SplitLines(text);
+    caret_ = anchor_ = Position{0, 0};
+    topLine = 0;
+    undo_.clear();
+    redo_.clear();
+}
+
+std::u16string HostModel::Text() const {
+    std::u16string s;
+    for (const Line& l : lines_) {
+        s += l.text;
+        s += l.lineBreak;
+    }
+    return s;
+}
+
+std::int32_t HostModel::LineLength(std::int32_t line) const {
+    if (line < 0 || line >= LineCount()) return 0;
+    return static_cast<std::int32_t>(lines_[line].text.size());
+}
+
+Position HostModel::Clamp(Position p) const {
+    p.line = std::clamp(p.line, 0, LineCount() - 1);
+    p.column = std::clamp(p.column, 0, LineLength(p.line));
+    return p;
+}
+
+Position HostModel::EndOfDocument() const {
+    return Position{LineLength(LineCount() - 1), LineCount() - 1};
+}
+
+void HostModel::SetCaret(Position caret) {
+    caret_ = anchor_ = Clamp(caret);
+    EnsureCaretVisible();
+}
+
+void HostModel::SetSelection(Position anchor, Position caret) {
+    anchor_ = Clamp(anchor);
+    caret_ = Clamp(caret);
+    EnsureCaretVisible();
+}
+
+Position HostModel::SelectionStart() const { return Before(caret_, anchor_) ? caret_ : anchor_; }
+Position HostModel::SelectionEnd() const { return Before(caret_, anchor_) ? anchor_ : caret_; }
+
+std::u16string HostModel::TextBetween(Position from, Position to) const {
+    from = Clamp(from);
+    to = Clamp(to);
+    if (Before(to, from)) std::swap(from, to);
+    std::u16string s;
+    for (std::int32_t l = from.line; l <= to.line; ++l) {
+        const Line& line = lines_[l];
+        const std::size_t first = l == from.line ? static_cast<std::size_t>(from.column) : 0;
+        if (l == to.line) {
+            s.append(line.text, first, static_cast<std::size_t>(to.column) - first);
+        } else {
+            s.append(line.text, first, std::u16string::npos);
+            s += line.lineBreak;
+        }
+    }
+    return s;
+}
+
+std::u16string HostModel::SelectedText() const { return TextBetween(SelectionStart(), SelectionEnd()); }
+
+std::int32_t HostModel::DisplayColumn(Position p) const {
+    p = Clamp(p);
+    const std::u16string& text = lines_[p.line].text;
+    std::int32_t d = 0;
+    for (std::int32_t i = 0; i < p.column; ++i) d += text[i] == u'\t' ? tabWidth - d % tabWidth : 1;
+    return d;
+}
+
+Position HostModel::FromDisplay(Position display) const {
+    const std::int32_t line = std::clamp(display.line, 0, LineCount() - 1);
+    const std::u16string& text = lines_[line].text;
+    std::int32_t d = 0;
+    std::int32_t i = 0;
+    for (; i < static_cast<std::int32_t>(text.size()); ++i) {
+        const std::int32_t width = text[i] == u'\t' ? tabWidth - d % tabWidth : 1;
+        if (display.column < d + width) break;
+        d += width;
+    }
+    return Position{i, line};
+}
+
+void HostModel::EnsureCaretVisible() {
+    if (caret_.line < topLine) topLine = caret_.line;
+    if (pageLines > 0 && caret_.line >= topLine + pageLines) topLine = caret_.line - pageLines + 1;
+}
+
+// --- editing -----------------------------------------------------------------
+
+Position HostModel::Replace(Position from, Position to, const std::u16string& text) {
+    const Line& first = lines_[from.line];
+    const Line& last = lines_[to.line];
+    std::u16string joined = first.text.substr(0, static_cast<std::size_t>(from.column));
+    joined += text;
+    joined += last.text.substr(static_cast<std::size_t>(to.column));
+    const std::u16string tailBreak = last.lineBreak;
+    std::vector<Line> pieces = SplitLines(joined);
+    pieces.back().lineBreak = tailBreak;
+    lines_.erase(lines_.begin() + from.line, lines_.begin() + to.line + 1);
+    lines_.insert(lines_.begin() + from.line, std::make_move_iterator(pieces.begin()),
+                  std::make_move_iterator(pieces.end()));
+    return EndAfter(from, text);
+}
+
+void HostModel::Edit(Position from, Position to, const std::u16string& text, Position caretAfter,
+                     Position anchorAfter) {
+    from = Clamp(from);
+    to = Clamp(to);
+    if (Before(to, from)) std::swap(from, to);
+    EditStep e;
+    e.from = from;
+    e.removed = TextBetween(from, to);
+    e.inserted = text;
+    e.caretBefore = caret_;
+    e.anchorBefore = anchor_;
+    Replace(from, to, text);
+    caret_ = Clamp(caretAfter);
+    anchor_ = Clamp(anchorAfter);
+    e.caretAfter = caret_;
+    e.anchorAfter = anchor_;
+    undo_.push_back(std::move(e));
+    redo_.clear();
+    EnsureCaretVisible();
+}
+
+void HostModel::Undo() {
+    if (undo_.empty()) return;
+    EditStep e = std::move(undo_.back());
+    undo_.pop_back();
+    Replace(e.from, EndAfter(e.from, e.inserted), e.removed);
+    caret_ = Clamp(e.caretBefore);
+    anchor_ = Clamp(e.anchorBefore);
+    EnsureCaretVisible();
+    redo_.push_back(std::move(e));
+}
+
+void HostModel::Redo() {
+    if (redo_.empty()) return;
+    EditStep e = std::move(redo_.back());
+    redo_.pop_back();
+    Replace(e.from, EndAfter(e.from, e.removed), e.inserted);
+    caret_ = Clamp(e.caretAfter);
+    anchor_ = Clamp(e.anchorAfter);
+    EnsureCaretVisible();
+    undo_.push_back(std::move(e));
+}
+
+void HostModel::EditInsertAtCaret(const std::u16string& text, bool honourOverwrite) {
+    Position from = SelectionStart();
+    Position to = SelectionEnd();
+    if (honourOverwrite && overwrite && SamePosition(from, to)) {
+        // Overwrite as many characters of the line as the text's first line has.
+        std::int32_t n = 0;
+        while (n < static_cast<std::int32_t>(text.size()) && text[n] != u'\r' && text[n] != u'\n') ++n;
+        to.column = std::min(from.column + n, LineLength(from.line));
+    }
+    const Position end = EndAfter(from, text);
+    Edit(from, to, text, end, end);
+}
+
+void HostModel::DeleteSelection() {
+    const Position s = SelectionStart();
+    Edit(s, SelectionEnd(), u"", s, s);
+}
+
+Position HostModel::NextPosition(Position p) const {
+    if (p.column < LineLength(p.line)) return Position{p.column + 1, p.line};
+    if (p.line + 1 < LineCount()) return Position{0, p.line + 1};
+    return p;
+}
+
+Position HostModel::PreviousPosition(Position p) const {
+    if (p.column > 0) return Position{p.column - 1, p.line};
+    if (p.line > 0) return Position{LineLength(p.line - 1), p.line - 1};
+    return p;
+}
+
+void HostModel::MoveTo(Position p, bool extend) {
+    caret_ = Clamp(p);
+    if (!extend) anchor_ = caret_;
+    EnsureCaretVisible();
+}
+
+Position HostModel::WordRightFrom(Position p) const {
+    const std::u16string& text = lines_[p.line].text;
+    const auto len = static_cast<std::int32_t>(text.size());
+    if (p.column >= len) return NextPosition(p);
+    std::int32_t i = p.column;
+    if (IsWordChar(text[i]))
+        while (i < len && IsWordChar(text[i])) ++i;
+    else if (!IsBlank(text[i]))
+        ++i;
+    while (i < len && IsBlank(text[i])) ++i;
+    return Position{i, p.line};
+}
+
+Position HostModel::WordLeftFrom(Position p) const {
+    if (p.column == 0) return PreviousPosition(p);
+    const std::u16string& text = lines_[p.line].text;
+    std::int32_t i = p.column;
+    while (i > 0 && IsBlank(text[i - 1])) --i;
+    if (i > 0 && IsWordChar(text[i - 1]))
+        while (i > 0 && IsWordChar(text[i - 1])) --i;
+    else if (i > 0)
+        --i;
+    return Position{i, p.line};
+}
+
+Position HostModel::MatchingBracket(Position p, bool& found) const {
+    static const std::u16string kOpen = u"([{", kClose = u")]}";
+    found = false;
+    // The bracket at the caret, or the first one after it in the line.
+    const std::u16string& text = lines_[p.line].text;
+    std::int32_t at = p.column;
+    while (at < static_cast<std::int32_t>(text.size()) && kOpen.find(text[at]) == std::u16string::npos &&
+           kClose.find(text[at]) == std::u16string::npos)
+        ++at;
+    if (at >= static_cast<std::int32_t>(text.size())) return p;
+    const char16_t c = text[at];
+    const bool forward = kOpen.find(c) != std::u16string::npos;
+    const char16_t other = forward ? kClose[kOpen.find(c)] : kOpen[kClose.find(c)];
+    int depth = 0;
+    Position q{at, p.line};
+    while (true) {
+        const std::u16string& t = lines_[q.line].text;
+        if (q.column < static_cast<std::int32_t>(t.size())) {
+            if (t[q.column] == c) ++depth;
+            if (t[q.column] == other && --depth == 0) {
+                found = true;
+                return q;
+            }
+        }
+        const Position next = forward ? NextPosition(q) : PreviousPosition(q);
+        if (SamePosition(next, q)) return p;
+        q = next;
+    }
+}
+
+std::pair<std::int32_t, std::int32_t> HostModel::SelectedLineRange() const {
+    const Position s = SelectionStart();
+    const Position e = SelectionEnd();
+    std::int32_t last = e.line;
+    if (e.column == 0 && e.line > s.line) --last;
+    return {s.line, last};
+}
+
+void HostModel::ReplaceLines(std::int32_t first, std::int32_t last,
+                             const std::function<std::u16string(const std::u16string&)>& change,
+                             const std::function<std::int32_t(std::int32_t, std::int32_t)>& moveColumn) {
+    std::u16string replacement;
+    for (std::int32_t l = first; l <= last; ++l) {
+        replacement += change(lines_[l].text);
+        if (l < last) replacement += lines_[l].lineBreak;
+    }
+    auto moved = [&](Position p) {
+        if (p.line >= first && p.line <= last) p.column = moveColumn(p.line, p.column);
+        return p;
+    };
+    const Position caretAfter = moved(caret_);
+    const Position anchorAfter = moved(anchor_);
+    Edit(Position{0, first}, Position{LineLength(last), last}, replacement, caretAfter, anchorAfter);
+}
+
+void HostModel::CaseSelection(bool upper) {
+    Position s = SelectionStart();
+    Position e = SelectionEnd();
+    if (SamePosition(s, e)) {
+        if (s.column >= LineLength(s.line)) return;
+        e = Position{s.column + 1, s.line};
+    }
+    std::u16string text = TextBetween(s, e);
+    for (char16_t& c : text) c = upper ? ToUpper(c) : ToLower(c);
+    Edit(s, e, text, caret_, anchor_);
+}
+
+void HostModel::JoinSelectedLines() {
+    auto [first, last] = SelectedLineRange();
+    if (last == first) last = first + 1;
+    if (last >= LineCount()) return;
+    std::u16string joined = lines_[first].text;
+    std::int32_t joinColumn = static_cast<std::int32_t>(joined.size());
+    for (std::int32_t l = first + 1; l <= last; ++l) {
+        const std::u16string& next = lines_[l].text;
+        std::size_t skip = 0;
+        while (skip < next.size() && IsBlank(next[skip])) ++skip;
+        while (!joined.empty() && IsBlank(joined.back())) joined.pop_back();
+        joinColumn = static_cast<std::int32_t>(joined.size());
+        if (!joined.empty() && skip < next.size()) joined.push_back(u' ');
+        joined.append(next, skip, std::u16string::npos);
+    }
+    const Position at{joinColumn, first};
+    Edit(Position{0, first}, Position{LineLength(last), last}, joined, at, at);
+}
+
+void HostModel::NewLine(bool above) {
+    const std::int32_t line = caret_.line;
+    if (above) {
+        const Position at{0, line};
+        Edit(at, at, newLineBreak, at, at);
+    } else {
+        const Position at{LineLength(line), line};
+        const Position after{0, line + 1};
+        Edit(at, at, newLineBreak, after, after);
+    }
+}
+
+// --- finding -------------------------------------------------------------------
+
+namespace {
+
+std::u16string Unescape(const std::u16string& pattern) {
+    std::u16string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == u'\\' && i + 1 < pattern.size()) {
+            const char16_t n = pattern[++i];
+            out.push_back(n == u'n' ? u'\n' : n == u't' ? u'\t' : n == u'r' ? u'\r' : n);
+        } else {
+            out.push_back(pattern[i]);
+        }
+    }
+    return out;
+}
+
+bool EqualAt(const std::u16string& text, std::size_t at, const std::u16string& pattern, bool matchCase) {
+    if (at + pattern.size() > text.size()) return false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        char16_t a = text[at + i], b = pattern[i];
+        if (!matchCase) {
+            a = ToLower(a);
+            b = ToLower(b);
+        }
+        if (a != b) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool HostModel::Find(const FindRequest& request, bool fromSelectionStart) {
+    if (request.pattern.empty()) return false;
+    if (faults.findSelectsNothing) return false;
+    const bool forward = (request.flags & findflag::Forward) != 0;
+    const bool matchCase = (request.flags & findflag::MatchCase) != 0;
+    const bool wholeWord = (request.flags & findflag::WholeWord) != 0;
+    const bool wrap = (request.flags & findflag::NoWrap) == 0;
+    const std::u16string pattern =
+        (request.flags & findflag::EscapeSequence) ? Unescape(request.pattern) : request.pattern;
+    if (pattern.empty() || pattern.find_first_of(u"\r\n") != std::u16string::npos) return false;
+
+    auto matchesAt = [&](const std::u16string& text, std::size_t at) {
+        if (!EqualAt(text, at, pattern, matchCase)) return false;
+        if (!wholeWord) return true;
+        const bool startOk = at == 0 || !IsWordChar(text[at - 1]);
+        const std::size_t end = at + pattern.size();
+        const bool endOk = end >= text.size() || !IsWordChar(text[end]);
+        return startOk && endOk;
+    };
+    auto select = [&](std::int32_t line, std::size_t at) {
+        // The match is selected with the caret at its start.
+        anchor_ = Position{static_cast<std::int32_t>(at + pattern.size()), line};
+        caret_ = Position{static_cast<std::int32_t>(at), line};
+        EnsureCaretVisible();
+        return true;
+    };
+
+    // Incremental searches may match at the selection start itself; others
+    // look strictly after the caret going forward, at or before it going back.
+    const Position from = fromSelectionStart ? SelectionStart() : caret_;
+    const std::int32_t n = LineCount();
+    if (forward) {
+        std::int64_t startColumn = fromSelectionStart ? from.column : std::int64_t{from.column} + 1;
+        for (std::int32_t step = 0; step <= n; ++step) {
+            const std::int32_t line = (from.line + step) % n;
+            if (!wrap && from.line + step >= n) break;
+            const std::u16string& text = lines_[line].text;
+            const std::size_t begin = step == 0 ? static_cast<std::size_t>(startColumn) : 0;
+            const std::size_t stop = step == n ? static_cast<std::size_t>(from.column) + 1 : text.size() + 1;
+            for (std::size_t at = begin; at < stop && at <= text.size(); ++at)
+                if (matchesAt(text, at)) return select(line, at);
+        }
+    } else {
+        for (std::int32_t step = 0; step <= n; ++step) {
+            if (!wrap && from.line - step < 0) break;
+            const std::int32_t line = ((from.line - step) % n + n) % n;
+            const std::u16string& text = lines_[line].text;
+            std::int64_t at = step == 0 ? from.column : static_cast<std::int64_t>(text.size());
+            const std::int64_t stop = step == n ? from.column : -1;
+            for (; at > stop; --at)
+                if (at >= 0 && matchesAt(text, static_cast<std::size_t>(at)))
+                    return select(line, static_cast<std::size_t>(at));
+        }
+    }
+    return false;
+}
+
+bool HostModel::FindWordAtCaret(bool forward) {
+    const std::u16string& text = lines_[caret_.line].text;
+    std::int32_t start = caret_.column;
+    const auto len = static_cast<std::int32_t>(text.size());
+    while (start < len && !IsWordChar(text[start])) ++start;
+    if (start >= len) return false;
+    while (start > 0 && IsWordChar(text[start - 1])) --start;
+    std::int32_t end = start;
+    while (end < len && IsWordChar(text[end])) ++end;
+    lastFind.pattern = text.substr(start, end - start);
+    lastFind.flags = findflag::WholeWord | findflag::MatchCase | (forward ? findflag::Forward : 0);
+    hasLastFind = true;
+    caret_ = anchor_ = Position{start, caret_.line};
+    return Find(lastFind, false);
+}
+
+// --- commands ----------------------------------------------------------------
+
+void HostModel::ExecuteCommand(std::uint32_t command) {
+    const Position c = caret_;
+    switch (command) {
+    // Caret moves; the extend variants keep the anchor.
+    case cmd::Right: MoveTo(NextPosition(c), false); break;
+    case cmd::ExtendRight: MoveTo(NextPosition(c), true); break;
+    case cmd::Left: MoveTo(PreviousPosition(c), false); break;
+    case cmd::ExtendLeft: MoveTo(PreviousPosition(c), true); break;
+    case cmd::WordRight: MoveTo(WordRightFrom(c), false); break;
+    case cmd::ExtendWordRight: MoveTo(WordRightFrom(c), true); break;
+    case cmd::WordLeft: MoveTo(WordLeftFrom(c), false); break;
+    case cmd::ExtendWordLeft: MoveTo(WordLeftFrom(c), true); break;
+    case cmd::Up:
+    case cmd::ExtendUp:
+    case cmd::Down:
+    case cmd::ExtendDown: {
+        const bool up = command == cmd::Up || command == cmd::ExtendUp;
+        const bool extend = command == cmd::ExtendUp || command == cmd::ExtendDown;
+        const std::int32_t target = c.line + (up ? -1 : 1);
+        if (target < 0 || target >= LineCount()) {
+            if (!extend) anchor_ = caret_;
+            break;
+        }
+        MoveTo(FromDisplay(Position{DisplayColumn(c), target}), extend);
+        break;
+    }
+    case cmd::PageUp:
+    case cmd::ExtendPageUp:
+    case cmd::PageDown:
+    case cmd::ExtendPageDown: {
+        const bool up = command == cmd::PageUp || command == cmd::ExtendPageUp;
+        const bool extend = command == cmd::ExtendPageUp || command == cmd::ExtendPageDown;
+        const std::int32_t delta = up ? -pageLines : pageLines;
+        topLine = std::clamp(topLine + delta, 0, std::max(0, LineCount() - 1));
+        const std::int32_t target = std::clamp(c.line + delta, 0, LineCount() - 1);
+        MoveTo(FromDisplay(Position{DisplayColumn(c), target}), extend);
+        break;
+    }
+    case cmd::LineStart: MoveTo(Position{0, c.line}, false); break;
+    case cmd::ExtendLineStart: MoveTo(Position{0, c.line}, true); break;
+    case cmd::LineEnd:
+    case cmd::LogicalLineEnd: MoveTo(Position{LineLength(c.line), c.line}, false); break;
+    case cmd::ExtendLineEnd: MoveTo(Position{LineLength(c.line), c.line}, true); break;
+    case cmd::DocumentStart: MoveTo(Position{0, 0}, false); break;
+    case cmd::DocumentEnd: MoveTo(EndOfDocument(), false); break;
+    case cmd::ExtendDocumentEnd: MoveTo(EndOfDocument(), true); break;
+    case cmd::FirstNonBlank:
+    case cmd::ExtendFirstNonBlank: {
+        const std::u16string& text = lines_[c.line].text;
+        std::int32_t i = 0;
+        while (i < static_cast<std::int32_t>(text.size()) && IsBlank(text[i])) ++i;
+        MoveTo(Position{i, c.line}, command == cmd::ExtendFirstNonBlank);
+        break;
+    }
+    case cmd::MatchBracket:
+    case cmd::ExtendMatchBracket: {
+        bool found = false;
+        const Position m = MatchingBracket(c, found);
+        if (found) MoveTo(m, command == cmd::ExtendMatchBracket);
+        break;
+    }
+    case cmd::ScrollLineUp: topLine = std::max(0, topLine - 1); break;
+    case cmd::ScrollLineDown: topLine = std::min(std::max(0, LineCount() - 1), topLine + 1); break;
+
+    // Selections.
+    case cmd::SelectAll:
+        anchor_ = Position{0, 0};
+        caret_ = EndOfDocument();
+        EnsureCaretVisible();
+        break;
+    case cmd::SelectLine:
+        anchor_ = Position{0, c.line};
+        caret_ = c.line + 1 < LineCount() ? Position{0, c.line + 1} : Position{LineLength(c.line), c.line};
+        EnsureCaretVisible();
+        break;
+    case cmd::CancelSelection: anchor_ = caret_; break;
+
+    // Clipboard and deletion.
+    case cmd::Cut:
+        if (!SamePosition(caret_, anchor_)) {
+            clipboard_->SetText(SelectedText());
+            DeleteSelection();
+        }
+        break;
+    case cmd::Copy:
+        if (!SamePosition(caret_, anchor_)) clipboard_->SetText(SelectedText());
+        break;
+    case cmd::Paste: {
+        std::u16string text;
+        if (clipboard_->GetText(text)) EditInsertAtCaret(text, false);
+        break;
+    }
+    case cmd::Delete:
+        if (!SamePosition(caret_, anchor_))
+            DeleteSelection();
+        else if (!SamePosition(NextPosition(c), c))
+            Edit(c, NextPosition(c), u"", c, c);
+        break;
+    case cmd::Backspace:
+        if (!SamePosition(caret_, anchor_)) {
+            DeleteSelection();
+        } else if (!SamePosition(PreviousPosition(c), c)) {
+            const Position p = PreviousPosition(c);
+            Edit(p, c, u"", p, p);
+        }
+        break;
+    case cmd::DeleteWordLeft: {
+        const Position p = WordLeftFrom(c);
+        if (!SamePosition(p, c)) Edit(p, c, u"", p, p);
+        break;
+    }
+    case cmd::DeleteWordRight: {
+        const Position p = WordRightFrom(c);
+        if (!SamePosition(p, c)) Edit(c, p, u"", c, c);
+        break;
+    }
+    case cmd::Undo: Undo(); break;
+    case cmd::Redo: Redo(); break;
+    case cmd::ToggleOverwrite: overwrite = !overwrite; break;
+    case cmd::UpperCase: CaseSelection(true); break;
+    case cmd::LowerCase: CaseSelection(false); break;
+
+    // Line editing.
+    case cmd::Indent:
+        if (SamePosition(caret_, anchor_)) {
+            EditInsertAtCaret(u"\t", false);
+        } else {
+            const auto [first, last] = SelectedLineRange();
+            ReplaceLines(first, last, [](const std::u16string& t) { return u"\t" + t; },
+                         [](std::int32_t, std::int32_t col) { return col > 0 ? col + 1 : col; });
+        }
+        break;
+    case cmd::Unindent: {
+        const auto [first, last] = SelectedLineRange();
+        std::vector<std::int32_t> removed(static_cast<std::size_t>(last - first + 1), 0);
+        for (std::int32_t l = first; l <= last; ++l) {
+            const std::u16string& t = lines_[l].text;
+            std::int32_t n = 0;
+            if (!t.empty() && t[0] == u'\t')
+                n = 1;
+            else
+                while (n < tabWidth && n < static_cast<std::int32_t>(t.size()) && t[n] == u' ') ++n;
+            removed[l - first] = n;
+        }
+        ReplaceLines(first, last,
+                     [&, line = first](const std::u16string& t) mutable {
+                         return t.substr(static_cast<std::size_t>(removed[line++ - first]));
+                     },
+                     [&](std::int32_t line, std::int32_t col) {
+                         return std::max(0, col - removed[line - first]);
+                     });
+        break;
+    }
+    case cmd::JoinLines: JoinSelectedLines(); break;
+    case cmd::NewLineAbove: NewLine(true); break;
+    case cmd::NewLineBelow: NewLine(false); break;
+
+    // Searching.
+    case cmd::FindNext:
+    case cmd::FindPrevious:
+        if (hasLastFind) {
+            FindRequest r = lastFind;
+            r.flags &= ~findflag::Incremental;
+            if (command == cmd::FindNext)
+                r.flags |= findflag::Forward;
+            else
+                r.flags &= ~findflag::Forward;
+            Find(r, false);
+        }
+        break;
+    case cmd::FindWordNext: FindWordAtCaret(true); break;
+    case cmd::FindWordPrevious: FindWordAtCaret(false); break;
+
+    case cmd::FocusView:
+        if (onFocusView) onFocusView();
+        break;
+
+    // Commands that concern windows and files: recorded in the trace only.
+    case cmd::NewFile:
+    case cmd::OpenFile:
+    case cmd::Save:
+    case cmd::SaveAll:
+    case cmd::SaveAndClose:
+    case cmd::Close:
+    case cmd::SaveAndCloseAll:
+    case cmd::CloseAll:
+    case cmd::ClearSearchHighlight:
+    case cmd::NextWindow:
+    case cmd::PreviousWindow:
+    case cmd::SetBookmark:
+    case cmd::NextBookmark:
+    case cmd::PreviousBookmark:
+    case cmd::CommentLines:
+    case cmd::UncommentLines:
+    case cmd::SplitWindow:
+    case cmd::SplitWindowVertically:
+    case cmd::FindDialog:
+    case cmd::ReplaceDialog: break;
+
+    default: unknown.push_back(TraceEntry{HM_EXEC_COMMAND, command, 0, {}}); break;
+    }
+}
+
+// --- messages ------------------------------------------------------------------
+
+std::intptr_t HostModel::GetLine(const LineRequest* request, char16_t* buffer) const {
+    if (!request || faults.lineReadsFail) return 0;
+    if (request->line >= static_cast<std::uint32_t>(LineCount())) return 0;
+    const Line& line = lines_[request->line];
+    std::u16string text = line.text;
+    if ((request->flags & 2) != 0) text += line.lineBreak;
+    const std::size_t needed = text.size() + 1;
+    if (buffer && request->bufferUnits > 0) {
+        const std::size_t n = std::min<std::size_t>(text.size(), request->bufferUnits - 1);
+        std::memcpy(buffer, text.data(), n * sizeof(char16_t));
+        buffer[n] = u'\0';
+    }
+    return static_cast<std::intptr_t>(needed);
+}
+
+std::intptr_t HostModel::ProfileRead(ProfileRequest* request) {
+    if (!request || faults.profileReadsFail || !request->valueName) return 1;
+    const std::u16string section = request->section ? std::u16string(request->section) : u"";
+    const auto it = profile.find({request->scope, section, std::u16string(request->valueName)});
+    if (it == profile.end() || it->second.type != request->type) return 1;
+    auto* size = reinterpret_cast<std::uint32_t*>(request->sizeOrPointer);
+    if (!size) return 1;
+    const std::vector<std::uint8_t>& bytes = it->second.bytes;
+    if (request->data) {
+        const std::size_t n = std::min<std::size_t>(*size, bytes.size());
+        std::memcpy(request->data, bytes.data(), n);
+    }
+    *size = static_cast<std::uint32_t>(bytes.size());
+    return 0;
+}
+
+void HostModel::ProfileWrite(const ProfileRequest* request) {
+    if (!request) return;
+    const std::u16string section = request->section ? std::u16string(request->section) : u"";
+    if (!request->valueName) {
+        // The erase request removes the whole section of that scope.
+        for (auto it = profile.begin(); it != profile.end();)
+            it = (std::get<0>(it->first) == request->scope && std::get<1>(it->first) == section)
+                     ? profile.erase(it)
+                     : std::next(it);
+        return;
+    }
+    ProfileValue value;
+    value.type = request->type;
+    const auto* data = static_cast<const std::uint8_t*>(request->data);
+    if (data) value.bytes.assign(data, data + request->sizeOrPointer);
+    profile[{request->scope, section, std::u16string(request->valueName)}] = std::move(value);
+}
+
+std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    TraceEntry entry{msg, wParam, lParam, {}};
+    if (msg == HM_INSERT_TEXT || msg == HM_FIND || msg == HM_SET_STATUS || msg == HM_OPEN_FILE ||
+        msg == HM_SAVE_FILE_AS || msg == HM_HELP)
+        entry.text = ReadZeroTerminated(lParam);
+    trace.push_back(entry);
+
+    auto* position = reinterpret_cast<Position*>(lParam);
+    const std::uint32_t kind = wParam & 0xFFFF;
+    switch (msg) {
+    case HM_QUERY_STATUS:
+        if (lParam && wParam == cmd::ToggleOverwrite) *reinterpret_cast<std::int32_t*>(lParam) = overwrite ? 1 : 0;
+        return 0;
+    case HM_GET_LINES: return LineCount();
+    case HM_GET_CARET_POS:
+        if (position) *position = kind == kTextPosition ? caret_ : Position{DisplayColumn(caret_), caret_.line};
+        return 0;
+    case HM_GET_PAGE_SIZE:
+        if (position) *position = Position{pageColumns, pageLines};
+        return 0;
+    case HM_GET_SCROLL_POS:
+        if (position) *position = Position{leftColumn, topLine};
+        return 0;
+    case HM_SET_CARET_POS:
+        if (position) {
+            const Position target = kind == kTextPosition ? Clamp(*position) : FromDisplay(*position);
+            MoveTo(target, (wParam & kExtendFlag) != 0);
+        }
+        return 0;
+    case HM_SET_SCROLL_POS:
+        if (position) {
+            topLine = std::clamp(position->line, 0, std::max(0, LineCount() - 1));
+            leftColumn = std::max(0, position->column);
+        }
+        return 0;
+    case HM_EXEC_COMMAND: ExecuteCommand(static_cast<std::uint32_t>(wParam)); return 0;
+    case HM_FORCE_QUIT: forceQuit = true; return 0;
+    case HM_GET_SEL_START:
+        if (position) *position = SelectionStart();
+        return 0;
+    case HM_GET_SEL_END:
+        if (position) *position = SelectionEnd();
+        return 0;
+    case HM_GET_VERSION: return static_cast<std::intptr_t>(version);
+    case HM_AFTER_EXTEND: return 0;
+    case HM_GET_SEL_TEXT: {
+        const std::u16string text = SelectedText();
+        if (wParam > 0 && lParam) {
+            auto* buffer = reinterpret_cast<char16_t*>(lParam);
+            const std::size_t n = std::min<std::size_t>(text.size(), wParam - 1);
+            std::memcpy(buffer, text.data(), n * sizeof(char16_t));
+            buffer[n] = u'\0';
+        }
+        return static_cast<std::intptr_t>(text.size() + 1);
+    }
+    case HM_GET_LINE:
+        return GetLine(reinterpret_cast<const LineRequest*>(wParam), reinterpret_cast<char16_t*>(lParam));
+    case HM_OPEN_FILE: openedFiles.push_back(entry.text); return 0;
+    case HM_SAVE_FILE_AS: savedFiles.push_back(entry.text); return 0;
+    case HM_INSERT_TEXT: EditInsertAtCaret(entry.text, true); return 0;
+    case HM_FIND: {
+        FindRequest request{static_cast<std::uint32_t>(wParam), entry.text};
+        findRequests.push_back(request);
+        lastFind = request;
+        hasLastFind = true;
+        Find(request, (request.flags & findflag::Incremental) != 0);
+        return 0;
+    }
+    case HM_SET_STATUS: status = entry.text; return 0;
+    case HM_BAR_OPEN: {
+        const auto* record = reinterpret_cast<const CustomBarRecord*>(lParam);
+        if (!record || faults.refuseBar) return 0;
+        CustomBar bar;
+        bar.id = nextBarId_++;
+        bar.record = *record;
+        if (record->title) bar.title = record->title;
+        bar.open = true;
+        bar.shown = (record->style & kBarStyleHidden) == 0;
+        bars.push_back(bar);
+        if (onBarOpened) onBarOpened(bars.back());
+        return bar.id;
+    }
+    case HM_BAR_CLOSE:
+        for (CustomBar& bar : bars)
+            if (bar.id == wParam && bar.open) {
+                bar.open = false;
+                bar.shown = false;
+                if (onBarClosed) onBarClosed(bar);
+            }
+        return 0;
+    case HM_BAR_SHOW:
+        for (CustomBar& bar : bars)
+            if (bar.id == wParam && bar.open) {
+                bar.shown = lParam != 0;
+                if (onBarShown) onBarShown(bar);
+            }
+        return 0;
+    case HM_HELP: helpTopics.push_back(entry.text); return 0;
+    case HM_PROFILE_WRITE: ProfileWrite(reinterpret_cast<const ProfileRequest*>(lParam)); return 0;
+    case HM_PROFILE_READ: return ProfileRead(reinterpret_cast<ProfileRequest*>(lParam));
+    default: unknown.push_back(entry); return 0;
+    }
+}
+
+// --- keys the host handles itself ----------------------------------------------
+
+void HostModel::TypeCharacter(char16_t ch) {
+    if (ch == u'\r' || ch == u'\n') {
+        EditInsertAtCaret(newLineBreak, false);
+        return;
+    }
+    EditInsertAtCaret(std::u16string(1, ch), true);
+}
+
+void HostModel::HostKey(unsigned vk, bool shift, bool ctrl) {
+    auto pick = [&](std::uint32_t plain, std::uint32_t extended) { ExecuteCommand(shift ? extended : plain); };
+    switch (vk) {
+    case 0x25: ctrl ? pick(cmd::WordLeft, cmd::ExtendWordLeft) : pick(cmd::Left, cmd::ExtendLeft); break;
+    case 0x27: ctrl ? pick(cmd::WordRight, cmd::ExtendWordRight) : pick(cmd::Right, cmd::ExtendRight); break;
+    case 0x26: ctrl ? ExecuteCommand(cmd::ScrollLineUp) : pick(cmd::Up, cmd::ExtendUp); break;
+    case 0x28: ctrl ? ExecuteCommand(cmd::ScrollLineDown) : pick(cmd::Down, cmd::ExtendDown); break;
+    case 0x24:
+        if (ctrl)
+            MoveTo(Position{0, 0}, shift);
+        else
+            pick(cmd::LineStart, cmd::ExtendLineStart);
+        break;
+    case 0x23: ctrl ? pick(cmd::DocumentEnd, cmd::ExtendDocumentEnd) : pick(cmd::LineEnd, cmd::ExtendLineEnd); break;
+    case 0x21: pick(cmd::PageUp, cmd::ExtendPageUp); break;
+    case 0x22: pick(cmd::PageDown, cmd::ExtendPageDown); break;
+    case 0x08: ExecuteCommand(ctrl ? cmd::DeleteWordLeft : cmd::Backspace); break;
+    case 0x2E: ExecuteCommand(ctrl ? cmd::DeleteWordRight : cmd::Delete); break;
+    case 0x2D:
+        if (!shift && !ctrl) ExecuteCommand(cmd::ToggleOverwrite);
+        break;
+    case 0x0D: TypeCharacter(u'\r'); break;
+    case 0x09: TypeCharacter(u'\t'); break;
+    default: break;
+    }
+}
+
+// --- helpers for tests -----------------------------------------------------------
+
+std::size_t HostModel::Count(std::uint32_t msg) const {
+    return static_cast<std::size_t>(
+        std::count_if(trace.begin(), trace.end(), [msg](const TraceEntry& e) { return e.msg == msg; }));
+}
+
+std::size_t HostModel::CountCommand(std::uint32_t command) const {
+    return static_cast<std::size_t>(std::count_if(trace.begin(), trace.end(), [command](const TraceEntry& e) {
+        return e.msg == HM_EXEC_COMMAND && e.wParam == command;
+    }));
+}
+
+std::vector<std::uint32_t> HostModel::Commands() const {
+    std::vector<std::uint32_t> out;
+    for (const TraceEntry& e : trace)
+        if (e.msg == HM_EXEC_COMMAND) out.push_back(static_cast<std::uint32_t>(e.wParam));
+    return out;
+}
+
+void HostModel::SetProfileNumber(std::uint32_t scope, const std::u16string& section,
+                                 const std::u16string& name, std::uint32_t value) {
+    ProfileValue v;
+    v.type = kProfileNumber;
+    v.bytes.resize(4);
+    std::memcpy(v.bytes.data(), &value, 4);
+    profile[{scope, section, name}] = v;
+}
+
+bool HostModel::GetProfileNumber(std::uint32_t scope, const std::u16string& section,
+                                 const std::u16string& name, std::uint32_t& value) const {
+    const auto it = profile.find({scope, section, name});
+    if (it == profile.end() || it->second.bytes.size() != 4) return false;
+    std::memcpy(&value, it->second.bytes.data(), 4);
+    return true;
+}
+
+const CustomBar* HostModel::FindBar(std::uint32_t id) const {
+    for (const CustomBar& bar : bars)
+        if (bar.id == id) return &bar;
+    return nullptr;
+}
+
+} // namespace hostsim

@@ -1,0 +1,230 @@
+// The stand-in host: a small editor that speaks the host side of the
+// plug-in's protocol. It is the oracle of the behavioural tests, so it acts
+// as a plain Windows editor would; COMMANDS.md lists what each host command
+// does to the text, the caret and the selection.
+//
+// Positions are (column, line) from 0. A text position's column indexes the
+// line's text; a display position's column counts display cells with tabs
+// expanded to the next multiple of `tabWidth`.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "host/HostMessages.h"
+
+namespace hostsim {
+
+using host::Position;
+
+struct Line {
+    std::u16string text;
+    std::u16string lineBreak; // "\r\n", "\n", "\r", or empty on the last line
+};
+
+// One message the host received.
+struct TraceEntry {
+    std::uint32_t msg;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+    std::u16string text; // the text a text-carrying message brought
+};
+
+// Where the host's clipboard lives: in memory natively, the real clipboard
+// in the Win32 program.
+class ClipboardStore {
+public:
+    virtual ~ClipboardStore() = default;
+    virtual void SetText(const std::u16string& text) = 0;
+    virtual bool GetText(std::u16string& text) = 0;
+};
+
+class MemoryClipboard : public ClipboardStore {
+public:
+    void SetText(const std::u16string& text) override {
+        text_ = text;
+        hasText_ = true;
+    }
+    bool GetText(std::u16string& text) override {
+        if (!hasText_ || failOpen) return false;
+        text = text_;
+        return true;
+    }
+    void Clear() { hasText_ = false; }
+    bool failOpen = false; // fault: the clipboard cannot be opened
+private:
+    std::u16string text_;
+    bool hasText_ = false;
+};
+
+struct FindRequest {
+    std::uint32_t flags = 0;
+    std::u16string pattern;
+};
+
+// Find flag bits the host understands.
+namespace findflag {
+constexpr std::uint32_t Forward = 0x1;
+constexpr std::uint32_t MatchCase = 0x2;
+constexpr std::uint32_t EscapeSequence = 0x4;
+constexpr std::uint32_t Incremental = 0x20;
+constexpr std::uint32_t WholeWord = 0x40;
+constexpr std::uint32_t NoWrap = 0x80; // stop at the start/end of the document
+constexpr std::uint32_t Regex = 0x100;
+constexpr std::uint32_t AllDocuments = 0x8000;
+} // namespace findflag
+
+struct ProfileValue {
+    std::uint32_t type = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct CustomBar {
+    std::uint32_t id = 0;
+    host::CustomBarRecord record{};
+    std::u16string title;
+    bool open = false;
+    bool shown = false;
+};
+
+// Fault switches.
+struct Faults {
+    bool lineReadsFail = false;    // HM_GET_LINE answers 0
+    bool profileReadsFail = false; // HM_PROFILE_READ fails
+    bool refuseBar = false;        // HM_BAR_OPEN answers 0
+    bool findSelectsNothing = false;
+};
+
+class HostModel {
+public:
+    HostModel();
+    virtual ~HostModel() = default;
+
+    // --- the document ---
+    void SetText(const std::u16string& text); // lines split at CR LF, LF or CR
+    std::u16string Text() const;
+    const std::vector<Line>& Lines() const { return lines_; }
+    std::int32_t LineCount() const { return static_cast<std::int32_t>(lines_.size()); }
+    std::int32_t LineLength(std::int32_t line) const;
+    void SetCaret(Position caret);                    // collapses the selection
+    void SetSelection(Position anchor, Position caret); // anchor stays, caret moves
+    Position Caret() const { return caret_; }
+    Position Anchor() const { return anchor_; }
+    Position SelectionStart() const;
+    Position SelectionEnd() const;
+    std::u16string SelectedText() const;
+    std::u16string TextBetween(Position from, Position to) const;
+    std::int32_t DisplayColumn(Position p) const;
+    Position FromDisplay(Position display) const;
+
+    // --- the protocol ---
+    std::intptr_t Send(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
+    void ExecuteCommand(std::uint32_t command);
+
+    // --- the host's own handling of keys the plug-in did not consume ---
+    void TypeCharacter(char16_t ch);                 // typed text, overwriting while the toggle is on
+    void HostKey(unsigned virtualKey, bool shift, bool ctrl); // arrows, Home, Backspace, ...
+
+    // --- state the tests look at ---
+    std::vector<TraceEntry> trace;
+    std::vector<TraceEntry> unknown; // messages and commands this host does not know
+    std::u16string status;
+    bool overwrite = false;
+    std::uint32_t version = 8000;
+    std::int32_t pageLines = 20;
+    std::int32_t pageColumns = 80;
+    std::int32_t topLine = 0;
+    std::int32_t leftColumn = 0;
+    std::int32_t tabWidth = 4;
+    std::u16string newLineBreak = u"\r\n";
+    Faults faults;
+    bool forceQuit = false;
+    std::vector<std::u16string> openedFiles;
+    std::vector<std::u16string> savedFiles;
+    std::vector<std::u16string> helpTopics;
+    std::vector<FindRequest> findRequests;
+    FindRequest lastFind;
+    bool hasLastFind = false;
+    std::map<std::tuple<std::uint32_t, std::u16string, std::u16string>, ProfileValue> profile;
+    std::vector<CustomBar> bars;
+
+    ClipboardStore& clipboard() { return *clipboard_; }
+    MemoryClipboard* memoryClipboard() { return memoryClipboard_; }
+    void SetClipboardStore(ClipboardStore* store); // not owned; null restores the memory one
+
+    // Hooks for the Win32 program: docking the custom bar, focus to the view.
+    std::function<void(CustomBar&)> onBarOpened;
+    std::function<void(CustomBar&)> onBarShown;
+    std::function<void(CustomBar&)> onBarClosed;
+    std::function<void()> onFocusView;
+
+    // Number of messages received, and of one message or command.
+    std::size_t Count(std::uint32_t msg) const;
+    std::size_t CountCommand(std::uint32_t command) const;
+    std::vector<std::uint32_t> Commands() const; // HM_EXEC_COMMAND numbers in order
+    void ClearTrace() { trace.clear(); }
+
+    // Profile helpers for tests and the program's profile file.
+    void SetProfileNumber(std::uint32_t scope, const std::u16string& section,
+                          const std::u16string& name, std::uint32_t value);
+    bool GetProfileNumber(std::uint32_t scope, const std::u16string& section,
+                          const std::u16string& name, std::uint32_t& value) const;
+    const CustomBar* FindBar(std::uint32_t id) const;
+
+private:
+    struct EditStep {
+        Position from;
+        std::u16string removed;
+        std::u16string inserted;
+        Position caretBefore, anchorBefore, caretAfter, anchorAfter;
+    };
+
+    Position Clamp(Position p) const;
+    Position EndOfDocument() const;
+    Position Replace(Position from, Position to, const std::u16string& text); // returns end of the new text
+    void Edit(Position from, Position to, const std::u16string& text, Position caretAfter,
+              Position anchorAfter);
+    void EditInsertAtCaret(const std::u16string& text, bool honourOverwrite);
+    void DeleteSelection();
+    void MoveTo(Position p, bool extend);
+    void EnsureCaretVisible();
+    Position NextPosition(Position p) const;
+    Position PreviousPosition(Position p) const;
+    Position WordRightFrom(Position p) const;
+    Position WordLeftFrom(Position p) const;
+    Position MatchingBracket(Position p, bool& found) const;
+    void ReplaceLines(std::int32_t first, std::int32_t last,
+                      const std::function<std::u16string(const std::u16string&)>& change,
+                      const std::function<std::int32_t(std::int32_t line, std::int32_t column)>& moveColumn);
+    std::pair<std::int32_t, std::int32_t> SelectedLineRange() const;
+    void Undo();
+    void Redo();
+    bool Find(const FindRequest& request, bool fromSelectionStart);
+    bool FindWordAtCaret(bool forward);
+    void CaseSelection(bool upper);
+    void JoinSelectedLines();
+    void NewLine(bool above);
+    std::intptr_t ProfileRead(host::ProfileRequest* request);
+    void ProfileWrite(const host::ProfileRequest* request);
+    std::intptr_t GetLine(const host::LineRequest* request, char16_t* buffer) const;
+
+    std::vector<Line> lines_;
+    Position caret_{0, 0};
+    Position anchor_{0, 0};
+    std::vector<EditStep> undo_;
+    std::vector<EditStep> redo_;
+    std::uint32_t nextBarId_ = 1;
+    std::unique_ptr<MemoryClipboard> ownedClipboard_;
+    MemoryClipboard* memoryClipboard_ = nullptr;
+    ClipboardStore* clipboard_ = nullptr;
+};
+
+// A text position is before another.
+bool Before(Position a, Position b);
+
+} // namespace hostsim

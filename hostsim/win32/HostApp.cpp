@@ -1,0 +1,322 @@
+#include "hostsim/win32/HostApp.h"
+
+#include <commctrl.h>
+
+#include "host/HostMessages.h"
+
+namespace hostsim {
+
+namespace {
+
+constexpr wchar_t kMainClass[] = L"ZandrelHostMain";
+constexpr wchar_t kViewClass[] = L"ZandrelHostView";
+constexpr wchar_t kHolderClass[] = L"ZandrelHostBarHolder";
+constexpr int kBarHeight = 26;
+
+bool IsHostMessage(UINT message) { return message >= 0x801 && message <= 0x856; }
+
+LRESULT CALLBACK HolderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+} // namespace
+
+std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+std::u16string U16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
+
+// --- plug-in ------------------------------------------------------------------
+
+Plugin::Plugin(const std::wstring& path) {
+    module_ = LoadLibraryW(path.c_str());
+    if (!module_) return;
+    auto get = [this](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(
+            reinterpret_cast<void*>(GetProcAddress(module_, name)));
+    };
+    get(onCommand, "OnCommand");
+    get(queryStatus, "QueryStatus");
+    get(onEvents, "OnEvents");
+    get(plugInProc, "PlugInProc");
+    get(getMenuTextID, "GetMenuTextID");
+    get(getStatusMessageID, "GetStatusMessageID");
+    get(getBitmapID, "GetBitmapID");
+}
+
+Plugin::~Plugin() {
+    if (module_) FreeLibrary(module_);
+}
+
+// --- clipboard ------------------------------------------------------------------
+
+void Win32Clipboard::SetText(const std::u16string& text) {
+    if (!OpenClipboard(owner_)) return;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    if (memory) {
+        if (auto* data = static_cast<wchar_t*>(GlobalLock(memory))) {
+            for (std::size_t i = 0; i < text.size(); ++i) data[i] = static_cast<wchar_t>(text[i]);
+            data[text.size()] = L'\0';
+            GlobalUnlock(memory);
+            if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+}
+
+bool Win32Clipboard::GetText(std::u16string& text) {
+    if (!OpenClipboard(owner_)) return false;
+    bool ok = false;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+            const SIZE_T limit = GlobalSize(data) / sizeof(wchar_t);
+            SIZE_T n = 0;
+            while (n < limit && units[n]) ++n;
+            text.assign(units, units + n);
+            ok = true;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return ok;
+}
+
+// --- windows ------------------------------------------------------------------
+
+void InitHostClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    WNDCLASSW wc{};
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpfnWndProc = &HostWindow::MainProc;
+    wc.lpszClassName = kMainClass;
+    RegisterClassW(&wc);
+    wc.lpfnWndProc = &HostWindow::ViewProc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = kViewClass;
+    RegisterClassW(&wc);
+    wc.lpfnWndProc = &HolderProc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kHolderClass;
+    RegisterClassW(&wc);
+}
+
+void SetModifiers(bool shift, bool ctrl, bool alt) {
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    auto set = [&state](int vk, bool down) { state[vk] = down ? 0x80 : 0; };
+    set(VK_SHIFT, shift);
+    set(VK_LSHIFT, shift);
+    set(VK_CONTROL, ctrl);
+    set(VK_LCONTROL, ctrl);
+    set(VK_MENU, alt);
+    set(VK_LMENU, alt);
+    SetKeyboardState(state);
+}
+
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+HostWindow::HostWindow(Plugin* plugin, int width, int height) : plugin_(plugin) {
+    InitHostClasses();
+    main_ = CreateWindowExW(0, kMainClass, L"Zandrel stand-in host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                            CW_USEDEFAULT, CW_USEDEFAULT, width, height, nullptr, nullptr,
+                            GetModuleHandleW(nullptr), this);
+    barHolder_ = CreateWindowExW(0, kHolderClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width,
+                                 kBarHeight, main_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    view_ = CreateWindowExW(WS_EX_CLIENTEDGE, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, kBarHeight,
+                            width, height - kBarHeight, main_, nullptr, GetModuleHandleW(nullptr), this);
+    clipboard_ = std::make_unique<Win32Clipboard>(main_);
+    model.SetClipboardStore(clipboard_.get());
+    model.onBarOpened = [this](CustomBar& bar) {
+        dockedClient_ = static_cast<HWND>(bar.record.clientWindow);
+        if (dockedClient_) {
+            SetParent(dockedClient_, barHolder_);
+            Layout();
+            ShowWindow(dockedClient_, bar.shown ? SW_SHOWNA : SW_HIDE);
+        }
+    };
+    model.onBarShown = [this](CustomBar& bar) {
+        if (dockedClient_) ShowWindow(dockedClient_, bar.shown ? SW_SHOWNA : SW_HIDE);
+    };
+    model.onBarClosed = [this](CustomBar&) {
+        if (dockedClient_ && IsWindow(dockedClient_)) {
+            ShowWindow(dockedClient_, SW_HIDE);
+            SetParent(dockedClient_, nullptr);
+        }
+        dockedClient_ = nullptr;
+    };
+    model.onFocusView = [this] { SetFocus(view_); };
+    Layout();
+    ShowWindow(main_, SW_SHOWNOACTIVATE);
+    SetFocus(view_);
+}
+
+HostWindow::~HostWindow() {
+    model.onBarOpened = nullptr;
+    model.onBarShown = nullptr;
+    model.onBarClosed = nullptr;
+    model.onFocusView = nullptr;
+    if (main_ && IsWindow(main_)) {
+        SetWindowLongPtrW(main_, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(view_, GWLP_USERDATA, 0);
+        DestroyWindow(main_);
+    }
+    model.SetClipboardStore(nullptr);
+}
+
+void HostWindow::Layout() {
+    RECT r{};
+    GetClientRect(main_, &r);
+    MoveWindow(barHolder_, 0, 0, r.right, kBarHeight, TRUE);
+    MoveWindow(view_, 0, kBarHeight, r.right, r.bottom - kBarHeight, TRUE);
+    if (dockedClient_) MoveWindow(dockedClient_, 0, 0, r.right, 22, TRUE);
+}
+
+LRESULT CALLBACK HostWindow::MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<HostWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self && IsHostMessage(message)) {
+        const LRESULT result = self->model.Send(message, wParam, lParam);
+        if (self->view_) InvalidateRect(self->view_, nullptr, FALSE);
+        return result;
+    }
+    if (self && message == WM_SIZE && self->view_) self->Layout();
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK HostWindow::ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<HostWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    // The view answers host messages as its main window does.
+    if (self && IsHostMessage(message)) return SendMessageW(self->main_, message, wParam, lParam);
+    if (self && message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        RECT r{};
+        GetClientRect(window, &r);
+        FillRect(dc, &r, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+        HFONT font = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRICW tm{};
+        GetTextMetricsW(dc, &tm);
+        const int lineHeight = tm.tmHeight > 0 ? tm.tmHeight : 14;
+        const int charWidth = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
+        const auto& lines = self->model.Lines();
+        const host::Position selStart = self->model.SelectionStart();
+        const host::Position selEnd = self->model.SelectionEnd();
+        for (int l = self->model.topLine, y = 2; l < static_cast<int>(lines.size()) && y < r.bottom;
+             ++l, y += lineHeight) {
+            std::wstring shown;
+            for (char16_t c : lines[l].text) {
+                if (c == u'\t') shown.append(static_cast<std::size_t>(self->model.tabWidth - shown.size() % self->model.tabWidth), L' ');
+                else shown.push_back(static_cast<wchar_t>(c));
+            }
+            TextOutW(dc, 4, y, shown.c_str(), static_cast<int>(shown.size()));
+            // Selection and caret.
+            if (l >= selStart.line && l <= selEnd.line && !(selStart == selEnd)) {
+                const int from = l == selStart.line ? self->model.DisplayColumn(selStart) : 0;
+                const int to = l == selEnd.line ? self->model.DisplayColumn(selEnd)
+                                                : static_cast<int>(shown.size()) + 1;
+                RECT sel{4 + from * charWidth, y, 4 + to * charWidth, y + lineHeight};
+                InvertRect(dc, &sel);
+            }
+            if (l == self->model.Caret().line) {
+                const int x = 4 + self->model.DisplayColumn(self->model.Caret()) * charWidth;
+                RECT caret{x, y, x + (self->model.overwrite ? charWidth : 2), y + lineHeight};
+                InvertRect(dc, &caret);
+            }
+        }
+        // Status line at the bottom of the view.
+        std::wstring status = Wide(self->model.status);
+        for (wchar_t& c : status) if (c == L'\t') c = L' ';
+        RECT bar{0, r.bottom - lineHeight - 4, r.right, r.bottom};
+        FillRect(dc, &bar, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+        SetBkMode(dc, TRANSPARENT);
+        TextOutW(dc, 4, r.bottom - lineHeight - 2, status.c_str(), static_cast<int>(status.size()));
+        SelectObject(dc, old);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void HostWindow::Event(UINT flags, LPARAM lParam) {
+    if (plugin_ && plugin_->onEvents) plugin_->onEvents(view_, flags, lParam);
+    PumpMessages();
+}
+
+void HostWindow::Command() {
+    if (plugin_ && plugin_->onCommand) plugin_->onCommand(view_);
+    PumpMessages();
+}
+
+BOOL HostWindow::QueryStatus(BOOL* checked) {
+    return plugin_ && plugin_->queryStatus ? plugin_->queryStatus(view_, checked) : FALSE;
+}
+
+LRESULT HostWindow::OfferMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg{window, message, wParam, lParam, GetTickCount(), {0, 0}};
+    if (!plugin_ || !plugin_->plugInProc) return 0;
+    return plugin_->plugInProc(window, host::query::PreTranslate, 0, reinterpret_cast<LPARAM>(&msg));
+}
+
+bool HostWindow::Press(const KeyStroke& key) {
+    HWND focus = GetFocus();
+    if (!focus || (focus != view_ && !IsChild(main_, focus))) focus = view_;
+    bool consumed = false;
+    if (key.virtualKey != 0) {
+        SetModifiers(key.shift, key.ctrl, key.alt);
+        const UINT scan = MapVirtualKeyW(key.virtualKey, MAPVK_VK_TO_VSC);
+        const UINT message = key.alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        const LPARAM lParam = 1 | (static_cast<LPARAM>(scan) << 16) | (key.alt ? (1 << 29) : 0);
+        consumed = OfferMessage(focus, message, key.virtualKey, lParam) != 0;
+        if (!consumed) {
+            if (focus == view_) {
+                const char16_t ch = key.character;
+                if (ch && !key.ctrl && !key.alt && ch != 27 && ch != 8 && ch != 9 && ch != 13)
+                    model.TypeCharacter(ch);
+                else
+                    model.HostKey(key.virtualKey, key.shift, key.ctrl);
+            } else {
+                SendMessageW(focus, message, key.virtualKey, lParam);
+                if (key.character && !key.ctrl && !key.alt) SendMessageW(focus, WM_CHAR, key.character, lParam);
+                SendMessageW(focus, key.alt ? WM_SYSKEYUP : WM_KEYUP, key.virtualKey, lParam | (3u << 30));
+            }
+        }
+        SetModifiers(false, false, false);
+    } else if (key.character) {
+        // No US key types it: it arrives as text from an input method.
+        if (focus == view_) model.TypeCharacter(key.character);
+        else SendMessageW(focus, WM_CHAR, key.character, 1);
+    }
+    PumpMessages();
+    InvalidateRect(view_, nullptr, FALSE);
+    return consumed;
+}
+
+bool HostWindow::PressKeys(const std::u16string& keys, std::string* error) {
+    std::vector<KeyStroke> strokes;
+    if (!ParseKeys(keys, strokes, error)) return false;
+    for (const KeyStroke& k : strokes) Press(k);
+    return true;
+}
+
+} // namespace hostsim

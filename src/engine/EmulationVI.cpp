@@ -1,0 +1,201 @@
+#include "engine/EmulationVI.h"
+
+#include <cstdio>
+
+#include "engine/KeyTable.h"
+#include "engine/Platform.h"
+
+namespace zandrel {
+
+using namespace host;
+
+namespace {
+HostSender g_sender = nullptr;
+Platform* g_platform = nullptr;
+} // namespace
+
+void SetHostSender(HostSender sender) { g_sender = sender; }
+
+std::intptr_t SendToHost(HostWindow window, std::uint32_t msg, std::uintptr_t wParam,
+                         std::intptr_t lParam) {
+    return g_sender ? g_sender(window, msg, wParam, lParam) : 0;
+}
+
+void ExecuteHostCommand(HostWindow window, std::uint32_t command) {
+    SendToHost(window, HM_EXEC_COMMAND, command, std::intptr_t{0});
+}
+
+void SetPlatform(Platform* platform) { g_platform = platform; }
+Platform* CurrentPlatform() { return g_platform; }
+
+EmulationVI::EmulationVI(HostWindow hostWindow) : hostWindow_(hostWindow) {
+    RebuildKeyTable();
+    SetMode(ModeNormal);
+    SendStatus();
+    insertionStart_ = Position{0, 0};
+    insertionEnd_ = Position{0, 0};
+}
+
+EmulationVI::~EmulationVI() = default;
+
+bool EmulationVI::TranslateKey(unsigned virtualKey, bool shift, bool ctrl) {
+    const KeyCode code = KeyCodeFor(virtualKey, shift, ctrl);
+    if (code == 0) return false;
+    const bool consumed = DispatchKey(code);
+    SendStatus();
+    return consumed;
+}
+
+bool EmulationVI::DispatchKey(KeyCode code) {
+    SyncOverwrite(mode_);
+    if (code == key::Escape) {
+        ReturnToNormal();
+        return false;
+    }
+    switch (mode_) {
+    case ModeInsert:
+    case ModeReplace: return InsertModeKey(code);
+    case ModeNormal:
+    case ModeVisual: {
+        pendingKeys_.push_back(code);
+        ParsedCommand parsed = ParsePendingKeys();
+        if (parsed.firstKey != 0 && parsed.count == 0 && parsed.firstKey != '|') parsed.count = 1;
+        const int r = ExecuteParsed(parsed);
+        if (r == kNotHandled) {
+            // A non-character key with Ctrl that nothing takes is the host's.
+            return !((code >> 8) != 0 && (code & key::CtrlBit) != 0);
+        }
+        if (r == kMotionDone) pendingKeys_.clear();
+        return true;
+    }
+    default: return false;
+    }
+}
+
+ParsedCommand EmulationVI::ParsePendingKeys() const {
+    ParsedCommand p;
+    std::u16string digits;
+    for (const KeyCode k : pendingKeys_) {
+        const bool isDigit = (!digits.empty() && k >= '0' && k <= '9') || (k >= '1' && k <= '9');
+        if (isDigit && IsOperatorKey(p.firstKey)) {
+            digits.push_back(static_cast<char16_t>(k));
+            continue;
+        }
+        if (p.firstKey == 0)
+            p.firstKey = k;
+        else if (p.secondKey == 0)
+            p.secondKey = k;
+        if (!digits.empty()) {
+            // Decimal reading with 32-bit wrap-around; a run too long for 32
+            // bits keeps its low bits rather than trapping.
+            std::uint32_t n = 0;
+            for (const char16_t d : digits) n = n * 10u + static_cast<std::uint32_t>(d - u'0');
+            p.count = p.count == 0 ? n : p.count * n;
+            digits.clear();
+        }
+    }
+    return p;
+}
+
+int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
+    const Position s = GetSelectionStart(hostWindow_);
+    const Position e = GetSelectionEnd(hostWindow_);
+    const std::int32_t dx = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.column) -
+                                                      static_cast<std::uint32_t>(s.column));
+    const std::int32_t dy = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.line) -
+                                                      static_cast<std::uint32_t>(s.line));
+    const bool inVisual = mode_ == ModeVisual;
+    const bool hasSelection = inVisual || dx != 0 || dy != 0;
+    if (p.firstKey == 0) return kNotHandled;
+
+    int r = DoMotion(p.firstKey, p.count, inVisual);
+    if (r != kNotHandled) {
+        pendingKeys_.clear();
+        return r;
+    }
+    r = DoCommand(p.firstKey, p.count, hasSelection);
+    if (r == kNotHandled && p.secondKey != 0) {
+        r = DoOperator(p.firstKey, p.secondKey, p.count, hasSelection);
+        pendingKeys_.clear();
+    }
+    if (r == kNotHandled) return kNotHandled;
+    pendingKeys_.clear();
+    if (r == kDoneRecorded) {
+        changeList_.clear();
+        changeList_.push_back(ChangeRecord{p.firstKey, p.secondKey, p.count, {}, dx, dy});
+    }
+    if (hasSelection && mode_ == ModeVisual) {
+        const Position start = GetSelectionStart(hostWindow_);
+        MoveCaretTo(hostWindow_, start.column, start.line, false);
+        ReturnToNormal();
+    }
+    return r;
+}
+
+void EmulationVI::SyncOverwrite(Mode m) {
+    std::int32_t state = 0;
+    SendToHost(hostWindow_, HM_QUERY_STATUS, cmd::ToggleOverwrite, &state);
+    const std::int32_t wanted = (m == ModeInsert || m == ModeVisual) ? 0 : 1;
+    // The host reports 1 while the toggle is on; anything else counts as off.
+    const std::int32_t current = state == 1 ? 1 : 0;
+    if (current != wanted) ExecuteCommand(cmd::ToggleOverwrite);
+}
+
+void EmulationVI::EnterMode(Mode m) {
+    if (m == ModeNormal) {
+        pendingKeys_.clear();
+        ExecuteCommand(cmd::CancelSelection);
+    } else if (m == ModeInsert || m == ModeReplace) {
+        insertionStart_ = GetSelectionStart(hostWindow_);
+    }
+    SyncOverwrite(m);
+}
+
+void EmulationVI::LeaveMode(Mode m) {
+    if (m == ModeNormal) {
+        pendingKeys_.clear();
+    } else if (m == ModeInsert || m == ModeReplace) {
+        CaptureInsertedText();
+        insertionEnd_ = GetSelectionStart(hostWindow_);
+    }
+}
+
+void EmulationVI::SetMode(Mode newMode) {
+    if (newMode == mode_) return;
+    LeaveMode(mode_);
+    EnterMode(newMode);
+    mode_ = newMode;
+}
+
+void EmulationVI::ReturnToNormal() {
+    if (mode_ != ModeNone) SetMode(ModeNone);
+    if (mode_ != ModeNormal) SetMode(ModeNormal);
+}
+
+std::u16string EmulationVI::StatusText() const {
+    static const char16_t* const kModeText[] = {u"", u"-- NORMAL --", u"-- INSERT --",
+                                                u"-- REPLACE --", u"-- VISUAL --"};
+    std::u16string text = mode_ <= ModeVisual ? kModeText[mode_] : u"";
+    text.push_back(u'\t');
+    for (const KeyCode k : pendingKeys_) text.push_back(static_cast<char16_t>(k));
+    text.push_back(u'\t');
+    const Position s = GetSelectionStart(hostWindow_);
+    const Position e = GetSelectionEnd(hostWindow_);
+    if (s != e) {
+        char size[64];
+        const auto width = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.column) -
+                                                     static_cast<std::uint32_t>(s.column));
+        const auto lines = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.line) -
+                                                     static_cast<std::uint32_t>(s.line) + 1u);
+        std::snprintf(size, sizeof size, "(%d, %d)", static_cast<int>(width), static_cast<int>(lines));
+        for (const char* c = size; *c; ++c) text.push_back(static_cast<char16_t>(*c));
+    }
+    return text;
+}
+
+void EmulationVI::SendStatus() const {
+    const std::u16string text = StatusText();
+    SendToHost(hostWindow_, HM_SET_STATUS, 0, text.c_str());
+}
+
+} // namespace zandrel

@@ -1,0 +1,117 @@
+// The vi engine of one host main window: its mode, the keys typed but not yet
+// consumed, the last repeatable change, and the memories commands share. It
+// drives the editor only through host messages (engine/HostPort.h).
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "engine/HostPort.h"
+#include "engine/KeyCodes.h"
+#include "engine/Primitives.h"
+
+namespace zandrel {
+
+enum Mode : std::uint32_t {
+    ModeNone = 0,
+    ModeNormal = 1,
+    ModeInsert = 2,
+    ModeReplace = 3,
+    ModeVisual = 4,
+};
+
+// What the motion, command and two-key handlers and the executor return.
+enum HandlerResult : int {
+    kNotHandled = 0,
+    kMotionDone = 1,
+    kDone = 2,
+    kDoneRecorded = 3,
+};
+
+// The pending keys read as one command. 0 in a key field is absent; count 0 is
+// no count.
+struct ParsedCommand {
+    KeyCode firstKey = 0;
+    KeyCode secondKey = 0;
+    std::uint32_t count = 0;
+};
+
+// The last repeatable change: how it was asked for, not what it did.
+struct ChangeRecord {
+    KeyCode firstKey = 0;
+    KeyCode secondKey = 0;
+    std::uint32_t count = 0;
+    std::u16string text; // typed text and special key codes of the insertion that followed
+    std::int32_t dx = 0; // selection extent when the command ran
+    std::int32_t dy = 0;
+};
+
+class EmulationVI {
+public:
+    explicit EmulationVI(HostWindow hostWindow);
+    virtual ~EmulationVI();
+    EmulationVI(const EmulationVI&) = delete;
+    EmulationVI& operator=(const EmulationVI&) = delete;
+
+    // --- keys ---
+    // One key-down with the routing's virtual key; true when consumed.
+    bool TranslateKey(unsigned virtualKey, bool shift, bool ctrl);
+    bool DispatchKey(KeyCode code);
+    ParsedCommand ParsePendingKeys() const;
+    int ExecuteParsed(const ParsedCommand& command);
+
+    // --- handlers ---
+    int DoMotion(KeyCode key, std::uint32_t count, bool extend);
+    int DoCommand(KeyCode key, std::uint32_t count, bool hasSelection);
+    int DoOperator(KeyCode key1, KeyCode key2, std::uint32_t count, bool hasSelection);
+    // f, F, t, T with the character to find.
+    int FindCharacter(KeyCode key, KeyCode ch, std::uint32_t count, bool extend);
+    bool MoveByWord(bool extend, bool toStart, bool bigWord, bool backward);
+
+    // --- insert and replace mode, repeat ---
+    bool InsertModeKey(KeyCode code);
+    void CaptureInsertedText();
+    void AnchorInsertion();
+    int RepeatLastChange(std::uint32_t count);
+
+    // --- modes and status line ---
+    void SetMode(Mode newMode);
+    void ReturnToNormal();
+    void SyncOverwrite(Mode m);
+    std::u16string StatusText() const;
+    void SendStatus() const;
+
+    // --- state the shell and the tests read ---
+    Mode mode() const { return mode_; }
+    const std::vector<KeyCode>& pendingKeys() const { return pendingKeys_; }
+    bool HasPendingKeys() const { return !pendingKeys_.empty(); }
+    HostWindow hostWindow() const { return hostWindow_; }
+    const std::list<ChangeRecord>& changeList() const { return changeList_; }
+    Position insertionStart() const { return insertionStart_; }
+    Position insertionEnd() const { return insertionEnd_; }
+    bool searchForward() const { return searchForward_; }
+    void setSearchForward(bool forward) { searchForward_ = forward; }
+    KeyCode lastFindKey() const { return lastFindKey_; }
+    KeyCode lastFindChar() const { return lastFindChar_; }
+    std::int32_t lastFindCount() const { return lastFindCount_; }
+
+private:
+    void EnterMode(Mode m);
+    void LeaveMode(Mode m);
+    void ExecuteCommand(std::uint32_t command) const { ExecuteHostCommand(hostWindow_, command); }
+
+    Mode mode_ = ModeNone;
+    std::vector<KeyCode> pendingKeys_;
+    HostWindow hostWindow_;
+    std::list<ChangeRecord> changeList_;
+    Position insertionStart_{0, 0};
+    Position insertionEnd_{0, 0};
+    bool searchForward_ = true;
+    KeyCode lastFindKey_ = 0;
+    KeyCode lastFindChar_ = 0;
+    std::int32_t lastFindCount_ = 0;
+};
+
+} // namespace zandrel

@@ -1,0 +1,185 @@
+#include "engine/Primitives.h"
+
+#include "engine/Platform.h"
+
+namespace zandrel {
+
+using namespace host;
+
+RememberedColumn& Remembered() {
+    static RememberedColumn remembered;
+    return remembered;
+}
+
+Position GetCaret(HostWindow hwnd, std::uint32_t kind) {
+    Position p{0, 0};
+    SendToHost(hwnd, HM_GET_CARET_POS, kind, &p);
+    return p;
+}
+
+Position GetSelectionStart(HostWindow hwnd) {
+    Position p{0, 0};
+    SendToHost(hwnd, HM_GET_SEL_START, kTextPosition, &p);
+    return p;
+}
+
+Position GetSelectionEnd(HostWindow hwnd) {
+    Position p{0, 0};
+    SendToHost(hwnd, HM_GET_SEL_END, kTextPosition, &p);
+    return p;
+}
+
+std::int32_t GetLineCount(HostWindow hwnd, std::uint32_t kind) {
+    return static_cast<std::int32_t>(SendToHost(hwnd, HM_GET_LINES, kind, std::intptr_t{0}));
+}
+
+Position GetScrollPosition(HostWindow hwnd) {
+    Position p{0, 0};
+    SendToHost(hwnd, HM_GET_SCROLL_POS, 0, &p);
+    return p;
+}
+
+Position GetPageSize(HostWindow hwnd) {
+    Position p{0, 0};
+    SendToHost(hwnd, HM_GET_PAGE_SIZE, 0, &p);
+    return p;
+}
+
+void SetScrollPosition(HostWindow hwnd, const Position& p) {
+    Position copy = p;
+    SendToHost(hwnd, HM_SET_SCROLL_POS, 0, &copy);
+}
+
+std::int32_t GetLineLength(HostWindow hwnd, std::int32_t line) {
+    LineRequest request{0, kLineTextOnly, static_cast<std::uint32_t>(line)};
+    const auto units = SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request),
+                                  std::intptr_t{0});
+    return static_cast<std::int32_t>(units) - 1;
+}
+
+void SetCaret(HostWindow hwnd, const Position& p, std::uint32_t kind, bool extend) {
+    Position copy = p;
+    SendToHost(hwnd, HM_SET_CARET_POS, kind + (extend ? kExtendFlag : 0), &copy);
+}
+
+Position MoveCaretTo(HostWindow hwnd, std::int32_t column, std::int32_t line, bool extend) {
+    const Position caret = GetCaret(hwnd, kTextPosition);
+    if (caret.column == column && caret.line == line) return caret;
+    SetCaret(hwnd, Position{column, line}, kTextPosition, extend);
+    return GetCaret(hwnd, kTextPosition);
+}
+
+Position MoveCaretBy(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lineDelta, bool extend,
+                     std::uint32_t kind) {
+    RememberedColumn& r = Remembered();
+    const Position p = GetCaret(hwnd, kind);
+    if (columnDelta != 0 || p != r.lastMovePosition) {
+        const std::int64_t column = std::int64_t{p.column} + columnDelta;
+        r.desiredColumn = column < 0 ? 0 : static_cast<std::int32_t>(column);
+    }
+    const auto lines = static_cast<std::uint32_t>(GetLineCount(hwnd, kind));
+    const std::int64_t target = std::int64_t{p.line} + lineDelta;
+    if (target < 0 || static_cast<std::uint64_t>(target) >= lines) lineDelta = 0;
+    if (columnDelta == 0 && lineDelta == 0) return p;
+    SetCaret(hwnd, Position{r.desiredColumn, p.line + lineDelta}, kind, extend);
+    const Position q = GetCaret(hwnd, kind);
+    if (extend) SendToHost(hwnd, HM_AFTER_EXTEND, 1, std::intptr_t{0});
+    r.lastMovePosition = q;
+    return q;
+}
+
+void RefreshDesiredColumn(const Position& caret) {
+    RememberedColumn& r = Remembered();
+    if (caret != r.lastMovePosition) r.desiredColumn = caret.column < 0 ? 0 : caret.column;
+}
+
+bool IsCaretAtLineEnd(HostWindow hwnd) {
+    const Position caret = GetCaret(hwnd, kTextPosition);
+    RefreshDesiredColumn(caret);
+    return caret.column == GetLineLength(hwnd, caret.line);
+}
+
+std::uint32_t ReadLineText(HostWindow hwnd, std::int32_t line, std::u16string& text) {
+    LineRequest request{0, kLineWithBreak, static_cast<std::uint32_t>(line)};
+    const auto units = static_cast<std::uint32_t>(SendToHost(
+        hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), std::intptr_t{0}));
+    if (units == 0) return 0;
+    text.assign(units, u'\0');
+    request.bufferUnits = units;
+    SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), text.data());
+    return units;
+}
+
+char16_t GetCharAt(HostWindow hwnd, const Position& p) {
+    std::u16string text;
+    ReadLineText(hwnd, p.line, text);
+    const auto column = static_cast<std::uint32_t>(p.column);
+    return column < text.size() ? text[column] : u'\0';
+}
+
+std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Position& to,
+                             std::u16string& text) {
+    std::uint32_t appended = 0;
+    std::u16string line;
+    for (std::int32_t l = from.line; l <= to.line; ++l) {
+        line.clear();
+        const std::uint32_t units = ReadLineText(hwnd, l, line);
+        if (units == 0) continue;
+        const auto first = static_cast<std::uint32_t>(l == from.line ? from.column : 0);
+        const auto end = l == to.line ? static_cast<std::uint32_t>(to.column) : units - 1;
+        if (first < end) {
+            // The host's answer bounds what can be copied.
+            const std::uint32_t last = end < units ? end : units;
+            if (first < last) {
+                text.append(line, first, last - first);
+                appended += last - first;
+            }
+        }
+    }
+    return appended;
+}
+
+std::uint32_t GetSelectedText(HostWindow hwnd, std::u16string& text) {
+    const auto units = static_cast<std::uint32_t>(
+        SendToHost(hwnd, HM_GET_SEL_TEXT, 0, std::intptr_t{0}));
+    if (units == 0) {
+        text.clear();
+        return 0;
+    }
+    text.assign(units, u'\0');
+    SendToHost(hwnd, HM_GET_SEL_TEXT, units, text.data());
+    text.pop_back();
+    return units - 1;
+}
+
+bool HasSelection(HostWindow hwnd) {
+    const Position s = GetSelectionStart(hwnd);
+    const Position e = GetSelectionEnd(hwnd);
+    return s != e;
+}
+
+void InsertText(HostWindow hwnd, const std::u16string& text) {
+    std::int32_t toggle = 0;
+    SendToHost(hwnd, HM_QUERY_STATUS, cmd::ToggleOverwrite, &toggle);
+    const bool wasOn = toggle != 0;
+    if (wasOn) ExecuteHostCommand(hwnd, cmd::ToggleOverwrite);
+    SendToHost(hwnd, HM_INSERT_TEXT, 16, text.c_str());
+    if (wasOn) ExecuteHostCommand(hwnd, cmd::ToggleOverwrite);
+}
+
+std::uint32_t CountTrailingLineFeeds(const std::u16string& text) {
+    std::uint32_t feeds = 0;
+    for (auto it = text.rbegin(); it != text.rend() && (*it == u'\r' || *it == u'\n'); ++it)
+        if (*it == u'\n') ++feeds;
+    return feeds;
+}
+
+bool ReadClipboardText(std::u16string& text) {
+    Platform* platform = CurrentPlatform();
+    if (!platform) return false;
+    const bool ok = platform->GetClipboardUnicodeText(text);
+    platform->CloseClipboard();
+    return ok;
+}
+
+} // namespace zandrel

@@ -1,0 +1,77 @@
+// The plug-in's state for one host main window: whether the vi emulation is
+// on there, its engine, its bar windows and their remembered placement, and
+// the find options.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/EmulationVI.h"
+
+namespace zandrel::shell {
+
+// The frame template base: the host main window and the command handler.
+template <typename Derived>
+class CVaskFrame {
+public:
+    HWND hostWindow = nullptr;
+    virtual void OnCommand(HWND window) = 0;
+
+protected:
+    CVaskFrame() = default;
+    // Frames are destroyed through their derived type only.
+    ~CVaskFrame() = default;
+};
+
+// Indexes of the find options, in the frame's order.
+enum FindOption : int {
+    kIncrementalSearch = 0,
+    kSearchAllDocuments,
+    kMatchCase,
+    kUseRegularExpressions,
+    kUseEscapeSequence,
+    kSearchOnlyWord,
+    kMoveToStartEnd,
+    kFindOptionCount
+};
+
+class CMyFrame final : public CVaskFrame<CMyFrame> {
+public:
+    CMyFrame();
+    ~CMyFrame();
+    CMyFrame(const CMyFrame&) = delete;
+    CMyFrame& operator=(const CMyFrame&) = delete;
+
+    void OnCommand(HWND window) override;
+    void SetActive(bool on);
+    void OnFrameEvent(std::uint32_t flags, LPARAM lParam);
+    // Destroys the bar windows and the engine; sends no host message.
+    void DestroyBar();
+    // Shown in the command's checked state.
+    bool IsChecked() const { return findToolbar != nullptr && active; }
+
+    HWND findToolbar = nullptr;
+    HIMAGELIST imageList = nullptr;
+    HWND barDialog = nullptr;
+    std::wstring incrementalPattern;
+    POINT searchStart{0, 0};
+    std::uint32_t findFlags = 0;
+    std::uint32_t customBarId = 0;
+    std::int32_t barWidth = 0;
+    std::uint32_t barStyle = 0;
+    std::int32_t barBand = -1;
+    bool settingsLoaded = false;
+    bool openAtStartup = false;
+    std::array<bool, kFindOptionCount> options{};
+    bool active = false;
+    bool uninstalled = false;
+    bool refocusPending = false;
+    std::unique_ptr<EmulationVI> engine;
+};
+
+} // namespace zandrel::shell

@@ -1,0 +1,14 @@
+// Where a keyboard message of the host goes: to the vi engine, to the bar,
+// or back to the host.
+#pragma once
+
+#include <windows.h>
+
+namespace zandrel::shell {
+
+class CMyFrame;
+
+// 1 when the message is consumed (the host must not process it), else 0.
+LRESULT RouteKeyMessage(CMyFrame& frame, HWND window, const MSG& message);
+
+} // namespace zandrel::shell

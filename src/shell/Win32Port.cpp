@@ -1,0 +1,63 @@
+#include "shell/Win32Port.h"
+
+#include <windows.h>
+
+#include "engine/HostPort.h"
+
+namespace zandrel::shell {
+
+namespace {
+
+std::intptr_t SendWithSendMessage(HostWindow window, std::uint32_t msg, std::uintptr_t wParam,
+                                  std::intptr_t lParam) {
+    return SendMessageW(static_cast<HWND>(window), msg, wParam, lParam);
+}
+
+// Locks a global memory block for the lifetime of the object.
+class GlobalLock_ {
+public:
+    explicit GlobalLock_(HANDLE h) : handle_(h), data_(h ? GlobalLock(h) : nullptr) {}
+    ~GlobalLock_() {
+        if (data_) GlobalUnlock(handle_);
+    }
+    GlobalLock_(const GlobalLock_&) = delete;
+    GlobalLock_& operator=(const GlobalLock_&) = delete;
+    const void* data() const { return data_; }
+
+private:
+    HANDLE handle_;
+    void* data_;
+};
+
+} // namespace
+
+void InstallWin32Ports() {
+    static Win32Platform platform;
+    SetHostSender(&SendWithSendMessage);
+    SetPlatform(&platform);
+}
+
+std::uint16_t Win32Platform::KeyForCharacter(char16_t ch) {
+    return static_cast<std::uint16_t>(VkKeyScanW(static_cast<WCHAR>(ch)));
+}
+
+bool Win32Platform::OpenClipboard() { return ::OpenClipboard(nullptr) != FALSE; }
+
+bool Win32Platform::GetClipboardUnicodeText(std::u16string& text) {
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) return false;
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (!data) return false;
+    GlobalLock_ lock(data);
+    const auto* units = static_cast<const char16_t*>(lock.data());
+    if (!units) return false;
+    // The text ends at its zero unit, and never past the memory block.
+    const SIZE_T limit = GlobalSize(data) / sizeof(char16_t);
+    SIZE_T n = 0;
+    while (n < limit && units[n] != 0) ++n;
+    text.assign(units, n);
+    return true;
+}
+
+void Win32Platform::CloseClipboard() { ::CloseClipboard(); }
+
+} // namespace zandrel::shell

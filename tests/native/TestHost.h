@@ -1,0 +1,145 @@
+// Native test support: the stand-in host model, a platform with a keyboard
+// layout and the model's clipboard, and a typist that offers each key to the
+// engine first and lets the host handle the keys the engine leaves it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/EmulationVI.h"
+#include "engine/KeyTable.h"
+#include "engine/Platform.h"
+#include "hostsim/model/HostModel.h"
+#include "hostsim/model/KeyNotation.h"
+
+namespace zandrel::testing {
+
+// A keyboard layout as VkKeyScanW answers it, and the model's clipboard.
+class FakePlatform : public Platform {
+public:
+    std::map<char16_t, std::uint16_t> layout; // overrides of the US answers
+    bool usLayout = true;
+    hostsim::MemoryClipboard* clipboard = nullptr;
+    bool clipboardOpen = false;
+    int opens = 0;
+
+    std::uint16_t KeyForCharacter(char16_t ch) override {
+        if (const auto it = layout.find(ch); it != layout.end()) return it->second;
+        return usLayout ? hostsim::UsKeyForCharacter(ch) : 0xFFFF;
+    }
+    bool OpenClipboard() override {
+        ++opens;
+        if (!clipboard || clipboard->failOpen) return false;
+        clipboardOpen = true;
+        return true;
+    }
+    bool GetClipboardUnicodeText(std::u16string& text) override {
+        return clipboardOpen && clipboard && clipboard->GetText(text);
+    }
+    void CloseClipboard() override { clipboardOpen = false; }
+};
+
+inline std::intptr_t SendToModel(HostWindow window, std::uint32_t msg, std::uintptr_t wParam,
+                                 std::intptr_t lParam) {
+    return static_cast<hostsim::HostModel*>(window)->Send(msg, wParam, lParam);
+}
+
+// Marks the caret in a document with '|' (and the anchor of a selection
+// with '^'): "ab|c" is the caret before c.
+struct MarkedText {
+    std::u16string text;
+    host::Position caret{0, 0};
+    host::Position anchor{0, 0};
+    bool hasAnchor = false;
+};
+
+inline MarkedText ParseMarked(const std::u16string& marked) {
+    MarkedText m;
+    host::Position p{0, 0};
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        const char16_t c = marked[i];
+        if (c == u'|') { m.caret = p; continue; }
+        if (c == u'^') { m.anchor = p; m.hasAnchor = true; continue; }
+        m.text.push_back(c);
+        if (c == u'\n') { ++p.line; p.column = 0; }
+        else if (c == u'\r' && !(i + 1 < marked.size() && marked[i + 1] == u'\n')) { ++p.line; p.column = 0; }
+        else if (c != u'\r') ++p.column;
+    }
+    return m;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform.clipboard = host.memoryClipboard();
+        SetPlatform(&platform);
+        SetHostSender(&SendToModel);
+        ResetKeyTable();
+        Remembered() = RememberedColumn{};
+    }
+    void TearDown() override {
+        vi.reset();
+        EXPECT_TRUE(host.unknown.empty()) << "the host got " << host.unknown.size()
+                                          << " messages or commands it does not know";
+        SetPlatform(nullptr);
+    }
+
+    // Loads a marked document and starts a fresh engine on it.
+    void Start(const std::u16string& marked) {
+        Load(marked);
+        vi = std::make_unique<EmulationVI>(static_cast<HostWindow>(&host));
+    }
+    void Load(const std::u16string& marked) {
+        const MarkedText m = ParseMarked(marked);
+        host.SetText(m.text);
+        if (m.hasAnchor) host.SetSelection(m.anchor, m.caret);
+        else host.SetCaret(m.caret);
+    }
+
+    // Types keys in the replay notation; keys the engine does not consume
+    // are handled by the host as a plain editor would.
+    void Type(const std::u16string& keys) {
+        std::vector<hostsim::KeyStroke> strokes;
+        std::string error;
+        ASSERT_TRUE(hostsim::ParseKeys(keys, strokes, &error)) << error;
+        for (const auto& k : strokes) TypeStroke(k);
+    }
+    bool TypeStroke(const hostsim::KeyStroke& k) {
+        const bool consumed = vi->TranslateKey(k.virtualKey, k.shift, k.ctrl);
+        if (!consumed) {
+            if (k.character && !k.ctrl && k.character != 27 && k.character != 8 && k.character != 9 &&
+                k.character != 13)
+                host.TypeCharacter(k.character);
+            else
+                host.HostKey(k.virtualKey, k.shift, k.ctrl);
+        }
+        return consumed;
+    }
+
+    // The document with the caret marked as '|'.
+    std::u16string Marked() const {
+        std::u16string out;
+        const auto& lines = host.Lines();
+        const host::Position c = host.Caret();
+        for (std::int32_t l = 0; l < static_cast<std::int32_t>(lines.size()); ++l) {
+            for (std::int32_t i = 0; i <= static_cast<std::int32_t>(lines[l].text.size()); ++i) {
+                if (l == c.line && i == c.column) out.push_back(u'|');
+                if (i < static_cast<std::int32_t>(lines[l].text.size())) out.push_back(lines[l].text[i]);
+            }
+            out += lines[l].lineBreak;
+        }
+        return out;
+    }
+
+    hostsim::HostModel host;
+    FakePlatform platform;
+    std::unique_ptr<EmulationVI> vi;
+};
+
+inline std::string Utf8(const std::u16string& s) { return hostsim::ToUtf8(s); }
+
+} // namespace zandrel::testing
