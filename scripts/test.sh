@@ -10,6 +10,12 @@ cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/native
 ctest --test-dir build/native --output-on-failure -j"$jobs"
 
+# The same native suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake -S . -B build/native-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZANDREL_SANITIZE=ON >/dev/null
+cmake --build build/native-sanitize
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/native-sanitize --output-on-failure -j"$jobs"
+
 scripts/build-dll.sh
 scripts/wine-prefix.sh
 ctest --test-dir build/win32 --output-on-failure -j"$jobs"

@@ -637,7 +637,8 @@ void HostModel::ExecuteCommand(std::uint32_t command) {
         }
         break;
     case cmd::Unindent: {
-        const auto [first, last] = SelectedLineRange();
+        const auto range = SelectedLineRange();
+        const std::int32_t first = range.first, last = range.second;
         std::vector<std::int32_t> removed(static_cast<std::size_t>(last - first + 1), 0);
         for (std::int32_t l = first; l <= last; ++l) {
             const std::u16string& t = lines_[l].text;
