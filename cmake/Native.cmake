@@ -2,14 +2,26 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# The portable pieces of the command line and the find bar (ex tokenizer and
+# command table, history value codec, find flags); the DLL compiles the same
+# files with the rest of src/cmdline and src/findbar.
+add_library(zandrel_bar_core STATIC
+  ${CMAKE_SOURCE_DIR}/src/cmdline/ExCommands.cpp
+  ${CMAKE_SOURCE_DIR}/src/findbar/FindFlags.cpp
+  ${CMAKE_SOURCE_DIR}/src/findbar/HistoryValue.cpp)
+target_link_libraries(zandrel_bar_core PUBLIC zandrel_engine)
+
 file(GLOB NATIVE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
 add_executable(native_tests ${NATIVE_TEST_SOURCES})
-target_link_libraries(native_tests PRIVATE zandrel_engine hostsim_model GTest::gtest GTest::gtest_main)
+target_link_libraries(native_tests PRIVATE zandrel_bar_core zandrel_engine hostsim_model GTest::gtest GTest::gtest_main)
 target_compile_definitions(native_tests PRIVATE
   ZANDREL_RESOURCE_DIR="${CMAKE_SOURCE_DIR}/src/resources"
   ZANDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   ZANDREL_MAKE_BITMAPS="$<TARGET_FILE:make_bitmaps>")
 gtest_discover_tests(native_tests DISCOVERY_TIMEOUT 60)
+
+add_executable(zandrel-replay hostsim/native/ReplayNative.cpp)
+target_link_libraries(zandrel-replay PRIVATE zandrel_engine hostsim_model)
 
 add_executable(make_bitmaps tools/make_bitmaps.cpp)
 add_dependencies(native_tests make_bitmaps)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <regex>
 
 namespace hostsim {
 
@@ -69,6 +70,23 @@ Position EndAfter(Position from, const std::u16string& text) {
     return end;
 }
 
+// Every line break of an incoming text (CR LF, LF or CR) as the document's
+// own, as an editor converts pasted and inserted text.
+std::u16string WithLineBreak(const std::u16string& text, const std::u16string& lineBreak) {
+    if (text.find_first_of(u"\r\n") == std::u16string::npos) return text;
+    std::u16string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            out += lineBreak;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
 char16_t ToUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c; }
 char16_t ToLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c; }
 
@@ -88,6 +106,8 @@ void HostModel::SetClipboardStore(ClipboardStore* store) {
 
 void HostModel::SetText(const std::u16string& text) {
     lines_ = SplitLines(text);
+    // The document's own line break is the one Enter and inserted text get.
+    if (lines_.size() > 1) newLineBreak = lines_.front().lineBreak;
     caret_ = anchor_ = Position{0, 0};
     topLine = 0;
     undo_.clear();
@@ -163,11 +183,14 @@ std::int32_t HostModel::DisplayColumn(Position p) const {
 Position HostModel::FromDisplay(Position display) const {
     const std::int32_t line = std::clamp(display.line, 0, LineCount() - 1);
     const std::u16string& text = lines_[line].text;
+    // A column inside a tab's cells places the caret after the tab, so that
+    // one display column more always reaches the next character.
     std::int32_t d = 0;
     std::int32_t i = 0;
     for (; i < static_cast<std::int32_t>(text.size()); ++i) {
+        if (display.column <= d) break;
         const std::int32_t width = text[i] == u'\t' ? tabWidth - d % tabWidth : 1;
-        if (display.column < d + width) break;
+        if (display.column < d + width) return Position{i + 1, line};
         d += width;
     }
     return Position{i, line};
@@ -181,6 +204,12 @@ void HostModel::EnsureCaretVisible() {
 // --- editing -----------------------------------------------------------------
 
 Position HostModel::Replace(Position from, Position to, const std::u16string& text) {
+    if (from.line == to.line && text.find_first_of(u"\r\n") == std::u16string::npos) {
+        // Inside one line: the line's text changes in place.
+        lines_[from.line].text.replace(static_cast<std::size_t>(from.column),
+                                       static_cast<std::size_t>(to.column - from.column), text);
+        return EndAfter(from, text);
+    }
     const Line& first = lines_[from.line];
     const Line& last = lines_[to.line];
     std::u16string joined = first.text.substr(0, static_cast<std::size_t>(from.column));
@@ -189,9 +218,18 @@ Position HostModel::Replace(Position from, Position to, const std::u16string& te
     const std::u16string tailBreak = last.lineBreak;
     std::vector<Line> pieces = SplitLines(joined);
     pieces.back().lineBreak = tailBreak;
-    lines_.erase(lines_.begin() + from.line, lines_.begin() + to.line + 1);
-    lines_.insert(lines_.begin() + from.line, std::make_move_iterator(pieces.begin()),
-                  std::make_move_iterator(pieces.end()));
+    // The lines of the range take the first pieces; only the difference is
+    // inserted or erased, so the lines after it move once at most.
+    const auto held = static_cast<std::size_t>(to.line - from.line + 1);
+    const std::size_t reused = std::min(held, pieces.size());
+    const auto at = lines_.begin() + from.line;
+    std::move(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(reused), at);
+    if (pieces.size() > held)
+        lines_.insert(at + static_cast<std::ptrdiff_t>(held),
+                      std::make_move_iterator(pieces.begin() + static_cast<std::ptrdiff_t>(held)),
+                      std::make_move_iterator(pieces.end()));
+    else if (held > pieces.size())
+        lines_.erase(at + static_cast<std::ptrdiff_t>(reused), at + static_cast<std::ptrdiff_t>(held));
     return EndAfter(from, text);
 }
 
@@ -211,7 +249,21 @@ void HostModel::Edit(Position from, Position to, const std::u16string& text, Pos
     anchor_ = Clamp(anchorAfter);
     e.caretAfter = caret_;
     e.anchorAfter = anchor_;
-    undo_.push_back(std::move(e));
+    e.typed = typing_;
+    e.insertedEnd = EndAfter(from, text);
+    // Characters typed one after another are one undo step, as in any
+    // editor; a caret move, another edit or an undo in between ends the run.
+    EditStep* run = undo_.empty() ? nullptr : &undo_.back();
+    if (typing_ && run && run->typed && redo_.empty() && SamePosition(e.caretBefore, run->caretAfter) &&
+        SamePosition(e.anchorBefore, run->anchorAfter) && SamePosition(from, run->insertedEnd)) {
+        run->removed += e.removed;
+        run->inserted += e.inserted;
+        run->insertedEnd = e.insertedEnd;
+        run->caretAfter = e.caretAfter;
+        run->anchorAfter = e.anchorAfter;
+    } else {
+        undo_.push_back(std::move(e));
+    }
     redo_.clear();
     EnsureCaretVisible();
 }
@@ -398,15 +450,56 @@ void HostModel::NewLine(bool above) {
 }
 
 // --- finding -------------------------------------------------------------------
+//
+// A search runs over the document as one string in which every line break is
+// one '\n', so that an escaped "\n" in a plain pattern matches a line break of
+// any kind. Regular expressions (std::wregex, ECMAScript) match within one
+// line: '^' and '$' are the line's ends and a match never takes a line break.
 
 namespace {
 
+// Longest regular expression the stand-in compiles: std::regex compiles and
+// matches by recursion, one level per piece, so a longer one could exhaust
+// the stack; it finds nothing instead.
+constexpr std::size_t kLongestRegex = 1000;
+
+struct FlatDocument {
+    std::u16string text;
+    std::vector<std::size_t> lineStarts;
+};
+
+FlatDocument Flatten(const std::vector<Line>& lines) {
+    FlatDocument d;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        d.lineStarts.push_back(d.text.size());
+        d.text += lines[i].text;
+        if (i + 1 < lines.size()) d.text.push_back(u'\n');
+    }
+    return d;
+}
+
+Position PositionOf(const FlatDocument& d, std::size_t index) {
+    const auto it = std::upper_bound(d.lineStarts.begin(), d.lineStarts.end(), index);
+    const auto line = static_cast<std::size_t>(it - d.lineStarts.begin()) - 1;
+    return Position{static_cast<std::int32_t>(index - d.lineStarts[line]), static_cast<std::int32_t>(line)};
+}
+
+std::size_t IndexOf(const FlatDocument& d, Position p) {
+    const auto last = static_cast<std::int32_t>(d.lineStarts.size()) - 1;
+    const auto line = static_cast<std::size_t>(std::clamp(p.line, 0, last));
+    const std::size_t end = line + 1 < d.lineStarts.size() ? d.lineStarts[line + 1] - 1 : d.text.size();
+    const std::size_t start = d.lineStarts[line];
+    return start + std::min<std::size_t>(static_cast<std::size_t>(std::max(p.column, 0)), end - start);
+}
+
+// Escape sequences of a plain pattern: \n line feed, \r carriage return,
+// \t tab, \\ backslash; any other escaped character stands for itself.
 std::u16string Unescape(const std::u16string& pattern) {
     std::u16string out;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == u'\\' && i + 1 < pattern.size()) {
             const char16_t n = pattern[++i];
-            out.push_back(n == u'n' ? u'\n' : n == u't' ? u'\t' : n == u'r' ? u'\r' : n);
+            out.push_back(n == u'n' ? u'\n' : n == u'r' ? u'\r' : n == u't' ? u'\t' : n);
         } else {
             out.push_back(pattern[i]);
         }
@@ -414,74 +507,178 @@ std::u16string Unescape(const std::u16string& pattern) {
     return out;
 }
 
-bool EqualAt(const std::u16string& text, std::size_t at, const std::u16string& pattern, bool matchCase) {
-    if (at + pattern.size() > text.size()) return false;
+// Line breaks of a plain pattern (CR LF, LF or CR) as the flat document has
+// them: one '\n' each.
+std::u16string OneBreakKind(const std::u16string& pattern) {
+    std::u16string out;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
-        char16_t a = text[at + i], b = pattern[i];
-        if (!matchCase) {
-            a = ToLower(a);
-            b = ToLower(b);
+        if (pattern[i] == u'\r') {
+            if (i + 1 < pattern.size() && pattern[i + 1] == u'\n') ++i;
+            out.push_back(u'\n');
+        } else {
+            out.push_back(pattern[i]);
         }
-        if (a != b) return false;
     }
-    return true;
+    return out;
 }
+
+// UTF-16 text as std::wstring, which is UTF-16 on Windows and UTF-32
+// elsewhere, with the unit index of every wide character.
+struct WideText {
+    std::wstring text;
+    std::vector<std::size_t> unitOf;     // wide index -> unit index (size + 1 entries)
+    std::vector<std::ptrdiff_t> wideOf;  // unit index -> wide index, -1 inside a pair
+};
+
+WideText Widen(const std::u16string& units) {
+    WideText w;
+    w.wideOf.assign(units.size() + 1, -1);
+    for (std::size_t i = 0; i < units.size();) {
+        w.wideOf[i] = static_cast<std::ptrdiff_t>(w.text.size());
+        w.unitOf.push_back(i);
+        const char32_t c = units[i];
+        if constexpr (sizeof(wchar_t) == 2) {
+            w.text.push_back(static_cast<wchar_t>(c));
+            ++i;
+        } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+                   units[i + 1] < 0xE000) {
+            w.text.push_back(static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00)));
+            i += 2;
+        } else {
+            w.text.push_back(static_cast<wchar_t>(c));
+            ++i;
+        }
+    }
+    w.wideOf[units.size()] = static_cast<std::ptrdiff_t>(w.text.size());
+    w.unitOf.push_back(units.size());
+    return w;
+}
+
+// Decides whether a match starts at an index of the flat document.
+class Matcher {
+public:
+    Matcher(const FlatDocument& doc, const FindRequest& request) : doc_(doc) {
+        matchCase_ = (request.flags & findflag::MatchCase) != 0;
+        wholeWord_ = (request.flags & findflag::WholeWord) != 0;
+        if (request.flags & findflag::Regex) {
+            // The expression reads its own escapes; the escape flag adds nothing.
+            if (request.pattern.empty() || request.pattern.size() > kLongestRegex) return;
+            auto options = std::regex_constants::ECMAScript;
+            if (!matchCase_) options |= std::regex_constants::icase;
+            try {
+                regex_ = std::make_unique<std::wregex>(Widen(request.pattern).text, options);
+            } catch (const std::exception&) {
+                return; // not a valid expression: nothing is found
+            }
+            valid_ = true;
+        } else {
+            pattern_ = OneBreakKind((request.flags & findflag::EscapeSequence) ? Unescape(request.pattern)
+                                                                              : request.pattern);
+            valid_ = !pattern_.empty();
+        }
+    }
+
+    bool valid() const { return valid_; }
+
+    // The length of the match that starts at `index`, or -1.
+    std::ptrdiff_t At(std::size_t index) {
+        const std::ptrdiff_t length = regex_ ? RegexAt(index) : PlainAt(index);
+        if (length < 0 || !wholeWord_) return length;
+        const std::u16string& t = doc_.text;
+        const std::size_t end = index + static_cast<std::size_t>(length);
+        const bool startOk = index == 0 || !IsWordChar(t[index - 1]);
+        const bool endOk = end >= t.size() || !IsWordChar(t[end]);
+        return startOk && endOk ? length : -1;
+    }
+
+private:
+    std::ptrdiff_t PlainAt(std::size_t index) const {
+        const std::u16string& t = doc_.text;
+        if (index + pattern_.size() > t.size()) return -1;
+        for (std::size_t i = 0; i < pattern_.size(); ++i) {
+            char16_t a = t[index + i], b = pattern_[i];
+            if (!matchCase_) {
+                a = ToLower(a);
+                b = ToLower(b);
+            }
+            if (a != b) return -1;
+        }
+        return static_cast<std::ptrdiff_t>(pattern_.size());
+    }
+
+    std::ptrdiff_t RegexAt(std::size_t index) {
+        const Position p = PositionOf(doc_, index);
+        auto it = lines_.find(p.line);
+        if (it == lines_.end()) {
+            const std::size_t start = doc_.lineStarts[static_cast<std::size_t>(p.line)];
+            const std::size_t end = static_cast<std::size_t>(p.line) + 1 < doc_.lineStarts.size()
+                                        ? doc_.lineStarts[static_cast<std::size_t>(p.line) + 1] - 1
+                                        : doc_.text.size();
+            it = lines_.emplace(p.line, Widen(doc_.text.substr(start, end - start))).first;
+        }
+        const WideText& line = it->second;
+        const std::ptrdiff_t from = line.wideOf[static_cast<std::size_t>(p.column)];
+        if (from < 0) return -1; // inside a surrogate pair
+        auto flags = std::regex_constants::match_continuous;
+        if (from > 0) flags |= std::regex_constants::match_prev_avail;
+        std::wsmatch match;
+        try {
+            if (!std::regex_search(line.text.begin() + from, line.text.end(), match, *regex_, flags)) return -1;
+        } catch (const std::exception&) {
+            return -1;
+        }
+        const std::size_t endWide = static_cast<std::size_t>(from + match.length(0));
+        return static_cast<std::ptrdiff_t>(line.unitOf[endWide]) - p.column;
+    }
+
+    const FlatDocument& doc_;
+    bool matchCase_ = false;
+    bool wholeWord_ = false;
+    bool valid_ = false;
+    std::u16string pattern_;
+    std::unique_ptr<std::wregex> regex_;
+    std::map<std::int32_t, WideText> lines_;
+};
 
 } // namespace
 
 bool HostModel::Find(const FindRequest& request, bool fromSelectionStart) {
-    if (request.pattern.empty()) return false;
-    if (faults.findSelectsNothing) return false;
+    if (request.pattern.empty() || faults.findSelectsNothing) return false;
     const bool forward = (request.flags & findflag::Forward) != 0;
-    const bool matchCase = (request.flags & findflag::MatchCase) != 0;
-    const bool wholeWord = (request.flags & findflag::WholeWord) != 0;
     const bool wrap = (request.flags & findflag::NoWrap) == 0;
-    const std::u16string pattern =
-        (request.flags & findflag::EscapeSequence) ? Unescape(request.pattern) : request.pattern;
-    if (pattern.empty() || pattern.find_first_of(u"\r\n") != std::u16string::npos) return false;
+    const FlatDocument doc = Flatten(lines_);
+    Matcher matcher(doc, request);
+    if (!matcher.valid()) return false;
 
-    auto matchesAt = [&](const std::u16string& text, std::size_t at) {
-        if (!EqualAt(text, at, pattern, matchCase)) return false;
-        if (!wholeWord) return true;
-        const bool startOk = at == 0 || !IsWordChar(text[at - 1]);
-        const std::size_t end = at + pattern.size();
-        const bool endOk = end >= text.size() || !IsWordChar(text[end]);
-        return startOk && endOk;
-    };
-    auto select = [&](std::int32_t line, std::size_t at) {
+    auto tryAt = [&](std::size_t index) {
+        const std::ptrdiff_t length = matcher.At(index);
+        if (length < 0) return false;
         // The match is selected with the caret at its start.
-        anchor_ = Position{static_cast<std::int32_t>(at + pattern.size()), line};
-        caret_ = Position{static_cast<std::int32_t>(at), line};
+        caret_ = PositionOf(doc, index);
+        anchor_ = PositionOf(doc, index + static_cast<std::size_t>(length));
         EnsureCaretVisible();
         return true;
     };
 
-    // Incremental searches may match at the selection start itself; others
-    // look strictly after the caret going forward, at or before it going back.
-    const Position from = fromSelectionStart ? SelectionStart() : caret_;
-    const std::int32_t n = LineCount();
+    // Forward: strictly after the caret, or from the selection start itself
+    // for an incremental search so that a growing pattern keeps its match.
+    // Backward: a match starting at or before that point. Without 0x80 the
+    // search goes on from the other end of the document up to the point.
+    const std::size_t end = doc.text.size();
+    const std::size_t from = IndexOf(doc, fromSelectionStart ? SelectionStart() : caret_);
     if (forward) {
-        std::int64_t startColumn = fromSelectionStart ? from.column : std::int64_t{from.column} + 1;
-        for (std::int32_t step = 0; step <= n; ++step) {
-            const std::int32_t line = (from.line + step) % n;
-            if (!wrap && from.line + step >= n) break;
-            const std::u16string& text = lines_[line].text;
-            const std::size_t begin = step == 0 ? static_cast<std::size_t>(startColumn) : 0;
-            const std::size_t stop = step == n ? static_cast<std::size_t>(from.column) + 1 : text.size() + 1;
-            for (std::size_t at = begin; at < stop && at <= text.size(); ++at)
-                if (matchesAt(text, at)) return select(line, at);
-        }
+        const std::size_t first = fromSelectionStart ? from : from + 1;
+        for (std::size_t i = first; i <= end; ++i)
+            if (tryAt(i)) return true;
+        if (wrap)
+            for (std::size_t i = 0; i < first && i <= end; ++i)
+                if (tryAt(i)) return true;
     } else {
-        for (std::int32_t step = 0; step <= n; ++step) {
-            if (!wrap && from.line - step < 0) break;
-            const std::int32_t line = ((from.line - step) % n + n) % n;
-            const std::u16string& text = lines_[line].text;
-            std::int64_t at = step == 0 ? from.column : static_cast<std::int64_t>(text.size());
-            const std::int64_t stop = step == n ? from.column : -1;
-            for (; at > stop; --at)
-                if (at >= 0 && matchesAt(text, static_cast<std::size_t>(at)))
-                    return select(line, static_cast<std::size_t>(at));
-        }
+        for (std::size_t i = from + 1; i-- > 0;)
+            if (tryAt(i)) return true;
+        if (wrap)
+            for (std::size_t i = end; i > from; --i)
+                if (tryAt(i)) return true;
     }
     return false;
 }
@@ -498,8 +695,19 @@ bool HostModel::FindWordAtCaret(bool forward) {
     lastFind.pattern = text.substr(start, end - start);
     lastFind.flags = findflag::WholeWord | findflag::MatchCase | (forward ? findflag::Forward : 0);
     hasLastFind = true;
-    caret_ = anchor_ = Position{start, caret_.line};
-    return Find(lastFind, false);
+    // Forward looks strictly after the word's start. Backward looks at or
+    // before the position just before it, so the word itself is found only
+    // after going round the document.
+    const Position wordStart{start, caret_.line};
+    Position from = wordStart;
+    if (!forward) {
+        from = PreviousPosition(wordStart);
+        if (SamePosition(from, wordStart)) from = EndOfDocument();
+    }
+    caret_ = anchor_ = from;
+    if (Find(lastFind, false)) return true;
+    caret_ = anchor_ = wordStart;
+    return false;
 }
 
 // --- commands ----------------------------------------------------------------
@@ -524,7 +732,12 @@ void HostModel::ExecuteCommand(std::uint32_t command) {
         const bool extend = command == cmd::ExtendUp || command == cmd::ExtendDown;
         const std::int32_t target = c.line + (up ? -1 : 1);
         if (target < 0 || target >= LineCount()) {
-            if (!extend) anchor_ = caret_;
+            // Extending past the first or last line reaches that line's
+            // start or end, as Shift+Up and Shift+Down do in an edit control.
+            if (extend)
+                MoveTo(up ? Position{0, c.line} : Position{LineLength(c.line), c.line}, true);
+            else
+                anchor_ = caret_;
             break;
         }
         MoveTo(FromDisplay(Position{DisplayColumn(c), target}), extend);
@@ -593,7 +806,7 @@ void HostModel::ExecuteCommand(std::uint32_t command) {
         break;
     case cmd::Paste: {
         std::u16string text;
-        if (clipboard_->GetText(text)) EditInsertAtCaret(text, false);
+        if (clipboard_->GetText(text)) EditInsertAtCaret(WithLineBreak(text, newLineBreak), false);
         break;
     }
     case cmd::Delete:
@@ -610,14 +823,16 @@ void HostModel::ExecuteCommand(std::uint32_t command) {
             Edit(p, c, u"", p, p);
         }
         break;
-    case cmd::DeleteWordLeft: {
-        const Position p = WordLeftFrom(c);
-        if (!SamePosition(p, c)) Edit(p, c, u"", p, p);
-        break;
-    }
+    case cmd::DeleteWordLeft:
     case cmd::DeleteWordRight: {
-        const Position p = WordRightFrom(c);
-        if (!SamePosition(p, c)) Edit(c, p, u"", c, c);
+        // With a selection these delete it, as Backspace and Delete do.
+        if (!SamePosition(caret_, anchor_)) {
+            DeleteSelection();
+            break;
+        }
+        const Position p = command == cmd::DeleteWordLeft ? WordLeftFrom(c) : WordRightFrom(c);
+        const Position from = Before(p, c) ? p : c;
+        if (!SamePosition(p, c)) Edit(from, Before(p, c) ? c : p, u"", from, from);
         break;
     }
     case cmd::Undo: Undo(); break;
@@ -713,14 +928,22 @@ void HostModel::ExecuteCommand(std::uint32_t command) {
 std::intptr_t HostModel::GetLine(const LineRequest* request, char16_t* buffer) const {
     if (!request || faults.lineReadsFail) return 0;
     if (request->line >= static_cast<std::uint32_t>(LineCount())) return 0;
+    // Copied straight from the line: a size request costs nothing.
     const Line& line = lines_[request->line];
-    std::u16string text = line.text;
-    if ((request->flags & 2) != 0) text += line.lineBreak;
-    const std::size_t needed = text.size() + 1;
+    const std::u16string* parts[2] = {&line.text, &line.lineBreak};
+    const int partCount = (request->flags & 2) != 0 ? 2 : 1;
+    std::size_t needed = 1;
+    for (int p = 0; p < partCount; ++p) needed += parts[p]->size();
     if (buffer && request->bufferUnits > 0) {
-        const std::size_t n = std::min<std::size_t>(text.size(), request->bufferUnits - 1);
-        std::memcpy(buffer, text.data(), n * sizeof(char16_t));
-        buffer[n] = u'\0';
+        std::size_t room = request->bufferUnits - 1;
+        std::size_t at = 0;
+        for (int p = 0; p < partCount; ++p) {
+            const std::size_t n = std::min(room, parts[p]->size());
+            std::memcpy(buffer + at, parts[p]->data(), n * sizeof(char16_t));
+            at += n;
+            room -= n;
+        }
+        buffer[at] = u'\0';
     }
     return static_cast<std::intptr_t>(needed);
 }
@@ -818,7 +1041,7 @@ std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::int
         return GetLine(reinterpret_cast<const LineRequest*>(wParam), reinterpret_cast<char16_t*>(lParam));
     case HM_OPEN_FILE: openedFiles.push_back(entry.text); return 0;
     case HM_SAVE_FILE_AS: savedFiles.push_back(entry.text); return 0;
-    case HM_INSERT_TEXT: EditInsertAtCaret(entry.text, true); return 0;
+    case HM_INSERT_TEXT: EditInsertAtCaret(WithLineBreak(entry.text, newLineBreak), true); return 0;
     case HM_FIND: {
         FindRequest request{static_cast<std::uint32_t>(wParam), entry.text};
         findRequests.push_back(request);
@@ -866,11 +1089,12 @@ std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::int
 // --- keys the host handles itself ----------------------------------------------
 
 void HostModel::TypeCharacter(char16_t ch) {
-    if (ch == u'\r' || ch == u'\n') {
+    typing_ = true;
+    if (ch == u'\r' || ch == u'\n')
         EditInsertAtCaret(newLineBreak, false);
-        return;
-    }
-    EditInsertAtCaret(std::u16string(1, ch), true);
+    else
+        EditInsertAtCaret(std::u16string(1, ch), true);
+    typing_ = false;
 }
 
 void HostModel::HostKey(unsigned vk, bool shift, bool ctrl) {

@@ -182,6 +182,8 @@ private:
         std::u16string removed;
         std::u16string inserted;
         Position caretBefore, anchorBefore, caretAfter, anchorAfter;
+        bool typed = false;     // made by TypeCharacter; the next typed character joins it
+        Position insertedEnd{}; // where `inserted` ends in the document after the step
     };
 
     Position Clamp(Position p) const;
@@ -218,6 +220,7 @@ private:
     Position anchor_{0, 0};
     std::vector<EditStep> undo_;
     std::vector<EditStep> redo_;
+    bool typing_ = false; // TypeCharacter's edit is under way
     std::uint32_t nextBarId_ = 1;
     std::unique_ptr<MemoryClipboard> ownedClipboard_;
     MemoryClipboard* memoryClipboard_ = nullptr;

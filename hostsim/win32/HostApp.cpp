@@ -2,6 +2,12 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <type_traits>
+#include <sstream>
+
 #include "host/HostMessages.h"
 
 namespace hostsim {
@@ -139,23 +145,25 @@ HostWindow::HostWindow(Plugin* plugin, int width, int height) : plugin_(plugin) 
                             width, height - kBarHeight, main_, nullptr, GetModuleHandleW(nullptr), this);
     clipboard_ = std::make_unique<Win32Clipboard>(main_);
     model.SetClipboardStore(clipboard_.get());
+    // The custom bar's client window lives in the bar holder while the bar
+    // is open, and goes back to where it came from when the bar closes.
     model.onBarOpened = [this](CustomBar& bar) {
-        dockedClient_ = static_cast<HWND>(bar.record.clientWindow);
-        if (dockedClient_) {
-            SetParent(dockedClient_, barHolder_);
-            Layout();
-            ShowWindow(dockedClient_, bar.shown ? SW_SHOWNA : SW_HIDE);
-        }
+        Undock(); // one custom bar per host main window
+        const HWND client = static_cast<HWND>(bar.record.clientWindow);
+        if (!client || !IsWindow(client)) return;
+        dockedClient_ = client;
+        dockedBarId_ = bar.id;
+        clientOwnParent_ = GetParent(client);
+        SetParent(client, barHolder_);
+        Layout();
+        ShowWindow(client, bar.shown ? SW_SHOWNA : SW_HIDE);
     };
     model.onBarShown = [this](CustomBar& bar) {
-        if (dockedClient_) ShowWindow(dockedClient_, bar.shown ? SW_SHOWNA : SW_HIDE);
+        if (dockedClient_ && bar.id == dockedBarId_ && IsWindow(dockedClient_))
+            ShowWindow(dockedClient_, bar.shown ? SW_SHOWNA : SW_HIDE);
     };
-    model.onBarClosed = [this](CustomBar&) {
-        if (dockedClient_ && IsWindow(dockedClient_)) {
-            ShowWindow(dockedClient_, SW_HIDE);
-            SetParent(dockedClient_, nullptr);
-        }
-        dockedClient_ = nullptr;
+    model.onBarClosed = [this](CustomBar& bar) {
+        if (bar.id == dockedBarId_) Undock();
     };
     model.onFocusView = [this] { SetFocus(view_); };
     Layout();
@@ -174,6 +182,90 @@ HostWindow::~HostWindow() {
         DestroyWindow(main_);
     }
     model.SetClipboardStore(nullptr);
+}
+
+void HostWindow::Undock() {
+    if (dockedClient_ && IsWindow(dockedClient_)) {
+        ShowWindow(dockedClient_, SW_HIDE);
+        if (GetParent(dockedClient_) == barHolder_)
+            SetParent(dockedClient_, clientOwnParent_ && IsWindow(clientOwnParent_) ? clientOwnParent_ : nullptr);
+    }
+    dockedClient_ = nullptr;
+    clientOwnParent_ = nullptr;
+    dockedBarId_ = 0;
+}
+
+CustomBar* HostWindow::OpenBar() {
+    for (CustomBar& bar : model.bars)
+        if (bar.open && bar.id == dockedBarId_) return &bar;
+    for (CustomBar& bar : model.bars)
+        if (bar.open) return &bar;
+    return nullptr;
+}
+
+host::CustomBarRecord HostWindow::BarRecord(std::uint32_t stateFlags) const {
+    using namespace host;
+    CustomBarRecord record{};
+    record.size = sizeof record;
+    const CustomBar* bar = nullptr;
+    for (const CustomBar& b : model.bars)
+        if (b.open && (!bar || b.id == dockedBarId_)) bar = &b;
+    if (!bar) return record;
+    record.clientWindow = bar->record.clientWindow;
+    record.mask = kBarMaskBarId | kBarMaskState | kBarMaskStyle | kBarMaskCx | kBarMaskBand;
+    record.barId = bar->id;
+    record.stateFlags = stateFlags;
+    record.style = (bar->record.style & ~kBarStyleHidden) | (bar->shown ? 0 : kBarStyleHidden);
+    RECT holder{};
+    GetClientRect(barHolder_, &holder);
+    record.clientHeight = bar->record.clientHeight;
+    record.cx = holder.right - holder.left;
+    record.clientWidth = bar->record.clientWidth;
+    record.band = 0; // the stand-in docks every bar in its first band
+    return record;
+}
+
+void HostWindow::SendBarEvent(UINT flags, const host::CustomBarRecord& record) {
+    host::CustomBarRecord copy = record;
+    Event(flags, reinterpret_cast<LPARAM>(&copy));
+}
+
+bool HostWindow::CloseBar(std::uint32_t stateFlags) {
+    CustomBar* bar = OpenBar();
+    if (!bar) return false;
+    const std::uint32_t id = bar->id;
+    const host::CustomBarRecord record = BarRecord(stateFlags);
+    // The plug-in hears of it while the bar still exists, then the host
+    // takes the bar down.
+    SendBarEvent(host::event::BarClosing, record);
+    for (CustomBar& b : model.bars)
+        if (b.id == id) {
+            b.open = false;
+            b.shown = false;
+        }
+    if (id == dockedBarId_) Undock();
+    return true;
+}
+
+bool HostWindow::CloseBarByUser() { return CloseBar(0); }
+bool HostWindow::CloseBarOnExit() { return CloseBar(1); }
+
+bool HostWindow::HideBarByUser() {
+    CustomBar* bar = OpenBar();
+    if (!bar) return false;
+    bar->shown = false;
+    if (model.onBarShown) model.onBarShown(*bar);
+    SendBarEvent(host::event::BarState, BarRecord(0));
+    return true;
+}
+
+bool HostWindow::ShowBarByUser() {
+    CustomBar* bar = OpenBar();
+    if (!bar) return false;
+    bar->shown = true;
+    if (model.onBarShown) model.onBarShown(*bar);
+    SendBarEvent(host::event::BarState, BarRecord(0));
+    return true;
 }
 
 void HostWindow::Layout() {
@@ -317,6 +409,197 @@ bool HostWindow::PressKeys(const std::u16string& keys, std::string* error) {
     if (!ParseKeys(keys, strokes, error)) return false;
     for (const KeyStroke& k : strokes) Press(k);
     return true;
+}
+
+// --- screenshot -----------------------------------------------------------------
+
+namespace {
+
+struct ScreenDcRelease {
+    void operator()(HDC dc) const { ReleaseDC(nullptr, dc); }
+};
+struct DcDelete {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
+struct GdiObjectDelete {
+    void operator()(void* object) const { DeleteObject(static_cast<HGDIOBJ>(object)); }
+};
+struct FileClose {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using ScreenDc = std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcRelease>;
+using MemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDelete>;
+using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDelete>;
+using File = std::unique_ptr<FILE, FileClose>;
+
+} // namespace
+
+bool HostWindow::SaveScreenshot(const std::wstring& path) {
+    RedrawWindow(main_, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpMessages();
+    RECT r{};
+    GetWindowRect(main_, &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return false;
+
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height; // bottom-up, as BMP files keep their rows
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    info.biSizeImage = stride * static_cast<DWORD>(height);
+
+    const ScreenDc screen(GetDC(nullptr));
+    if (!screen) return false;
+    const MemoryDc memory(CreateCompatibleDC(screen.get()));
+    void* bits = nullptr;
+    const Bitmap bitmap(CreateDIBSection(screen.get(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                         &bits, nullptr, 0));
+    if (!memory || !bitmap || !bits) return false;
+    const HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
+    // The window as it is on the screen, children and all.
+    const bool copied =
+        BitBlt(memory.get(), 0, 0, width, height, screen.get(), r.left, r.top, SRCCOPY | CAPTUREBLT) != FALSE;
+    GdiFlush();
+    SelectObject(memory.get(), old);
+    if (!copied) return false;
+
+    BITMAPFILEHEADER header{};
+    header.bfType = 0x4D42; // "BM"
+    header.bfOffBits = sizeof header + sizeof info;
+    header.bfSize = header.bfOffBits + info.biSizeImage;
+    File out(_wfopen(path.c_str(), L"wb"));
+    if (!out) return false;
+    const bool written = std::fwrite(&header, sizeof header, 1, out.get()) == 1 &&
+                         std::fwrite(&info, sizeof info, 1, out.get()) == 1 &&
+                         std::fwrite(bits, info.biSizeImage, 1, out.get()) == 1;
+    return std::fclose(out.release()) == 0 && written;
+}
+
+// --- profile file ----------------------------------------------------------------
+
+namespace {
+
+std::string Escape(const std::u16string& text) {
+    std::string out;
+    for (char c : ToUtf8(text)) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+bool Unescape(const std::string& text, std::u16string& out) {
+    std::string raw;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            raw += text[i];
+            continue;
+        }
+        if (++i == text.size()) return false;
+        switch (text[i]) {
+        case '\\': raw += '\\'; break;
+        case 't': raw += '\t'; break;
+        case 'n': raw += '\n'; break;
+        case 'r': raw += '\r'; break;
+        default: return false;
+        }
+    }
+    out = FromUtf8(raw);
+    return true;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> fields(1);
+    for (char c : line) {
+        if (c == '\t') fields.emplace_back();
+        else fields.back() += c;
+    }
+    return fields;
+}
+
+bool ParseNumber(const std::string& text, std::uint32_t& value) {
+    if (text.empty() || text.size() > 10) return false;
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(text.c_str(), &end, 0);
+    if (*end != '\0' || n > 0xFFFFFFFFull) return false;
+    value = static_cast<std::uint32_t>(n);
+    return true;
+}
+
+bool ParseHex(const std::string& text, std::vector<std::uint8_t>& bytes) {
+    if (text.size() % 2 != 0) return false;
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    bytes.clear();
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int hi = nibble(text[i]);
+        const int lo = nibble(text[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+    }
+    return true;
+}
+
+} // namespace
+
+bool LoadProfileFile(HostModel& model, const std::wstring& path) {
+    std::string content;
+    {
+        const File in(_wfopen(path.c_str(), L"rb"));
+        if (!in) return false;
+        char chunk[4096];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) content.append(chunk, n);
+    }
+    model.profile.clear();
+    std::istringstream lines(content);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::vector<std::string> f = SplitTabs(line);
+        if (f.size() != 5) continue;
+        std::uint32_t scope = 0;
+        ProfileValue value;
+        std::u16string section, name;
+        if (!ParseNumber(f[0], scope) || !Unescape(f[1], section) || !Unescape(f[2], name) ||
+            !ParseNumber(f[3], value.type) || !ParseHex(f[4], value.bytes))
+            continue;
+        model.profile[{scope, section, name}] = std::move(value);
+    }
+    return true;
+}
+
+bool SaveProfileFile(const HostModel& model, const std::wstring& path) {
+    std::string content = "# Zandrel stand-in host profile: scope, section, name, type, bytes\n";
+    char number[16];
+    for (const auto& [key, value] : model.profile) {
+        std::snprintf(number, sizeof number, "0x%08X", static_cast<unsigned>(std::get<0>(key)));
+        content += number;
+        content += '\t' + Escape(std::get<1>(key)) + '\t' + Escape(std::get<2>(key)) + '\t';
+        content += std::to_string(value.type) + '\t';
+        for (std::uint8_t b : value.bytes) {
+            std::snprintf(number, sizeof number, "%02x", b);
+            content += number;
+        }
+        content += '\n';
+    }
+    File out(_wfopen(path.c_str(), L"wb"));
+    if (!out) return false;
+    const bool written = std::fwrite(content.data(), 1, content.size(), out.get()) == content.size();
+    return std::fclose(out.release()) == 0 && written;
 }
 
 } // namespace hostsim

@@ -74,18 +74,49 @@ public:
 
     // The window the custom bar's client is docked in.
     HWND barHolder() const { return barHolder_; }
+    // The client window docked now (null while no custom bar is open).
+    HWND dockedClient() const { return dockedClient_; }
+    // The open custom bar, or null.
+    CustomBar* OpenBar();
+
+    // The host's own handling of its custom bar, reported to the plug-in as
+    // a host reports it: the bar-closing event (0x1000000) and the
+    // bar-state event (0x2000000), each with a custom bar record.
+    //
+    // The user closes the bar (its close box): state flags 0, so the
+    // plug-in keeps its start-up setting. False when no bar is open.
+    bool CloseBarByUser();
+    // The host main window closes with the bar: state flags bit 0 set, so
+    // the plug-in remembers whether the bar was shown.
+    bool CloseBarOnExit();
+    // The user hides or shows the bar from the host's menu.
+    bool HideBarByUser();
+    bool ShowBarByUser();
+    // The record the host reports for the open bar: id, state flags, style
+    // with the hidden bit as the bar is now, width, band.
+    host::CustomBarRecord BarRecord(std::uint32_t stateFlags) const;
+    // Sends a bar event with any record, as a faulty host might.
+    void SendBarEvent(UINT flags, const host::CustomBarRecord& record);
+
+    // Writes a picture of the whole window (frame, docked bar, view) as a
+    // 24-bit BMP file; false when it cannot be taken or written.
+    bool SaveScreenshot(const std::wstring& path);
 
     static LRESULT CALLBACK MainProc(HWND, UINT, WPARAM, LPARAM) noexcept;
     static LRESULT CALLBACK ViewProc(HWND, UINT, WPARAM, LPARAM) noexcept;
 
 private:
     void Layout();
+    bool CloseBar(std::uint32_t stateFlags);
+    void Undock();
 
     Plugin* plugin_;
     HWND main_ = nullptr;
     HWND view_ = nullptr;
     HWND barHolder_ = nullptr;
     HWND dockedClient_ = nullptr;
+    HWND clientOwnParent_ = nullptr; // where the docked client lived before
+    std::uint32_t dockedBarId_ = 0;
     std::unique_ptr<Win32Clipboard> clipboard_;
 };
 
@@ -97,6 +128,14 @@ void SetModifiers(bool shift, bool ctrl, bool alt);
 
 // Runs the message loop until no message is waiting.
 void PumpMessages();
+
+// The profile store kept in a text file between runs of the program: one
+// value per line, "scope<TAB>section<TAB>name<TAB>type<TAB>hex bytes", the
+// names in UTF-8 with \t, \n, \r and \\ escaped. Loading replaces the
+// model's profile; lines that do not parse are skipped. False when the file
+// cannot be read (load) or written (save).
+bool LoadProfileFile(HostModel& model, const std::wstring& path);
+bool SaveProfileFile(const HostModel& model, const std::wstring& path);
 
 std::wstring Wide(const std::u16string& s);
 std::u16string U16(const std::wstring& s);

@@ -1,9 +1,57 @@
 #include "cmdline/CommandLine.h"
 
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "findbar/FindBar.h"
+#include "resources/resource.h"
 #include "shell/CMyFrame.h"
+#include "shell/Settings.h"
 
 namespace zandrel::cmdline {
 
-void RunCommandLine(shell::CMyFrame&) {}
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "the plug-in's text is UTF-16");
+
+const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+// Opens the command processor window for a '!' command. The program is the
+// system's own cmd.exe named by its full path: a bare "cmd" would be looked
+// for in the current directory first, where any file of that name would run.
+void StartCommandProcessor(HostWindow owner, const ShellRequest& request) {
+    wchar_t directory[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(directory, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return;
+    const std::wstring program = std::wstring(directory) + L"\\" + Wide(request.file) + L".exe";
+    ShellExecuteW(static_cast<HWND>(owner), Wide(request.verb), program.c_str(), Wide(request.parameters),
+                  nullptr, SW_SHOW);
+}
+
+ShellStarter g_startShell = &StartCommandProcessor;
+
+} // namespace
+
+ShellStarter SetShellStarter(ShellStarter starter) {
+    const ShellStarter previous = g_startShell;
+    g_startShell = starter;
+    return previous;
+}
+
+void RunCommandLine(shell::CMyFrame& frame) {
+    const HWND box = frame.findToolbar ? GetDlgItem(frame.findToolbar, IDC_COMMAND_LINE) : nullptr;
+    if (!box) return;
+    wchar_t section[MAX_PATH];
+    const wchar_t* name = shell::GetPluginSection(section) ? section : nullptr;
+    // Recorded before it is looked at: unknown commands stay in the list too.
+    const auto text = findbar::AddToHistory(frame, box, host::kScopeCommandHistory, name, L"CommandLine");
+    if (!text) return;
+    const std::u16string command(text->begin(), text->end());
+    // The host may close the frame's window while it carries the command
+    // out, so nothing of the frame is used from here on.
+    CarryOut(PlanExCommand(command), static_cast<HostWindow>(frame.hostWindow), g_startShell);
+}
 
 } // namespace zandrel::cmdline

@@ -1,7 +1,282 @@
+// The single-key commands of NORMAL and VISUAL mode. Each row of the table
+// names the key, the step it runs, the host command or argument of that step,
+// whether the key needs a selection (without one it is an operator, taken by
+// DoOperator with its second key), the mode the command switches to and the
+// result the executor sees (3 records the command for '.').
+//
+// The engine has no registers: deleting and yanking go through the host's cut
+// and copy, and p and P read the clipboard's text themselves.
+#include <algorithm>
+
 #include "engine/EmulationVI.h"
+#include "engine/Platform.h"
 
 namespace zandrel {
 
-int EmulationVI::DoCommand(KeyCode, std::uint32_t, bool) { return kNotHandled; }
+using namespace host;
+
+namespace {
+
+// Together the copies of one put hold at most this many UTF-16 units.
+constexpr std::size_t kMaxPutUnits = std::size_t{1} << 22;
+
+using Step = void (*)(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+
+enum RowFlags : unsigned {
+    kNeedsSelection = 1, // declines (result 0) without a selection
+};
+
+struct CommandRow {
+    KeyCode key;
+    Step step;
+    std::uint32_t arg; // a host command number, or the step's own argument
+    unsigned flags;
+    Mode then;         // switched to after the step; ModeNone keeps the mode
+    int result;
+};
+
+void Run(EmulationVI& vi, std::uint32_t command) { ExecuteHostCommand(vi.hostWindow(), command); }
+
+// --- steps ---------------------------------------------------------------
+
+void Nothing(EmulationVI&, std::uint32_t, bool, std::uint32_t) {}
+
+void Once(EmulationVI& vi, std::uint32_t, bool, std::uint32_t command) { Run(vi, command); }
+
+void EachCount(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command) {
+    const std::uint32_t times = std::min(count, kMaxBlindRepeats);
+    for (std::uint32_t i = 0; i < times; ++i) Run(vi, command);
+}
+
+void LineStartFirstNonBlank(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
+    Run(vi, cmd::LineStart);
+    Run(vi, cmd::FirstNonBlank);
+}
+
+// C and D: from the caret to the end of the count-th line, cut.
+void CutToLineEnd(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
+    vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
+    Run(vi, cmd::ExtendLineEnd);
+    Run(vi, cmd::Cut);
+}
+
+// S: the text of count lines, from the start of the caret's line to the end
+// of the last one; their line breaks but the last stay, so the lines become
+// one empty line for the insertion.
+void CutLineTexts(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
+    Run(vi, cmd::LineStart);
+    vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
+    Run(vi, cmd::ExtendLineEnd);
+    Run(vi, cmd::Cut);
+}
+
+void JoinLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
+    Run(vi, cmd::SelectLine);
+    vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
+    Run(vi, cmd::JoinLines);
+    Run(vi, cmd::CancelSelection);
+}
+
+void VisualLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
+    vi.SetMode(ModeVisual);
+    Run(vi, cmd::LineStart);
+    vi.ExtendLinesDown(count);
+}
+
+void VisualCharacters(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
+    const std::uint32_t times = std::min(count > 0 ? count - 1 : 0, kMaxBlindRepeats);
+    for (std::uint32_t i = 0; i < times; ++i) Run(vi, cmd::ExtendRight);
+}
+
+void Append(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
+    MoveCaretBy(vi.hostWindow(), 1, 0, false, kTextPosition);
+}
+
+void CutSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
+    if (HasSelection(vi.hostWindow())) Run(vi, cmd::Cut);
+}
+
+// x and s: the selection, or up to count characters from the caret.
+void CutForward(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t) {
+    if (!hasSelection) vi.SelectForward(count);
+    if (HasSelection(vi.hostWindow())) Run(vi, cmd::Cut);
+}
+
+// X: up to count characters left of the caret, never over the line's start.
+void CutBackward(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
+    const HostWindow hw = vi.hostWindow();
+    Position previous{-1, -1};
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const Position caret = MoveCaretBy(hw, 0, 0, false, kTextPosition);
+        // At column 0 nothing is left to take; a caret that did not move
+        // means the host did not take the last step either.
+        if (caret.column == 0 || caret == previous) break;
+        previous = caret;
+        Run(vi, cmd::ExtendLeft);
+    }
+    if (HasSelection(hw)) Run(vi, cmd::Cut);
+}
+
+// Y: the caret's line and count − 1 more to the clipboard; caret and
+// selection as they were.
+void YankLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
+    const HostWindow hw = vi.hostWindow();
+    const Position caret = MoveCaretBy(hw, 0, 0, false, kTextPosition);
+    Run(vi, cmd::SelectLine);
+    vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
+    Run(vi, cmd::Copy);
+    Run(vi, cmd::CancelSelection);
+    MoveCaretTo(hw, caret.column, caret.line, false);
+}
+
+// The final line break of a whole-lines text, moved to its front: put after
+// the document's last line, the text then starts a line of its own.
+std::u16string AsLinesAfterTheEnd(const std::u16string& text) {
+    std::size_t breakLength = 1;
+    if (text.size() >= 2 && text[text.size() - 2] == u'\r' && text.back() == u'\n') breakLength = 2;
+    const std::size_t body = text.size() - breakLength;
+    return text.substr(body) + text.substr(0, body);
+}
+
+// Puts whole lines at the start of line `target`, which may be one past the
+// last line.
+void PutLines(HostWindow hw, std::int32_t target, const std::u16string& text) {
+    const Position at = MoveCaretTo(hw, 0, target, false);
+    if (at.line != target || at.column != 0) {
+        const std::int32_t lines = GetLineCount(hw, kTextPosition);
+        if (lines > 0 && target >= lines) {
+            // Column 0 of the line after the last does not exist; at the end
+            // of the last line the lines still go below it, not above.
+            const std::int32_t last = lines - 1;
+            MoveCaretTo(hw, std::max(0, GetLineLength(hw, last)), last, false);
+            InsertText(hw, AsLinesAfterTheEnd(text));
+            return;
+        }
+    }
+    InsertText(hw, text);
+}
+
+// p and P.
+void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t after) {
+    const HostWindow hw = vi.hostWindow();
+    if (hasSelection) {
+        // The put replaces the selection. Delete with nothing selected would
+        // take the character after the caret, which nobody chose.
+        if (HasSelection(hw)) Run(vi, cmd::Delete);
+    } else if (after && !IsCaretAtLineEnd(hw)) {
+        MoveCaretBy(hw, 1, 0, false, kTextPosition);
+    }
+    Platform* platform = CurrentPlatform();
+    if (!platform || !platform->OpenClipboard()) return;
+    std::u16string text;
+    if (!ReadClipboardText(text) || text.empty()) return;
+
+    std::uint32_t copies = std::min(count, kMaxBlindRepeats);
+    copies = static_cast<std::uint32_t>(
+        std::min<std::size_t>(copies, std::max<std::size_t>(1, kMaxPutUnits / text.size())));
+
+    if (CountTrailingLineFeeds(text) > 0) {
+        const Position caret = MoveCaretBy(hw, 0, 0, false, kTextPosition);
+        const std::int32_t target = caret.line + (after ? 1 : 0);
+        for (std::uint32_t i = 0; i < copies; ++i) {
+            PutLines(hw, target, text);
+            MoveCaretTo(hw, 0, target, false);
+        }
+        Run(vi, cmd::FirstNonBlank);
+        return;
+    }
+    for (std::uint32_t i = 0; i < copies; ++i) InsertText(hw, text);
+}
+
+// ~: swaps the case of the ASCII letters of the selection, or of up to
+// count characters from the caret.
+void ToggleCase(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t) {
+    const HostWindow hw = vi.hostWindow();
+    if (!hasSelection) vi.SelectForward(count);
+    std::u16string text;
+    if (GetSelectedText(hw, text) == 0) return;
+    Run(vi, cmd::Delete);
+    for (char16_t& c : text) {
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - 0x20);
+        else if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c + 0x20);
+    }
+    InsertText(hw, text);
+}
+
+void RepeatChange(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) { vi.RepeatLastChange(count); }
+
+constexpr std::uint32_t kBefore = 0, kAfter = 1;
+
+const CommandRow kCommands[] = {
+    {key::CtrlC, Once, cmd::Copy, 0, ModeNone, kDone},
+    {key::CtrlR, EachCount, cmd::Redo, 0, ModeNone, kDone},
+    {key::CtrlV, Once, cmd::Paste, 0, ModeNone, kDoneRecorded},
+    {key::CtrlX, Once, cmd::Cut, 0, ModeNone, kDone},
+    {u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone},
+    {u'\'', Once, cmd::NextBookmark, 0, ModeNone, kDone},
+    {u'.', RepeatChange, 0, 0, ModeNone, kDone},
+    {u'<', EachCount, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded},
+    {u'>', EachCount, cmd::Indent, kNeedsSelection, ModeNone, kDoneRecorded},
+    {u'A', Once, cmd::LogicalLineEnd, 0, ModeInsert, kDoneRecorded},
+    {u'C', CutToLineEnd, 0, 0, ModeInsert, kDoneRecorded},
+    {u'D', CutToLineEnd, 0, 0, ModeNone, kDoneRecorded},
+    {u'I', LineStartFirstNonBlank, 0, 0, ModeInsert, kDoneRecorded},
+    {u'J', JoinLines, 0, 0, ModeNone, kDoneRecorded},
+    {u'O', Once, cmd::NewLineAbove, 0, ModeInsert, kDoneRecorded},
+    {u'P', Put, kBefore, 0, ModeNone, kDoneRecorded},
+    {u'R', Nothing, 0, 0, ModeReplace, kDoneRecorded},
+    {u'S', CutLineTexts, 0, 0, ModeInsert, kDoneRecorded},
+    {u'V', VisualLines, 0, 0, ModeNone, kDone},
+    {u'X', CutBackward, 0, 0, ModeNone, kDoneRecorded},
+    {u'Y', YankLines, 0, 0, ModeNone, kDone},
+    {u'a', Append, 0, 0, ModeInsert, kDoneRecorded},
+    {u'c', Once, cmd::Cut, kNeedsSelection, ModeInsert, kDoneRecorded},
+    {u'd', CutSelection, 0, kNeedsSelection, ModeNone, kDoneRecorded},
+    {u'i', Nothing, 0, 0, ModeInsert, kDoneRecorded},
+    {key::Insert, Nothing, 0, 0, ModeInsert, kDoneRecorded},
+    {u'm', Once, cmd::SetBookmark, 0, ModeNone, kDone},
+    {u'o', Once, cmd::NewLineBelow, 0, ModeInsert, kDoneRecorded},
+    {u'p', Put, kAfter, 0, ModeNone, kDoneRecorded},
+    {u's', CutForward, 0, 0, ModeInsert, kDoneRecorded},
+    {u'u', EachCount, cmd::Undo, 0, ModeNone, kDone},
+    {u'v', VisualCharacters, 0, 0, ModeVisual, kDone},
+    {u'x', CutForward, 0, 0, ModeNone, kDoneRecorded},
+    {u'y', Once, cmd::Copy, kNeedsSelection, ModeNone, kDone},
+    {u'~', ToggleCase, 0, 0, ModeNone, kDoneRecorded},
+};
+
+} // namespace
+
+int EmulationVI::DoCommand(KeyCode key, std::uint32_t count, bool hasSelection) {
+    for (const CommandRow& row : kCommands) {
+        if (row.key != key) continue;
+        if ((row.flags & kNeedsSelection) != 0 && !hasSelection) return kNotHandled;
+        row.step(*this, count, hasSelection, row.arg);
+        if (row.then != ModeNone) SetMode(row.then);
+        return row.result;
+    }
+    return kNotHandled;
+}
+
+void EmulationVI::SelectForward(std::uint32_t count) {
+    Position previous{-1, -1};
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (IsCaretAtLineEnd(hostWindow_)) break;
+        const Position caret = MoveCaretBy(hostWindow_, 1, 0, true, kTextPosition);
+        if (caret == previous) break; // the host keeps the caret where it was
+        previous = caret;
+    }
+}
+
+void EmulationVI::ExtendLinesDown(std::uint32_t times) {
+    if (times == 0) return;
+    // More steps than the view has lines cannot reach further.
+    const std::int32_t lines = GetLineCount(hostWindow_, kDisplayPosition);
+    if (lines <= 0) return;
+    times = std::min(times, static_cast<std::uint32_t>(lines));
+    for (std::uint32_t i = 0; i < times; ++i) ExecuteCommand(cmd::ExtendDown);
+}
 
 } // namespace zandrel

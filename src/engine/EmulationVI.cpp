@@ -18,6 +18,7 @@ void SetHostSender(HostSender sender) { g_sender = sender; }
 
 std::intptr_t SendToHost(HostWindow window, std::uint32_t msg, std::uintptr_t wParam,
                          std::intptr_t lParam) {
+    NoteHostMessage(msg, wParam);
     return g_sender ? g_sender(window, msg, wParam, lParam) : 0;
 }
 
@@ -47,6 +48,10 @@ bool EmulationVI::TranslateKey(unsigned virtualKey, bool shift, bool ctrl) {
 }
 
 bool EmulationVI::DispatchKey(KeyCode code) {
+    // The lines the word motion reads stay valid for the whole key (until
+    // something that may change the text is sent), so counted and repeated
+    // word steps of one key read each line once.
+    LineCacheHold lines(wordLines_);
     SyncOverwrite(mode_);
     if (code == key::Escape) {
         ReturnToNormal();
@@ -62,8 +67,14 @@ bool EmulationVI::DispatchKey(KeyCode code) {
         if (parsed.firstKey != 0 && parsed.count == 0 && parsed.firstKey != '|') parsed.count = 1;
         const int r = ExecuteParsed(parsed);
         if (r == kNotHandled) {
-            // A non-character key with Ctrl that nothing takes is the host's.
-            return !((code >> 8) != 0 && (code & key::CtrlBit) != 0);
+            // A non-character key with Ctrl that nothing takes is the host's
+            // (Ctrl+Home, Ctrl+Left, ...). The host acts on it, so it is no
+            // part of a vi command: it leaves the pending keys, or it would
+            // swallow the key typed after it.
+            const bool hostsKey = (code >> 8) != 0 && (code & key::CtrlBit) != 0;
+            if (hostsKey && !pendingKeys_.empty() && pendingKeys_.back() == code)
+                pendingKeys_.pop_back();
+            return !hostsKey;
         }
         if (r == kMotionDone) pendingKeys_.clear();
         return true;

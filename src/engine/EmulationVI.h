@@ -30,6 +30,11 @@ enum HandlerResult : int {
     kDoneRecorded = 3,
 };
 
+// The most times a command repeats a host step whose end the engine cannot
+// see (undo, redo, indent, the copies of a put, the passes of a repeat): a
+// mistyped count of millions would otherwise keep the host busy for hours.
+constexpr std::uint32_t kMaxBlindRepeats = 10000;
+
 // The pending keys read as one command. 0 in a key field is absent; count 0 is
 // no count.
 struct ParsedCommand {
@@ -70,6 +75,14 @@ public:
     int FindCharacter(KeyCode key, KeyCode ch, std::uint32_t count, bool extend);
     bool MoveByWord(bool extend, bool toStart, bool bigWord, bool backward);
 
+    // --- editing steps the commands and operators share ---
+    // Up to `count` characters right of the caret join the selection, never
+    // past the end of the line.
+    void SelectForward(std::uint32_t count);
+    // Host command 4177 (extend one line down) `times` times, never more often
+    // than the view has lines.
+    void ExtendLinesDown(std::uint32_t times);
+
     // --- insert and replace mode, repeat ---
     bool InsertModeKey(KeyCode code);
     void CaptureInsertedText();
@@ -100,6 +113,8 @@ public:
 private:
     void EnterMode(Mode m);
     void LeaveMode(Mode m);
+    // Feeds a recorded insertion's units through InsertModeKey (Repeat.cpp).
+    void ReplayInsertion(const std::u16string& text);
     void ExecuteCommand(std::uint32_t command) const { ExecuteHostCommand(hostWindow_, command); }
 
     Mode mode_ = ModeNone;
@@ -112,6 +127,11 @@ private:
     KeyCode lastFindKey_ = 0;
     KeyCode lastFindChar_ = 0;
     std::int32_t lastFindCount_ = 0;
+
+    // Motions.cpp: the motion table's handlers, and the lines the word motion
+    // reads while one key is handled.
+    friend struct MotionHandlers;
+    LineCache wordLines_;
 };
 
 } // namespace zandrel

@@ -1,10 +1,200 @@
+// INSERT and REPLACE mode. The host does the typing; the engine steps in only
+// for the special keys of the table below, and records what happens so that
+// '.' can repeat the insertion: the typed text is read back from the
+// document (CaptureInsertedText) and appended, with the code of every special
+// key, to the text of the last change record.
+#include <algorithm>
+#include <vector>
+
 #include "engine/EmulationVI.h"
 
 namespace zandrel {
 
-bool EmulationVI::InsertModeKey(KeyCode) { return false; }
+using namespace host;
 
-void EmulationVI::CaptureInsertedText() {}
+namespace {
+
+enum class Action {
+    Command,   // the key stands for one host command
+    Unindent,  // Ctrl+D
+    Indent,    // Ctrl+T
+    DeleteTyped, // Ctrl+U
+    LeaveMode, // Insert
+};
+
+struct InsertKeyRow {
+    KeyCode code;
+    Action action;
+    std::uint32_t command;
+};
+
+constexpr InsertKeyRow kInsertKeys[] = {
+    {key::CtrlA, Action::Command, cmd::SelectAll},
+    {key::CtrlD, Action::Unindent, 0},
+    {key::CtrlT, Action::Indent, 0},
+    {key::CtrlU, Action::DeleteTyped, 0},
+    {key::CtrlW, Action::Command, cmd::DeleteWordLeft},
+    {key::Backspace, Action::Command, cmd::Backspace},
+    {key::WithShift(key::Backspace), Action::Command, cmd::Backspace},
+    {key::WithCtrl(key::Backspace), Action::Command, cmd::DeleteWordLeft},
+    {key::WithShift(key::WithCtrl(key::Backspace)), Action::Command, cmd::DeleteWordRight},
+    {key::Tab, Action::Command, cmd::Indent},
+    {key::WithShift(key::Tab), Action::Command, cmd::Unindent},
+    {key::End, Action::Command, cmd::LineEnd},
+    {key::WithShift(key::End), Action::Command, cmd::ExtendLineEnd},
+    {key::Home, Action::Command, cmd::LineStart},
+    {key::WithShift(key::Home), Action::Command, cmd::ExtendLineStart},
+    {key::Left, Action::Command, cmd::Left},
+    {key::WithShift(key::Left), Action::Command, cmd::ExtendLeft},
+    {key::WithCtrl(key::Left), Action::Command, cmd::WordLeft},
+    {key::WithShift(key::WithCtrl(key::Left)), Action::Command, cmd::ExtendWordLeft},
+    {key::Up, Action::Command, cmd::Up},
+    {key::WithShift(key::Up), Action::Command, cmd::ExtendUp},
+    {key::Right, Action::Command, cmd::Right},
+    {key::WithShift(key::Right), Action::Command, cmd::ExtendRight},
+    {key::WithCtrl(key::Right), Action::Command, cmd::WordRight},
+    {key::WithShift(key::WithCtrl(key::Right)), Action::Command, cmd::ExtendWordRight},
+    {key::Down, Action::Command, cmd::Down},
+    {key::WithShift(key::Down), Action::Command, cmd::ExtendDown},
+    {key::Insert, Action::LeaveMode, 0},
+    {key::Delete, Action::Command, cmd::Delete},
+    {key::WithShift(key::Delete), Action::Command, cmd::Delete},
+    {key::WithCtrl(key::Delete), Action::Command, cmd::DeleteWordRight},
+    {key::WithShift(key::WithCtrl(key::Delete)), Action::Command, cmd::DeleteWordLeft},
+};
+
+// One host command of a special key's list, `times` times in a row.
+struct ListEntry {
+    std::uint32_t command;
+    std::uint32_t times;
+};
+
+// Right or left inside the line (4156, 4157, extended 4172, 4173), `times`
+// steps at once. The host keeps the caret inside the line, so the caret ends
+// where `times` single steps would end, and the remembered column is the one
+// the last single step would leave.
+void MoveInLine(HostWindow hw, std::int32_t direction, std::uint32_t times, bool extend) {
+    RememberedColumn& r = Remembered();
+    const Position caret = GetCaret(hw, kTextPosition);
+    const std::int64_t target =
+        std::clamp<std::int64_t>(std::int64_t{caret.column} + std::int64_t{direction} * times, 0, INT32_MAX);
+    r.desiredColumn = static_cast<std::int32_t>(target);
+    SetCaret(hw, Position{r.desiredColumn, caret.line}, kTextPosition, extend);
+    const Position moved = GetCaret(hw, kTextPosition);
+    if (direction > 0 && moved.column < target && moved.line == caret.line && moved.column < INT32_MAX)
+        r.desiredColumn = moved.column + 1; // the steps that met the line's end each asked one further
+    if (extend) SendToHost(hw, HM_AFTER_EXTEND, 1, std::intptr_t{0});
+    r.lastMovePosition = moved;
+}
+
+// Up or down one display line (4160, 4161), keeping the remembered column.
+void MoveVertically(HostWindow hw, std::int32_t direction) {
+    RememberedColumn& r = Remembered();
+    const Position caret = GetCaret(hw, kDisplayPosition);
+    if (caret != r.lastMovePosition) r.desiredColumn = std::max(caret.column, 0);
+    const auto lines = static_cast<std::uint32_t>(GetLineCount(hw, kDisplayPosition));
+    const std::int64_t target = std::int64_t{caret.line} + direction;
+    if (target < 0 || static_cast<std::uint64_t>(target) >= lines) return;
+    SetCaret(hw, Position{r.desiredColumn, static_cast<std::int32_t>(target)}, kDisplayPosition, false);
+    r.lastMovePosition = GetCaret(hw, kDisplayPosition);
+}
+
+// Carries out a special key's list: the eight caret moves the engine makes
+// itself, every other command through the host.
+void PerformList(HostWindow hw, const std::vector<ListEntry>& list) {
+    for (const ListEntry& e : list) {
+        switch (e.command) {
+        case cmd::Right: MoveInLine(hw, +1, e.times, false); break;
+        case cmd::Left: MoveInLine(hw, -1, e.times, false); break;
+        case cmd::ExtendRight: MoveInLine(hw, +1, e.times, true); break;
+        case cmd::ExtendLeft: MoveInLine(hw, -1, e.times, true); break;
+        case cmd::Down:
+        case cmd::Up:
+            for (std::uint32_t i = 0; i < e.times; ++i) MoveVertically(hw, e.command == cmd::Down ? +1 : -1);
+            break;
+        case cmd::ExtendDown:
+        case cmd::ExtendUp:
+            for (std::uint32_t i = 0; i < e.times; ++i)
+                MoveCaretBy(hw, 0, e.command == cmd::ExtendDown ? +1 : -1, true, kDisplayPosition);
+            break;
+        default:
+            for (std::uint32_t i = 0; i < e.times; ++i) ExecuteHostCommand(hw, e.command);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+bool EmulationVI::InsertModeKey(KeyCode code) {
+    const auto row = std::find_if(std::begin(kInsertKeys), std::end(kInsertKeys),
+                                  [code](const InsertKeyRow& r) { return r.code == code; });
+    if (row == std::end(kInsertKeys)) return false;
+
+    std::vector<ListEntry> list;
+    switch (row->action) {
+    case Action::Command: list.push_back(ListEntry{row->command, 1}); break;
+
+    case Action::Unindent:
+    case Action::Indent: {
+        // By one TAB at the start of the caret's line, from anywhere in the
+        // line; the caret stays on the character it stood on.
+        const bool indent = row->action == Action::Indent;
+        CaptureInsertedText();
+        const Position caret = MoveCaretBy(hostWindow_, 0, 0, false, kTextPosition);
+        if (!indent) {
+            std::u16string text;
+            if (ReadLineText(hostWindow_, caret.line, text) == 0 || text.empty() || text[0] != u'\t')
+                return true;
+        }
+        MoveCaretTo(hostWindow_, 0, caret.line, false);
+        if (indent)
+            InsertText(hostWindow_, u"\t");
+        else
+            list.push_back(ListEntry{cmd::Delete, 1});
+        const std::uint32_t steps =
+            indent ? static_cast<std::uint32_t>(std::max(caret.column, 0))
+                   : static_cast<std::uint32_t>(std::max(caret.column - 1, 0));
+        if (steps > 0) list.push_back(ListEntry{cmd::Right, steps});
+        // Ctrl+T at column 0: the TAB stays typed, and is captured later as
+        // typed text; the host gets the key too.
+        if (list.empty()) return false;
+        break;
+    }
+
+    case Action::DeleteTyped: {
+        // Only what was typed since the insertion start goes: with the caret
+        // before that start (moved there without the engine re-anchoring)
+        // the range would hold text that was never typed here.
+        const Position caret = GetCaret(hostWindow_, kTextPosition);
+        const bool after = caret.line > insertionStart_.line ||
+                           (caret.line == insertionStart_.line && caret.column > insertionStart_.column);
+        if (after) {
+            SetCaret(hostWindow_, insertionStart_, kTextPosition, true);
+            ExecuteCommand(cmd::Delete);
+        }
+        return true;
+    }
+
+    case Action::LeaveMode:
+        if (mode_ != ModeNormal) SetMode(ModeNormal);
+        return true;
+    }
+
+    CaptureInsertedText();
+    if (!changeList_.empty()) changeList_.back().text.push_back(static_cast<char16_t>(code));
+    PerformList(hostWindow_, list);
+    AnchorInsertion();
+    return true;
+}
+
+void EmulationVI::CaptureInsertedText() {
+    const Position point = GetSelectionStart(hostWindow_);
+    const bool before = point.line < insertionStart_.line ||
+                        (point.line == insertionStart_.line && point.column < insertionStart_.column);
+    if (!changeList_.empty() && !before) GetTextBetween(hostWindow_, insertionStart_, point, changeList_.back().text);
+    AnchorInsertion();
+}
 
 void EmulationVI::AnchorInsertion() { insertionStart_ = GetSelectionStart(hostWindow_); }
 

@@ -121,15 +121,17 @@ std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Positi
                              std::u16string& text) {
     std::uint32_t appended = 0;
     std::u16string line;
-    for (std::int32_t l = from.line; l <= to.line; ++l) {
+    // 64-bit so that a last line of INT32_MAX ends the loop.
+    for (std::int64_t l = from.line; l <= to.line; ++l) {
         line.clear();
-        const std::uint32_t units = ReadLineText(hwnd, l, line);
+        const std::uint32_t units = ReadLineText(hwnd, static_cast<std::int32_t>(l), line);
         if (units == 0) continue;
         const auto first = static_cast<std::uint32_t>(l == from.line ? from.column : 0);
         const auto end = l == to.line ? static_cast<std::uint32_t>(to.column) : units - 1;
         if (first < end) {
-            // The host's answer bounds what can be copied.
-            const std::uint32_t last = end < units ? end : units;
+            // A column past the line's text stops at its terminating zero,
+            // which is not part of the document.
+            const std::uint32_t last = end < units - 1 ? end : units - 1;
             if (first < last) {
                 text.append(line, first, last - first);
                 appended += last - first;
@@ -180,6 +182,125 @@ bool ReadClipboardText(std::u16string& text) {
     const bool ok = platform->GetClipboardUnicodeText(text);
     platform->CloseClipboard();
     return ok;
+}
+
+} // namespace zandrel
+
+// --- lines read while one key is handled ---------------------------------
+
+namespace zandrel {
+
+namespace {
+
+std::uint32_t g_textEpoch = 0;
+bool g_lineCacheEnabled = true;
+
+// Host commands that move only the caret, the selection or the view, or flip
+// the overwrite toggle: none of them touches the text.
+constexpr std::uint32_t kCommandsThatKeepText[] = {
+    cmd::SelectAll,       cmd::ToggleOverwrite,  cmd::SelectLine,          cmd::Right,
+    cmd::Left,            cmd::WordRight,        cmd::WordLeft,            cmd::Up,
+    cmd::Down,            cmd::PageUp,           cmd::PageDown,            cmd::LineStart,
+    cmd::LineEnd,         cmd::LogicalLineEnd,   cmd::DocumentStart,       cmd::DocumentEnd,
+    cmd::ScrollLineUp,    cmd::ScrollLineDown,   cmd::ExtendRight,         cmd::ExtendLeft,
+    cmd::ExtendWordRight, cmd::ExtendWordLeft,   cmd::ExtendUp,            cmd::ExtendDown,
+    cmd::ExtendPageUp,    cmd::ExtendPageDown,   cmd::ExtendLineStart,     cmd::ExtendLineEnd,
+    cmd::ExtendDocumentEnd, cmd::CancelSelection, cmd::FindNext,           cmd::FindPrevious,
+    cmd::FindWordNext,    cmd::FindWordPrevious, cmd::MatchBracket,        cmd::ExtendMatchBracket,
+    cmd::FirstNonBlank,   cmd::ExtendFirstNonBlank,
+};
+
+// Lines longer than this are not kept between keys.
+constexpr std::size_t kKeptBufferUnits = std::size_t{1} << 16;
+
+} // namespace
+
+bool MayChangeText(std::uint32_t msg, std::uintptr_t wParam) {
+    switch (msg) {
+    case HM_QUERY_STATUS:
+    case HM_GET_LINES:
+    case HM_GET_CARET_POS:
+    case HM_GET_PAGE_SIZE:
+    case HM_GET_SCROLL_POS:
+    case HM_SET_CARET_POS:
+    case HM_SET_SCROLL_POS:
+    case HM_GET_SEL_START:
+    case HM_GET_SEL_END:
+    case HM_GET_VERSION:
+    case HM_AFTER_EXTEND:
+    case HM_GET_SEL_TEXT:
+    case HM_GET_LINE:
+    case HM_SET_STATUS: return false;
+    case HM_EXEC_COMMAND:
+        for (const std::uint32_t c : kCommandsThatKeepText)
+            if (c == wParam) return false;
+        return true;
+    default: return true;
+    }
+}
+
+void NoteHostMessage(std::uint32_t msg, std::uintptr_t wParam) {
+    if (MayChangeText(msg, wParam)) ++g_textEpoch;
+}
+
+std::uint32_t TextEpoch() { return g_textEpoch; }
+
+void LineCache::SetEnabled(bool enabled) { g_lineCacheEnabled = enabled; }
+bool LineCache::Enabled() { return g_lineCacheEnabled; }
+
+bool LineCache::Active() {
+    if (holds_ <= 0 || !g_lineCacheEnabled) return false;
+    if (epoch_ != g_textEpoch) {
+        Forget();
+        epoch_ = g_textEpoch;
+    }
+    return true;
+}
+
+void LineCache::Forget() {
+    for (Entry& e : entries_) {
+        e.used = false;
+        if (e.text.capacity() > kKeptBufferUnits) std::u16string().swap(e.text);
+    }
+}
+
+void LineCache::Release() {
+    if (holds_ > 0 && --holds_ == 0) Forget();
+}
+
+LineCache::Entry& LineCache::EntryFor(std::int32_t line) {
+    for (Entry& e : entries_)
+        if (e.used && e.line == line) return e;
+    Entry& e = entries_[nextVictim_];
+    nextVictim_ = (nextVictim_ + 1) % kEntries;
+    e.used = true;
+    e.line = line;
+    e.hasLength = false;
+    e.hasText = false;
+    return e;
+}
+
+std::int32_t LineCache::Length(HostWindow hwnd, std::int32_t line) {
+    if (!Active()) return GetLineLength(hwnd, line);
+    Entry& e = EntryFor(line);
+    if (!e.hasLength) {
+        e.length = GetLineLength(hwnd, line);
+        e.hasLength = true;
+    }
+    return e.length;
+}
+
+char16_t LineCache::CharAt(HostWindow hwnd, const Position& p) {
+    if (!Active()) return GetCharAt(hwnd, p);
+    Entry& e = EntryFor(p.line);
+    if (!e.hasText) {
+        // The same two requests as ReadLineText, into a buffer kept between lines.
+        e.units = ReadLineText(hwnd, p.line, e.text);
+        if (e.units == 0) e.text.clear();
+        e.hasText = true;
+    }
+    const auto column = static_cast<std::uint32_t>(p.column);
+    return column < e.text.size() ? e.text[column] : u'\0';
 }
 
 } // namespace zandrel

@@ -1,5 +1,7 @@
 // Caret and text primitives: each sends a short, fixed sequence of host
-// messages to one host window. Nothing here caches the document.
+// messages to one host window. The primitives keep no copy of the document;
+// only the word motion's LineCache (below) holds lines, and only while one key
+// is being handled.
 //
 // Vocabulary: a text position is (column, line) with column the index of a
 // character in its line's text, both from 0; a column equal to the line's
@@ -53,5 +55,75 @@ void InsertText(HostWindow hwnd, const std::u16string& text);
 std::uint32_t CountTrailingLineFeeds(const std::u16string& text);
 // The clipboard must already be open; closes it in every case.
 bool ReadClipboardText(std::u16string& text);
+
+// --- lines read while one key is handled ---------------------------------
+
+// Whether a host message may change the document's text. Reads, caret and
+// selection moves, scrolling, the status line and the host commands that only
+// move the caret, the selection or the view cannot; everything else may.
+bool MayChangeText(std::uint32_t msg, std::uintptr_t wParam);
+// Called by the port for every message it sends; counts those that may change
+// the text, so a copy of a line made before the count moved is stale.
+void NoteHostMessage(std::uint32_t msg, std::uintptr_t wParam);
+std::uint32_t TextEpoch();
+
+// The lines the word motion reads while one key is handled. Everything runs
+// on the host's thread inside the plug-in's call, so the document changes
+// only through what the engine itself sends: a line read once answers every
+// GetCharAt and length question about it until a message that may change the
+// text goes out (see MayChangeText) or the key is done. Only the number of
+// HM_GET_LINE reads differs from asking the host each time: every answer is
+// the one GetCharAt and GetLineLength would give.
+//
+// The cache answers only while held (LineCacheHold); unheld it asks the host
+// each time, as the primitives do. It keeps a few lines: the word motion works
+// on at most three neighbouring lines at once.
+class LineCache {
+public:
+    // As GetLineLength: the length without the break, -1 for no line.
+    std::int32_t Length(HostWindow hwnd, std::int32_t line);
+    // As GetCharAt: the unit at p, 0 past the line's text or for no line.
+    char16_t CharAt(HostWindow hwnd, const Position& p);
+
+    void Hold() { ++holds_; }
+    void Release(); // the last release forgets every line
+
+    // Off makes every answer a fresh host read; for comparison runs.
+    static void SetEnabled(bool enabled);
+    static bool Enabled();
+
+private:
+    struct Entry {
+        bool used = false;
+        std::int32_t line = 0;
+        bool hasLength = false;
+        std::int32_t length = 0;
+        bool hasText = false;
+        std::uint32_t units = 0; // 0: no such line
+        std::u16string text;     // the line with its break and terminating zero
+    };
+    static constexpr int kEntries = 3;
+
+    bool Active(); // held and enabled; forgets lines made stale by a text change
+    Entry& EntryFor(std::int32_t line);
+    void Forget();
+
+    Entry entries_[kEntries];
+    int nextVictim_ = 0;
+    int holds_ = 0;
+    std::uint32_t epoch_ = 0;
+};
+
+// Holds a LineCache for the lifetime of the object.
+class LineCacheHold {
+public:
+    explicit LineCacheHold(LineCache& cache) : cache_(cache) { cache_.Hold(); }
+    ~LineCacheHold() { cache_.Release(); }
+    LineCacheHold(const LineCacheHold&) = delete;
+    LineCacheHold& operator=(const LineCacheHold&) = delete;
+
+private:
+    LineCache& cache_;
+};
 
 } // namespace zandrel

@@ -1,6 +1,9 @@
 #include "shell/CMyFrame.h"
 
 #include "host/HostMessages.h"
+#include "resources/resource.h"
+#include "shell/BarWindow.h"
+#include "shell/Module.h"
 #include "shell/Settings.h"
 
 namespace zandrel::shell {
@@ -8,7 +11,25 @@ namespace zandrel::shell {
 using namespace host;
 
 namespace {
+
 long g_liveFrames = 0;
+
+// The host's oldest version that can dock the bar.
+constexpr std::uint32_t kBarHostVersion = 7000;
+
+bool Typing(const EmulationVI* engine) {
+    return engine && (engine->mode() == ModeInsert || engine->mode() == ModeReplace);
+}
+
+// The record of a bar-closing or bar-state event when it is about this
+// frame's open custom bar; null otherwise.
+const CustomBarRecord* RecordForBar(LPARAM lParam, std::uint32_t customBarId) {
+    const auto* record = reinterpret_cast<const CustomBarRecord*>(lParam);
+    if (!record || customBarId == 0) return nullptr;
+    if (!(record->mask & kBarMaskBarId) || record->barId != customBarId) return nullptr;
+    return record;
+}
+
 } // namespace
 
 long LiveFrameCount() { return g_liveFrames; }
@@ -27,33 +48,84 @@ void CMyFrame::SetActive(bool on) {
         SendMessageW(hostWindow, HM_BAR_SHOW, customBarId, on ? 1 : 0);
         active = on;
     } else {
-        // The bar windows arrive with the docked bar; until then the
-        // emulation runs without them.
-        active = on;
+        active = false;
+        const auto version = static_cast<std::uint32_t>(SendMessageW(hostWindow, HM_GET_VERSION, 0, 0));
+        if (version < kBarHostVersion) {
+            const std::wstring text = LoadResourceString(IDS_VERSION_REQUIRED);
+            const std::wstring caption = LoadResourceString(IDS_PLUGIN_NAME);
+            MessageBoxW(hostWindow, text.c_str(), caption.c_str(), MB_ICONERROR);
+            return;
+        }
+        if (CreateBar(*this, on) == BarCreation::NoDialog) return;
     }
+    // Every switch to on starts a fresh engine; every switch to off ends it.
     engine.reset();
-    if (active) engine = std::make_unique<EmulationVI>(static_cast<HostWindow>(hostWindow));
+    if (active && findToolbar) engine = std::make_unique<EmulationVI>(static_cast<HostWindow>(hostWindow));
 }
 
-void CMyFrame::OnFrameEvent(std::uint32_t flags, LPARAM) {
+void CMyFrame::OnFrameEvent(std::uint32_t flags, LPARAM lParam) {
+    // 1. The caret moved other than by typing: the insertion starts anew there.
+    if ((flags & event::CaretMoved) && !(flags & event::CaretMovedByTyping) && Typing(engine.get()))
+        engine->AnchorInsertion();
+
+    // 2. The host reports the text typed since the insertion started.
+    if ((flags & event::Capture) && static_cast<std::uint32_t>(lParam) == event::kCaptureParam &&
+        Typing(engine.get()))
+        engine->CaptureInsertedText();
+
+    // 3. A new host main window.
     if (flags & event::FrameCreate) {
         LoadSettings(*this);
         SetActive(openAtStartup);
     }
+
+    // 4. The host main window closes: close the custom bar first.
+    if ((flags & event::FrameClose) && findToolbar) {
+        SendMessageW(hostWindow, HM_BAR_CLOSE, customBarId, 0);
+        DestroyBar();
+    }
+
+    // 5. The host closes the custom bar itself and reports its placement.
+    if (flags & event::BarClosing) {
+        if (const CustomBarRecord* record = RecordForBar(lParam, customBarId)) {
+            // Copied first: the record is the host's and outlives nothing of ours.
+            const CustomBarRecord bar = *record;
+            DestroyBar();
+            if ((bar.mask & kBarMaskState) && (bar.stateFlags & 0x1))
+                openAtStartup = (bar.style & kBarStyleHidden) == 0;
+            if (bar.mask & kBarMaskCx) barWidth = bar.cx;
+            if (bar.mask & kBarMaskStyle) barStyle = bar.style;
+            if (bar.mask & kBarMaskBand) barBand = bar.band;
+            SaveSettings(*this);
+        }
+    }
+
+    // 6. The host showed or hid the custom bar; the engine stays as it is.
+    if (flags & event::BarState) {
+        if (const CustomBarRecord* record = RecordForBar(lParam, customBarId);
+            record && (record->mask & kBarMaskStyle))
+            active = (record->style & kBarStyleHidden) == 0;
+    }
+
+    // 7. Refresh the status line.
     if ((flags & event::Refresh) && engine) engine->SendStatus();
+
+    // 8. After a search, the focus goes back to the document's view.
+    if ((flags & event::Idle) && findToolbar && refocusPending) {
+        SendMessageW(hostWindow, HM_EXEC_COMMAND, cmd::FocusView, 0);
+        refocusPending = false;
+    }
 }
 
 void CMyFrame::DestroyBar() {
     if (findToolbar) {
-        DestroyWindow(findToolbar);
-        findToolbar = nullptr;
+        findToolbar.reset(); // its two boxes go with it
         customBarId = 0;
         engine.reset();
     }
-    if (barDialog) {
-        DestroyWindow(barDialog);
-        barDialog = nullptr;
-    }
+    // The toolbar never owns its image list: it goes with the bar windows.
+    imageList.reset();
+    barDialog.reset();
 }
 
 } // namespace zandrel::shell

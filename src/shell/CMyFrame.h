@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/EmulationVI.h"
+#include "shell/Win32Handles.h"
 
 namespace zandrel::shell {
 
@@ -47,17 +48,23 @@ public:
     CMyFrame(const CMyFrame&) = delete;
     CMyFrame& operator=(const CMyFrame&) = delete;
 
+    // The plug-in command: switches the emulation off when it is on (bar
+    // shown and active), on otherwise.
     void OnCommand(HWND window) override;
+    // Switches the emulation on or off: shows or hides the custom bar (or
+    // creates it the first time) and starts a fresh engine for every switch
+    // to on.
     void SetActive(bool on);
+    // The host's events for this frame, each flag test in a fixed order.
     void OnFrameEvent(std::uint32_t flags, LPARAM lParam);
     // Destroys the bar windows and the engine; sends no host message.
     void DestroyBar();
     // Shown in the command's checked state.
-    bool IsChecked() const { return findToolbar != nullptr && active; }
+    bool IsChecked() const { return findToolbar.get() != nullptr && active; }
 
-    HWND findToolbar = nullptr;
-    HIMAGELIST imageList = nullptr;
-    HWND barDialog = nullptr;
+    UniqueWindow findToolbar;
+    UniqueImageList imageList;
+    UniqueWindow barDialog;
     std::wstring incrementalPattern;
     POINT searchStart{0, 0};
     std::uint32_t findFlags = 0;

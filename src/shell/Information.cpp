@@ -1,11 +1,16 @@
 #include "shell/Information.h"
 
+#include <shlwapi.h>
+
+#include <climits>
 #include <string>
 
 #include "host/HostMessages.h"
 #include "resources/resource.h"
 #include "shell/CMyFrame.h"
 #include "shell/Module.h"
+#include "shell/Settings.h"
+#include "shell/Win32Handles.h"
 
 namespace zandrel::shell {
 
@@ -13,26 +18,96 @@ using namespace host;
 
 namespace {
 
+// The caller's buffer size in characters, as the copy functions take it.
+int BufferChars(WPARAM size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
+
 // Copies string resource `id` into the caller's buffer, bounded by its size
 // in characters; returns the string's length plus 1.
 LRESULT CopyStringA(UINT id, WPARAM size, LPARAM buffer) {
     char text[80] = {};
     LoadStringA(ModuleHandle(), id, text, static_cast<int>(sizeof text));
-    if (buffer && size > 0) lstrcpynA(reinterpret_cast<LPSTR>(buffer), text, static_cast<int>(size));
+    if (buffer && size > 0) lstrcpynA(reinterpret_cast<LPSTR>(buffer), text, BufferChars(size));
     return lstrlenA(text) + 1;
 }
 
 LRESULT CopyStringW(UINT id, WPARAM size, LPARAM buffer) {
     const std::wstring text = LoadResourceString(id);
-    if (buffer && size > 0) lstrcpynW(reinterpret_cast<LPWSTR>(buffer), text.c_str(), static_cast<int>(size));
+    if (buffer && size > 0) lstrcpynW(reinterpret_cast<LPWSTR>(buffer), text.c_str(), BufferChars(size));
     return static_cast<LRESULT>(text.size() + 1);
+}
+
+constexpr wchar_t kUninstallKey[] = L"Software\\Drubco\\CorvanePlugIns\\Zandrel";
+constexpr int kProductCodeUnits = 80;
+constexpr DWORD kProductCodeBytes = 160;
+constexpr int kHostBufferUnits = MAX_PATH;
+
+bool IsHex(wchar_t c) {
+    return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f');
+}
+
+// A Windows Installer product code: a GUID in braces,
+// {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}. Nothing else may reach the
+// installer's command line.
+bool IsProductCode(const std::wstring& code) {
+    static constexpr char kShape[] = "{........-....-....-....-............}";
+    if (code.size() != sizeof kShape - 1) return false;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (kShape[i] == '.' ? !IsHex(code[i]) : code[i] != static_cast<wchar_t>(kShape[i])) return false;
+    }
+    return true;
+}
+
+// The product code the installer registered for the plug-in, or empty when
+// there is none or the value is not a well-formed product code.
+std::wstring ReadProductCode() {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return {};
+    const UniqueRegistryKey key(opened);
+    // One unit more than the value may fill keeps the text terminated.
+    wchar_t code[kProductCodeUnits + 1] = {};
+    DWORD type = 0;
+    DWORD bytes = kProductCodeBytes;
+    if (RegQueryValueExW(key, L"ProductCode", nullptr, &type, reinterpret_cast<BYTE*>(code), &bytes) !=
+            ERROR_SUCCESS ||
+        type != REG_SZ)
+        return {};
+    std::wstring text(code);
+    return IsProductCode(text) ? text : std::wstring();
+}
+
+LRESULT Uninstall(CMyFrame& frame, HWND owner, WPARAM pathBuffer, LPARAM parameterBuffer) {
+    const std::wstring productCode = ReadProductCode();
+    if (!productCode.empty()) {
+        // The host runs the Windows Installer, which removes the product.
+        auto* path = reinterpret_cast<wchar_t*>(pathBuffer);
+        auto* parameters = reinterpret_cast<wchar_t*>(parameterBuffer);
+        if (!path || !parameters) return 0;
+        const UINT n = GetSystemDirectoryW(path, kHostBufferUnits);
+        if (n == 0 || n >= kHostBufferUnits || !PathAppendW(path, L"msiexec.exe")) {
+            path[0] = L'\0';
+            return 0;
+        }
+        const std::wstring text = L"/X" + productCode;
+        lstrcpynW(parameters, text.c_str(), kHostBufferUnits);
+        return 2;
+    }
+    const std::wstring question = LoadResourceString(IDS_UNINSTALL_QUESTION);
+    const std::wstring caption = LoadResourceString(IDS_PLUGIN_NAME);
+    if (MessageBoxW(owner, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING) != IDYES) return 0;
+    EraseProfileSection(frame.hostWindow);
+    frame.uninstalled = true;
+    return 1;
 }
 
 INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) noexcept {
     switch (message) {
-    case WM_INITDIALOG:
-        SetWindowTextW(dialog, LoadResourceString(IDS_PLUGIN_NAME).c_str());
+    case WM_INITDIALOG: {
+        wchar_t name[80] = {};
+        LoadStringW(ModuleHandle(), IDS_PLUGIN_NAME, name, 80);
+        SetWindowTextW(dialog, name);
         return TRUE;
+    }
     case WM_COMMAND:
         if (wParam == IDOK) EndDialog(dialog, 1);
         else if (wParam == IDCANCEL) EndDialog(dialog, 2);
@@ -75,7 +150,7 @@ LRESULT AnswerWithFrame(CMyFrame& frame, HWND window, UINT query, WPARAM wParam,
     case query::ShowSettings:
         DialogBoxParamW(ModuleHandle(), MAKEINTRESOURCEW(IDD_ABOUT), window, AboutDialogProc, 0);
         return 1;
-    case query::Uninstall: return 0;
+    case query::Uninstall: return Uninstall(frame, window, wParam, lParam);
     default: return 0;
     }
 }

@@ -1,37 +1,144 @@
 #include "shell/KeyRouting.h"
 
+#include "cmdline/CommandLine.h"
+#include "findbar/FindBar.h"
+#include "host/HostMessages.h"
+#include "resources/resource.h"
 #include "shell/CMyFrame.h"
+#include "shell/FrameRegistry.h"
+#include "shell/Win32Handles.h"
 
 namespace zandrel::shell {
 
+using namespace host;
+
 namespace {
+
+constexpr UINT kColonKey = VK_OEM_1; // ':' with Shift on a US layout
+constexpr UINT kSlashKey = VK_OEM_2; // '/' and, with Shift, '?'
 
 bool KeyDown(int virtualKey) { return (GetKeyState(virtualKey) & 0x80) != 0; }
 
+bool InOrIs(HWND outer, HWND window) { return outer && (window == outer || IsChild(outer, window)); }
+
+// The Alt shortcuts of the find toolbar's buttons.
+struct AltShortcut {
+    WPARAM key;
+    WPARAM command;
+};
+constexpr AltShortcut kAltShortcuts[] = {
+    {'C', IDC_MATCH_CASE},  {'E', IDC_ESCAPE_SEQUENCE}, {'I', IDC_INCREMENTAL},
+    {'M', IDC_MOVE_TO_END}, {'O', IDC_ONLY_WORD},       {'S', IDC_SEARCH_ALL},
+    {'X', IDC_REGEX},       {VK_OEM_PERIOD, IDC_BROWSE_REGEX},
+};
+
+// The toolbar's dialog-keyboard processing: Tab between the boxes, other
+// keys to the box with the focus.
+LRESULT DialogProcessing(CMyFrame& frame, const MSG& message) {
+    MSG copy = message;
+    return IsDialogMessageW(frame.findToolbar, &copy) ? 1 : 0;
+}
+
+// Moves the focus into a box of the bar; false when the box is missing.
+bool FocusBox(CMyFrame& frame, int id) {
+    HWND box = GetDlgItem(frame.findToolbar, id);
+    if (!box) return false;
+    SetFocus(box);
+    return true;
+}
+
 // Keys typed in a document view.
-LRESULT RouteViewKey(CMyFrame& frame, const MSG& message) {
+LRESULT RouteViewKey(CMyFrame& frame, HWND window, const MSG& message) {
     if (message.message != WM_KEYDOWN || !frame.engine) return 0;
+
     const UINT scanCode = (static_cast<UINT>(message.lParam) >> 16) & 0xFF;
     UINT virtualKey = MapVirtualKeyW(scanCode, MAPVK_VSC_TO_VK);
     const WPARAM wParam = message.wParam;
     if (wParam >= 0x5B && wParam <= 0xA5) {
+        // Windows keys, the numeric keypad, function and lock keys, and the
+        // left and right modifiers: the scan code would name another key.
         virtualKey = static_cast<UINT>(wParam);
     } else if (wParam == VK_PROCESSKEY && virtualKey == VK_ESCAPE) {
         return 0; // an Escape meant for the input method
     }
+
+    if (InputMethodComposing(window)) return 0;
+
     const bool shift = KeyDown(VK_SHIFT);
     const bool ctrl = KeyDown(VK_CONTROL);
-    return frame.engine->TranslateKey(virtualKey & 0xFF, shift, ctrl) ? 1 : 0;
+
+    EmulationVI& engine = *frame.engine;
+    const bool commandMode = engine.mode() == ModeNormal || engine.mode() == ModeVisual;
+    if (commandMode && !engine.HasPendingKeys()) {
+        if (virtualKey == kColonKey && shift && FocusBox(frame, IDC_COMMAND_LINE)) return 1;
+        if (virtualKey == kSlashKey && FocusBox(frame, IDC_FIND_BOX)) {
+            // Taking the focus ran the box's notifications; the engine is read again.
+            if (frame.engine) frame.engine->setSearchForward(!shift);
+            return 1;
+        }
+    }
+    return engine.TranslateKey(virtualKey, shift, ctrl) ? 1 : 0;
+}
+
+// Keys typed while the focus is in the bar (either box or the toolbar).
+LRESULT RouteBarKey(CMyFrame& frame, HWND focus, const MSG& message) {
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    const bool shift = KeyDown(VK_SHIFT);
+    const HWND host = frame.hostWindow;
+
+    if (message.message == WM_KEYDOWN && !ctrl) {
+        switch (message.wParam) {
+        case VK_ESCAPE:
+            if (shift) break;
+            SendMessageW(host, HM_EXEC_COMMAND, cmd::FocusView, 0);
+            return 1;
+        case VK_F3:
+            findbar::DoFind(frame, !shift, false);
+            return 1;
+        case VK_RETURN: {
+            SendMessageW(host, HM_EXEC_COMMAND, cmd::FocusView, 0);
+            if (InOrIs(GetDlgItem(frame.findToolbar, IDC_FIND_BOX), focus)) {
+                if (frame.options[kIncrementalSearch]) {
+                    // Search again from the start of the current match.
+                    Position start{0, 0};
+                    SendMessageW(host, HM_GET_SEL_START, kTextPosition, reinterpret_cast<LPARAM>(&start));
+                    SendMessageW(host, HM_SET_CARET_POS, kTextPosition, reinterpret_cast<LPARAM>(&start));
+                }
+                findbar::DoFind(frame, !shift, false);
+            } else if (InOrIs(GetDlgItem(frame.findToolbar, IDC_COMMAND_LINE), focus)) {
+                cmdline::RunCommandLine(frame);
+            }
+            // A command may have closed the host main window and with it the frame.
+            if (FindFrame(host) != &frame || !frame.findToolbar) return 1;
+            break;
+        }
+        default: break;
+        }
+    } else if (message.message == WM_SYSKEYDOWN && !ctrl) {
+        for (const AltShortcut& shortcut : kAltShortcuts) {
+            if (message.wParam == shortcut.key) {
+                findbar::OnBarCommand(frame, shortcut.command, frame.barDialog);
+                return 1;
+            }
+        }
+    }
+    return DialogProcessing(frame, message);
 }
 
 } // namespace
 
-LRESULT RouteKeyMessage(CMyFrame& frame, HWND, const MSG& message) {
-    if (!frame.active) return 0;
+bool InputMethodComposing(HWND window) {
+    const InputContext context(window);
+    if (!context.get() || !ImmGetOpenStatus(context.get())) return false;
+    return ImmGetCompositionStringW(context.get(), GCS_COMPSTR, nullptr, 0) > 0;
+}
+
+LRESULT RouteKeyMessage(CMyFrame& frame, HWND window, const MSG& message) {
+    if (!frame.findToolbar || !frame.active) return 0;
     const HWND focus = GetFocus();
     if (!focus) return 0;
-    if (frame.findToolbar && IsChild(frame.findToolbar, focus)) return 0;
-    return RouteViewKey(frame, message);
+    if (IsChild(frame.findToolbar, focus)) return RouteBarKey(frame, focus, message);
+    return RouteViewKey(frame, window, message);
 }
 
 } // namespace zandrel::shell

@@ -11,4 +11,9 @@ class CMyFrame;
 // 1 when the message is consumed (the host must not process it), else 0.
 LRESULT RouteKeyMessage(CMyFrame& frame, HWND window, const MSG& message);
 
+// True while an input method composes text for `window`: its input context
+// is open and holds a composition string. Keys then belong to the input
+// method. This is the one place the input method manager is asked.
+bool InputMethodComposing(HWND window);
+
 } // namespace zandrel::shell

@@ -10,6 +10,10 @@ using namespace host;
 
 namespace {
 
+// Larger than any value the plug-in writes (a full history list is about
+// 640 KB); a bigger size is a damaged profile and reads as no value.
+constexpr std::uint32_t kLargestBinaryValue = 4u << 20;
+
 const char16_t* U16(const wchar_t* s) { return reinterpret_cast<const char16_t*>(s); }
 
 ProfileRequest MakeRequest(std::uint32_t scope, const wchar_t* section, const wchar_t* name,
@@ -83,7 +87,7 @@ bool ReadProfileBinary(HWND host, std::uint32_t scope, const wchar_t* section, c
     std::uint32_t size = 0;
     ProfileRequest r = MakeRequest(scope, section, name, kProfileBinary);
     r.sizeOrPointer = reinterpret_cast<std::uintptr_t>(&size);
-    if (!Read(host, r) || size == 0) return false;
+    if (!Read(host, r) || size == 0 || size > kLargestBinaryValue) return false;
     std::vector<std::uint8_t> buffer(size);
     std::uint32_t got = size;
     r.data = buffer.data();

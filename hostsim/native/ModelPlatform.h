@@ -1,0 +1,54 @@
+// The engine's platform and port for a stand-in host model in the same
+// process: a US keyboard layout and the model's in-memory clipboard.
+#pragma once
+
+#include "engine/HostPort.h"
+#include "engine/Platform.h"
+#include "hostsim/model/HostModel.h"
+#include "hostsim/model/KeyNotation.h"
+
+namespace hostsim {
+
+class ModelPlatform : public zandrel::Platform {
+public:
+    explicit ModelPlatform(HostModel& host) : clipboard_(host.memoryClipboard()) {}
+    std::uint16_t KeyForCharacter(char16_t ch) override { return UsKeyForCharacter(ch); }
+    bool OpenClipboard() override {
+        if (!clipboard_ || clipboard_->failOpen) return false;
+        open_ = true;
+        return true;
+    }
+    bool GetClipboardUnicodeText(std::u16string& text) override { return open_ && clipboard_->GetText(text); }
+    void CloseClipboard() override { open_ = false; }
+
+private:
+    MemoryClipboard* clipboard_;
+    bool open_ = false;
+};
+
+// The engine's host sender when the host window is a HostModel*.
+inline std::intptr_t SendToModel(zandrel::HostWindow window, std::uint32_t msg, std::uintptr_t wParam,
+                                 std::intptr_t lParam) {
+    return static_cast<HostModel*>(window)->Send(msg, wParam, lParam);
+}
+
+// Offers a key to the engine and, when it is not consumed, lets the host
+// handle it as a plain editor would. Returns whether the engine consumed it.
+template <typename Engine>
+bool PressKey(Engine& vi, HostModel& host, const KeyStroke& k) {
+    if (k.virtualKey == 0) {
+        if (k.character) host.TypeCharacter(k.character);
+        return false;
+    }
+    const bool consumed = vi.TranslateKey(k.virtualKey, k.shift, k.ctrl);
+    if (!consumed) {
+        const char16_t c = k.character;
+        if (c && !k.ctrl && !k.alt && c != 27 && c != 8 && c != 9 && c != 13)
+            host.TypeCharacter(c);
+        else
+            host.HostKey(k.virtualKey, k.shift, k.ctrl);
+    }
+    return consumed;
+}
+
+} // namespace hostsim

@@ -1,0 +1,84 @@
+// zandrel-replay: the engine on the stand-in host model, natively. Reads a
+// file, replays a key string in the replay notation and writes the resulting
+// document to standard output (or to --out FILE), with --stats printing the
+// host traffic and the time to standard error. Used by the side-by-side
+// comparison with Vim and for trying the engine without Wine.
+//
+//   zandrel-replay [--stats] [--out FILE] FILE KEYS|@KEYFILE
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/EmulationVI.h"
+#include "hostsim/native/ModelPlatform.h"
+
+using namespace hostsim;
+
+namespace {
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool stats = false;
+    std::string file, keys, outFile;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--stats") stats = true;
+        else if (a == "--out" && i + 1 < argc) outFile = argv[++i];
+        else if (file.empty()) file = a;
+        else if (keys.empty()) keys = a;
+        else file.clear(), i = argc;
+    }
+    if (file.empty()) {
+        std::fprintf(stderr, "usage: zandrel-replay [--stats] [--out FILE] FILE KEYS|@KEYFILE\n");
+        return 2;
+    }
+    std::string text;
+    if (!ReadFile(file, text)) {
+        std::fprintf(stderr, "cannot read %s\n", file.c_str());
+        return 1;
+    }
+    if (!keys.empty() && keys[0] == '@' && !ReadFile(keys.substr(1), keys)) {
+        std::fprintf(stderr, "cannot read %s\n", keys.c_str() + 1);
+        return 1;
+    }
+    while (!keys.empty() && (keys.back() == '\n' || keys.back() == '\r')) keys.pop_back();
+
+    HostModel host;
+    ModelPlatform platform(host);
+    zandrel::SetPlatform(&platform);
+    zandrel::SetHostSender(&SendToModel);
+    host.SetText(FromUtf8(text));
+    std::vector<KeyStroke> strokes;
+    std::string error;
+    if (!ParseKeys(FromUtf8(keys), strokes, &error)) {
+        std::fprintf(stderr, "bad keys: %s\n", error.c_str());
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    {
+        zandrel::EmulationVI vi(static_cast<zandrel::HostWindow>(&host));
+        for (const KeyStroke& k : strokes) PressKey(vi, host, k);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string result = ToUtf8(host.Text());
+    if (outFile.empty()) std::cout << result;
+    else std::ofstream(outFile, std::ios::binary) << result;
+    if (stats)
+        std::fprintf(stderr, "keys %zu, host messages %zu, line reads %zu, %.6f s\n", strokes.size(),
+                     host.trace.size(), host.Count(host::HM_GET_LINE), seconds);
+    return host.unknown.empty() ? 0 : 3;
+}

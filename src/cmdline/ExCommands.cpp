@@ -1,0 +1,149 @@
+#include "cmdline/ExCommands.h"
+
+#include <array>
+#include <limits>
+
+namespace zandrel::cmdline {
+
+using namespace host;
+
+namespace {
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// The white space that may come before a number.
+bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// One step of a command: a host message, with the command's argument as its
+// text or without one.
+struct Step {
+    std::uint32_t message = 0; // 0: no step
+    std::uint32_t wParam = 0;
+    bool withArgument = false;
+};
+
+constexpr Step Command(std::uint32_t number) { return {HM_EXEC_COMMAND, number, false}; }
+
+// A row of the command table: its names, the steps it sends with the name
+// alone, and those it sends when an argument follows (none: the same steps,
+// the argument ignored).
+struct ExCommand {
+    std::array<std::u16string_view, 3> names;
+    std::array<Step, 2> alone;
+    std::array<Step, 2> withArgument{};
+};
+
+// Compared in order, exactly and case-sensitively; the first match acts.
+constexpr ExCommand kExCommands[] = {
+    {{u"q", u"quit"}, {Command(cmd::Close)}},
+    {{u"q!", u"quit!"}, {Step{HM_FORCE_QUIT, 0, false}, Command(cmd::Close)}},
+    {{u"clo", u"close"}, {Command(cmd::Close)}},
+    {{u"bd", u"bdelete"}, {Command(cmd::Close)}},
+    {{u"w", u"write"}, {Command(cmd::Save)}, {Step{HM_SAVE_FILE_AS, 1, true}}},
+    {{u"wa", u"wall"}, {Command(cmd::SaveAll)}},
+    {{u"wq", u"qw", u"x"}, {Command(cmd::SaveAndClose)}},
+    {{u"new"}, {Command(cmd::NewFile)}},
+    {{u"qa", u"qall"}, {Command(cmd::CloseAll)}},
+    {{u"xa", u"xall"}, {Command(cmd::SaveAndCloseAll)}},
+    {{u"sp", u"split"}, {Command(cmd::SplitWindow)}},
+    {{u"spv", u"splitv"}, {Command(cmd::SplitWindowVertically)}},
+    {{u"bn", u"n"}, {Command(cmd::NextWindow)}},
+    {{u"bp", u"N"}, {Command(cmd::PreviousWindow)}},
+    {{u"s", u"sd"}, {Command(cmd::ReplaceDialog)}},
+    {{u"f", u"fd"}, {Command(cmd::FindDialog)}},
+    {{u"e", u"edit"}, {Command(cmd::OpenFile)}, {Command(cmd::NewFile), Step{HM_OPEN_FILE, 0, true}}},
+    {{u"u", u"undo"}, {Command(cmd::Undo)}},
+    {{u"red", u"redo"}, {Command(cmd::Redo)}},
+};
+
+const ExCommand* FindExCommand(std::u16string_view name) {
+    for (const ExCommand& row : kExCommands)
+        for (std::u16string_view n : row.names)
+            if (!n.empty() && n == name) return &row;
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<std::u16string> SplitCommandLine(std::u16string_view text) {
+    std::size_t wordEnd = 0;
+    while (wordEnd < text.size() && !IsBlank(text[wordEnd])) ++wordEnd;
+    std::size_t restStart = wordEnd;
+    while (restStart < text.size() && IsBlank(text[restStart])) ++restStart;
+    std::vector<std::u16string> tokens;
+    if (wordEnd > 0) tokens.emplace_back(text.substr(0, wordEnd));
+    if (restStart < text.size()) tokens.emplace_back(text.substr(restStart));
+    return tokens;
+}
+
+std::int32_t ReadLineNumber(std::u16string_view token) {
+    std::size_t i = 0;
+    while (i < token.size() && IsSpace(token[i])) ++i;
+    bool negative = false;
+    if (i < token.size() && (token[i] == u'+' || token[i] == u'-')) negative = token[i++] == u'-';
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    std::int64_t value = 0;
+    for (; i < token.size() && token[i] >= u'0' && token[i] <= u'9'; ++i) {
+        value = value * 10 + (token[i] - u'0');
+        if (value > kMax + 1) value = kMax + 1; // held: more digits change nothing
+    }
+    if (negative) return static_cast<std::int32_t>(-value);
+    return static_cast<std::int32_t>(value > kMax ? kMax : value);
+}
+
+ExPlan PlanExCommand(std::u16string_view text) {
+    ExPlan plan;
+    const std::vector<std::u16string> tokens = SplitCommandLine(text);
+    if (tokens.empty()) return plan;
+    const std::u16string& name = tokens[0];
+
+    if (const std::int32_t line = ReadLineNumber(name); line > 0) {
+        HostMessage m;
+        m.message = HM_SET_CARET_POS;
+        m.wParam = kTextPosition;
+        m.argument = HostMessage::Argument::kPoint;
+        m.point = Position{0, line - 1};
+        plan.messages.push_back(m);
+        return plan;
+    }
+
+    if (const ExCommand* row = FindExCommand(name)) {
+        const bool argument = tokens.size() > 1 && row->withArgument[0].message != 0;
+        for (const Step& step : argument ? row->withArgument : row->alone) {
+            if (step.message == 0) break;
+            HostMessage m;
+            m.message = step.message;
+            m.wParam = step.wParam;
+            if (step.withArgument) {
+                m.argument = HostMessage::Argument::kText;
+                m.text = tokens[1];
+            }
+            plan.messages.push_back(std::move(m));
+        }
+        return plan;
+    }
+
+    // Only the first word after '!' reaches the command processor.
+    if (name.size() >= 2 && name[0] == u'!') {
+        plan.runsShell = true;
+        plan.shell = ShellRequest{u"open", u"cmd", u"/k " + name.substr(1)};
+    }
+    return plan;
+}
+
+void CarryOut(const ExPlan& plan, HostWindow window, ShellStarter startShell) {
+    for (const HostMessage& m : plan.messages) {
+        switch (m.argument) {
+        case HostMessage::Argument::kNone: SendToHost(window, m.message, m.wParam, std::intptr_t{0}); break;
+        case HostMessage::Argument::kText: SendToHost(window, m.message, m.wParam, m.text.c_str()); break;
+        case HostMessage::Argument::kPoint: {
+            Position point = m.point;
+            SendToHost(window, m.message, m.wParam, &point);
+            break;
+        }
+        }
+    }
+    if (plan.runsShell && startShell) startShell(window, plan.shell);
+}
+
+} // namespace zandrel::cmdline

@@ -1,0 +1,63 @@
+// Ex commands: how the text of the command-line box becomes host traffic.
+// The tokenizer, the line-number reading and the command table are data and
+// pure functions; CarryOut sends the result through the engine's host port.
+// Portable: no <windows.h>.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/HostPort.h"
+#include "host/HostMessages.h"
+
+namespace zandrel::cmdline {
+
+// Splits a command line into at most two tokens: the first word (up to the
+// first blank or tab) and the rest (after the run of blanks and tabs that
+// ends the word, later blanks included). Empty tokens are left out, so a
+// text that begins with a blank gives its rest as the only token.
+std::vector<std::u16string> SplitCommandLine(std::u16string_view text);
+
+// Reads a token as a decimal number: optional leading white space, an
+// optional sign, then digits up to the first other character. No digits
+// read as 0; values beyond the 32-bit range are held at its ends.
+std::int32_t ReadLineNumber(std::u16string_view token);
+
+// One host message of a command.
+struct HostMessage {
+    std::uint32_t message = 0;
+    std::uintptr_t wParam = 0;
+    enum class Argument { kNone, kText, kPoint } argument = Argument::kNone;
+    std::u16string text; // a file name, sent zero-terminated
+    host::Position point{0, 0};
+};
+
+// The command processor window that a '!' command opens.
+struct ShellRequest {
+    std::u16string verb;
+    std::u16string file;
+    std::u16string parameters;
+};
+
+// What a command line asks for: host messages in order, and perhaps a shell.
+struct ExPlan {
+    std::vector<HostMessage> messages;
+    bool runsShell = false;
+    ShellRequest shell;
+};
+
+// The plan for the whole text of the command-line box. Unrecognised text,
+// line 0, negative numbers and a lone '!' give an empty plan.
+ExPlan PlanExCommand(std::u16string_view text);
+
+// Starts the command processor for a '!' command; `owner` is the host main
+// window. The plug-in passes ShellExecuteW behind this, tests a recorder.
+using ShellStarter = void (*)(HostWindow owner, const ShellRequest& request);
+
+// Sends the plan's messages to `window` through the host port, then starts
+// its shell, if any, with `startShell` (nothing when it is null).
+void CarryOut(const ExPlan& plan, HostWindow window, ShellStarter startShell);
+
+} // namespace zandrel::cmdline

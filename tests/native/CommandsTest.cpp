@@ -1,0 +1,300 @@
+// Single-key commands of NORMAL and VISUAL mode: what they do to the text,
+// the caret, the mode and the clipboard.
+#include "TestHost.h"
+
+namespace zandrel::testing {
+namespace {
+
+using namespace host;
+
+// One sentence: a document with the caret marked ('|', '^' the anchor of a
+// selection), what the clipboard holds, the keys typed; then the document,
+// the mode and the clipboard afterwards (nullptr: not looked at).
+struct EditCase {
+    const char16_t* before;
+    const char16_t* clipboardBefore;
+    const char16_t* keys;
+    const char16_t* after;
+    Mode mode;
+    const char16_t* clipboardAfter;
+};
+
+class Commands : public EngineTest {
+protected:
+    void Check(const EditCase& c) {
+        SCOPED_TRACE(Utf8(c.before) + "  +  " + Utf8(c.keys));
+        Start(c.before);
+        // The engine's start cancels any selection; put it back.
+        if (std::u16string(c.before).find(u'^') != std::u16string::npos) Load(c.before);
+        host.memoryClipboard()->Clear();
+        if (c.clipboardBefore) host.memoryClipboard()->SetText(c.clipboardBefore);
+        Type(c.keys);
+        EXPECT_EQ(Utf8(Marked()), Utf8(c.after));
+        EXPECT_EQ(vi->mode(), c.mode);
+        if (c.clipboardAfter) EXPECT_EQ(Utf8(Clipboard()), Utf8(c.clipboardAfter));
+    }
+    void CheckAll(const std::vector<EditCase>& cases) {
+        for (const EditCase& c : cases) Check(c);
+    }
+    std::u16string Clipboard() {
+        std::u16string text;
+        return host.memoryClipboard()->GetText(text) ? text : u"<empty>";
+    }
+};
+
+TEST_F(Commands, CutCharactersForwardAndBackward) {
+    CheckAll({
+        {u"a|bcd", nullptr, u"x", u"a|cd", ModeNormal, u"b"},
+        {u"a|bcd", nullptr, u"2x", u"a|d", ModeNormal, u"bc"},
+        // A count larger than the rest of the line stops at its end.
+        {u"ab|c\r\nde", nullptr, u"5x", u"ab|\r\nde", ModeNormal, u"c"},
+        {u"a|bc", nullptr, u"999999999x", u"a|", ModeNormal, u"bc"},
+        // At the end of a line there is nothing to cut.
+        {u"abc|\r\nde", u"kept", u"x", u"abc|\r\nde", ModeNormal, u"kept"},
+        {u"|", u"kept", u"x", u"|", ModeNormal, u"kept"},
+        {u"ab|cd", nullptr, u"X", u"a|cd", ModeNormal, u"b"},
+        {u"ab|cd", nullptr, u"3X", u"|cd", ModeNormal, u"ab"},
+        {u"ab\r\n|cd", u"kept", u"X", u"ab\r\n|cd", ModeNormal, u"kept"},
+        {u"a|bc", nullptr, u"999999999X", u"|bc", ModeNormal, u"a"},
+        // Shift+Right selects in NORMAL mode; d then cuts the selection.
+        {u"a|bcd", nullptr, u"<S-Right>d", u"a|cd", ModeNormal, u"b"},
+        {u"a|bcd", nullptr, u"<S-Right><S-Right>x", u"a|d", ModeNormal, u"bc"},
+    });
+}
+
+TEST_F(Commands, CutToTheLineEndAndSubstitute) {
+    CheckAll({
+        {u"ab|cd\r\nef", nullptr, u"D", u"ab|\r\nef", ModeNormal, u"cd"},
+        {u"ab|cd\r\nef\r\ngh", nullptr, u"2D", u"ab|\r\ngh", ModeNormal, u"cd\r\nef"},
+        {u"ab|cd\r\nef", nullptr, u"Cxy<Esc>", u"abxy|\r\nef", ModeNormal, u"cd"},
+        {u"ab|cd\r\nef", nullptr, u"C", u"ab|\r\nef", ModeInsert, u"cd"},
+        {u"a|bcd", nullptr, u"2sXY<Esc>", u"aXY|d", ModeNormal, u"bc"},
+        {u"a|bcd", nullptr, u"s", u"a|cd", ModeInsert, u"b"},
+        {u"ab\r\nc|d\r\nef", nullptr, u"Sxy<Esc>", u"ab\r\nxy|\r\nef", ModeNormal, u"cd"},
+        // S takes whole lines: all of the second one too.
+        {u"a|b\r\ncdef\r\ngh", nullptr, u"2Sxy<Esc>", u"xy|\r\ngh", ModeNormal, u"ab\r\ncdef"},
+    });
+}
+
+TEST_F(Commands, PutCharactersAfterAndBefore) {
+    CheckAll({
+        {u"a|bc", u"xy", u"p", u"abxy|c", ModeNormal, u"xy"},
+        {u"a|bc", u"xy", u"P", u"axy|bc", ModeNormal, u"xy"},
+        {u"a|bc", u"xy", u"3p", u"abxyxyxy|c", ModeNormal, u"xy"},
+        // At the end of a line the text goes at the end.
+        {u"abc|\r\nd", u"xy", u"p", u"abcxy|\r\nd", ModeNormal, u"xy"},
+        // Over a selection the put replaces it, and the clipboard keeps what was put.
+        {u"a^bc|d", u"xy", u"p", u"axy|d", ModeNormal, u"xy"},
+        {u"a|bcd", u"xy", u"vllp", u"axy|d", ModeNormal, u"xy"},
+        // VISUAL with nothing selected yet: nothing is deleted.
+        {u"a|bcd", u"xy", u"vp", u"axy|bcd", ModeNormal, u"xy"},
+        // An empty clipboard puts nothing; p still steps right.
+        {u"a|bc", nullptr, u"p", u"ab|c", ModeNormal, nullptr},
+    });
+}
+
+TEST_F(Commands, PutWholeLines) {
+    CheckAll({
+        {u"a|b\r\ncd", u"new\r\n", u"p", u"ab\r\n|new\r\ncd", ModeNormal, u"new\r\n"},
+        {u"ab\r\nc|d", u"new\r\n", u"P", u"ab\r\n|new\r\ncd", ModeNormal, u"new\r\n"},
+        {u"a|b\r\ncd", u"new\r\n", u"2p", u"ab\r\n|new\r\nnew\r\ncd", ModeNormal, nullptr},
+        {u"a|b\r\ncd", u"x\r\ny\r\n", u"P", u"|x\r\ny\r\nab\r\ncd", ModeNormal, nullptr},
+        // The caret ends on the first non-blank of the first put line.
+        {u"a|b\r\ncd", u"  in\r\n", u"p", u"ab\r\n  |in\r\ncd", ModeNormal, nullptr},
+        // Below the document's last line the lines still go below it.
+        {u"ab\r\nc|d", u"new\r\n", u"p", u"ab\r\ncd\r\n|new", ModeNormal, u"new\r\n"},
+        {u"ab\r\nc|d", u"new\r\n", u"2p", u"ab\r\ncd\r\n|new\r\nnew", ModeNormal, nullptr},
+        {u"ab\r\n|", u"new\r\n", u"p", u"ab\r\n\r\n|new", ModeNormal, nullptr},
+    });
+}
+
+TEST_F(Commands, PutWithAClipboardThatDoesNotOpenInsertsNothing) {
+    Start(u"a|bc");
+    host.memoryClipboard()->SetText(u"xy");
+    host.memoryClipboard()->failOpen = true;
+    Type(u"p");
+    EXPECT_EQ(Utf8(Marked()), "ab|c");
+    EXPECT_EQ(host.Count(HM_INSERT_TEXT), 0u);
+    ASSERT_EQ(vi->changeList().size(), 1u);
+    EXPECT_EQ(vi->changeList().front().firstKey, u'p');
+}
+
+TEST_F(Commands, PutWithAHugeCountStopsAtABound) {
+    Start(u"a|b");
+    host.memoryClipboard()->SetText(u"z");
+    Type(u"999999999p");
+    EXPECT_EQ(host.Text().size(), 2u + kMaxBlindRepeats);
+    // Of a big clipboard, as many copies as make four million units.
+    Start(u"a|b");
+    host.memoryClipboard()->SetText(std::u16string(1 << 20, u'z'));
+    Type(u"999999999p");
+    EXPECT_EQ(host.Text().size(), 2u + (std::size_t{4} << 20));
+}
+
+TEST_F(Commands, YankLinesLeavesCaretAndSelectionAlone) {
+    CheckAll({
+        {u"a|b\r\ncd\r\nef", nullptr, u"Y", u"a|b\r\ncd\r\nef", ModeNormal, u"ab\r\n"},
+        {u"a|b\r\ncd\r\nef", nullptr, u"2Y", u"a|b\r\ncd\r\nef", ModeNormal, u"ab\r\ncd\r\n"},
+        {u"a|b\r\ncd\r\nef", nullptr, u"Yjp", u"ab\r\ncd\r\n|ab\r\nef", ModeNormal, u"ab\r\n"},
+    });
+    Start(u"ab\r\nc|d");
+    Type(u"Y");
+    EXPECT_EQ(host.SelectionStart(), host.SelectionEnd());
+    EXPECT_EQ(vi->changeList().size(), 0u); // Y is not a change
+}
+
+TEST_F(Commands, ToggleCaseOnAsciiLettersOnly) {
+    CheckAll({
+        {u"a|Bc1d", nullptr, u"3~", u"abC1|d", ModeNormal, nullptr},
+        {u"a|b", nullptr, u"9~", u"aB|", ModeNormal, nullptr},
+        {u"|\u00e4b\u00c9", nullptr, u"3~", u"\u00e4B\u00c9|", ModeNormal, nullptr},
+        {u"ab|", nullptr, u"~", u"ab|", ModeNormal, nullptr},
+        {u"|abc\r\nDE", nullptr, u"vjl~", u"ABC\r\nd|E", ModeNormal, nullptr},
+    });
+}
+
+TEST_F(Commands, JoinLines) {
+    CheckAll({
+        {u"a|b\r\n   cd\r\nef", nullptr, u"J", u"ab| cd\r\nef", ModeNormal, nullptr},
+        // 2J joins two lines, as J does; 3J three.
+        {u"a|b\r\ncd\r\nef\r\ngh", nullptr, u"2J", u"ab| cd\r\nef\r\ngh", ModeNormal, nullptr},
+        {u"a|b\r\ncd\r\nef\r\ngh", nullptr, u"3J", u"ab cd| ef\r\ngh", ModeNormal, nullptr},
+        {u"a|b\r\ncd", nullptr, u"9J", u"ab| cd", ModeNormal, nullptr},
+        // On the last line nothing joins; the line's selection leaves the caret at its end.
+        {u"a|b", nullptr, u"J", u"ab|", ModeNormal, nullptr},
+    });
+}
+
+TEST_F(Commands, EnteringInsertReplaceAndVisual) {
+    CheckAll({
+        {u"a|bc", nullptr, u"iX<Esc>", u"aX|bc", ModeNormal, nullptr},
+        {u"a|bc", nullptr, u"<Ins>X<Esc>", u"aX|bc", ModeNormal, nullptr},
+        {u"a|bc", nullptr, u"aX<Esc>", u"abX|c", ModeNormal, nullptr},
+        {u"abc|", nullptr, u"aX<Esc>", u"abcX|", ModeNormal, nullptr},
+        {u"a|bc\r\nd", nullptr, u"AX<Esc>", u"abcX|\r\nd", ModeNormal, nullptr},
+        {u"  a|bc", nullptr, u"IX<Esc>", u"  X|abc", ModeNormal, nullptr},
+        {u"a|b\r\ncd", nullptr, u"oX<Esc>", u"ab\r\nX|\r\ncd", ModeNormal, nullptr},
+        {u"ab\r\nc|d", nullptr, u"oX<Esc>", u"ab\r\ncd\r\nX|", ModeNormal, nullptr},
+        {u"ab\r\nc|d", nullptr, u"OX<Esc>", u"ab\r\nX|\r\ncd", ModeNormal, nullptr},
+        {u"a|bcd", nullptr, u"RXY<Esc>", u"aXY|d", ModeNormal, nullptr},
+        {u"a|b", nullptr, u"RXYZ<Esc>", u"aXYZ|", ModeNormal, nullptr},
+        {u"a|bc", nullptr, u"i", u"a|bc", ModeInsert, nullptr},
+        {u"a|bc", nullptr, u"R", u"a|bc", ModeReplace, nullptr},
+        {u"a|bc", nullptr, u"v", u"a|bc", ModeVisual, nullptr},
+        {u"a|bc", nullptr, u"V", u"abc|", ModeVisual, nullptr},
+    });
+    Start(u"a|bc");
+    Type(u"R");
+    EXPECT_TRUE(host.overwrite);
+    Type(u"<Esc>i");
+    EXPECT_FALSE(host.overwrite);
+}
+
+TEST_F(Commands, VisualSelections) {
+    CheckAll({
+        // VISUAL starts with nothing selected; 3v selects two characters.
+        {u"a|bcd", nullptr, u"vx", u"a|bcd", ModeNormal, u"<empty>"},
+        {u"a|bcde", nullptr, u"3vd", u"a|de", ModeNormal, u"bc"},
+        {u"a|bcde", nullptr, u"vlly", u"a|bcde", ModeNormal, u"bc"},
+        {u"ab\r\nc|d\r\nef", nullptr, u"Vd", u"ab\r\n|ef", ModeNormal, u"cd\r\n"},
+        {u"a|b\r\ncd\r\nef", nullptr, u"2Vd", u"|ef", ModeNormal, u"ab\r\ncd\r\n"},
+        {u"ab\r\nc|d", nullptr, u"Vd", u"ab\r\n|", ModeNormal, u"cd"},
+        {u"a|bcde", nullptr, u"vllcX<Esc>", u"aX|de", ModeNormal, u"bc"},
+    });
+    Start(u"a|bcde");
+    Type(u"vll");
+    EXPECT_EQ(Utf8(host.SelectedText()), "bc");
+    EXPECT_EQ(Utf8(host.status), "-- VISUAL --\t\t(2, 1)");
+}
+
+TEST_F(Commands, IndentAndUnindentTheSelectedLines) {
+    CheckAll({
+        // VISUAL ends with the caret at the selection's start.
+        {u"a|b\r\ncd\r\nef", nullptr, u"Vj>", u"|\tab\r\n\tcd\r\nef", ModeNormal, nullptr},
+        {u"a|b\r\ncd", nullptr, u"V3>", u"|\t\t\tab\r\ncd", ModeNormal, nullptr},
+        {u"\t\ta|b\r\n\tcd\r\n\tef", nullptr, u"Vj<lt>", u"|\tab\r\ncd\r\n\tef", ModeNormal, nullptr},
+        {u"a|bc", nullptr, u"<S-Right>>", u"\tab|c", ModeNormal, nullptr},
+    });
+}
+
+TEST_F(Commands, OperatorKeysWithoutASelectionWaitForTheirSecondKey) {
+    for (const char16_t* key : {u"d", u"c", u"y", u">", u"<lt>"}) {
+        Start(u"a|bc");
+        host.ClearTrace();
+        Type(key);
+        EXPECT_TRUE(host.Commands().empty()) << Utf8(key);
+        EXPECT_EQ(vi->pendingKeys().size(), 1u) << Utf8(key);
+        EXPECT_EQ(Utf8(Marked()), "a|bc");
+    }
+}
+
+TEST_F(Commands, UndoAndRedoByCounts) {
+    CheckAll({
+        // Undo gives back the cut character selected, as it was cut.
+        {u"a|bcd", nullptr, u"xxu", u"ac|d", ModeNormal, nullptr},
+        {u"a|bcd", nullptr, u"xx2u", u"ab|cd", ModeNormal, nullptr},
+        {u"a|bcd", nullptr, u"xx2u<C-r>", u"a|cd", ModeNormal, nullptr},
+        {u"a|bcd", nullptr, u"xx2u9<C-r>", u"a|d", ModeNormal, nullptr},
+        // The whole insertion is one step.
+        {u"a|b", nullptr, u"ixyz<Esc>u", u"a|b", ModeNormal, nullptr},
+    });
+    // A count beyond any undo history still ends.
+    Start(u"a|b");
+    host.ClearTrace();
+    Type(u"x999999999u");
+    EXPECT_EQ(host.CountCommand(cmd::Undo), kMaxBlindRepeats);
+    EXPECT_EQ(Utf8(host.Text()), "ab");
+}
+
+TEST_F(Commands, HostOnlyCommandsAndTheirResults) {
+    struct Case {
+        const char16_t* keys;
+        std::uint32_t command;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {u"m", cmd::SetBookmark, false},         {u"'", cmd::NextBookmark, false},
+        {u"\"", cmd::PreviousBookmark, false},   {u"<C-c>", cmd::Copy, false},
+        {u"<C-x>", cmd::Cut, false},             {u"<C-v>", cmd::Paste, true},
+    };
+    for (const Case& c : cases) {
+        Start(u"a|bc");
+        host.ClearTrace();
+        Type(c.keys);
+        EXPECT_EQ(host.Commands(), std::vector<std::uint32_t>{c.command}) << Utf8(c.keys);
+        EXPECT_EQ(vi->changeList().size(), c.recorded ? 1u : 0u) << Utf8(c.keys);
+        EXPECT_EQ(vi->mode(), ModeNormal);
+    }
+    CheckAll({
+        {u"a^bc|d", nullptr, u"<C-x>", u"a|d", ModeNormal, u"bc"},
+        {u"a^bc|d", nullptr, u"<C-c>", u"abc|d", ModeNormal, u"bc"},
+        {u"a|d", u"bc", u"<C-v>", u"abc|d", ModeNormal, u"bc"},
+    });
+}
+
+TEST_F(Commands, TheCommandsSendTheirHostCommandsInOrder) {
+    struct Case {
+        const char16_t* before;
+        const char16_t* keys;
+        std::vector<std::uint32_t> commands;
+    };
+    const Case cases[] = {
+        {u"a|b\r\ncd\r\nef", u"3D", {cmd::ExtendDown, cmd::ExtendDown, cmd::ExtendLineEnd, cmd::Cut}},
+        {u"a|b\r\ncd\r\nef", u"2J", {cmd::SelectLine, cmd::ExtendDown, cmd::JoinLines, cmd::CancelSelection}},
+        {u"a|b\r\ncd\r\nef", u"2Y", {cmd::SelectLine, cmd::ExtendDown, cmd::Copy, cmd::CancelSelection}},
+        {u"a|b\r\ncd\r\nef", u"2u", {cmd::Undo, cmd::Undo}},
+        {u"a|b\r\ncd\r\nef", u"I", {cmd::LineStart, cmd::FirstNonBlank}},
+    };
+    for (const Case& c : cases) {
+        Start(c.before);
+        host.ClearTrace();
+        Type(c.keys);
+        auto sent = host.Commands();
+        // Entering INSERT syncs the overwrite toggle.
+        sent.erase(std::remove(sent.begin(), sent.end(), cmd::ToggleOverwrite), sent.end());
+        EXPECT_EQ(sent, c.commands) << Utf8(c.keys);
+    }
+}
+
+} // namespace
+} // namespace zandrel::testing

@@ -1,0 +1,162 @@
+// The stand-in host's searches (HM_FIND and the find commands), which the
+// find bar and the engine's n, N, * and # rely on: where the match ends up
+// selected for each flag.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestHost.h"
+#include "hostsim/model/HostModel.h"
+
+namespace zandrel::testing {
+namespace {
+
+using namespace host;
+using hostsim::FindRequest;
+namespace ff = hostsim::findflag;
+
+// The document with the caret marked '|' and, when there is a selection,
+// the anchor '^'.
+std::u16string Marked(const hostsim::HostModel& h) {
+    std::u16string out;
+    const auto& lines = h.Lines();
+    const Position c = h.Caret(), a = h.Anchor();
+    for (std::int32_t l = 0; l < h.LineCount(); ++l) {
+        const auto& text = lines[static_cast<std::size_t>(l)].text;
+        for (std::int32_t i = 0; i <= static_cast<std::int32_t>(text.size()); ++i) {
+            if (Position{i, l} == a && a != c) out.push_back(u'^');
+            if (Position{i, l} == c) out.push_back(u'|');
+            if (i < static_cast<std::int32_t>(text.size())) out.push_back(text[static_cast<std::size_t>(i)]);
+        }
+        out += lines[static_cast<std::size_t>(l)].lineBreak;
+    }
+    return out;
+}
+
+void Load(hostsim::HostModel& h, const std::u16string& marked) {
+    const MarkedText m = ParseMarked(marked);
+    h.SetText(m.text);
+    if (m.hasAnchor) h.SetSelection(m.anchor, m.caret);
+    else h.SetCaret(m.caret);
+}
+
+std::intptr_t SendFind(hostsim::HostModel& h, std::uint32_t flags, const std::u16string& pattern) {
+    return h.Send(HM_FIND, flags, reinterpret_cast<std::intptr_t>(pattern.c_str()));
+}
+
+void Command(hostsim::HostModel& h, std::uint32_t number) { h.Send(HM_EXEC_COMMAND, number, 0); }
+
+struct FindCase {
+    const char* what;
+    std::u16string before;
+    std::uint32_t flags;
+    std::u16string pattern;
+    std::u16string after; // the match runs from '|' (caret) to '^' (anchor)
+};
+
+class HostFindTest : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(HostFindTest, SelectsTheMatch) {
+    const FindCase& c = GetParam();
+    hostsim::HostModel h;
+    Load(h, c.before);
+    SendFind(h, c.flags, c.pattern);
+    EXPECT_EQ(hostsim::ToUtf8(Marked(h)), hostsim::ToUtf8(c.after)) << c.what;
+    EXPECT_TRUE(h.unknown.empty());
+    ASSERT_EQ(h.findRequests.size(), 1u);
+    EXPECT_EQ(h.findRequests[0].flags, c.flags);
+    EXPECT_EQ(h.findRequests[0].pattern, c.pattern);
+}
+
+const std::u16string kLong(10000, u'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, HostFindTest,
+    ::testing::Values(
+        FindCase{"forward: strictly after the caret", u"|one two one", ff::Forward, u"one", u"one two |one^"},
+        FindCase{"forward wraps to the start", u"one two |one", ff::Forward, u"one", u"|one^ two one"},
+        FindCase{"forward with 0x80 stops at the end", u"one two |one", ff::Forward | ff::NoWrap, u"one",
+                 u"one two |one"},
+        FindCase{"forward goes on to later lines", u"a|b\ncd\nab", ff::Forward, u"ab", u"ab\ncd\n|ab^"},
+        FindCase{"backward: at or before the caret", u"one two one|", 0, u"one", u"one two |one^"},
+        FindCase{"backward finds the match at the caret", u"one two |one", 0, u"one", u"one two |one^"},
+        FindCase{"backward wraps to the end", u"|x one", 0, u"one", u"x |one^"},
+        FindCase{"backward with 0x80 stops at the start", u"|x one", ff::NoWrap, u"one", u"|x one"},
+        FindCase{"case ignored", u"|x Abc abc", ff::Forward, u"abc", u"x |Abc^ abc"},
+        FindCase{"match case", u"|x Abc abc", ff::Forward | ff::MatchCase, u"abc", u"x Abc |abc^"},
+        FindCase{"part of a word", u"|concat cat", ff::Forward, u"cat", u"con|cat^ cat"},
+        FindCase{"whole word", u"|concat cat", ff::Forward | ff::WholeWord, u"cat", u"concat |cat^"},
+        FindCase{"whole word and no whole one", u"|concat", ff::Forward | ff::WholeWord, u"cat", u"|concat"},
+        FindCase{"no escapes: a backslash is a backslash", u"|a\tb a\\tb", ff::Forward, u"\\t",
+                 u"a\tb a|\\t^b"},
+        FindCase{"escape: tab", u"|a\tb", ff::Forward | ff::EscapeSequence, u"\\t", u"a|\t^b"},
+        FindCase{"escape: line break of any kind", u"|ab\r\ncd", ff::Forward | ff::EscapeSequence, u"b\\nc",
+                 u"a|b\r\nc^d"},
+        FindCase{"escape: CR LF is one break", u"|ab\ncd", ff::Forward | ff::EscapeSequence, u"b\\r\\nc",
+                 u"a|b\nc^d"},
+        FindCase{"escape: backslash", u"|a\\b", ff::Forward | ff::EscapeSequence, u"\\\\", u"a|\\^b"},
+        FindCase{"regex", u"|x a1 b22", ff::Forward | ff::Regex, u"[a-z]\\d+", u"x |a1^ b22"},
+        FindCase{"regex greedy", u"|x a1 b22", ff::Forward | ff::Regex, u"b\\d+", u"x a1 |b22^"},
+        FindCase{"regex ignores case", u"|x a1", ff::Forward | ff::Regex, u"A\\d", u"x |a1^"},
+        FindCase{"regex matches case", u"|x a1 A2", ff::Forward | ff::Regex | ff::MatchCase, u"A\\d",
+                 u"x a1 |A2^"},
+        FindCase{"regex ^ is a line start", u"x|b\nab\nb", ff::Forward | ff::Regex, u"^b", u"xb\nab\n|b^"},
+        FindCase{"regex $ is a line end", u"|ab\nab", ff::Forward | ff::Regex, u"b$", u"a|b^\nab"},
+        FindCase{"regex stays in its line", u"|ab\ncd", ff::Forward | ff::Regex, u"b.c", u"|ab\ncd"},
+        FindCase{"regex whole word", u"|cats cat", ff::Forward | ff::Regex | ff::WholeWord, u"cat",
+                 u"cats |cat^"},
+        FindCase{"regex backward", u"a1 a2 |x", ff::Regex, u"a\\d", u"a1 |a2^ x"},
+        FindCase{"regex reads its own escapes", u"|a\tb", ff::Forward | ff::Regex | ff::EscapeSequence,
+                 u"\\t", u"a|\t^b"},
+        FindCase{"invalid regex finds nothing", u"|a(b", ff::Forward | ff::Regex, u"(", u"|a(b"},
+        FindCase{"characters beyond the first plane", u"|\U0001F600a \U0001F600b", ff::Forward | ff::Regex,
+                 u"\U0001F600b", u"\U0001F600a |\U0001F600b^"},
+        FindCase{"incremental: from the selection start itself", u"x |ab^c abc", ff::Forward | ff::Incremental,
+                 u"abc", u"x |abc^ abc"},
+        FindCase{"not incremental: after the caret", u"x |ab^c abc", ff::Forward, u"abc", u"x abc |abc^"},
+        FindCase{"incremental backward: at or before the selection start", u"abc x a^bc|",
+                 ff::Incremental, u"abc", u"abc x |abc^"},
+        FindCase{"all documents: this one is searched", u"|x y", ff::Forward | ff::AllDocuments, u"y",
+                 u"x |y^"},
+        FindCase{"10000-unit plain pattern", u"|a" + kLong, ff::Forward, kLong, u"a|" + kLong + u"^"},
+        FindCase{"10000-unit regex finds nothing", u"|a" + kLong, ff::Forward | ff::Regex, kLong,
+                 u"|a" + kLong},
+        FindCase{"10000 open groups find nothing", u"|a", ff::Forward | ff::Regex, std::u16string(10000, u'('),
+                 u"|a"}));
+
+TEST(HostFindCommands, FindNextAndPreviousRepeatTheLastSearchEitherWay) {
+    hostsim::HostModel h;
+    Load(h, u"|one one one");
+    SendFind(h, ff::Forward | ff::Incremental, u"one");
+    EXPECT_EQ(hostsim::ToUtf8(Marked(h)), "|one^ one one");
+    Command(h, cmd::FindNext);
+    EXPECT_EQ(hostsim::ToUtf8(Marked(h)), "one |one^ one");
+    Command(h, cmd::FindNext);
+    EXPECT_EQ(hostsim::ToUtf8(Marked(h)), "one one |one^");
+    // As N does it: collapse, one character left, find previous.
+    Command(h, cmd::CancelSelection);
+    Command(h, cmd::Left);
+    Command(h, cmd::FindPrevious);
+    EXPECT_EQ(hostsim::ToUtf8(Marked(h)), "one |one^ one");
+    Command(h, cmd::ClearSearchHighlight);
+    EXPECT_EQ(hostsim::ToUtf8(Marked(h)), "one |one^ one");
+    EXPECT_TRUE(h.unknown.empty());
+    EXPECT_EQ(h.CountCommand(cmd::ClearSearchHighlight), 1u);
+}
+
+TEST(HostFindCommands, FileHelpAndQuitMessagesAreRecorded) {
+    hostsim::HostModel h;
+    const std::u16string file = u"my notes.txt", topic = u"howto/search/search_regexp_syntax.htm";
+    h.Send(HM_SAVE_FILE_AS, 1, reinterpret_cast<std::intptr_t>(file.c_str()));
+    h.Send(HM_OPEN_FILE, 0, reinterpret_cast<std::intptr_t>(file.c_str()));
+    h.Send(HM_HELP, 0, reinterpret_cast<std::intptr_t>(topic.c_str()));
+    h.Send(HM_FORCE_QUIT, 0, 0);
+    EXPECT_EQ(h.savedFiles, std::vector<std::u16string>{file});
+    EXPECT_EQ(h.openedFiles, std::vector<std::u16string>{file});
+    EXPECT_EQ(h.helpTopics, std::vector<std::u16string>{topic});
+    EXPECT_TRUE(h.forceQuit);
+    EXPECT_TRUE(h.unknown.empty());
+}
+
+} // namespace
+} // namespace zandrel::testing

@@ -1,0 +1,252 @@
+// Two-key commands: operators with a motion or doubled, f/F/t/T, r, the g and
+// z families and ZZ.
+#include "TestHost.h"
+
+namespace zandrel::testing {
+namespace {
+
+using namespace host;
+
+// A document with the caret marked and the keys typed; the document, the
+// mode and the clipboard afterwards (nullptr: not looked at).
+struct EditCase {
+    const char16_t* before;
+    const char16_t* keys;
+    const char16_t* after;
+    Mode mode;
+    const char16_t* clipboard;
+};
+
+class Operators : public EngineTest {
+protected:
+    void CheckAll(const std::vector<EditCase>& cases) {
+        for (const EditCase& c : cases) {
+            SCOPED_TRACE(Utf8(c.before) + "  +  " + Utf8(c.keys));
+            Start(c.before);
+            host.memoryClipboard()->Clear();
+            Type(c.keys);
+            EXPECT_EQ(Utf8(Marked()), Utf8(c.after));
+            EXPECT_EQ(vi->mode(), c.mode);
+            if (c.clipboard) {
+                std::u16string text;
+                EXPECT_TRUE(host.memoryClipboard()->GetText(text));
+                EXPECT_EQ(Utf8(text), Utf8(c.clipboard));
+            }
+        }
+    }
+};
+
+TEST_F(Operators, DeleteWithAMotion) {
+    CheckAll({
+        // dw from inside a word keeps the blank after it; de takes the last character.
+        {u"ab|cd ef", u"dw", u"ab| ef", ModeNormal, u"cd"},
+        {u"|ab cd", u"dw", u"| cd", ModeNormal, u"ab"},
+        {u"a|bc def", u"de", u"a| def", ModeNormal, u"bc"},
+        {u"ab cd ef| gh", u"2dw", u"ab cd ef|", ModeNormal, u" gh"},
+        {u"|ab cd ef gh", u"d3w", u"| gh", ModeNormal, u"ab cd ef"},
+        {u"|ab cd ef gh", u"2d2w", u"|", ModeNormal, nullptr},
+        {u"ab|cd", u"d$", u"ab|", ModeNormal, u"cd"},
+        {u"ab|cd", u"dl", u"ab|d", ModeNormal, u"c"},
+        // The caret goes back to its old column, here the end of the shorter line.
+        {u"ab|cd", u"d0", u"cd|", ModeNormal, u"ab"},
+        {u"ab\r\nc|d\r\nef", u"dG", u"ab\r\nc|", ModeNormal, u"d\r\nef"},
+    });
+}
+
+TEST_F(Operators, DeleteWholeLines) {
+    CheckAll({
+        // The caret keeps its line number and column.
+        {u"ab\r\nc|d\r\nef", u"dd", u"ab\r\ne|f", ModeNormal, u"cd\r\n"},
+        {u"a\r\nb|\r\nc\r\nd\r\ne", u"3dd", u"a\r\ne|", ModeNormal, u"b\r\nc\r\nd\r\n"},
+        {u"a\r\nb|b\r\nc\r\nd", u"dj", u"a\r\nd|", ModeNormal, u"bb\r\nc\r\n"},
+        {u"a\r\nb|b\r\nc\r\nd", u"d<CR>", u"a\r\nd|", ModeNormal, u"bb\r\nc\r\n"},
+        // More lines than there are: up to the end of the document.
+        {u"a\r\nb|\r\nc", u"9dd", u"a\r\n|", ModeNormal, u"b\r\nc"},
+        {u"a\r\nb|\r\nc", u"999999999dd", u"a\r\n|", ModeNormal, u"b\r\nc"},
+    });
+}
+
+TEST_F(Operators, YankLeavesCaretAndViewAndIsNoChange) {
+    Start(u"a|b\r\ncd\r\nef\r\ngh\r\nij");
+    host.pageLines = 2;
+    host.topLine = 1;
+    Type(u"x");
+    host.topLine = 1;
+    const Position caret = host.Caret();
+    Type(u"yy");
+    EXPECT_EQ(host.Caret(), caret);
+    EXPECT_EQ(host.topLine, 1);
+    EXPECT_EQ(host.SelectionStart(), host.SelectionEnd());
+    std::u16string clip;
+    host.memoryClipboard()->GetText(clip);
+    EXPECT_EQ(Utf8(clip), "a\r\n");
+    // '.' repeats the x from before the yank.
+    ASSERT_EQ(vi->changeList().size(), 1u);
+    EXPECT_EQ(vi->changeList().front().firstKey, u'x');
+    Type(u".");
+    EXPECT_EQ(Utf8(Marked()), "a|\r\ncd\r\nef\r\ngh\r\nij");
+
+    CheckAll({
+        {u"ab|cd ef", u"yw", u"ab|cd ef", ModeNormal, u"cd"},
+        {u"ab|cd ef", u"ye", u"ab|cd ef", ModeNormal, u"cd"},
+        {u"a|b\r\ncd\r\nef", u"2yyjp", u"ab\r\ncd\r\n|ab\r\ncd\r\nef", ModeNormal, u"ab\r\ncd\r\n"},
+        {u"a|b\r\ncd\r\nef", u"yyP", u"|ab\r\nab\r\ncd\r\nef", ModeNormal, u"ab\r\n"},
+    });
+}
+
+TEST_F(Operators, ChangeWithAMotionOrDoubled) {
+    CheckAll({
+        {u"ab|cd ef", u"cwxy<Esc>", u"abxy| ef", ModeNormal, u"cd"},
+        {u"ab|cd ef", u"cw", u"ab| ef", ModeInsert, u"cd"},
+        // Backward: the typed text goes where the cut text was.
+        {u"abc def|gh", u"cbX<Esc>", u"abc X|gh", ModeNormal, u"def"},
+        {u"ab|cd", u"c0X<Esc>", u"X|cd", ModeNormal, u"ab"},
+        // Whole lines become one empty line that takes the typed text.
+        {u"ab\r\n  c|d\r\nef", u"ccxy<Esc>", u"ab\r\nxy|\r\nef", ModeNormal, u"  cd\r\n"},
+        {u"a|b\r\ncd\r\nef", u"2ccxy<Esc>", u"xy|\r\nef", ModeNormal, u"ab\r\ncd\r\n"},
+        {u"a|b\r\ncd\r\nef", u"cjxy<Esc>", u"xy|\r\nef", ModeNormal, u"ab\r\ncd\r\n"},
+        {u"ab\r\nc|d", u"ccxy<Esc>", u"ab\r\nxy|", ModeNormal, u"cd"},
+    });
+}
+
+TEST_F(Operators, IndentKeepsTheCaretOnItsCharacter) {
+    CheckAll({
+        {u"ab|c\r\nd", u">>", u"\tab|c\r\nd", ModeNormal, nullptr},
+        {u"\tab|c\r\nd", u"<lt><lt>", u"ab|c\r\nd", ModeNormal, nullptr},
+        {u"|\tabc", u"<lt><lt>", u"|abc", ModeNormal, nullptr},
+        {u"a|b\r\ncd\r\nef", u"2>>", u"\ta|b\r\n\tcd\r\nef", ModeNormal, nullptr},
+        {u"a|b\r\ncd\r\nef", u">j", u"\ta|b\r\n\tcd\r\nef", ModeNormal, nullptr},
+    });
+}
+
+TEST_F(Operators, OperatorsRestoreTheView) {
+    std::u16string doc;
+    for (int i = 0; i < 50; ++i) doc += u"line\r\n";
+    Start(doc);
+    host.pageLines = 10;
+    host.SetCaret(Position{2, 20});
+    host.topLine = 15;
+    Type(u"dG");
+    EXPECT_EQ(host.topLine, 15);
+}
+
+TEST_F(Operators, APairWhoseMotionIsNoMotionDoesNothing) {
+    Start(u"a|bcxd");
+    host.ClearTrace();
+    Type(u"df");
+    EXPECT_TRUE(host.Commands().empty());
+    EXPECT_TRUE(vi->pendingKeys().empty());
+    // x is a new command, not the character df would look for.
+    Type(u"x");
+    EXPECT_EQ(Utf8(Marked()), "a|cxd");
+    for (const char16_t* keys : {u"dq", u"gx", u"zq", u"Zq", u"qq"}) {
+        Start(u"a|bc");
+        host.ClearTrace();
+        Type(keys);
+        EXPECT_TRUE(host.Commands().empty()) << Utf8(keys);
+        EXPECT_TRUE(vi->changeList().empty()) << Utf8(keys);
+        EXPECT_EQ(Utf8(Marked()), "a|bc") << Utf8(keys);
+    }
+}
+
+TEST_F(Operators, FindCharacterInTheLine) {
+    CheckAll({
+        {u"|abcabc", u"fc", u"ab|cabc", ModeNormal, nullptr},
+        {u"|abcabc", u"3fc", u"ab|cabc", ModeNormal, nullptr}, // only the nearest
+        {u"|abcabc", u"tc", u"a|bcabc", ModeNormal, nullptr},
+        {u"abcab|c", u"Fa", u"abc|abc", ModeNormal, nullptr},
+        {u"abcab|c", u"Ta", u"abca|bc", ModeNormal, nullptr},
+        {u"a|bc", u"fx", u"a|bc", ModeNormal, nullptr},
+        {u"a|xb", u"tx", u"a|xb", ModeNormal, nullptr},
+        {u"ax|b", u"Tx", u"ax|b", ModeNormal, nullptr},
+        {u"xab|c", u"Tx", u"x|abc", ModeNormal, nullptr},
+        // The line break is part of the line: f Enter finds the CR.
+        {u"a|b\r\ncd", u"f<CR>", u"ab|\r\ncd", ModeNormal, nullptr},
+        {u"a|b\r\ncbd", u"fc", u"a|b\r\ncbd", ModeNormal, nullptr},
+        {u"a|bcd", u"dfc", u"a|bcd", ModeNormal, nullptr},
+    });
+}
+
+TEST_F(Operators, FindStoresTheLastFindEvenWhenNothingIsFound) {
+    Start(u"a|bc");
+    Type(u"3fx");
+    EXPECT_EQ(vi->lastFindKey(), u'f');
+    EXPECT_EQ(vi->lastFindChar(), u'x');
+    EXPECT_EQ(vi->lastFindCount(), 3);
+    EXPECT_TRUE(vi->changeList().empty());
+    Type(u"Tb");
+    EXPECT_EQ(vi->lastFindKey(), u'T');
+    EXPECT_EQ(vi->lastFindChar(), u'b');
+    EXPECT_EQ(vi->lastFindCount(), 1);
+}
+
+TEST_F(Operators, ReplaceCharacters) {
+    CheckAll({
+        {u"a|bcd", u"rx", u"ax|cd", ModeNormal, nullptr},
+        {u"a|bcd", u"2rx", u"axx|d", ModeNormal, nullptr},
+        // A count larger than the rest of the line replaces up to its end.
+        {u"a|bc\r\nde", u"9rx", u"axx|\r\nde", ModeNormal, nullptr},
+        {u"a|bc", u"999999999rx", u"axx|", ModeNormal, nullptr},
+        {u"abc|", u"rx", u"abc|", ModeNormal, nullptr},
+        // Over a selection across lines the line breaks stay.
+        {u"a|b\r\ncd", u"vjrx", u"ax\r\nx|d", ModeNormal, nullptr},
+        {u"a|bc", u"r3", u"a3|c", ModeNormal, nullptr},
+    });
+}
+
+TEST_F(Operators, TheGCommands) {
+    CheckAll({
+        {u"ab\r\nc|d", u"gg", u"|ab\r\ncd", ModeNormal, nullptr},
+        {u"ab\r\nc|d", u"5gg", u"|ab\r\ncd", ModeNormal, nullptr},
+        {u"abc def|g", u"ge", u"ab|c defg", ModeNormal, nullptr},
+        {u"ab c def|g", u"2ge", u"a|b c defg", ModeNormal, nullptr},
+        // No word end before the first word: the caret stays.
+        {u"a|bc", u"999999999ge", u"a|bc", ModeNormal, nullptr},
+        {u"  a|bc", u"gIX<Esc>", u"X|  abc", ModeNormal, nullptr},
+        {u"a|bc", u"gU", u"a|Bc", ModeNormal, nullptr},
+        {u"a|BC", u"gu", u"a|bC", ModeNormal, nullptr},
+        {u"ab|cd\r\nef", u"iX<Esc>jgiY<Esc>", u"abXY|cd\r\nef", ModeNormal, nullptr},
+    });
+    struct Case {
+        const char16_t* keys;
+        std::uint32_t command;
+    };
+    for (const Case c : {Case{u"gc", cmd::CommentLines}, Case{u"gC", cmd::UncommentLines},
+                         Case{u"gu", cmd::LowerCase}, Case{u"gU", cmd::UpperCase}, Case{u"ZZ", cmd::SaveAndClose}}) {
+        Start(u"a|bc");
+        host.ClearTrace();
+        Type(c.keys);
+        EXPECT_EQ(host.Commands(), std::vector<std::uint32_t>{c.command}) << Utf8(c.keys);
+        ASSERT_EQ(vi->changeList().size(), 1u) << Utf8(c.keys);
+        // Recorded like a change: '.' executes it again.
+        host.ClearTrace();
+        Type(u".");
+        EXPECT_EQ(host.CountCommand(c.command), 1u) << Utf8(c.keys);
+    }
+}
+
+TEST_F(Operators, ScrollTheViewAroundTheCaretLine) {
+    struct Case {
+        std::int32_t caretLine;
+        const char16_t* keys;
+        std::int32_t top;
+    };
+    const Case cases[] = {
+        {50, u"zt", 50}, {50, u"z<CR>", 50}, {50, u"zz", 45}, {50, u"z.", 45}, {50, u"zb", 40},
+        {50, u"z-", 40}, {0, u"zt", 0},      {3, u"zb", 0},   {3, u"zz", 0},
+    };
+    std::u16string doc;
+    for (int i = 0; i < 100; ++i) doc += u"line\r\n";
+    for (const Case& c : cases) {
+        Start(doc);
+        host.pageLines = 10;
+        host.SetCaret(Position{2, c.caretLine});
+        Type(c.keys);
+        EXPECT_EQ(host.topLine, c.top) << Utf8(c.keys) << " on line " << c.caretLine;
+        EXPECT_EQ(host.Caret(), (Position{2, c.caretLine}));
+        EXPECT_TRUE(vi->changeList().empty());
+    }
+}
+
+} // namespace
+} // namespace zandrel::testing

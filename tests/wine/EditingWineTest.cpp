@@ -1,0 +1,79 @@
+// Editing and '.' typed into the real DLL: commands, operators and an
+// insertion, with the cut text on the real clipboard.
+#include "WineHost.h"
+
+#include "host/HostMessages.h"
+
+namespace zandrel::wine {
+namespace {
+
+using namespace host;
+
+class EditingWineTest : public PluginTest {
+protected:
+    hostsim::HostWindow& WindowWithEngine(const std::u16string& text) {
+        hostsim::HostWindow& w = NewWindow();
+        w.model.SetProfileNumber(kScopePluginSection, u"Zandrel", u"OpenStartup", 1);
+        w.model.SetText(text);
+        w.Event(event::FirstCreate, 1);
+        w.Event(event::FrameCreate);
+        return w;
+    }
+    static std::u16string ClipboardText() {
+        std::u16string text;
+        if (!OpenClipboard(nullptr)) return u"<no clipboard>";
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+                text = hostsim::U16(p);
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+        return text;
+    }
+};
+
+TEST_F(EditingWineTest, ChangesAndTheirRepeatsReachTheDocument) {
+    hostsim::HostWindow& w = WindowWithEngine(u"alpha beta gamma delta\r\nsecond line\r\nthird line\r\nlast");
+    struct Step {
+        const char16_t* keys;
+        const char16_t* text;
+        Position caret;
+        const char* status;
+    };
+    const Step steps[] = {
+        // dw keeps the blank after the word; '.' takes the next word with its blank.
+        {u"dw", u" beta gamma delta\r\nsecond line\r\nthird line\r\nlast", {0, 0}, "-- NORMAL --\t\t"},
+        {u".", u" gamma delta\r\nsecond line\r\nthird line\r\nlast", {0, 0}, "-- NORMAL --\t\t"},
+        // A change typed in INSERT mode, then repeated on the next line.
+        {u"jcwnew", u" gamma delta\r\nnew line\r\nthird line\r\nlast", {3, 1}, "-- INSERT --\t\t"},
+        {u"<Esc>", u" gamma delta\r\nnew line\r\nthird line\r\nlast", {3, 1}, "-- NORMAL --\t\t"},
+        {u"j0.", u" gamma delta\r\nnew line\r\nnew line\r\nlast", {3, 2}, "-- NORMAL --\t\t"},
+        // A yank is no change: '.' still repeats the cw.
+        {u"yyj0.", u" gamma delta\r\nnew line\r\nnew line\r\nnew", {3, 3}, "-- NORMAL --\t\t"},
+        {u"ggdd", u"new line\r\nnew line\r\nnew", {0, 0}, "-- NORMAL --\t\t"},
+        {u"p", u"new line\r\n gamma delta\r\nnew line\r\nnew", {1, 1}, "-- NORMAL --\t\t"},
+        {u"u", u"new line\r\nnew line\r\nnew", {0, 1}, "-- NORMAL --\t\t"},
+    };
+    for (const Step& s : steps) {
+        ASSERT_TRUE(w.PressKeys(s.keys));
+        EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), hostsim::ToUtf8(s.text)) << hostsim::ToUtf8(s.keys);
+        EXPECT_EQ(w.model.Caret(), s.caret) << hostsim::ToUtf8(s.keys);
+        EXPECT_EQ(hostsim::ToUtf8(w.model.status), s.status) << hostsim::ToUtf8(s.keys);
+    }
+    EXPECT_EQ(hostsim::ToUtf8(ClipboardText()), " gamma delta\r\n");
+    EXPECT_TRUE(w.model.unknown.empty());
+}
+
+TEST_F(EditingWineTest, ReplaceModeAndItsRepeatOverwrite) {
+    hostsim::HostWindow& w = WindowWithEngine(u"xyz\r\nxyz");
+    ASSERT_TRUE(w.PressKeys(u"Rab"));
+    EXPECT_EQ(hostsim::ToUtf8(w.model.status), "-- REPLACE --\t\t");
+    EXPECT_TRUE(w.model.overwrite);
+    ASSERT_TRUE(w.PressKeys(u"<Esc>j0."));
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "abz\r\nabz");
+    EXPECT_EQ(hostsim::ToUtf8(w.model.status), "-- NORMAL --\t\t");
+}
+
+} // namespace
+} // namespace zandrel::wine
