@@ -18,28 +18,11 @@
 #include "host/HostMessages.h"
 #include "hostsim/model/HostModel.h"
 #include "hostsim/model/KeyNotation.h"
+#include "hostsim/native/ModelPlatform.h"
 
 using namespace zandrel;
 
 namespace {
-
-class FuzzPlatform : public Platform {
-public:
-    hostsim::MemoryClipboard* clipboard = nullptr;
-    bool open = false;
-    std::uint16_t KeyForCharacter(char16_t ch) override { return hostsim::UsKeyForCharacter(ch); }
-    bool OpenClipboard() override {
-        if (!clipboard || clipboard->failOpen) return false;
-        open = true;
-        return true;
-    }
-    bool GetClipboardUnicodeText(std::u16string& text) override { return open && clipboard->GetText(text); }
-    void CloseClipboard() override { open = false; }
-};
-
-std::intptr_t Send(HostWindow w, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
-    return static_cast<hostsim::HostModel*>(w)->Send(msg, wp, lp);
-}
 
 // Reads the input a byte at a time; zeros when it runs out.
 struct Input {
@@ -121,10 +104,9 @@ std::uint64_t PendingCountProduct(const EmulationVI& vi) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in{data, size};
     hostsim::HostModel host;
-    FuzzPlatform platform;
-    platform.clipboard = host.memoryClipboard();
+    hostsim::ModelPlatform platform(host);
     SetPlatform(&platform);
-    SetHostSender(&Send);
+    SetHostSender(&hostsim::SendToModel);
     ResetKeyTable();
     Remembered() = RememberedColumn{};
 

@@ -2,6 +2,8 @@
 // process: a US keyboard layout and the model's in-memory clipboard.
 #pragma once
 
+#include <map>
+
 #include "engine/HostPort.h"
 #include "engine/Platform.h"
 #include "hostsim/model/HostModel.h"
@@ -11,19 +13,31 @@ namespace hostsim {
 
 class ModelPlatform : public zandrel::Platform {
 public:
-    explicit ModelPlatform(HostModel& host) : clipboard_(host.memoryClipboard()) {}
-    std::uint16_t KeyForCharacter(char16_t ch) override { return UsKeyForCharacter(ch); }
+    ModelPlatform() = default;
+    explicit ModelPlatform(HostModel& host) : clipboard(host.memoryClipboard()) {}
+
+    // Answers that differ from the US layout's, as another keyboard layout
+    // would give them; with usLayout off no other key types anything.
+    std::map<char16_t, std::uint16_t> layout;
+    bool usLayout = true;
+    MemoryClipboard* clipboard = nullptr;
+    bool clipboardOpen = false;
+    int opens = 0;
+
+    std::uint16_t KeyForCharacter(char16_t ch) override {
+        if (const auto it = layout.find(ch); it != layout.end()) return it->second;
+        return usLayout ? UsKeyForCharacter(ch) : 0xFFFF;
+    }
     bool OpenClipboard() override {
-        if (!clipboard_ || clipboard_->failOpen) return false;
-        open_ = true;
+        ++opens;
+        if (!clipboard || clipboard->failOpen) return false;
+        clipboardOpen = true;
         return true;
     }
-    bool GetClipboardUnicodeText(std::u16string& text) override { return open_ && clipboard_->GetText(text); }
-    void CloseClipboard() override { open_ = false; }
-
-private:
-    MemoryClipboard* clipboard_;
-    bool open_ = false;
+    bool GetClipboardUnicodeText(std::u16string& text) override {
+        return clipboardOpen && clipboard && clipboard->GetText(text);
+    }
+    void CloseClipboard() override { clipboardOpen = false; }
 };
 
 // The engine's host sender when the host window is a HostModel*.

@@ -15,38 +15,13 @@
 #include "engine/Platform.h"
 #include "hostsim/model/HostModel.h"
 #include "hostsim/model/KeyNotation.h"
+#include "hostsim/native/ModelPlatform.h"
 
 namespace zandrel::testing {
 
 // A keyboard layout as VkKeyScanW answers it, and the model's clipboard.
-class FakePlatform : public Platform {
-public:
-    std::map<char16_t, std::uint16_t> layout; // overrides of the US answers
-    bool usLayout = true;
-    hostsim::MemoryClipboard* clipboard = nullptr;
-    bool clipboardOpen = false;
-    int opens = 0;
-
-    std::uint16_t KeyForCharacter(char16_t ch) override {
-        if (const auto it = layout.find(ch); it != layout.end()) return it->second;
-        return usLayout ? hostsim::UsKeyForCharacter(ch) : 0xFFFF;
-    }
-    bool OpenClipboard() override {
-        ++opens;
-        if (!clipboard || clipboard->failOpen) return false;
-        clipboardOpen = true;
-        return true;
-    }
-    bool GetClipboardUnicodeText(std::u16string& text) override {
-        return clipboardOpen && clipboard && clipboard->GetText(text);
-    }
-    void CloseClipboard() override { clipboardOpen = false; }
-};
-
-inline std::intptr_t SendToModel(HostWindow window, std::uint32_t msg, std::uintptr_t wParam,
-                                 std::intptr_t lParam) {
-    return static_cast<hostsim::HostModel*>(window)->Send(msg, wParam, lParam);
-}
+using FakePlatform = hostsim::ModelPlatform;
+using hostsim::SendToModel;
 
 // Marks the caret in a document with '|' (and the anchor of a selection
 // with '^'): "ab|c" is the caret before c.
@@ -108,17 +83,7 @@ protected:
         ASSERT_TRUE(hostsim::ParseKeys(keys, strokes, &error)) << error;
         for (const auto& k : strokes) TypeStroke(k);
     }
-    bool TypeStroke(const hostsim::KeyStroke& k) {
-        const bool consumed = vi->TranslateKey(k.virtualKey, k.shift, k.ctrl);
-        if (!consumed) {
-            if (k.character && !k.ctrl && k.character != 27 && k.character != 8 && k.character != 9 &&
-                k.character != 13)
-                host.TypeCharacter(k.character);
-            else
-                host.HostKey(k.virtualKey, k.shift, k.ctrl);
-        }
-        return consumed;
-    }
+    bool TypeStroke(const hostsim::KeyStroke& k) { return hostsim::PressKey(*vi, host, k); }
 
     // The document with the caret marked as '|'.
     std::u16string Marked() const {

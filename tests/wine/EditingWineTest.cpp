@@ -11,25 +11,9 @@ using namespace host;
 
 class EditingWineTest : public PluginTest {
 protected:
-    hostsim::HostWindow& WindowWithEngine(const std::u16string& text) {
-        hostsim::HostWindow& w = NewWindow();
-        w.model.SetProfileNumber(kScopePluginSection, u"Zandrel", u"OpenStartup", 1);
-        w.model.SetText(text);
-        w.Event(event::FirstCreate, 1);
-        w.Event(event::FrameCreate);
-        return w;
-    }
     static std::u16string ClipboardText() {
         std::u16string text;
-        if (!OpenClipboard(nullptr)) return u"<no clipboard>";
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-            if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-                text = hostsim::U16(p);
-                GlobalUnlock(data);
-            }
-        }
-        CloseClipboard();
-        return text;
+        return hostsim::Win32Clipboard(nullptr).GetText(text) ? text : u"<no clipboard>";
     }
 };
 

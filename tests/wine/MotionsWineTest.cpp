@@ -9,17 +9,7 @@ namespace {
 
 using namespace host;
 
-class MotionsWineTest : public PluginTest {
-protected:
-    hostsim::HostWindow& WindowWithEngine(const std::u16string& text) {
-        hostsim::HostWindow& w = NewWindow();
-        w.model.SetProfileNumber(kScopePluginSection, u"Zandrel", u"OpenStartup", 1);
-        w.model.SetText(text);
-        w.Event(event::FirstCreate, 1);
-        w.Event(event::FrameCreate);
-        return w;
-    }
-};
+using MotionsWineTest = PluginTest;
 
 TEST_F(MotionsWineTest, ASequenceOfMotionsMovesTheCaretAndShowsTheStatusLine) {
     hostsim::HostWindow& w = WindowWithEngine(u"alpha beta gamma\r\n  second line here\r\nthird");

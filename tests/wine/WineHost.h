@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "host/HostMessages.h"
 #include "hostsim/win32/HostApp.h"
 
 namespace zandrel::wine {
@@ -27,6 +28,16 @@ protected:
     hostsim::HostWindow& NewWindow() {
         windows.push_back(std::make_unique<hostsim::HostWindow>(&ThePlugin()));
         return *windows.back();
+    }
+    // A new host window on `text` whose frame starts with the emulation on
+    // ("OpenStartup" stored as 1), so its engine is in NORMAL mode.
+    hostsim::HostWindow& WindowWithEngine(const std::u16string& text) {
+        hostsim::HostWindow& w = NewWindow();
+        w.model.SetProfileNumber(host::kScopePluginSection, u"Zandrel", u"OpenStartup", 1);
+        w.model.SetText(text);
+        w.Event(host::event::FirstCreate, 1);
+        w.Event(host::event::FrameCreate);
+        return w;
     }
     std::vector<std::unique_ptr<hostsim::HostWindow>> windows;
 };
