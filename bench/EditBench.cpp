@@ -1,249 +1,200 @@
 // Editing throughput of the engine on the stand-in host: dd and '.' on a
-// document of 100 000 lines, and a 10 000-character insertion captured and
-// replayed by '.'. Each reports keys per second and host messages per key.
+// long document, x on a long line, a 10 000-character insertion captured and
+// replayed by '.', and '.' after many earlier changes. The workloads are
+// registered for the table (bench/Workloads.h) and run as W/NAME/SIZE.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <memory>
-#include <string>
-#include <vector>
+#include <cstdio>
+#include <cstdlib>
 
-#include "engine/EmulationVI.h"
-#include "engine/KeyTable.h"
-#include "engine/Platform.h"
-#include "hostsim/model/HostModel.h"
-#include "hostsim/model/KeyNotation.h"
+#include "bench/BenchSupport.h"
+#include "bench/Workloads.h"
 
+namespace zandrel::bench {
 namespace {
 
-using namespace zandrel;
+constexpr std::int64_t kTimes = 10000;
 
-class BenchPlatform : public Platform {
-public:
-    hostsim::MemoryClipboard* clipboard = nullptr;
-    bool open = false;
-    std::uint16_t KeyForCharacter(char16_t ch) override { return hostsim::UsKeyForCharacter(ch); }
-    bool OpenClipboard() override { return open = clipboard != nullptr; }
-    bool GetClipboardUnicodeText(std::u16string& text) override { return open && clipboard->GetText(text); }
-    void CloseClipboard() override { open = false; }
-};
-
-std::intptr_t SendToModel(HostWindow w, std::uint32_t msg, std::uintptr_t wp, std::intptr_t lp) {
-    return static_cast<hostsim::HostModel*>(w)->Send(msg, wp, lp);
+// A workload that did not do what it measures must not report a figure.
+void Check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "workload failed: %s\n", what);
+    std::abort();
 }
 
-std::u16string Document(int lines) {
-    std::u16string text;
-    for (int i = 0; i < lines; ++i) {
-        text += u"line ";
-        for (char c : std::to_string(i)) text.push_back(static_cast<char16_t>(c));
-        text += u" of the document, with some words on it";
-        if (i + 1 < lines) text += u"\r\n";
+// --- dd and '.' --------------------------------------------------------------------
+
+// dd (or dd once, then '.') typed `times` times from the middle of a
+// document of `lines` lines: 10 000 times on 100 000 lines, half the lines
+// on a short document.
+struct DeleteLines {
+    DeleteLines(std::int64_t lines, bool repeat)
+        : lines(lines), times(std::min(kTimes, lines / 2)), s(Document(lines)), dd(Keys(u"dd")), dot(Keys(u".")),
+          repeat(repeat) {
+        s.host.SetCaret(Position{3, static_cast<std::int32_t>(std::min(lines / 2, lines - times - 2))});
+        if (repeat) s.Type(dd);
     }
+    std::uint64_t Round() {
+        for (std::int64_t i = 0; i < times; ++i) s.Type(repeat ? dot : dd);
+        Check(s.host.LineCount() == lines - times - (repeat ? 1 : 0), "dd did not delete the lines");
+        return static_cast<std::uint64_t>(times) * (repeat ? 1 : 2);
+    }
+    std::int64_t lines, times;
+    Session s;
+    std::vector<KeyStroke> dd, dot;
+    bool repeat;
+};
+
+const RegisterWorkload kDd{{"dd", "dd x 10 000 on a 100 000-line document", "lines", 100000, 1000, false,
+                            [](std::int64_t n) {
+                                return MakeRun(std::make_unique<DeleteLines>(n, false),
+                                               [](DeleteLines& d) { return d.Round(); });
+                            }}};
+const RegisterWorkload kDotDd{{"dot-dd", "dd, then . x 10 000 on a 100 000-line document", "lines", 100000, 1000,
+                               false, [](std::int64_t n) {
+                                   return MakeRun(std::make_unique<DeleteLines>(n, true),
+                                                  [](DeleteLines& d) { return d.Round(); });
+                               }}};
+
+// --- x -----------------------------------------------------------------------------------
+
+// x typed 10 000 times at the start of a 12 000-character line in the middle
+// of a document of `lines` lines.
+struct DeleteCharacters {
+    explicit DeleteCharacters(std::int64_t lines) : line(static_cast<std::int32_t>(lines / 2)), x(Keys(u"x")) {
+        std::u16string text = Document(line);
+        text += u"\r\n" + WordLine(12000) + u"\r\n";
+        text += Document(lines - line - 1);
+        s = std::make_unique<Session>(text);
+        s->host.SetCaret(Position{0, line});
+    }
+    std::uint64_t Round() {
+        for (std::int64_t i = 0; i < kTimes; ++i) s->Type(x);
+        Check(s->host.LineLength(line) == 12000 - kTimes, "x did not delete the characters");
+        return kTimes;
+    }
+    std::int32_t line;
+    std::unique_ptr<Session> s;
+    std::vector<KeyStroke> x;
+};
+
+const RegisterWorkload kX{{"x", "x x 10 000 on a long line of a 100 000-line document", "lines", 100000, 1000, false,
+                           [](std::int64_t n) {
+                               return MakeRun(std::make_unique<DeleteCharacters>(n),
+                                              [](DeleteCharacters& d) { return d.Round(); });
+                           }}};
+
+// --- a long insertion and its '.' ----------------------------------------------------
+
+// `units` typed characters in lines of 100, as typed keys.
+std::u16string Insertion(std::int64_t units) {
+    std::u16string text;
+    for (std::int64_t i = 0; i < units; ++i)
+        text.push_back((i + 1) % 100 == 0 ? u'\n' : static_cast<char16_t>(u'a' + i % 26));
     return text;
 }
 
-// An engine on a fresh host, and a typist that offers every key to the
-// engine and lets the host handle the keys it leaves, as the host does.
-struct Session {
-    hostsim::HostModel host;
-    BenchPlatform platform;
-    std::unique_ptr<EmulationVI> vi;
-    std::size_t messages = 0; // host messages counted by Type
-
-    explicit Session(const std::u16string& text) {
-        platform.clipboard = host.memoryClipboard();
-        SetPlatform(&platform);
-        SetHostSender(&SendToModel);
-        ResetKeyTable();
-        host.SetText(text);
-        vi = std::make_unique<EmulationVI>(static_cast<HostWindow>(&host));
+// Typing the insertion in INSERT mode in the middle of 100 000 lines; the
+// capture at Esc reads it back once.
+struct TypeInsertion {
+    explicit TypeInsertion(std::int64_t units)
+        : units(units), s(Document(100000)), typed(Keys(Insertion(units) + u"<Esc>")) {
+        s.host.SetCaret(Position{3, 50000});
+        s.Type(Keys(u"i"));
     }
-    ~Session() {
-        vi.reset();
-        SetPlatform(nullptr);
-    }
-
-    static std::vector<hostsim::KeyStroke> Strokes(const std::u16string& keys) {
-        std::vector<hostsim::KeyStroke> strokes;
-        hostsim::ParseKeys(keys, strokes);
-        return strokes;
-    }
-
-    void Type(const std::vector<hostsim::KeyStroke>& strokes) {
-        for (const hostsim::KeyStroke& k : strokes) {
-            const bool consumed = vi->TranslateKey(k.virtualKey, k.shift, k.ctrl);
-            if (!consumed) {
-                const char16_t ch = k.character;
-                if (ch && !k.ctrl && ch != 27 && ch != 8 && ch != 9 && ch != 13)
-                    host.TypeCharacter(ch);
-                else
-                    host.HostKey(k.virtualKey, k.shift, k.ctrl);
-            }
-            // The trace would otherwise grow with every key of the run.
-            messages += host.trace.size();
-            host.ClearTrace();
-        }
-    }
-};
-
-void Report(benchmark::State& state, std::size_t keys, std::size_t messages) {
-    state.counters["keys/s"] = benchmark::Counter(static_cast<double>(keys), benchmark::Counter::kIsRate);
-    state.counters["msgs/key"] = static_cast<double>(messages) / static_cast<double>(keys ? keys : 1);
-}
-
-constexpr int kLines = 100000;
-constexpr int kTimes = 10000;
-
-// dd typed 10 000 times from the middle of a document of range(0) lines:
-// 100 000, and 12 000 to show the engine's share when the stand-in host's
-// line vector is short.
-void BM_DeleteLines(benchmark::State& state) {
-    const auto lines = static_cast<int>(state.range(0));
-    const std::u16string text = Document(lines);
-    const auto dd = Session::Strokes(u"dd");
-    std::size_t keys = 0, messages = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Session s(text);
-        s.host.SetCaret(host::Position{3, std::min(lines / 2, lines - kTimes - 2)});
-        state.ResumeTiming();
-        for (int i = 0; i < kTimes; ++i) s.Type(dd);
-        keys += 2 * kTimes;
-        messages += s.messages;
-        state.PauseTiming();
-        if (s.host.LineCount() != lines - kTimes) {
-            state.SkipWithError("dd did not delete the lines");
-            break;
-        }
-        state.ResumeTiming();
-    }
-    Report(state, keys, messages);
-}
-BENCHMARK(BM_DeleteLines)->Arg(kLines)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// dd once, then '.' 10 000 times, on range(0) lines as above.
-void BM_RepeatDeleteLines(benchmark::State& state) {
-    const auto lines = static_cast<int>(state.range(0));
-    const std::u16string text = Document(lines);
-    const auto dd = Session::Strokes(u"dd");
-    const auto dot = Session::Strokes(u".");
-    std::size_t keys = 0, messages = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Session s(text);
-        s.host.SetCaret(host::Position{3, std::min(lines / 2, lines - kTimes - 2)});
-        s.Type(dd);
-        s.messages = 0;
-        state.ResumeTiming();
-        for (int i = 0; i < kTimes; ++i) s.Type(dot);
-        keys += kTimes;
-        messages += s.messages;
-        state.PauseTiming();
-        if (s.host.LineCount() != lines - kTimes - 1) {
-            state.SkipWithError("'.' did not delete the lines");
-            break;
-        }
-        state.ResumeTiming();
-    }
-    Report(state, keys, messages);
-}
-BENCHMARK(BM_RepeatDeleteLines)->Arg(kLines)->Arg(12000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// dw then '.' on one line, after a given number of earlier changes: the
-// cost of '.' must not grow with them.
-void BM_RepeatAfterEarlierChanges(benchmark::State& state) {
-    const auto earlier = static_cast<int>(state.range(0));
-    std::u16string line;
-    for (int i = 0; i < 2000; ++i) line += u"word ";
-    const auto x = Session::Strokes(u"x");
-    const auto dw = Session::Strokes(u"0dw");
-    const auto dot = Session::Strokes(u".");
-    std::size_t keys = 0, messages = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Session s(Document(100) + u"\r\n" + line);
-        s.host.SetCaret(host::Position{0, 0});
-        for (int i = 0; i < earlier; ++i) s.Type(x);
-        s.host.SetCaret(host::Position{0, 100});
-        s.Type(dw);
-        s.messages = 0;
-        state.ResumeTiming();
-        for (int i = 0; i < 1000; ++i) s.Type(dot);
-        keys += 1000;
-        messages += s.messages;
-    }
-    Report(state, keys, messages);
-}
-BENCHMARK(BM_RepeatAfterEarlierChanges)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// 10 000 characters in lines of 100, as typed keys.
-std::u16string Insertion() {
-    std::u16string text;
-    for (int i = 0; i < kTimes; ++i) text.push_back((i + 1) % 100 == 0 ? u'\n' : static_cast<char16_t>(u'a' + i % 26));
-    return text;
-}
-
-// Typing the insertion in INSERT mode; the capture at ESC reads it back once.
-void BM_CaptureInsertion(benchmark::State& state) {
-    const std::u16string text = Document(kLines);
-    const auto typed = Session::Strokes(Insertion());
-    const auto start = Session::Strokes(u"i");
-    const auto esc = Session::Strokes(u"<Esc>");
-    std::size_t keys = 0, messages = 0, escMessages = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Session s(text);
-        s.host.SetCaret(host::Position{3, kLines / 2});
-        s.Type(start);
-        s.messages = 0;
-        state.ResumeTiming();
+    std::uint64_t Round() {
         s.Type(typed);
-        const std::size_t beforeEsc = s.messages;
-        s.Type(esc);
-        keys += typed.size() + 1;
-        messages += s.messages;
-        escMessages += s.messages - beforeEsc;
-        state.PauseTiming();
-        if (s.vi->changeList().back().text.size() != 10000 + 100) {
-            state.SkipWithError("capture lost text");
-            break;
-        }
-        state.ResumeTiming();
+        const std::size_t lineBreaks = static_cast<std::size_t>(units / 100);
+        // The host's CR LF for every Enter: one more unit each.
+        Check(s.vi->changeList().back().text.size() == static_cast<std::size_t>(units) + lineBreaks,
+              "the capture lost text");
+        return typed.size();
     }
-    Report(state, keys, messages);
-    state.counters["msgs at Esc"] = static_cast<double>(escMessages) / static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_CaptureInsertion)->Unit(benchmark::kMillisecond)->Iterations(3);
+    std::int64_t units;
+    Session s;
+    std::vector<KeyStroke> typed;
+};
 
-// '.' replaying the recorded 10 000-character insertion.
-void BM_ReplayInsertion(benchmark::State& state) {
-    const std::u16string text = Document(kLines);
-    const auto insert = Session::Strokes(u"i" + Insertion() + u"<Esc>");
-    const auto dot = Session::Strokes(u".");
-    std::size_t keys = 0, messages = 0, units = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Session s(text);
-        s.host.SetCaret(host::Position{3, kLines / 2});
-        s.Type(insert);
-        s.messages = 0;
-        const std::int32_t linesBefore = s.host.LineCount();
-        state.ResumeTiming();
-        s.Type(dot);
-        keys += 1;
-        units += 10000;
-        messages += s.messages;
-        state.PauseTiming();
-        if (s.host.LineCount() != linesBefore + 100) {
-            state.SkipWithError("'.' did not replay the insertion");
-            break;
-        }
-        state.ResumeTiming();
+// '.' replaying the recorded insertion; a key here is one replayed unit.
+struct ReplayInsertion {
+    explicit ReplayInsertion(std::int64_t units) : units(units), s(Document(100000)), dot(Keys(u".")) {
+        s.host.SetCaret(Position{3, 50000});
+        s.Type(Keys(u"i" + Insertion(units) + u"<Esc>"));
+        linesBefore = s.host.LineCount();
     }
-    state.counters["units/s"] = benchmark::Counter(static_cast<double>(units), benchmark::Counter::kIsRate);
-    state.counters["msgs/unit"] = static_cast<double>(messages) / static_cast<double>(units ? units : 1);
-}
-BENCHMARK(BM_ReplayInsertion)->Unit(benchmark::kMillisecond)->Iterations(3);
+    std::uint64_t Round() {
+        s.Type(dot);
+        Check(s.host.LineCount() == linesBefore + units / 100, "'.' did not replay the insertion");
+        return static_cast<std::uint64_t>(units);
+    }
+    std::int64_t units;
+    Session s;
+    std::vector<KeyStroke> dot;
+    std::int32_t linesBefore = 0;
+};
+
+const RegisterWorkload kInsert{{"insert", "a 10 000-character insertion typed, then Esc", "units", kTimes,
+                                kTimes / 100, false, [](std::int64_t n) {
+                                    return MakeRun(std::make_unique<TypeInsertion>(n),
+                                                   [](TypeInsertion& t) { return t.Round(); });
+                                }}};
+const RegisterWorkload kInsertDot{{"insert-dot", ". of that insertion (per replayed unit)", "units", kTimes,
+                                   kTimes / 100, false, [](std::int64_t n) {
+                                       return MakeRun(std::make_unique<ReplayInsertion>(n),
+                                                      [](ReplayInsertion& r) { return r.Round(); });
+                                   }}};
+
+// <Right> 1000 times in INSERT mode on a long minified line, nothing typed:
+// every special key captures the text typed since the last one, here none.
+struct InsertModeArrows {
+    explicit InsertModeArrows(std::int64_t units) : s(MinifiedLine(static_cast<std::size_t>(units))), right(Keys(u"<Right>")) {
+        s.Type(Keys(u"i"));
+    }
+    std::uint64_t Round() {
+        for (int i = 0; i < 1000; ++i) s.Type(right);
+        s.host.SetCaret(Position{0, 0});
+        s.vi->AnchorInsertion();
+        return 1000;
+    }
+    Session s;
+    std::vector<KeyStroke> right;
+};
+
+const RegisterWorkload kInsertRight{{"insert-right", "<Right> in INSERT mode on a 1 MB line", "units", 1 << 20,
+                                     (1 << 20) / 100, true, [](std::int64_t n) {
+                                         return MakeRun(std::make_unique<InsertModeArrows>(n),
+                                                        [](InsertModeArrows& a) { return a.Round(); });
+                                     }}};
+
+// --- '.' after many earlier changes ----------------------------------------------------
+
+// dw, then '.' 1000 times on one line, after `earlier` changes (x) made
+// before: the cost of '.' must not grow with them.
+struct RepeatAfterChanges {
+    explicit RepeatAfterChanges(std::int64_t earlier) : dot(Keys(u".")) {
+        std::u16string line;
+        for (int i = 0; i < 2000; ++i) line += u"word ";
+        s = std::make_unique<Session>(Document(100) + u"\r\n" + line);
+        s->host.SetCaret(Position{0, 0});
+        const auto x = Keys(u"x");
+        for (std::int64_t i = 0; i < earlier; ++i) s->Type(x);
+        s->host.SetCaret(Position{0, 100});
+        s->Type(Keys(u"0dw"));
+    }
+    std::uint64_t Round() {
+        for (int i = 0; i < 1000; ++i) s->Type(dot);
+        return 1000;
+    }
+    std::unique_ptr<Session> s;
+    std::vector<KeyStroke> dot;
+};
+
+const RegisterWorkload kDotAfter{{"dot-after", ". of dw after 10 000 earlier changes", "changes", kTimes,
+                                  kTimes / 100, false, [](std::int64_t n) {
+                                      return MakeRun(std::make_unique<RepeatAfterChanges>(n),
+                                                     [](RepeatAfterChanges& r) { return r.Round(); });
+                                  }}};
 
 } // namespace
+} // namespace zandrel::bench

@@ -1,160 +1,200 @@
 // Motions through the engine against the stand-in host's model, in one
-// process: keys per second, host messages per key and HM_GET_LINE reads per
-// key, for word motions on a long minified line and on ordinary code, long
-// counted vertical moves, and f/t on a long line.
+// process: word motions on a long minified line and on ordinary code, long
+// counted vertical moves, f/t on a long line, n after a search, and the
+// status line sent after every key. The workloads are registered for the
+// table (bench/Workloads.h); the Google Benchmarks below them compare the
+// word motion with and without the lines it keeps for one key.
 //
 // Run: zandrel_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <string>
-#include <vector>
+#include "bench/BenchSupport.h"
+#include "bench/Workloads.h"
 
-#include "engine/EmulationVI.h"
-#include "engine/KeyTable.h"
-#include "engine/Platform.h"
-#include "hostsim/model/HostModel.h"
-#include "hostsim/model/KeyNotation.h"
-
+namespace zandrel::bench {
 namespace {
 
-using namespace zandrel;
-using host::Position;
+// --- word motions ----------------------------------------------------------
 
-class UsPlatform : public Platform {
-public:
-    std::uint16_t KeyForCharacter(char16_t ch) override { return hostsim::UsKeyForCharacter(ch); }
-    bool OpenClipboard() override { return false; }
-    bool GetClipboardUnicodeText(std::u16string&) override { return false; }
-    void CloseClipboard() override {}
+// One key (w, b or e) at a time across a document; the caret goes back to
+// the start (or the end) when it gets there, without a host message.
+struct WordKeys {
+    WordKeys(const std::u16string& text, const std::u16string& key, std::uint64_t perRound)
+        : s(text), keys(Keys(key)), backward(key == u"b"), perRound(perRound) {
+        const std::int32_t last = s.host.LineCount() - 1;
+        home = backward ? Position{s.host.LineLength(last), last} : Position{0, 0};
+        s.host.SetCaret(home);
+    }
+    std::uint64_t Round() {
+        for (std::uint64_t i = 0; i < perRound; ++i) {
+            const Position before = s.host.Caret();
+            s.Type(keys);
+            if (s.host.Caret() == before || (backward && s.host.Caret() == Position{0, 0})) s.host.SetCaret(home);
+        }
+        return perRound;
+    }
+    Session s;
+    std::vector<KeyStroke> keys;
+    bool backward;
+    std::uint64_t perRound;
+    Position home{0, 0};
 };
 
-std::uint64_t g_messages = 0;
-std::uint64_t g_lineReads = 0;
-
-std::intptr_t CountingSend(HostWindow window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    ++g_messages;
-    if (msg == host::HM_GET_LINE) ++g_lineReads;
-    return static_cast<hostsim::HostModel*>(window)->Send(msg, wParam, lParam);
+std::unique_ptr<Run> PrepareWordKeys(const std::u16string& text, const std::u16string& key, std::uint64_t perRound) {
+    return MakeRun(std::make_unique<WordKeys>(text, key, perRound), [](WordKeys& w) { return w.Round(); });
 }
 
-// An engine on a model holding `text`.
-struct Session {
-    explicit Session(const std::u16string& text) {
-        SetPlatform(&platform);
-        SetHostSender(&CountingSend);
-        ResetKeyTable();
-        model.SetText(text);
-        vi = std::make_unique<EmulationVI>(static_cast<HostWindow>(&model));
-        model.ClearTrace();
+const RegisterWorkload kWCode{{"w-code", "w on ordinary code", "lines", 100000, 1000, true, [](std::int64_t n) {
+                                   return PrepareWordKeys(Code(n), u"w", 2000);
+                               }}};
+const RegisterWorkload kBCode{{"b-code", "b on ordinary code", "lines", 100000, 1000, true, [](std::int64_t n) {
+                                   return PrepareWordKeys(Code(n), u"b", 2000);
+                               }}};
+const RegisterWorkload kECode{{"e-code", "e on ordinary code", "lines", 100000, 1000, true, [](std::int64_t n) {
+                                   return PrepareWordKeys(Code(n), u"e", 2000);
+                               }}};
+const RegisterWorkload kWLine{{"w-line", "w on a 1 MB minified line", "units", 1 << 20, (1 << 20) / 100, true,
+                               [](std::int64_t n) {
+                                   return PrepareWordKeys(MinifiedLine(static_cast<std::size_t>(n)), u"w", 200);
+                               }}};
+const RegisterWorkload kBLine{{"b-line", "b on a 1 MB minified line", "units", 1 << 20, (1 << 20) / 100, true,
+                               [](std::int64_t n) {
+                                   return PrepareWordKeys(MinifiedLine(static_cast<std::size_t>(n)), u"b", 200);
+                               }}};
+const RegisterWorkload kELine{{"e-line", "e on a 1 MB minified line", "units", 1 << 20, (1 << 20) / 100, true,
+                               [](std::int64_t n) {
+                                   return PrepareWordKeys(MinifiedLine(static_cast<std::size_t>(n)), u"e", 200);
+                               }}};
+
+// --- vertical moves ----------------------------------------------------------
+
+// "Nj" then "Nk" from line 0 of a document of `lines` lines of code. A key
+// is a keystroke, or with perLine one line moved.
+struct CountedLines {
+    CountedLines(std::int64_t lines, std::uint64_t count, bool perLine)
+        : s(Code(lines)), down(Keys(Digits(count) + u"j")), up(Keys(Digits(count) + u"k")), count(count),
+          perLine(perLine) {
+        s.host.SetCaret(Position{6, 0});
     }
-    ~Session() {
-        vi.reset();
-        SetPlatform(nullptr);
+    std::uint64_t Round() {
+        s.Type(down);
+        s.Type(up);
+        return perLine ? 2 * count : down.size() + up.size();
     }
-    // Types the keys; the model's trace is dropped so it does not grow.
-    void Type(const std::vector<hostsim::KeyStroke>& keys) {
-        for (const hostsim::KeyStroke& k : keys) vi->TranslateKey(k.virtualKey, k.shift, k.ctrl);
-        model.ClearTrace();
-    }
-    UsPlatform platform;
-    hostsim::HostModel model;
-    std::unique_ptr<EmulationVI> vi;
+    Session s;
+    std::vector<KeyStroke> down, up;
+    std::uint64_t count;
+    bool perLine;
 };
 
-std::vector<hostsim::KeyStroke> Keys(const std::u16string& notation) {
-    std::vector<hostsim::KeyStroke> keys;
-    hostsim::ParseKeys(notation, keys);
-    return keys;
-}
+// The document's size changes; the count stays 10 000.
+const RegisterWorkload k10000j{{"10000j", "10000j then 10000k on code", "lines", 1200000, 12000, true,
+                                [](std::int64_t n) {
+                                    return MakeRun(std::make_unique<CountedLines>(n, 10000, false),
+                                                   [](CountedLines& c) { return c.Round(); });
+                                }}};
+// The count changes on a document of 100 000 lines; a key here is a line
+// moved, whose cost must not depend on the count.
+const RegisterWorkload kCountJ{{"count-j", "Nj then Nk on 100 000 lines (per line moved)", "count", 10000, 100,
+                                true, [](std::int64_t n) {
+                                    return MakeRun(std::make_unique<CountedLines>(100000, n, true),
+                                                   [](CountedLines& c) { return c.Round(); });
+                                }}};
 
-// A minified script: one line of about `units` UTF-16 units.
-std::u16string MinifiedLine(std::size_t units) {
-    static const std::u16string piece =
-        u"var a1=function(b,c){return b.x+c[0];};if(a1&&q){z=a1(3,\"s t\")}else{z=null;} ";
-    std::u16string line;
-    line.reserve(units + piece.size());
-    while (line.size() < units) line += piece;
-    line.resize(units);
-    return line;
-}
+// --- f and t -------------------------------------------------------------------
 
-// A line of ordinary prose-like words ("word " repeated), `units` long.
-std::u16string WordLine(std::size_t units) {
-    std::u16string line;
-    line.reserve(units + 8);
-    static const char16_t* const words[] = {u"alpha ", u"be ", u"gamma_2 ", u"d ", u"epsilon "};
-    for (std::size_t i = 0; line.size() < units; ++i) line += words[i % 5];
-    line.resize(units);
-    return line;
-}
-
-// Ordinary code: indented statements, blank lines, comments.
-std::u16string Code(int lines) {
-    static const char16_t* const shapes[] = {
-        u"int Compute(int value, int limit) {",
-        u"    if (value > limit) {",
-        u"        total += Scale(value, 3) * factor_;",
-        u"    }",
-        u"",
-        u"    // keep the last value for the next call",
-        u"    last = std::max(last, value);",
-        u"    return total;",
-        u"}",
-    };
-    std::u16string text;
-    for (int i = 0; i < lines; ++i) {
-        text += shapes[i % 9];
-        if (i + 1 < lines) text += u"\r\n";
+// f; (or lt;) across a minified line, then back to its start.
+struct FindKeys {
+    FindKeys(std::size_t units, const std::u16string& notation) : s(MinifiedLine(units)), keys(Keys(notation)) {}
+    std::uint64_t Round() {
+        for (int i = 0; i < 100; ++i) {
+            const Position before = s.host.Caret();
+            s.Type(keys);
+            if (s.host.Caret() == before) s.host.SetCaret(Position{0, 0});
+        }
+        return 100 * keys.size();
     }
-    return text;
-}
+    Session s;
+    std::vector<KeyStroke> keys;
+};
 
-void Report(benchmark::State& state, std::uint64_t keys, std::uint64_t messages, std::uint64_t lineReads) {
-    using benchmark::Counter;
-    state.counters["keys/s"] = Counter(static_cast<double>(keys), Counter::kIsRate);
-    state.counters["msgs/key"] = Counter(static_cast<double>(messages) / static_cast<double>(keys));
-    state.counters["0x82f/key"] = Counter(static_cast<double>(lineReads) / static_cast<double>(keys));
-}
+const RegisterWorkload kFLine{{"f-line", "f; on a 1 MB minified line", "units", 1 << 20, (1 << 20) / 100, true,
+                               [](std::int64_t n) {
+                                   return MakeRun(std::make_unique<FindKeys>(static_cast<std::size_t>(n), u"f;"),
+                                                  [](FindKeys& f) { return f.Round(); });
+                               }}};
+const RegisterWorkload kTLine{{"t-line", "lt; on a 1 MB minified line", "units", 1 << 20, (1 << 20) / 100, true,
+                               [](std::int64_t n) {
+                                   return MakeRun(std::make_unique<FindKeys>(static_cast<std::size_t>(n), u"lt;"),
+                                                  [](FindKeys& f) { return f.Round(); });
+                               }}};
 
-// One key (w or b) at a time across a document; the caret goes back to the
-// start (or the end) when it gets there, without a host message.
-void WordKeys(benchmark::State& state, const std::u16string& text, const std::u16string& key, bool cached) {
-    Session s(text);
-    const auto keys = Keys(key);
-    const bool backward = key == u"b";
-    const Position home = backward ? Position{s.model.LineLength(s.model.LineCount() - 1), s.model.LineCount() - 1}
-                                   : Position{0, 0};
-    const Position far = backward ? Position{0, 0} : home;
-    s.model.SetCaret(home);
-    LineCache::SetEnabled(cached);
-    g_messages = g_lineReads = 0;
+// --- n after a search ------------------------------------------------------------
+
+// The find bar's search for "total" (0x835, forward), then n, n, n ... The
+// word is on two of every nine lines; the search goes round at the end.
+struct SearchAgain {
+    explicit SearchAgain(std::int64_t lines) : s(Code(lines)), n(Keys(u"n")) {
+        const std::u16string pattern = u"total";
+        s.host.Send(host::HM_FIND, hostsim::findflag::Forward | hostsim::findflag::MatchCase,
+                    reinterpret_cast<std::intptr_t>(pattern.c_str()));
+        s.host.ClearTrace();
+    }
+    std::uint64_t Round() {
+        for (int i = 0; i < 1000; ++i) s.Type(n);
+        return 1000;
+    }
+    Session s;
+    std::vector<KeyStroke> n;
+};
+
+const RegisterWorkload kSearch{{"n-search", "n after a search on code", "lines", 100000, 1000, true,
+                                [](std::int64_t lines) {
+                                    return MakeRun(std::make_unique<SearchAgain>(lines),
+                                                   [](SearchAgain& a) { return a.Round(); });
+                                }}};
+
+// --- the status line ---------------------------------------------------------------
+
+// The status line the engine sends after every key, here in VISUAL mode over
+// three lines so that the selection's size is formatted too.
+struct StatusLine {
+    explicit StatusLine(std::int64_t lines) : s(Code(lines)) {
+        s.host.SetCaret(Position{4, static_cast<std::int32_t>(lines / 2)});
+        s.Type(Keys(u"v2jl"));
+    }
+    std::uint64_t Round() {
+        for (int i = 0; i < 10000; ++i) s.vi->SendStatus();
+        s.host.ClearTrace();
+        return 10000;
+    }
+    Session s;
+};
+
+const RegisterWorkload kStatus{{"status", "StatusText sent after a key (VISUAL, 3 lines)", "lines", 100000, 1000,
+                                true, [](std::int64_t lines) {
+                                    return MakeRun(std::make_unique<StatusLine>(lines),
+                                                   [](StatusLine& st) { return st.Round(); });
+                                }}};
+
+// --- the word motion with and without the lines kept for one key -----------------
+
+void WordUncached(benchmark::State& state, const std::u16string& text) {
+    WordKeys w(text, u"w", 1);
+    LineCache::SetEnabled(false);
+    g_tally.Clear();
     std::uint64_t typed = 0;
-    for (auto _ : state) {
-        const Position before = s.model.Caret();
-        s.Type(keys);
-        ++typed;
-        if (s.model.Caret() == before || (backward && s.model.Caret() == far)) s.model.SetCaret(home);
-    }
+    for (auto _ : state) typed += w.Round();
     LineCache::SetEnabled(true);
-    Report(state, typed, g_messages, g_lineReads);
+    using benchmark::Counter;
+    state.counters["keys/s"] = Counter(static_cast<double>(typed), Counter::kIsRate);
+    state.counters["msgs/key"] = Counter(static_cast<double>(g_tally.messages) / static_cast<double>(typed));
+    state.counters["0x82f/key"] = Counter(static_cast<double>(g_tally.LineReads()) / static_cast<double>(typed));
 }
-
-void BM_w_MinifiedLine1MB(benchmark::State& state) { WordKeys(state, MinifiedLine(1 << 20), u"w", true); }
-void BM_b_MinifiedLine1MB(benchmark::State& state) { WordKeys(state, MinifiedLine(1 << 20), u"b", true); }
-void BM_w_Code100kLines(benchmark::State& state) { WordKeys(state, Code(100000), u"w", true); }
-void BM_b_Code100kLines(benchmark::State& state) { WordKeys(state, Code(100000), u"b", true); }
-// The same keys asking the host for every character, as before the line reads
-// were kept for the key.
-void BM_w_MinifiedLine1MB_Uncached(benchmark::State& state) {
-    WordKeys(state, MinifiedLine(1 << 20), u"w", false);
-}
-void BM_w_Code100kLines_Uncached(benchmark::State& state) { WordKeys(state, Code(100000), u"w", false); }
-
-BENCHMARK(BM_w_MinifiedLine1MB)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_b_MinifiedLine1MB)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_w_Code100kLines)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_b_Code100kLines)->Unit(benchmark::kMicrosecond);
+// The keys of W/w-line and W/w-code asking the host for every character, as
+// before the line reads were kept for the key.
+void BM_w_MinifiedLine1MB_Uncached(benchmark::State& state) { WordUncached(state, MinifiedLine(1 << 20)); }
+void BM_w_Code100kLines_Uncached(benchmark::State& state) { WordUncached(state, Code(100000)); }
 BENCHMARK(BM_w_MinifiedLine1MB_Uncached)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_w_Code100kLines_Uncached)->Unit(benchmark::kMicrosecond);
 
@@ -172,18 +212,19 @@ void BM_CountedWordStep(benchmark::State& state) {
         text += WordLine(units);
     }
     Session s(text);
-    const auto keys = Keys(hostsim::FromUtf8(std::to_string(steps)) + u"w");
-    g_messages = g_lineReads = 0;
+    const auto keys = Keys(Digits(steps) + u"w");
+    g_tally.Clear();
     std::uint64_t typed = 0;
     for (auto _ : state) {
-        s.model.SetCaret(Position{0, 0});
+        s.host.SetCaret(Position{0, 0});
         s.Type(keys);
         ++typed;
     }
     state.counters["per step"] =
         benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsIterationInvariantRate |
                                                            benchmark::Counter::kInvert);
-    state.counters["0x82f/key"] = benchmark::Counter(static_cast<double>(g_lineReads) / static_cast<double>(typed));
+    state.counters["0x82f/key"] =
+        benchmark::Counter(static_cast<double>(g_tally.LineReads()) / static_cast<double>(typed));
 }
 BENCHMARK(BM_CountedWordStep)
     ->ArgNames({"units", "steps"})
@@ -207,44 +248,5 @@ BENCHMARK(BM_CountedWordStep_Uncached)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
-// 10000j then 10000k on 100 000 lines of code.
-void BM_10000j_10000k_Code100kLines(benchmark::State& state) {
-    Session s(Code(100000));
-    const auto down = Keys(u"10000j");
-    const auto up = Keys(u"10000k");
-    s.model.SetCaret(Position{6, 40000});
-    g_messages = g_lineReads = 0;
-    std::uint64_t typed = 0;
-    for (auto _ : state) {
-        s.Type(down);
-        s.Type(up);
-        typed += down.size() + up.size();
-    }
-    Report(state, typed, g_messages, g_lineReads);
-    state.counters["line steps/s"] =
-        benchmark::Counter(20000.0, benchmark::Counter::kIsIterationInvariantRate);
-}
-BENCHMARK(BM_10000j_10000k_Code100kLines)->Unit(benchmark::kMillisecond);
-
-// f; and t; across a 1 MB minified line, then back to its start.
-void FindKeys(benchmark::State& state, const std::u16string& notation) {
-    Session s(MinifiedLine(1 << 20));
-    const auto keys = Keys(notation);
-    g_messages = g_lineReads = 0;
-    std::uint64_t typed = 0;
-    for (auto _ : state) {
-        const Position before = s.model.Caret();
-        s.Type(keys);
-        typed += keys.size();
-        if (s.model.Caret() == before) s.model.SetCaret(Position{0, 0});
-    }
-    Report(state, typed, g_messages, g_lineReads);
-}
-void BM_f_MinifiedLine1MB(benchmark::State& state) { FindKeys(state, u"f;"); }
-void BM_t_MinifiedLine1MB(benchmark::State& state) { FindKeys(state, u"lt;"); }
-BENCHMARK(BM_f_MinifiedLine1MB)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_t_MinifiedLine1MB)->Unit(benchmark::kMicrosecond);
-
 } // namespace
-
-BENCHMARK_MAIN();
+} // namespace zandrel::bench

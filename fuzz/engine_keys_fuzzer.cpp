@@ -1,13 +1,32 @@
 // Feeds random key sequences through the engine's key translation into an
-// engine on the stand-in host, with host events between keys, and checks
-// after every key that nothing broke: the host's document stays well formed,
-// ESC always lands in NORMAL with nothing pending, the status line starts with
-// the mode's text, the host knows every message it got, and no key costs more
-// host messages than its counts can explain.
+// engine on the stand-in host, with what a host does between keys (its
+// events, the user's clicks and drags, typing the engine left to it, undo
+// from the menu, clipboard changes, a search from the find bar, failing line
+// reads and finds, the emulation switched off and on), and checks after every
+// key that nothing broke:
+//
+// - the host's document stays well formed (line breaks only between lines,
+//   caret, anchor and first visible line inside the document), and the host
+//   knows every message and command it got;
+// - no key costs more host messages than its counts and the document explain;
+// - ESC always lands in NORMAL with nothing pending and the overwrite toggle
+//   on; after every other key the engine is in one of its four modes with
+//   the toggle its mode wants, and at most one command key is pending;
+// - the status line starts with the mode's text;
+// - the change list never holds more than one record.
+//
+// The document mixes CR LF and LF lines, tabs, empty lines, non-ASCII text
+// and, now and then, a line of 10 000 characters. Keys are every virtual key
+// of the key table with every Shift and Ctrl combination, a few keys the
+// table does not know, digits (no more than two in a row, so counts stay
+// small enough for a run to end quickly), and key codes handed straight to
+// DispatchKey that no US key produces (U+2500, surrogates, 0xFFFF, ...).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,30 +52,102 @@ struct Input {
     std::uint8_t Next() { return at < size ? data[at++] : 0; }
 };
 
+// What a run fed the engine, printed when the run ends.
+struct Fed {
+    std::uint64_t inputs = 0, keys = 0, hostActions = 0, faultSwitches = 0;
+};
+Fed g_fed;
+
+void PrintFed() {
+    std::fprintf(stderr, "engine_keys_fuzzer fed %llu inputs, %llu keys, %llu host actions, %llu fault switches\n",
+                 static_cast<unsigned long long>(g_fed.inputs), static_cast<unsigned long long>(g_fed.keys),
+                 static_cast<unsigned long long>(g_fed.hostActions),
+                 static_cast<unsigned long long>(g_fed.faultSwitches));
+}
+
+// ENGINE_FUZZ_TRACE=1 prints every key while an input is replayed.
+bool Tracing() {
+    static const bool on = std::getenv("ENGINE_FUZZ_TRACE") != nullptr;
+    return on;
+}
+
 void Fail(const char* what) {
     std::fprintf(stderr, "invariant broken: %s\n", what);
     std::abort();
 }
 
+// A line of 10 000 characters: words, blanks and punctuation, so that word
+// motions and finds have work to do along it.
+std::u16string LongLine(std::uint8_t b) {
+    static const char16_t* const kRuns[] = {u"alpha ", u"b\t", u"(x)", u"ä漢 ", u"a"};
+    std::u16string line;
+    const char16_t* run = kRuns[b % 5];
+    while (line.size() < 10000) line += run;
+    line.resize(10000);
+    return line;
+}
+
 std::u16string MakeDocument(Input& in) {
     static const char16_t* const kPieces[] = {
-        u"int main() {",  u"\treturn 0;", u"",          u"  x = y + z; // note", u"äöü ñ 漢字 text",
+        u"int main() {", u"\treturn 0;", u"",         u"  x = y + z; // note", u"äöü ñ 漢字 text",
         u"word_1 word-2", u"(a[b]{c})",   u"\t\tdeep", u"    spaces",          u"last",
+        u"😀 pair",       u"\t",          u" ",        u"a\tb\tc",              u"..,,;;",
     };
+    constexpr std::size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
     std::u16string text;
     const int lines = 1 + in.Next() % 8;
     for (int i = 0; i < lines; ++i) {
         const std::uint8_t b = in.Next();
-        if (b == 0xFF) text.append(10000, u'a' + (i % 26)); // a long line
-        else text += kPieces[b % 10];
+        if (b >= 0xFA) text += LongLine(b);
+        else text += kPieces[b % kPieceCount];
         if (i + 1 < lines) text += (b & 0x40) ? u"\n" : u"\r\n";
     }
     return text;
 }
 
-const unsigned kVirtualKeys[] = {0x08, 0x09, 0x0D, 0x1B, 0x20, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x2D,
-                                 0x2E, 0x72, 0xE5, 0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF, 0xC0, 0xDB, 0xDC,
-                                 0xDD, 0xDE, 0x6A, 0x6B, 0x6D, 0x6E, 0x6F, 0x60, 0x5B, 0x5C, 0x5D, 0x5E};
+// Every virtual key the key table has a row for, and a few it has none for
+// (Page Up and Down, F1, an unmapped scan code's 0, a code above 255).
+std::vector<unsigned> KnownVirtualKeys() {
+    std::vector<unsigned> keys;
+    const KeyTable& table = StoredKeyTable();
+    for (unsigned vk = 0; vk < table.size(); ++vk)
+        if (table[vk].plain || table[vk].shift || table[vk].ctrl) keys.push_back(vk);
+    for (unsigned vk : {0x00u, 0x21u, 0x22u, 0x70u, 0x5Fu, 0x1Cu, 0x100u, 0x1D00u}) keys.push_back(vk);
+    return keys;
+}
+
+const std::vector<unsigned>& VirtualKeys() {
+    static const std::vector<unsigned> keys = KnownVirtualKeys();
+    return keys;
+}
+
+// Codes DispatchKey may be handed that no key of a US layout produces.
+const KeyCode kStrangeCodes[] = {0x2500, 0x2502, 0x2601, 0x2E03, 0x0903, 0x7203, 0x0801, 0xE501, 0xFFFF,
+                                 0xD83D, 0xDE00, 0x00E9, 0x0100, 0x7F,   0x1C,   0x1F,   0x0A,   0x00A0,
+                                 0x3000, 0xFEFF, 0x4E00, 0x2028, 0x0300};
+
+// Characters the host types itself: an input method's, the user's on keys
+// the engine leaves to it, line breaks and tabs.
+const char16_t kHostTyped[] = {u'é', u'漢', u'x', u' ', u'\t', u'\r', u'(', u')', 0xD83D, 0xDE00, u'0', u'ß'};
+
+const char16_t* const kClipboardTexts[] = {
+    u"xy", u"line\r\n", u"a\nb\n", u"\r\n", u"", u"tab\tx", u"one\r\ntwo", u"\n\n\n", u"漢字\r\n", u"😀",
+};
+
+// A keyboard layout other than the US one, as VkKeyScanW would answer it
+// (German-like: y and z swapped, umlauts on the OEM keys, AltGr characters
+// that no plain key state types).
+void UseOtherLayout(hostsim::ModelPlatform& platform, std::uint8_t choice) {
+    switch (choice % 4) {
+    case 2:
+        platform.layout = {{u'y', 0x5A},  {u'z', 0x59},  {u'Y', 0x15A}, {u'Z', 0x159}, {u'ü', 0xBA},
+                           {u'ö', 0xC0},  {u'ä', 0xDE},  {u'ß', 0xDB},  {u'#', 0xBF},  {u'Ü', 0x1BA},
+                           {u'@', 0x651}, {u'{', 0x637}, {u'\\', 0x6DB}, {u';', 0x1BC}, {u':', 0x1BE}};
+        break;
+    case 3: platform.usLayout = false; break; // no key types anything
+    default: break;
+    }
+}
 
 const char* ModeText(Mode m) {
     switch (m) {
@@ -81,7 +172,24 @@ void CheckDocument(const hostsim::HostModel& host) {
         if (p.line < 0 || p.line >= host.LineCount()) Fail("caret line outside the document");
         if (p.column < 0 || p.column > host.LineLength(p.line)) Fail("caret column outside its line");
     }
+    if (host.topLine < 0 || host.topLine >= host.LineCount()) Fail("first visible line outside the document");
     if (!host.unknown.empty()) Fail("the host got a message or command it does not know");
+}
+
+void CheckEngine(const EmulationVI& vi, const hostsim::HostModel& host) {
+    const Mode m = vi.mode();
+    if (m != ModeNormal && m != ModeInsert && m != ModeReplace && m != ModeVisual)
+        Fail("a key left the engine outside its four modes");
+    const bool wantOverwrite = m == ModeNormal || m == ModeReplace;
+    if (host.overwrite != wantOverwrite) Fail("the overwrite toggle is not the one the mode wants");
+    std::size_t commandKeys = 0;
+    for (KeyCode k : vi.pendingKeys())
+        if (k < '0' || k > '9') ++commandKeys;
+    if (commandKeys > 1) Fail("more than one command key pending");
+    if (vi.changeList().size() > 1) Fail("the change list holds more than one record");
+    const std::string status = hostsim::ToUtf8(host.status);
+    const std::string mode = ModeText(m);
+    if (status.compare(0, mode.size(), mode) != 0) Fail("status line does not start with the mode");
 }
 
 // The product of the counts typed so far (digits in the pending keys), at least 1.
@@ -99,9 +207,61 @@ std::uint64_t PendingCountProduct(const EmulationVI& vi) {
     return product;
 }
 
+// The digits at the end of the pending keys: the count being typed.
+std::size_t TrailingDigits(const EmulationVI& vi) {
+    std::size_t n = 0;
+    for (auto it = vi.pendingKeys().rbegin(); it != vi.pendingKeys().rend() && *it >= '0' && *it <= '9'; ++it) ++n;
+    return n;
+}
+
+// What the frame does with a host event for its engine (the caret-moved,
+// capture and refresh steps, in that order).
+void HostEvent(EmulationVI* vi, std::uint32_t flags, std::uint32_t lParam) {
+    auto typing = [vi] { return vi && (vi->mode() == ModeInsert || vi->mode() == ModeReplace); };
+    if ((flags & host::event::CaretMoved) && !(flags & host::event::CaretMovedByTyping) && typing())
+        vi->AnchorInsertion();
+    if ((flags & host::event::Capture) && lParam == host::event::kCaptureParam && typing())
+        vi->CaptureInsertedText();
+    if ((flags & host::event::Refresh) && vi) vi->SendStatus();
+}
+
+// A host position anywhere in the document, now and then beyond a line's end
+// or the last line (the host clamps it).
+host::Position SomePosition(Input& in, const hostsim::HostModel& host) {
+    const std::uint8_t a = in.Next(), b = in.Next();
+    const std::int32_t line = a % (host.LineCount() + 1);
+    const std::int32_t length = host.LineLength(std::min(line, host.LineCount() - 1));
+    const std::int32_t column = b == 0xFF ? length : b % (std::min(length, 200) + 2);
+    return host::Position{column, line};
+}
+
+// One key offered to the engine as the routing offers it, or straight to the
+// host while the emulation is off. Returns the key's code (0 for none).
+KeyCode PressKey(std::unique_ptr<EmulationVI>& vi, hostsim::HostModel& host, unsigned vk, bool shift, bool ctrl,
+                 bool& hostFlippedOverwrite) {
+    const KeyCode code = KeyCodeFor(vk, shift, ctrl);
+    const bool consumed = vi && vi->TranslateKey(vk, shift, ctrl);
+    if (consumed) return code;
+    // The host types what the key types; keys that type nothing it handles itself.
+    const bool characterKey = vk <= 0xFF && CurrentKeyTable()[vk].plain != static_cast<KeyCode>(vk << 8);
+    if (code >= 0x20 && characterKey && !ctrl) {
+        host.TypeCharacter(static_cast<char16_t>(code));
+    } else {
+        hostFlippedOverwrite = vk == 0x2D && !shift && !ctrl;
+        host.HostKey(vk, shift, ctrl);
+    }
+    return code;
+}
+
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::atexit(&PrintFed);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ++g_fed.inputs;
     Input in{data, size};
     hostsim::HostModel host;
     hostsim::ModelPlatform platform(host);
@@ -111,72 +271,158 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Remembered() = RememberedColumn{};
 
     host.SetText(MakeDocument(in));
-    host.pageLines = 1 + in.Next() % 30;
+    host.pageLines = in.Next() % 31; // 0: a view too small for one line
+    host.tabWidth = 1 + in.Next() % 8;
     host.SetCaret(host::Position{in.Next() % 12, in.Next() % 8});
+    UseOtherLayout(platform, in.Next());
     auto vi = std::make_unique<EmulationVI>(static_cast<HostWindow>(&host));
 
-    std::size_t digitsInARow = 0;
-    for (int step = 0; step < 300 && !in.empty(); ++step) {
+    for (int step = 0; step < 400 && !in.empty(); ++step) {
         const std::uint8_t kind = in.Next();
         const std::uint8_t arg = in.Next();
         const bool shift = (kind & 0x40) != 0, ctrl = (kind & 0x80) != 0;
         unsigned vk = 0;
-        char16_t typed = 0;
+        KeyCode direct = 0; // a code handed straight to DispatchKey
+        bool hostAction = true;
         switch (kind & 0x3F) {
-        case 0: // a host event between keys, as the shell passes it on
-            if (arg % 3 == 0 && (vi->mode() == ModeInsert || vi->mode() == ModeReplace)) vi->AnchorInsertion();
-            else if (arg % 3 == 1 && (vi->mode() == ModeInsert || vi->mode() == ModeReplace)) vi->CaptureInsertedText();
-            else vi->SendStatus();
-            CheckDocument(host);
-            continue;
-        case 1: // a character no US key types, as an input method would deliver it
-            host.TypeCharacter(static_cast<char16_t>(0xC0 + arg));
-            CheckDocument(host);
-            continue;
-        case 2: // the clipboard changes or fails
-            if (arg & 1) host.memoryClipboard()->SetText(arg & 2 ? u"line\r\n" : u"xy");
-            else host.memoryClipboard()->failOpen = (arg & 2) != 0;
-            continue;
-        case 3: case 4: case 5: case 6: case 7: case 8: // digits, their runs capped to keep counts small
-            if (digitsInARow >= 2) continue;
-            vk = '0' + arg % 10;
-            ++digitsInARow;
+        case 0: { // a host event, as the frame passes it on
+            std::uint32_t flags = 0;
+            if (arg & 1) flags |= host::event::Refresh;
+            if (arg & 2) flags |= host::event::CaretMoved;
+            if (arg & 4) flags |= host::event::CaretMovedByTyping;
+            if (arg & 8) flags |= host::event::Capture;
+            HostEvent(vi.get(), flags, (arg & 16) ? arg : host::event::kCaptureParam);
             break;
-        default:
-            digitsInARow = 0;
+        }
+        case 1: // the host types a character itself (an input method's, or Enter and Tab)
+            host.TypeCharacter(kHostTyped[arg % (sizeof kHostTyped / sizeof kHostTyped[0])]);
+            if (arg & 0x80) HostEvent(vi.get(), host::event::CaretMoved | host::event::CaretMovedByTyping, 0);
+            break;
+        case 2: // the clipboard changes, empties or fails
+            if (arg & 1) {
+                if ((arg >> 1) % 16 == 15) host.memoryClipboard()->SetText(LongLine(arg));
+                else host.memoryClipboard()->SetText(kClipboardTexts[(arg >> 1) % 10]);
+            } else if (arg & 2) {
+                host.memoryClipboard()->failOpen = !host.memoryClipboard()->failOpen;
+            } else {
+                host.memoryClipboard()->Clear();
+            }
+            break;
+        case 3: case 4: case 5: case 6: case 7: case 8: // digits (capped below)
+            vk = (arg & 0x80) ? 0x60 + arg % 10 : '0' + arg % 10; // the number pad's digits too
+            hostAction = false;
+            break;
+        case 9: // the user clicks into the text; the host reports the caret move
+            host.SetCaret(SomePosition(in, host));
+            HostEvent(vi.get(), host::event::CaretMoved | ((arg & 1) ? host::event::Refresh : 0), 0);
+            break;
+        case 10: { // the user drags a selection
+            const host::Position anchor = SomePosition(in, host);
+            host.SetSelection(anchor, SomePosition(in, host));
+            HostEvent(vi.get(), host::event::CaretMoved, 0);
+            break;
+        }
+        case 11: // the host's own menu: undo, redo, scrolling
+            host.ExecuteCommand(arg % 4 == 0   ? host::cmd::Undo
+                                : arg % 4 == 1 ? host::cmd::Redo
+                                : arg % 4 == 2 ? host::cmd::ScrollLineDown
+                                               : host::cmd::PageDown);
+            HostEvent(vi.get(), host::event::CaretMoved, 0);
+            break;
+        case 12: // the host's line reads or its finds start or stop failing
+            if (arg & 1) host.faults.lineReadsFail = !host.faults.lineReadsFail;
+            if (arg & 2) host.faults.findSelectsNothing = !host.faults.findSelectsNothing;
+            break;
+        case 13: case 14: // a key code no US key produces, handed straight to the dispatch
+            direct = (arg & 0x80) ? static_cast<KeyCode>((in.Next() << 8) | in.Next())
+                                  : kStrangeCodes[arg % (sizeof kStrangeCodes / sizeof kStrangeCodes[0])];
+            if (direct == 0) continue;
+            hostAction = false;
+            break;
+        case 15: { // a search from the find bar: the host remembers it for n, N and F3
+            static const char16_t* const kPatterns[] = {u"a", u"word", u"x", u"(", u"\\t", u"[a-z]+", u"漢"};
+            const std::u16string pattern = kPatterns[arg % 7];
+            const std::uint32_t flags = ((arg & 8) ? hostsim::findflag::Forward : 0) |
+                                        ((arg & 16) ? hostsim::findflag::Regex : 0) |
+                                        ((arg & 32) ? hostsim::findflag::NoWrap : 0);
+            host.Send(host::HM_FIND, flags, reinterpret_cast<std::intptr_t>(pattern.c_str()));
+            if (vi) vi->setSearchForward((arg & 8) != 0);
+            HostEvent(vi.get(), host::event::CaretMoved, 0); // the match is selected
+            break;
+        }
+        case 16: // the plug-in's command switches the emulation off, or on with a fresh engine
+            if (vi) vi.reset();
+            else vi = std::make_unique<EmulationVI>(static_cast<HostWindow>(&host));
+            break;
+        case 17: // the view is resized
+            host.pageLines = arg % 31;
+            break;
+        default: {
+            const auto& keys = VirtualKeys();
             if ((kind & 0x3F) < 40) vk = 'A' + arg % 26;
-            else vk = kVirtualKeys[arg % (sizeof kVirtualKeys / sizeof kVirtualKeys[0])];
+            else vk = keys[arg % keys.size()];
+            hostAction = false;
             break;
         }
-        if (vk < 'A' || vk > 'Z') digitsInARow = vk >= '0' && vk <= '9' ? digitsInARow : 0;
+        }
+        if (hostAction) {
+            ++g_fed.hostActions;
+            if ((kind & 0x3F) == 12 || (kind & 0x3F) == 2) ++g_fed.faultSwitches;
+            CheckDocument(host);
+            host.trace.clear();
+            continue;
+        }
+        // Digits, whichever way they come, in runs of at most two in the
+        // pending keys, so that counts (and the products of counts) stay
+        // small enough for a run to end quickly.
+        const KeyCode wouldBe = direct ? direct : KeyCodeFor(vk, shift, ctrl);
+        const bool digit = wouldBe >= '0' && wouldBe <= '9';
+        // A '.' replays the text of the recorded insertion unit by unit:
+        // with a long one, only one digit.
+        const bool longRecord = vi && !vi->changeList().empty() && vi->changeList().back().text.size() > 1000;
+        if (digit && vi && TrailingDigits(*vi) >= (longRecord ? 1u : 2u)) continue;
 
-        const std::uint64_t countBound = PendingCountProduct(*vi) * (vk >= '1' && vk <= '9' ? 10 : 1);
+        std::uint64_t countBound = 1, recordCount = 1;
         std::size_t recordText = 0;
-        std::uint64_t recordCount = 1;
-        if (!vi->changeList().empty()) {
-            recordText = vi->changeList().back().text.size();
-            recordCount = vi->changeList().back().count;
+        if (vi) {
+            countBound = PendingCountProduct(*vi) * (digit ? 10 : 1);
+            if (!vi->changeList().empty()) {
+                recordText = vi->changeList().back().text.size();
+                recordCount = vi->changeList().back().count;
+            }
         }
+        ++g_fed.keys;
         const std::size_t before = host.trace.size();
+        const auto lines = static_cast<std::uint64_t>(host.LineCount());
 
-        const KeyCode code = KeyCodeFor(vk, shift, ctrl);
-        const bool consumed = vi->TranslateKey(vk, shift, ctrl);
-        if (!consumed && code != 0 && !ctrl && code < 0x100 && code >= 0x20) {
-            typed = static_cast<char16_t>(code);
-            host.TypeCharacter(typed);
-        } else if (!consumed) {
-            host.HostKey(vk, shift, ctrl);
+        bool hostFlippedOverwrite = false;
+        KeyCode code = direct;
+        if (direct) {
+            // As TranslateKey does with a code: dispatch, then the status line.
+            const bool consumed = vi && vi->DispatchKey(direct);
+            if (vi) vi->SendStatus();
+            if (!consumed && direct >= 0x20 && (direct < 0xD800 || direct > 0xDFFF) && direct != 0xFFFF)
+                host.TypeCharacter(static_cast<char16_t>(direct));
+        } else {
+            code = PressKey(vi, host, vk, shift, ctrl, hostFlippedOverwrite);
         }
 
+        // Each key: a few hundred messages for each unit of work its counts
+        // ask for, and the walks of word motions and searches over the lines.
         const std::size_t messages = host.trace.size() - before;
-        const std::uint64_t bound = 400 * (1 + countBound) * (1 + recordCount) * (1 + recordText) + 40000;
+        if (Tracing())
+            std::fprintf(stderr, "step %d: vk 0x%x%s%s code 0x%04x -> %zu messages, %d lines, mode %u\n", step, vk,
+                         shift ? " shift" : "", ctrl ? " ctrl" : "", code, messages, host.LineCount(),
+                         vi ? static_cast<unsigned>(vi->mode()) : 0u);
+        const std::uint64_t bound =
+            (1 + countBound) * (1 + recordCount) * (400 * (1 + recordText) + 8 * lines) + 2000;
         if (messages > bound) Fail("one key sent more host messages than its counts explain");
-        if (code == key::Escape && (vi->mode() != ModeNormal || vi->HasPendingKeys()))
-            Fail("ESC did not end in NORMAL with nothing pending");
-        const std::string status = hostsim::ToUtf8(host.status);
-        const std::string mode = ModeText(vi->mode());
-        if (status.compare(0, mode.size(), mode) != 0) Fail("status line does not start with the mode");
         CheckDocument(host);
+        if (vi) {
+            if (code == key::Escape && (vi->mode() != ModeNormal || vi->HasPendingKeys() || !host.overwrite))
+                Fail("ESC did not end in NORMAL with nothing pending");
+            if (!hostFlippedOverwrite && code != 0) CheckEngine(*vi, host);
+        }
         host.trace.clear();
     }
     vi.reset();

@@ -7,9 +7,10 @@
 #
 #   fuzz/run.sh            # every target, FUZZ_SECONDS (default 5) each
 #   FUZZ_SECONDS=60 fuzz/run.sh ex_tokenizer_fuzzer
+#   FUZZ_OUT=build/my-fuzz fuzz/run.sh   # binaries and logs elsewhere
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-out="$root/build/fuzz"
+out="${FUZZ_OUT:-$root/build/fuzz}"   # FUZZ_OUT: another build folder
 seconds="${FUZZ_SECONDS:-5}"
 mkdir -p "$out"
 
@@ -66,5 +67,5 @@ for name in "${targets[@]}"; do
         echo "FAILED: $name (log: $out/$name.log)" >&2
         exit 1
       }
-  tail -n 1 "$out/$name.log"
+  grep -E '^Done|fed [0-9]+ inputs' "$out/$name.log" | tail -n 2
 done

@@ -105,7 +105,8 @@ void HostModel::SetClipboardStore(ClipboardStore* store) {
 // --- document ------------------------------------------------------------
 
 void HostModel::SetText(const std::u16string& text) {
-    lines_ = SplitLines(text);
+    lines_.assign(SplitLines(text));
+    flatStale_ = true;
     // The document's own line break is the one Enter and inserted text get.
     if (lines_.size() > 1) newLineBreak = lines_.front().lineBreak;
     caret_ = anchor_ = Position{0, 0};
@@ -204,6 +205,7 @@ void HostModel::EnsureCaretVisible() {
 // --- editing -----------------------------------------------------------------
 
 Position HostModel::Replace(Position from, Position to, const std::u16string& text) {
+    flatStale_ = true;
     if (from.line == to.line && text.find_first_of(u"\r\n") == std::u16string::npos) {
         // Inside one line: the line's text changes in place.
         lines_[from.line].text.replace(static_cast<std::size_t>(from.column),
@@ -219,17 +221,9 @@ Position HostModel::Replace(Position from, Position to, const std::u16string& te
     std::vector<Line> pieces = SplitLines(joined);
     pieces.back().lineBreak = tailBreak;
     // The lines of the range take the first pieces; only the difference is
-    // inserted or erased, so the lines after it move once at most.
-    const auto held = static_cast<std::size_t>(to.line - from.line + 1);
-    const std::size_t reused = std::min(held, pieces.size());
-    const auto at = lines_.begin() + from.line;
-    std::move(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(reused), at);
-    if (pieces.size() > held)
-        lines_.insert(at + static_cast<std::ptrdiff_t>(held),
-                      std::make_move_iterator(pieces.begin() + static_cast<std::ptrdiff_t>(held)),
-                      std::make_move_iterator(pieces.end()));
-    else if (held > pieces.size())
-        lines_.erase(at + static_cast<std::ptrdiff_t>(reused), at + static_cast<std::ptrdiff_t>(held));
+    // inserted or erased, at the line store's gap (LineStore.h).
+    lines_.Replace(static_cast<std::size_t>(from.line), static_cast<std::size_t>(to.line - from.line + 1),
+                   std::move(pieces));
     return EndAfter(from, text);
 }
 
@@ -463,12 +457,7 @@ namespace {
 // the stack; it finds nothing instead.
 constexpr std::size_t kLongestRegex = 1000;
 
-struct FlatDocument {
-    std::u16string text;
-    std::vector<std::size_t> lineStarts;
-};
-
-FlatDocument Flatten(const std::vector<Line>& lines) {
+FlatDocument Flatten(const LineStore& lines) {
     FlatDocument d;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         d.lineStarts.push_back(d.text.size());
@@ -575,6 +564,7 @@ public:
             pattern_ = OneBreakKind((request.flags & findflag::EscapeSequence) ? Unescape(request.pattern)
                                                                               : request.pattern);
             valid_ = !pattern_.empty();
+            if (valid_) PrepareBorders();
         }
     }
 
@@ -592,18 +582,48 @@ public:
     }
 
 private:
-    std::ptrdiff_t PlainAt(std::size_t index) const {
-        const std::u16string& t = doc_.text;
-        if (index + pattern_.size() > t.size()) return -1;
-        for (std::size_t i = 0; i < pattern_.size(); ++i) {
-            char16_t a = t[index + i], b = pattern_[i];
-            if (!matchCase_) {
-                a = ToLower(a);
-                b = ToLower(b);
-            }
-            if (a != b) return -1;
+    std::ptrdiff_t PlainAt(std::size_t index) {
+        const std::size_t block = index / blockUnits_;
+        auto it = plainStarts_.find(block);
+        if (it == plainStarts_.end()) it = plainStarts_.emplace(block, FindPlainMatches(block)).first;
+        return it->second[index - block * blockUnits_] ? static_cast<std::ptrdiff_t>(pattern_.size()) : -1;
+    }
+
+    // The longest proper border of every prefix of the pattern, for
+    // Knuth-Morris-Pratt; and the block size of the search below.
+    void PrepareBorders() {
+        const std::size_t m = pattern_.size();
+        border_.assign(m, 0); // longest proper border of pattern_[0..i]
+        for (std::size_t i = 1, k = 0; i < m; ++i) {
+            while (k > 0 && Fold(pattern_[i]) != Fold(pattern_[k])) k = border_[k - 1];
+            if (Fold(pattern_[i]) == Fold(pattern_[k])) ++k;
+            border_[i] = k;
         }
-        return static_cast<std::ptrdiff_t>(pattern_.size());
+        blockUnits_ = std::max<std::size_t>(1024, 4 * m);
+    }
+
+    char16_t Fold(char16_t c) const { return matchCase_ ? c : ToLower(c); }
+
+    // Where the plain pattern starts in one block of the document, found in
+    // one pass over the block and the pattern's length after it (Knuth-
+    // Morris-Pratt): a long pattern over a long line costs the sum of their
+    // lengths rather than their product, and a search reads only the blocks
+    // between its start and its match, not the whole document.
+    std::vector<bool> FindPlainMatches(std::size_t block) const {
+        const std::u16string& t = doc_.text;
+        const std::size_t m = pattern_.size();
+        const std::size_t first = block * blockUnits_;
+        const std::size_t last = std::min(t.size(), first + blockUnits_ + m - 1);
+        std::vector<bool> starts(blockUnits_, false);
+        for (std::size_t i = first, k = 0; i < last; ++i) {
+            while (k > 0 && Fold(t[i]) != Fold(pattern_[k])) k = border_[k - 1];
+            if (Fold(t[i]) == Fold(pattern_[k])) ++k;
+            if (k == m) {
+                starts[i + 1 - m - first] = true;
+                k = border_[k - 1];
+            }
+        }
+        return starts;
     }
 
     std::ptrdiff_t RegexAt(std::size_t index) {
@@ -636,17 +656,28 @@ private:
     bool wholeWord_ = false;
     bool valid_ = false;
     std::u16string pattern_;
+    std::vector<std::size_t> border_;
+    std::size_t blockUnits_ = 1024;
+    std::map<std::size_t, std::vector<bool>> plainStarts_; // by block
     std::unique_ptr<std::wregex> regex_;
     std::map<std::int32_t, WideText> lines_;
 };
 
 } // namespace
 
+const FlatDocument& HostModel::Flat() {
+    if (flatStale_) {
+        flat_ = Flatten(lines_);
+        flatStale_ = false;
+    }
+    return flat_;
+}
+
 bool HostModel::Find(const FindRequest& request, bool fromSelectionStart) {
     if (request.pattern.empty() || faults.findSelectsNothing) return false;
     const bool forward = (request.flags & findflag::Forward) != 0;
     const bool wrap = (request.flags & findflag::NoWrap) == 0;
-    const FlatDocument doc = Flatten(lines_);
+    const FlatDocument& doc = Flat();
     Matcher matcher(doc, request);
     if (!matcher.valid()) return false;
 
@@ -704,9 +735,12 @@ bool HostModel::FindWordAtCaret(bool forward) {
         from = PreviousPosition(wordStart);
         if (SamePosition(from, wordStart)) from = EndOfDocument();
     }
+    // Nothing found: caret and selection stay as they were, as for any search.
+    const Position caretBefore = caret_, anchorBefore = anchor_;
     caret_ = anchor_ = from;
     if (Find(lastFind, false)) return true;
-    caret_ = anchor_ = wordStart;
+    caret_ = caretBefore;
+    anchor_ = anchorBefore;
     return false;
 }
 

@@ -17,14 +17,16 @@
 #include <vector>
 
 #include "host/HostMessages.h"
+#include "hostsim/model/LineStore.h"
 
 namespace hostsim {
 
 using host::Position;
 
-struct Line {
+// The document as one text for searching: every line break one '\n'.
+struct FlatDocument {
     std::u16string text;
-    std::u16string lineBreak; // "\r\n", "\n", "\r", or empty on the last line
+    std::vector<std::size_t> lineStarts;
 };
 
 // One message the host received.
@@ -108,7 +110,7 @@ public:
     // --- the document ---
     void SetText(const std::u16string& text); // lines split at CR LF, LF or CR
     std::u16string Text() const;
-    const std::vector<Line>& Lines() const { return lines_; }
+    const LineStore& Lines() const { return lines_; }
     std::int32_t LineCount() const { return static_cast<std::int32_t>(lines_.size()); }
     std::int32_t LineLength(std::int32_t line) const;
     void SetCaret(Position caret);                    // collapses the selection
@@ -215,7 +217,12 @@ private:
     void ProfileWrite(const host::ProfileRequest* request);
     std::intptr_t GetLine(const host::LineRequest* request, char16_t* buffer) const;
 
-    std::vector<Line> lines_;
+    // The searches' view of the document, made again after a change.
+    const FlatDocument& Flat();
+
+    LineStore lines_;
+    FlatDocument flat_;
+    bool flatStale_ = true;
     Position caret_{0, 0};
     Position anchor_{0, 0};
     std::vector<EditStep> undo_;

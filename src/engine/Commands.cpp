@@ -17,9 +17,6 @@ using namespace host;
 
 namespace {
 
-// Together the copies of one put hold at most this many UTF-16 units.
-constexpr std::size_t kMaxPutUnits = std::size_t{1} << 22;
-
 using Step = void (*)(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 
 enum RowFlags : unsigned {
@@ -171,9 +168,7 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
     std::u16string text;
     if (!ReadClipboardText(text) || text.empty()) return;
 
-    std::uint32_t copies = std::min(count, kMaxBlindRepeats);
-    copies = static_cast<std::uint32_t>(
-        std::min<std::size_t>(copies, std::max<std::size_t>(1, kMaxPutUnits / text.size())));
+    const std::uint32_t copies = vi.TakePutCopies(std::min(count, kMaxBlindRepeats), text.size());
 
     if (CountTrailingLineFeeds(text) > 0) {
         const Position caret = MoveCaretBy(hw, 0, 0, false, kTextPosition);
@@ -258,6 +253,14 @@ int EmulationVI::DoCommand(KeyCode key, std::uint32_t count, bool hasSelection) 
         return row.result;
     }
     return kNotHandled;
+}
+
+std::uint32_t EmulationVI::TakePutCopies(std::uint32_t copies, std::size_t units) {
+    std::size_t allowed = std::min<std::size_t>(copies, putUnitsLeft_ / units);
+    if (allowed == 0 && !putThisKey_ && copies > 0) allowed = 1;
+    putThisKey_ = true;
+    putUnitsLeft_ -= std::min(putUnitsLeft_, allowed * units);
+    return static_cast<std::uint32_t>(allowed);
 }
 
 void EmulationVI::SelectForward(std::uint32_t count) {

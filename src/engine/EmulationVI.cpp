@@ -52,6 +52,8 @@ bool EmulationVI::DispatchKey(KeyCode code) {
     // something that may change the text is sent), so counted and repeated
     // word steps of one key read each line once.
     LineCacheHold lines(wordLines_);
+    putUnitsLeft_ = kMaxPutUnits;
+    putThisKey_ = false;
     SyncOverwrite(mode_);
     if (code == key::Escape) {
         ReturnToNormal();

@@ -3,6 +3,7 @@
 // drives the editor only through host messages (engine/HostPort.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -34,6 +35,12 @@ enum HandlerResult : int {
 // see (undo, redo, indent, the copies of a put, the passes of a repeat): a
 // mistyped count of millions would otherwise keep the host busy for hours.
 constexpr std::uint32_t kMaxBlindRepeats = 10000;
+
+// The most UTF-16 units the puts of one key insert together: the copies of a
+// put, and of every put the passes of a '.' replay. A count of copies times a
+// large clipboard would otherwise grow the document until the host runs out
+// of memory. The first put of a key always inserts one copy.
+constexpr std::size_t kMaxPutUnits = std::size_t{1} << 22;
 
 // The pending keys read as one command. 0 in a key field is absent; count 0 is
 // no count.
@@ -82,6 +89,9 @@ public:
     // Host command 4177 (extend one line down) `times` times, never more often
     // than the view has lines.
     void ExtendLinesDown(std::uint32_t times);
+    // How many of `copies` copies of `units` units a put may insert within
+    // what the key's puts have left of kMaxPutUnits; takes them from it.
+    std::uint32_t TakePutCopies(std::uint32_t copies, std::size_t units);
 
     // --- insert and replace mode, repeat ---
     bool InsertModeKey(KeyCode code);
@@ -127,6 +137,10 @@ private:
     KeyCode lastFindKey_ = 0;
     KeyCode lastFindChar_ = 0;
     std::int32_t lastFindCount_ = 0;
+    // What the puts of the key being handled may still insert (DispatchKey
+    // starts each key with kMaxPutUnits), and whether one has put anything.
+    std::size_t putUnitsLeft_ = kMaxPutUnits;
+    bool putThisKey_ = false;
 
     // Motions.cpp: the motion table's handlers, and the lines the word motion
     // reads while one key is handled.

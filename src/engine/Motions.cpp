@@ -80,9 +80,9 @@ struct MotionHandlers {
     static int Step(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
         bool moved = false;
         Position last{0, 0};
+        CaretSteps steps(vi.hostWindow_, static_cast<std::uint32_t>(m.c));
         for (std::uint32_t i = 0; i < count; ++i) {
-            const Position q =
-                MoveCaretBy(vi.hostWindow_, m.a, m.b, extend, static_cast<std::uint32_t>(m.c));
+            const Position q = steps.Step(m.a, m.b, extend);
             if (moved && q == last) break;
             last = q;
             moved = true;
@@ -181,11 +181,16 @@ struct MotionHandlers {
         const HostWindow hwnd = vi.hostWindow_;
         const bool backward = (m.a != 0) != !vi.searchForward_;
         const Position start = GetSelectionStart(hwnd);
+        const Position caret = backward && extend ? GetCaret(hwnd, kTextPosition) : start;
         ExecuteHostCommand(hwnd, cmd::CancelSelection);
         if (backward) ExecuteHostCommand(hwnd, cmd::Left);
         ExecuteHostCommand(hwnd, backward ? cmd::FindPrevious : cmd::FindNext);
-        const Position end = GetSelectionEnd(hwnd);
+        Position end = GetSelectionEnd(hwnd);
         if (extend) {
+            // A backward search that found nothing (the host selected no
+            // match) has still made its step left, and an operator would
+            // take that character: the range ends where the caret was.
+            if (backward && GetSelectionStart(hwnd) == end) end = caret;
             SetCaret(hwnd, start, kTextPosition, false);
             SetCaret(hwnd, end, kTextPosition, true);
         }

@@ -181,10 +181,12 @@ int EmulationVI::FindCharacter(KeyCode key, KeyCode ch, std::uint32_t count, boo
 
     const Position caret = GetCaret(hostWindow_, kTextPosition);
     RefreshDesiredColumn(caret);
-    std::u16string text;
-    ReadLineText(hostWindow_, caret.line, text);
+    // The line as ReadLineText reads it, into the buffer the word motion
+    // keeps, so a long line is not cleared and allocated for every key.
+    std::uint32_t units = 0;
+    const char16_t* text = wordLines_.Text(hostWindow_, caret.line, units);
     const std::int64_t step = backward ? -1 : 1;
-    const auto length = static_cast<std::int64_t>(text.size());
+    const auto length = static_cast<std::int64_t>(units);
     for (std::int64_t i = std::int64_t{caret.column} + step; i >= 0 && i < length; i += step) {
         if (text[static_cast<std::size_t>(i)] != ch) continue;
         if (before) i -= step;

@@ -88,6 +88,35 @@ Position MoveCaretBy(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lin
     return q;
 }
 
+Position CaretSteps::Step(std::int32_t columnDelta, std::int32_t lineDelta, bool extend) {
+    RememberedColumn& r = Remembered();
+    const Position p = haveCaret_ ? caret_ : GetCaret(hwnd_, kind_);
+    if (columnDelta != 0 || p != r.lastMovePosition) {
+        const std::int64_t column = std::int64_t{p.column} + columnDelta;
+        r.desiredColumn = column < 0 ? 0 : static_cast<std::int32_t>(column);
+    }
+    if (!haveLines_ || epoch_ != TextEpoch()) {
+        lines_ = GetLineCount(hwnd_, kind_);
+        haveLines_ = true;
+        epoch_ = TextEpoch();
+    }
+    const auto lines = static_cast<std::uint32_t>(lines_);
+    const std::int64_t target = std::int64_t{p.line} + lineDelta;
+    if (target < 0 || static_cast<std::uint64_t>(target) >= lines) lineDelta = 0;
+    if (columnDelta == 0 && lineDelta == 0) {
+        caret_ = p;
+        haveCaret_ = true;
+        return p;
+    }
+    SetCaret(hwnd_, Position{r.desiredColumn, p.line + lineDelta}, kind_, extend);
+    const Position q = GetCaret(hwnd_, kind_);
+    if (extend) SendToHost(hwnd_, HM_AFTER_EXTEND, 1, std::intptr_t{0});
+    r.lastMovePosition = q;
+    caret_ = q;
+    haveCaret_ = !extend;
+    return q;
+}
+
 void RefreshDesiredColumn(const Position& caret) {
     RememberedColumn& r = Remembered();
     if (caret != r.lastMovePosition) r.desiredColumn = caret.column < 0 ? 0 : caret.column;
@@ -110,6 +139,32 @@ std::uint32_t ReadLineText(HostWindow hwnd, std::int32_t line, std::u16string& t
     return units;
 }
 
+void LineBuffer::Free() {
+    data.reset();
+    capacity = 0;
+    units = 0;
+}
+
+std::uint32_t ReadLineInto(HostWindow hwnd, std::int32_t line, LineBuffer& buffer) {
+    LineRequest request{0, kLineWithBreak, static_cast<std::uint32_t>(line)};
+    const auto units = static_cast<std::uint32_t>(SendToHost(
+        hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), std::intptr_t{0}));
+    buffer.units = 0;
+    if (units == 0) return 0;
+    if (buffer.capacity < units) {
+        buffer.data.reset(new char16_t[units]);
+        buffer.capacity = units;
+    }
+    request.bufferUnits = units;
+    const auto filled = static_cast<std::uint32_t>(
+        SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), buffer.data.get()));
+    // A host that wrote less than it asked room for has ended the line with
+    // its zero there; nothing after it is looked at.
+    buffer.units = filled > 0 && filled < units ? filled : units;
+    buffer.data[buffer.units - 1] = u'\0';
+    return units;
+}
+
 char16_t GetCharAt(HostWindow hwnd, const Position& p) {
     std::u16string text;
     ReadLineText(hwnd, p.line, text);
@@ -120,6 +175,9 @@ char16_t GetCharAt(HostWindow hwnd, const Position& p) {
 std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Position& to,
                              std::u16string& text) {
     std::uint32_t appended = 0;
+    // An empty range has no text to read: a caret move in INSERT mode with
+    // nothing typed since the last capture does not copy its line.
+    if (from == to) return 0;
     std::u16string line;
     // 64-bit so that a last line of INT32_MAX ends the loop.
     for (std::int64_t l = from.line; l <= to.line; ++l) {
@@ -260,8 +318,9 @@ bool LineCache::Active() {
 void LineCache::Forget() {
     for (Entry& e : entries_) {
         e.used = false;
-        if (e.text.capacity() > kKeptBufferUnits) std::u16string().swap(e.text);
+        if (e.text.capacity > kKeptBufferUnits) e.text.Free();
     }
+    if (uncached_.capacity > kKeptBufferUnits) uncached_.Free();
 }
 
 void LineCache::Release() {
@@ -290,17 +349,29 @@ std::int32_t LineCache::Length(HostWindow hwnd, std::int32_t line) {
     return e.length;
 }
 
-char16_t LineCache::CharAt(HostWindow hwnd, const Position& p) {
-    if (!Active()) return GetCharAt(hwnd, p);
-    Entry& e = EntryFor(p.line);
+LineCache::Entry& LineCache::Read(HostWindow hwnd, std::int32_t line) {
+    Entry& e = EntryFor(line);
     if (!e.hasText) {
         // The same two requests as ReadLineText, into a buffer kept between lines.
-        e.units = ReadLineText(hwnd, p.line, e.text);
-        if (e.units == 0) e.text.clear();
+        ReadLineInto(hwnd, line, e.text);
         e.hasText = true;
     }
-    const auto column = static_cast<std::uint32_t>(p.column);
-    return column < e.text.size() ? e.text[column] : u'\0';
+    return e;
+}
+
+char16_t LineCache::CharAt(HostWindow hwnd, const Position& p) {
+    if (!Active()) return GetCharAt(hwnd, p);
+    return Read(hwnd, p.line).text.At(static_cast<std::uint32_t>(p.column));
+}
+
+const char16_t* LineCache::Text(HostWindow hwnd, std::int32_t line, std::uint32_t& units) {
+    LineBuffer* buffer = &uncached_;
+    if (Active())
+        buffer = &Read(hwnd, line).text;
+    else
+        ReadLineInto(hwnd, line, uncached_);
+    units = buffer->units;
+    return buffer->data.get();
 }
 
 } // namespace zandrel

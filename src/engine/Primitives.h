@@ -1,7 +1,7 @@
 // Caret and text primitives: each sends a short, fixed sequence of host
 // messages to one host window. The primitives keep no copy of the document;
-// only the word motion's LineCache (below) holds lines, and only while one key
-// is being handled.
+// only the LineCache (below), which the word motion and f/t read through,
+// holds lines, and only while one key is being handled.
 //
 // Vocabulary: a text position is (column, line) with column the index of a
 // character in its line's text, both from 0; a column equal to the line's
@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/HostPort.h"
@@ -41,12 +42,49 @@ void SetCaret(HostWindow hwnd, const Position& p, std::uint32_t kind, bool exten
 Position MoveCaretTo(HostWindow hwnd, std::int32_t column, std::int32_t line, bool extend);
 Position MoveCaretBy(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lineDelta, bool extend,
                      std::uint32_t kind);
+
+// MoveCaretBy made many times in a row, as a counted motion does (5j, 20h).
+// Each step sends the move and reads the caret back as MoveCaretBy does; what
+// MoveCaretBy would ask again before the next step is taken from the step
+// before, since only these steps have been sent in between: the caret read
+// back after a plain move (after an extended one the host has had
+// HM_AFTER_EXTEND and is asked again), and the line count while nothing that
+// may change the text has been sent (MayChangeText).
+class CaretSteps {
+public:
+    CaretSteps(HostWindow hwnd, std::uint32_t kind) : hwnd_(hwnd), kind_(kind) {}
+    Position Step(std::int32_t columnDelta, std::int32_t lineDelta, bool extend);
+
+private:
+    HostWindow hwnd_;
+    std::uint32_t kind_;
+    bool haveCaret_ = false;
+    Position caret_{0, 0};
+    bool haveLines_ = false;
+    std::int32_t lines_ = 0;
+    std::uint32_t epoch_ = 0;
+};
 void RefreshDesiredColumn(const Position& caret);
 bool IsCaretAtLineEnd(HostWindow hwnd);
 // The line's text with its break and a terminating zero unit; returns the
 // unit count (0 and `text` untouched when there is no such line).
 std::uint32_t ReadLineText(HostWindow hwnd, std::int32_t line, std::u16string& text);
 char16_t GetCharAt(HostWindow hwnd, const Position& p);
+
+// A line's text as ReadLineText reads it (the same two requests), into a
+// buffer that is not cleared first: the host writes every unit up to the
+// terminating zero, so clearing a long line before each read would double
+// the work of reading it. The buffer is kept for the next line.
+struct LineBuffer {
+    std::unique_ptr<char16_t[]> data;
+    std::size_t capacity = 0;
+    std::uint32_t units = 0; // the line's units with its break and the zero; 0: no such line
+
+    // The unit at `index`, 0 past the line's text or with no line.
+    char16_t At(std::uint32_t index) const { return index < units ? data[index] : u'\0'; }
+    void Free();
+};
+std::uint32_t ReadLineInto(HostWindow hwnd, std::int32_t line, LineBuffer& buffer);
 std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Position& to,
                              std::u16string& text);
 std::uint32_t GetSelectedText(HostWindow hwnd, std::u16string& text);
@@ -84,6 +122,9 @@ public:
     std::int32_t Length(HostWindow hwnd, std::int32_t line);
     // As GetCharAt: the unit at p, 0 past the line's text or for no line.
     char16_t CharAt(HostWindow hwnd, const Position& p);
+    // As ReadLineText: the line with its break and a terminating zero, valid
+    // until the next call on this cache; `units` is 0 for no such line.
+    const char16_t* Text(HostWindow hwnd, std::int32_t line, std::uint32_t& units);
 
     void Hold() { ++holds_; }
     void Release(); // the last release forgets every line
@@ -99,14 +140,17 @@ private:
         bool hasLength = false;
         std::int32_t length = 0;
         bool hasText = false;
-        std::uint32_t units = 0; // 0: no such line
-        std::u16string text;     // the line with its break and terminating zero
+        LineBuffer text; // the line with its break and terminating zero
     };
     static constexpr int kEntries = 3;
 
     bool Active(); // held and enabled; forgets lines made stale by a text change
     Entry& EntryFor(std::int32_t line);
     void Forget();
+    // Reads the line into an entry unless it holds it already.
+    Entry& Read(HostWindow hwnd, std::int32_t line);
+    // The buffer of a read made while the cache is not held or disabled.
+    LineBuffer uncached_;
 
     Entry entries_[kEntries];
     int nextVictim_ = 0;

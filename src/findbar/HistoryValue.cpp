@@ -26,16 +26,23 @@ std::size_t SavedLength(const char16_t* text, std::size_t length) {
 
 std::vector<std::uint8_t> EncodeHistory(const std::vector<std::u16string>& items) {
     const std::size_t count = std::min(items.size(), kHistorySavedItems);
+    // The value is written once, into a buffer of its final size.
+    std::size_t bytes = 8;
+    for (std::size_t i = 0; i < count; ++i) bytes += 4 + 2 * SavedLength(items[i].data(), items[i].size());
     std::vector<std::uint8_t> out;
+    out.reserve(bytes);
     PutU32(out, kHistorySignature);
     PutU32(out, static_cast<std::uint32_t>(count));
     for (std::size_t i = 0; i < count; ++i) {
         const std::u16string& item = items[i];
         const std::size_t n = SavedLength(item.data(), item.size());
         PutU32(out, static_cast<std::uint32_t>(n));
+        const std::size_t at = out.size();
+        out.resize(at + 2 * n);
+        std::uint8_t* p = out.data() + at;
         for (std::size_t u = 0; u < n; ++u) {
-            out.push_back(static_cast<std::uint8_t>(item[u] & 0xFF));
-            out.push_back(static_cast<std::uint8_t>(item[u] >> 8));
+            p[2 * u] = static_cast<std::uint8_t>(item[u] & 0xFF);
+            p[2 * u + 1] = static_cast<std::uint8_t>(item[u] >> 8);
         }
     }
     return out;

@@ -1,0 +1,168 @@
+// What the benchmarks share: an engine on the stand-in host's model in the
+// same process, a sender that counts the host messages the engine sends,
+// the documents the workloads run on, and the process's peak memory.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/EmulationVI.h"
+#include "engine/KeyTable.h"
+#include "engine/Platform.h"
+#include "hostsim/model/HostModel.h"
+#include "hostsim/model/KeyNotation.h"
+#include "hostsim/native/ModelPlatform.h"
+
+namespace zandrel::bench {
+
+using host::Position;
+using hostsim::KeyStroke;
+
+// Host messages the engine sent, in total and by message number.
+struct MessageTally {
+    std::uint64_t messages = 0;
+    std::array<std::uint64_t, 0x100> byMessage{}; // index: message - 0x800
+
+    std::uint64_t Of(std::uint32_t msg) const {
+        return msg >= 0x800 && msg < 0x900 ? byMessage[msg - 0x800] : 0;
+    }
+    std::uint64_t LineReads() const { return Of(host::HM_GET_LINE); }
+    void Clear() { *this = MessageTally{}; }
+};
+
+inline MessageTally g_tally;
+
+inline std::intptr_t CountingSend(HostWindow window, std::uint32_t msg, std::uintptr_t wParam,
+                                  std::intptr_t lParam) {
+    ++g_tally.messages;
+    if (msg >= 0x800 && msg < 0x900) ++g_tally.byMessage[msg - 0x800];
+    return static_cast<hostsim::HostModel*>(window)->Send(msg, wParam, lParam);
+}
+
+inline std::vector<KeyStroke> Keys(const std::u16string& notation) {
+    std::vector<KeyStroke> keys;
+    hostsim::ParseKeys(notation, keys);
+    return keys;
+}
+
+inline std::u16string Digits(std::uint64_t n) { return hostsim::FromUtf8(std::to_string(n)); }
+
+// The host's own handling of a key the engine left it, as hostsim::PressKey
+// does it. Out of line, so that the instruction counts can tell the host's
+// typing from the engine's work (scripts/bench.sh adds it to the host's).
+__attribute__((noinline)) inline void HostTypesKey(hostsim::HostModel& host, const KeyStroke& k) {
+    const char16_t c = k.character;
+    if (k.virtualKey == 0) {
+        if (c) host.TypeCharacter(c);
+    } else if (c && !k.ctrl && !k.alt && c != 27 && c != 8 && c != 9 && c != 13) {
+        host.TypeCharacter(c);
+    } else {
+        host.HostKey(k.virtualKey, k.shift, k.ctrl);
+    }
+}
+
+// An engine on a fresh model holding `text`. Type offers every key to the
+// engine and lets the host handle the keys it leaves, as the host does; the
+// model's trace is dropped after every key so a long run does not grow it.
+struct Session {
+    explicit Session(const std::u16string& text) : platform(host) {
+        SetPlatform(&platform);
+        SetHostSender(&CountingSend);
+        ResetKeyTable();
+        Remembered() = RememberedColumn{};
+        host.SetText(text);
+        vi = std::make_unique<EmulationVI>(static_cast<HostWindow>(&host));
+        host.ClearTrace();
+    }
+    ~Session() {
+        vi.reset();
+        SetPlatform(nullptr);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void Type(const std::vector<KeyStroke>& keys) {
+        for (const KeyStroke& k : keys) {
+            if (k.virtualKey == 0 || !vi->TranslateKey(k.virtualKey, k.shift, k.ctrl)) HostTypesKey(host, k);
+            host.ClearTrace();
+        }
+    }
+
+    hostsim::HostModel host;
+    hostsim::ModelPlatform platform;
+    std::unique_ptr<EmulationVI> vi;
+};
+
+// --- documents -------------------------------------------------------------
+
+// A minified script: one line of `units` UTF-16 units.
+inline std::u16string MinifiedLine(std::size_t units) {
+    static const std::u16string piece =
+        u"var a1=function(b,c){return b.x+c[0];};if(a1&&q){z=a1(3,\"s t\")}else{z=null;} ";
+    std::u16string line;
+    line.reserve(units + piece.size());
+    while (line.size() < units) line += piece;
+    line.resize(units);
+    return line;
+}
+
+// A line of ordinary prose-like words ("word " repeated), `units` long.
+inline std::u16string WordLine(std::size_t units) {
+    std::u16string line;
+    line.reserve(units + 8);
+    static const char16_t* const words[] = {u"alpha ", u"be ", u"gamma_2 ", u"d ", u"epsilon "};
+    for (std::size_t i = 0; line.size() < units; ++i) line += words[i % 5];
+    line.resize(units);
+    return line;
+}
+
+// Ordinary code: indented statements, blank lines, comments; CR LF breaks.
+inline std::u16string Code(std::int64_t lines) {
+    static const char16_t* const shapes[] = {
+        u"int Compute(int value, int limit) {",
+        u"    if (value > limit) {",
+        u"        total += Scale(value, 3) * factor_;",
+        u"    }",
+        u"",
+        u"    // keep the last value for the next call",
+        u"    last = std::max(last, value);",
+        u"    return total;",
+        u"}",
+    };
+    std::u16string text;
+    text.reserve(static_cast<std::size_t>(lines) * 32);
+    for (std::int64_t i = 0; i < lines; ++i) {
+        text += shapes[i % 9];
+        if (i + 1 < lines) text += u"\r\n";
+    }
+    return text;
+}
+
+// Numbered lines of prose: "line 17 of the document, with some words on it".
+inline std::u16string Document(std::int64_t lines) {
+    std::u16string text;
+    text.reserve(static_cast<std::size_t>(lines) * 48);
+    for (std::int64_t i = 0; i < lines; ++i) {
+        text += u"line ";
+        text += Digits(static_cast<std::uint64_t>(i));
+        text += u" of the document, with some words on it";
+        if (i + 1 < lines) text += u"\r\n";
+    }
+    return text;
+}
+
+// --- memory ------------------------------------------------------------------
+
+// The process's peak resident set so far, in KiB.
+inline long PeakRssKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace zandrel::bench
