@@ -21,6 +21,7 @@
 // table does not know, digits (no more than two in a row, so counts stay
 // small enough for a run to end quickly), and key codes handed straight to
 // DispatchKey that no US key produces (U+2500, surrogates, 0xFFFF, ...).
+// ENGINE_FUZZ_TRACE=1 prints each key of a replayed input and what it cost.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -159,14 +160,21 @@ const char* ModeText(Mode m) {
     }
 }
 
-void CheckDocument(const hostsim::HostModel& host) {
+// Checks the host's document; returns its size in units. An input whose
+// puts have grown the document beyond kMostUnits ends there: every key
+// stays bounded, but a run of such keys would only slow the search down.
+constexpr std::size_t kMostUnits = std::size_t{1} << 21;
+
+std::size_t CheckDocument(const hostsim::HostModel& host) {
     const auto& lines = host.Lines();
     if (lines.empty()) Fail("document has no line");
+    std::size_t units = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const bool last = i + 1 == lines.size();
         if (last != lines[i].lineBreak.empty()) Fail("line breaks out of place");
         for (char16_t c : lines[i].text)
             if (c == u'\r' || c == u'\n') Fail("line break inside a line");
+        units += lines[i].text.size() + lines[i].lineBreak.size();
     }
     for (const host::Position p : {host.Caret(), host.Anchor()}) {
         if (p.line < 0 || p.line >= host.LineCount()) Fail("caret line outside the document");
@@ -174,6 +182,7 @@ void CheckDocument(const hostsim::HostModel& host) {
     }
     if (host.topLine < 0 || host.topLine >= host.LineCount()) Fail("first visible line outside the document");
     if (!host.unknown.empty()) Fail("the host got a message or command it does not know");
+    return units;
 }
 
 void CheckEngine(const EmulationVI& vi, const hostsim::HostModel& host) {
@@ -368,7 +377,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (hostAction) {
             ++g_fed.hostActions;
             if ((kind & 0x3F) == 12 || (kind & 0x3F) == 2) ++g_fed.faultSwitches;
-            CheckDocument(host);
+            if (CheckDocument(host) > kMostUnits) break;
             host.trace.clear();
             continue;
         }
@@ -417,13 +426,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint64_t bound =
             (1 + countBound) * (1 + recordCount) * (400 * (1 + recordText) + 8 * lines) + 2000;
         if (messages > bound) Fail("one key sent more host messages than its counts explain");
-        CheckDocument(host);
+        const std::size_t units = CheckDocument(host);
         if (vi) {
             if (code == key::Escape && (vi->mode() != ModeNormal || vi->HasPendingKeys() || !host.overwrite))
                 Fail("ESC did not end in NORMAL with nothing pending");
             if (!hostFlippedOverwrite && code != 0) CheckEngine(*vi, host);
         }
         host.trace.clear();
+        if (units > kMostUnits) break;
     }
     vi.reset();
     SetPlatform(nullptr);

@@ -24,6 +24,12 @@ declare -A sources=(
   [ex_tokenizer_fuzzer]="src/cmdline/ExCommands.cpp $(cd "$root" && echo src/engine/*.cpp hostsim/model/*.cpp)"
 )
 
+# Options of a target beside the common ones: key sequences of up to a few
+# hundred keys, reached soon rather than after hours of short ones.
+declare -A options=(
+  [engine_keys_fuzzer]="-max_len=1200 -len_control=10"
+)
+
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(engine_keys_fuzzer history_decoder_fuzzer ex_tokenizer_fuzzer)
 
@@ -61,7 +67,7 @@ for name in "${targets[@]}"; do
   mkdir -p "$work"
   echo "== running $name for ${seconds}s"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 ${options[$name]:-} \
       -artifact_prefix="$out/$name-" -print_final_stats=0 "$work" "$corpus" 2>"$out/$name.log" || {
         tail -n 60 "$out/$name.log" >&2
         echo "FAILED: $name (log: $out/$name.log)" >&2

@@ -80,7 +80,8 @@ TEST_F(LargeInputs, TheRepeatOfAPutSharesTheBudgetOfItsKey) {
     ASSERT_EQ(added % clip.size(), 0u) << "whole copies only";
     EXPECT_LE(added, kPutUnitBudget);
     EXPECT_GT(added + clip.size(), kPutUnitBudget) << "as many as fit";
-    EXPECT_EQ(text.find_first_not_of(u'x', 1), text.size() - 1) << "the copies stand together";
+    EXPECT_EQ(text.compare(0, 2, u"ab"), 0);
+    EXPECT_EQ(text.find_first_not_of(u'x', 2), std::u16string::npos) << "the copies stand together";
     // The next key has a budget of its own.
     Type(u"100p");
     EXPECT_EQ(host.Text().size(), text.size() + 100 * clip.size());
