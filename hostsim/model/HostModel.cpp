@@ -898,6 +898,8 @@ void HostModel::ExecuteCommand(std::uint32_t command) {
                 while (n < tabWidth && n < static_cast<std::int32_t>(t.size()) && t[n] == u' ') ++n;
             removed[l - first] = n;
         }
+        // Lines with nothing to take away are left as they are: no edit, no undo step.
+        if (std::all_of(removed.begin(), removed.end(), [](std::int32_t n) { return n == 0; })) break;
         ReplaceLines(first, last,
                      [&, line = first](const std::u16string& t) mutable {
                          return t.substr(static_cast<std::size_t>(removed[line++ - first]));

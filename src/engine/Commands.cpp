@@ -41,7 +41,7 @@ void Nothing(EmulationVI&, std::uint32_t, bool, std::uint32_t) {}
 void Once(EmulationVI& vi, std::uint32_t, bool, std::uint32_t command) { Run(vi, command); }
 
 void EachCount(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command) {
-    const std::uint32_t times = std::min(count, kMaxBlindRepeats);
+    const std::uint32_t times = vi.TakeSteps(std::min(count, kMaxBlindRepeats));
     for (std::uint32_t i = 0; i < times; ++i) Run(vi, command);
 }
 
@@ -81,7 +81,7 @@ void VisualLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
 }
 
 void VisualCharacters(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
-    const std::uint32_t times = std::min(count > 0 ? count - 1 : 0, kMaxBlindRepeats);
+    const std::uint32_t times = vi.TakeSteps(std::min(count > 0 ? count - 1 : 0, kMaxBlindRepeats));
     for (std::uint32_t i = 0; i < times; ++i) Run(vi, cmd::ExtendRight);
 }
 
@@ -278,8 +278,14 @@ void EmulationVI::ExtendLinesDown(std::uint32_t times) {
     // More steps than the view has lines cannot reach further.
     const std::int32_t lines = GetLineCount(hostWindow_, kDisplayPosition);
     if (lines <= 0) return;
-    times = std::min(times, static_cast<std::uint32_t>(lines));
+    times = TakeSteps(std::min(times, static_cast<std::uint32_t>(lines)));
     for (std::uint32_t i = 0; i < times; ++i) ExecuteCommand(cmd::ExtendDown);
+}
+
+std::uint32_t EmulationVI::TakeSteps(std::uint32_t wanted) {
+    const std::uint32_t granted = std::min(wanted, stepsLeft_);
+    stepsLeft_ -= granted;
+    return granted;
 }
 
 } // namespace zandrel

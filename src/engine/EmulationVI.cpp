@@ -54,6 +54,7 @@ bool EmulationVI::DispatchKey(KeyCode code) {
     LineCacheHold lines(wordLines_);
     putUnitsLeft_ = kMaxPutUnits;
     putThisKey_ = false;
+    stepsLeft_ = kMaxStepsPerKey;
     SyncOverwrite(mode_);
     if (code == key::Escape) {
         ReturnToNormal();

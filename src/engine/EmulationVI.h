@@ -42,6 +42,13 @@ constexpr std::uint32_t kMaxBlindRepeats = 10000;
 // of memory. The first put of a key always inserts one copy.
 constexpr std::size_t kMaxPutUnits = std::size_t{1} << 22;
 
+// The most repeated host steps one key may send in all: the blind repeats
+// above, the line extensions of line operators and the units of replayed
+// insertions, over every pass of a '.'. Each command stays within its own
+// limit, but a counted '.' of a counted command would multiply them
+// (9999> then 9999. would be 10^8 indents).
+constexpr std::uint32_t kMaxStepsPerKey = 1000000;
+
 // The pending keys read as one command. 0 in a key field is absent; count 0 is
 // no count.
 struct ParsedCommand {
@@ -92,6 +99,9 @@ public:
     // How many of `copies` copies of `units` units a put may insert within
     // what the key's puts have left of kMaxPutUnits; takes them from it.
     std::uint32_t TakePutCopies(std::uint32_t copies, std::size_t units);
+    // How many of `wanted` repeated steps the key being handled may still
+    // send (DispatchKey starts each key with kMaxStepsPerKey); takes them.
+    std::uint32_t TakeSteps(std::uint32_t wanted);
 
     // --- insert and replace mode, repeat ---
     bool InsertModeKey(KeyCode code);
@@ -141,6 +151,7 @@ private:
     // starts each key with kMaxPutUnits), and whether one has put anything.
     std::size_t putUnitsLeft_ = kMaxPutUnits;
     bool putThisKey_ = false;
+    std::uint32_t stepsLeft_ = kMaxStepsPerKey;
 
     // Motions.cpp: the motion table's handlers, and the lines the word motion
     // reads while one key is handled.

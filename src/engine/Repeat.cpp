@@ -12,6 +12,9 @@ using namespace host;
 int EmulationVI::RepeatLastChange(std::uint32_t count) {
     const std::uint32_t passes = std::min(count, kMaxBlindRepeats);
     for (std::uint32_t pass = 0; pass < passes; ++pass) {
+        // Every pass takes one step of the key's budget, so a counted '.'
+        // ends when the commands it repeats have used the budget up.
+        if (TakeSteps(1) == 0) break;
         // The replay records itself as the new last change; the snapshot
         // is put back afterwards so that the next '.' repeats the original.
         std::list<ChangeRecord> snapshot = changeList_;
@@ -32,7 +35,7 @@ int EmulationVI::RepeatLastChange(std::uint32_t count) {
 
 void EmulationVI::ReplayInsertion(const std::u16string& text) {
     for (const char16_t unit : text) {
-        if (unit == 0) break;
+        if (unit == 0 || TakeSteps(1) == 0) break;
         // A replayed Insert key has ended the insertion.
         if (mode_ != ModeInsert && mode_ != ModeReplace) break;
         if (InsertModeKey(unit)) continue;

@@ -87,6 +87,25 @@ TEST_F(LargeInputs, TheRepeatOfAPutSharesTheBudgetOfItsKey) {
     EXPECT_EQ(host.Text().size(), text.size() + 100 * clip.size());
 }
 
+TEST_F(LargeInputs, ACountedRepeatOfACountedCommandStaysWithinTheStepsOfOneKey) {
+    // 9999< over a selection, then 9999., would be 10^8 unindents; one key
+    // sends at most kMaxStepsPerKey of them, and the next key has a budget of
+    // its own. (Nothing is indented here, so the host's work stays small.)
+    Start(u"|xy");
+    Type(u"vl9999<");
+    ASSERT_EQ(host.CountCommand(host::cmd::Unindent), 9999u);
+    host.ClearTrace();
+    Type(u"9999.");
+    const std::size_t unindents = host.CountCommand(host::cmd::Unindent);
+    EXPECT_LE(unindents, static_cast<std::size_t>(kMaxStepsPerKey));
+    EXPECT_GT(unindents, static_cast<std::size_t>(kMaxStepsPerKey) - 20000) << "the budget is used, not wasted";
+    EXPECT_EQ(vi->mode(), ModeNormal);
+    EXPECT_EQ(host.Text(), u"xy");
+    host.ClearTrace();
+    Type(u"vl9999<");
+    EXPECT_EQ(host.CountCommand(host::cmd::Unindent), 9999u) << "a new key, a new budget";
+}
+
 TEST_F(LargeInputs, ThirtyTwoItemsOfTenThousandUnitsComeBackWhole) {
     std::vector<std::u16string> items;
     for (int i = 0; i < 32; ++i) items.push_back(std::u16string(10000, static_cast<char16_t>(u'A' + i)));
