@@ -7,8 +7,28 @@ namespace {
 
 using namespace host;
 
+// A document with the caret marked and the keys typed; the document, the
+// mode and the text of the change record afterwards.
+struct InsertCase {
+    const char16_t* before;
+    const char16_t* keys;
+    const char16_t* after;
+    Mode mode;
+    std::u16string record;
+};
+
 class InsertMode : public EngineTest {
 protected:
+    // Types the case's keys on its document and checks the document, the
+    // mode and the record text.
+    void Check(const InsertCase& c) {
+        SCOPED_TRACE(Utf8(c.before) + "  +  " + Utf8(c.keys));
+        Start(c.before);
+        Type(c.keys);
+        EXPECT_EQ(Utf8(Marked()), Utf8(c.after));
+        EXPECT_EQ(vi->mode(), c.mode);
+        EXPECT_EQ(Utf8(RecordText()), Utf8(c.record));
+    }
     std::u16string RecordText() const {
         return vi->changeList().empty() ? u"<none>" : vi->changeList().back().text;
     }
@@ -19,16 +39,6 @@ protected:
         EXPECT_EQ(strokes.size(), 1u);
         return strokes.empty() ? false : TypeStroke(strokes.front());
     }
-};
-
-// A document with the caret marked and the keys typed; the document, the
-// mode and the text of the change record afterwards.
-struct InsertCase {
-    const char16_t* before;
-    const char16_t* keys;
-    const char16_t* after;
-    Mode mode;
-    std::u16string record;
 };
 
 TEST_F(InsertMode, SpecialKeysAreRecordedBetweenTheTypedText) {
@@ -49,14 +59,7 @@ TEST_F(InsertMode, SpecialKeysAreRecordedBetweenTheTypedText) {
         // Enter is the host's: its line break is captured as typed text.
         {u"a|b\r\ncd", u"Ap<CR>q<Esc>", u"abp\r\nq|\r\ncd", ModeNormal, u"p\r\nq"},
     };
-    for (const InsertCase& c : cases) {
-        SCOPED_TRACE(Utf8(c.before) + "  +  " + Utf8(c.keys));
-        Start(c.before);
-        Type(c.keys);
-        EXPECT_EQ(Utf8(Marked()), Utf8(c.after));
-        EXPECT_EQ(vi->mode(), c.mode);
-        EXPECT_EQ(Utf8(RecordText()), Utf8(c.record));
-    }
+    for (const InsertCase& c : cases) Check(c);
 }
 
 // On a layout where Backspace and Tab type no character their rows keep the
@@ -147,13 +150,7 @@ TEST_F(InsertMode, TheEngineMovesKeepTheRememberedColumn) {
         // A horizontal move sets the column the next vertical one aims for.
         {u"abcdef\r\na|bcdef", u"i<Right><Right><Up>", u"abc|def\r\nabcdef", ModeInsert, u"\u2700\u2700\u2600"},
     };
-    for (const InsertCase& c : cases) {
-        SCOPED_TRACE(Utf8(c.before) + "  +  " + Utf8(c.keys));
-        Start(c.before);
-        Type(c.keys);
-        EXPECT_EQ(Utf8(Marked()), Utf8(c.after));
-        EXPECT_EQ(Utf8(RecordText()), Utf8(c.record));
-    }
+    for (const InsertCase& c : cases) Check(c);
     Start(u"ab|cd");
     Type(u"i<Right>");
     EXPECT_EQ(Remembered().desiredColumn, 3);
@@ -187,13 +184,7 @@ TEST_F(InsertMode, CtrlTAndCtrlDKeepTheCaretOnItsCharacter) {
         // Ctrl+D on a line that does not start with a TAB does nothing.
         {u"  ab|c", u"i<C-d>", u"  ab|c", ModeInsert, u""},
     };
-    for (const InsertCase& c : cases) {
-        SCOPED_TRACE(Utf8(c.before) + "  +  " + Utf8(c.keys));
-        Start(c.before);
-        Type(c.keys);
-        EXPECT_EQ(Utf8(Marked()), Utf8(c.after));
-        EXPECT_EQ(Utf8(RecordText()), Utf8(c.record));
-    }
+    for (const InsertCase& c : cases) Check(c);
     // At column 0 Ctrl+T inserts the TAB, leaves the caret after it and lets
     // the host have the key; the TAB is captured later as typed text.
     Start(u"|abc");
@@ -217,13 +208,7 @@ TEST_F(InsertMode, CtrlUDeletesWhatWasTypedSinceTheInsertionStart) {
         {u"ab|", u"axy<Left><C-u>", u"abx|y", ModeInsert, u"xy\u2500"},
         {u"ab|", u"axy<Left>z<C-u>", u"abx|y", ModeInsert, u"xy\u2500"},
     };
-    for (const InsertCase& c : cases) {
-        SCOPED_TRACE(Utf8(c.before) + "  +  " + Utf8(c.keys));
-        Start(c.before);
-        Type(c.keys);
-        EXPECT_EQ(Utf8(Marked()), Utf8(c.after));
-        EXPECT_EQ(Utf8(RecordText()), Utf8(c.record));
-    }
+    for (const InsertCase& c : cases) Check(c);
     // With the caret put before the insertion start behind the engine's back,
     // nothing that was not typed here is deleted.
     Start(u"ab|cd");
