@@ -165,7 +165,9 @@ int EmulationVI::DoOperator(KeyCode key1, KeyCode key2, std::uint32_t count, boo
 
     case u'Z':
         if (key2 != u'Z') return kNotHandled;
-        ExecuteCommand(cmd::SaveAndClose);
+        // The host may close the window, and with it this engine's frame,
+        // inside the command; the port then sends nothing more.
+        if (hostWindow_) hostWindow_->ExecuteClosingCommand(cmd::SaveAndClose);
         return kDoneRecorded;
 
     default: return kNotHandled;
