@@ -112,6 +112,7 @@ void HostModel::SetText(const std::u16string& text) {
     caret_ = anchor_ = Position{0, 0};
     topLine = 0;
     undo_.clear();
+    undoUnits_ = 0;
     redo_.clear();
 }
 
@@ -250,14 +251,17 @@ void HostModel::Edit(Position from, Position to, const std::u16string& text, Pos
     EditStep* run = undo_.empty() ? nullptr : &undo_.back();
     if (typing_ && run && run->typed && redo_.empty() && SamePosition(e.caretBefore, run->caretAfter) &&
         SamePosition(e.anchorBefore, run->anchorAfter) && SamePosition(from, run->insertedEnd)) {
+        undoUnits_ += UnitsOf(e);
         run->removed += e.removed;
         run->inserted += e.inserted;
         run->insertedEnd = e.insertedEnd;
         run->caretAfter = e.caretAfter;
         run->anchorAfter = e.anchorAfter;
     } else {
+        undoUnits_ += UnitsOf(e);
         undo_.push_back(std::move(e));
     }
+    KeepUndoWithinLimit();
     redo_.clear();
     EnsureCaretVisible();
 }
@@ -266,6 +270,7 @@ void HostModel::Undo() {
     if (undo_.empty()) return;
     EditStep e = std::move(undo_.back());
     undo_.pop_back();
+    undoUnits_ -= std::min(undoUnits_, UnitsOf(e));
     Replace(e.from, EndAfter(e.from, e.inserted), e.removed);
     caret_ = Clamp(e.caretBefore);
     anchor_ = Clamp(e.anchorBefore);
@@ -281,7 +286,15 @@ void HostModel::Redo() {
     caret_ = Clamp(e.caretAfter);
     anchor_ = Clamp(e.anchorAfter);
     EnsureCaretVisible();
+    undoUnits_ += UnitsOf(e);
     undo_.push_back(std::move(e));
+}
+
+void HostModel::KeepUndoWithinLimit() {
+    while (undo_.size() > 1 && undoUnits_ > kUndoUnitsKept) {
+        undoUnits_ -= std::min(undoUnits_, UnitsOf(undo_.front()));
+        undo_.pop_front();
+    }
 }
 
 void HostModel::EditInsertAtCaret(const std::u16string& text, bool honourOverwrite) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -234,7 +235,14 @@ private:
     bool flatStale_ = true;
     Position caret_{0, 0};
     Position anchor_{0, 0};
-    std::vector<EditStep> undo_;
+    // The undo steps, oldest first; the oldest go once the steps hold more
+    // than kUndoUnitsKept units of text between them, as an editor's undo
+    // limit drops them (RichEdit keeps 100 steps).
+    static constexpr std::size_t kUndoUnitsKept = std::size_t{1} << 23;
+    void KeepUndoWithinLimit();
+    static std::size_t UnitsOf(const EditStep& e) { return e.removed.size() + e.inserted.size(); }
+    std::deque<EditStep> undo_;
+    std::size_t undoUnits_ = 0;
     std::vector<EditStep> redo_;
     bool typing_ = false; // TypeCharacter's edit is under way
     std::uint32_t nextBarId_ = 1;

@@ -41,8 +41,8 @@ void Nothing(EmulationVI&, std::uint32_t, bool, std::uint32_t) {}
 void Once(EmulationVI& vi, std::uint32_t, bool, std::uint32_t command) { Run(vi, command); }
 
 void EachCount(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command) {
-    const std::uint32_t times = vi.TakeSteps(std::min(count, kMaxBlindRepeats));
-    for (std::uint32_t i = 0; i < times; ++i) Run(vi, command);
+    const std::uint32_t times = std::min(count, kMaxBlindRepeats);
+    for (std::uint32_t i = 0; i < times && !vi.KeyStopped(); ++i) Run(vi, command);
 }
 
 void LineStartFirstNonBlank(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
@@ -81,8 +81,8 @@ void VisualLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
 }
 
 void VisualCharacters(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
-    const std::uint32_t times = vi.TakeSteps(std::min(count > 0 ? count - 1 : 0, kMaxBlindRepeats));
-    for (std::uint32_t i = 0; i < times; ++i) Run(vi, cmd::ExtendRight);
+    const std::uint32_t times = std::min(count > 0 ? count - 1 : 0, kMaxBlindRepeats);
+    for (std::uint32_t i = 0; i < times && !vi.KeyStopped(); ++i) Run(vi, cmd::ExtendRight);
 }
 
 void Append(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
@@ -104,6 +104,12 @@ void CutBackward(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
     const HostWindow hw = vi.hostWindow();
     Position previous{-1, -1};
     for (std::uint32_t i = 0; i < count; ++i) {
+        if (vi.KeyStopped()) {
+            // Stopped part-way: the characters taken so far are no range
+            // anybody asked for.
+            Run(vi, cmd::CancelSelection);
+            return;
+        }
         const Position caret = MoveCaretBy(hw, 0, 0, false, kTextPosition);
         // At column 0 nothing is left to take; a caret that did not move
         // means the host did not take the last step either.
@@ -173,14 +179,14 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
     if (CountTrailingLineFeeds(text) > 0) {
         const Position caret = MoveCaretBy(hw, 0, 0, false, kTextPosition);
         const std::int32_t target = caret.line + (after ? 1 : 0);
-        for (std::uint32_t i = 0; i < copies; ++i) {
+        for (std::uint32_t i = 0; i < copies && !vi.KeyStopped(); ++i) {
             PutLines(hw, target, text);
             MoveCaretTo(hw, 0, target, false);
         }
         Run(vi, cmd::FirstNonBlank);
         return;
     }
-    for (std::uint32_t i = 0; i < copies; ++i) InsertText(hw, text);
+    for (std::uint32_t i = 0; i < copies && !vi.KeyStopped(); ++i) InsertText(hw, text);
 }
 
 // ~: swaps the case of the ASCII letters of the selection, or of up to
@@ -270,14 +276,8 @@ void EmulationVI::ExtendLinesDown(std::uint32_t times) {
     // More steps than the view has lines cannot reach further.
     const std::int32_t lines = GetLineCount(hostWindow_, kDisplayPosition);
     if (lines <= 0) return;
-    times = TakeSteps(std::min(times, static_cast<std::uint32_t>(lines)));
-    for (std::uint32_t i = 0; i < times; ++i) ExecuteCommand(cmd::ExtendDown);
-}
-
-std::uint32_t EmulationVI::TakeSteps(std::uint32_t wanted) {
-    const std::uint32_t granted = std::min(wanted, stepsLeft_);
-    stepsLeft_ -= granted;
-    return granted;
+    times = std::min(times, static_cast<std::uint32_t>(lines));
+    for (std::uint32_t i = 0; i < times && !KeyStopped(); ++i) ExecuteCommand(cmd::ExtendDown);
 }
 
 } // namespace zandrel

@@ -74,13 +74,33 @@ void EmulationVI::AbandonKey(const char16_t* why) noexcept {
 }
 
 bool EmulationVI::DispatchKey(KeyCode code) {
+    bool consumed = false;
+    bool stopped = false;
+    {
+        KeyBudgetScope budget(hostWindow_ ? &hostWindow_->budget() : nullptr);
+        if (budget.Outermost()) {
+            putUnitsLeft_ = kMaxPutUnits;
+            putThisKey_ = false;
+        }
+        consumed = HandleKey(code);
+        stopped = budget.Stopped();
+    }
+    if (!stopped || FrameClosed()) return consumed;
+    // The key reached the ceiling of host messages and stopped part-way:
+    // nothing of it stays pending, the overwrite toggle is the one the mode
+    // wants (the stop may have come between an insertion's two toggles),
+    // and the status line says why the key did less than asked.
+    pendingKeys_.clear();
+    SyncOverwrite(mode_);
+    ShowNotice(kKeyStoppedNotice);
+    return true;
+}
+
+bool EmulationVI::HandleKey(KeyCode code) {
     // The lines the word motion reads stay valid for the whole key (until
     // something that may change the text is sent), so counted and repeated
     // word steps of one key read each line once.
     LineCacheHold lines(wordLines_);
-    putUnitsLeft_ = kMaxPutUnits;
-    putThisKey_ = false;
-    stepsLeft_ = kMaxStepsPerKey;
     SyncOverwrite(mode_);
     if (code == key::Escape) {
         ReturnToNormal();

@@ -42,12 +42,9 @@ constexpr std::uint32_t kMaxBlindRepeats = 10000;
 // of memory. The first put of a key always inserts one copy.
 constexpr std::size_t kMaxPutUnits = std::size_t{1} << 22;
 
-// The most repeated host steps one key may send in all: the blind repeats
-// above, the line extensions of line operators and the units of replayed
-// insertions, over every pass of a '.'. Each command stays within its own
-// limit, but a counted '.' of a counted command would multiply them
-// (9999> then 9999. would be 10^8 indents).
-constexpr std::uint32_t kMaxStepsPerKey = 1000000;
+// The status line's notice after a key that reached the ceiling of host
+// messages (kMaxHostMessagesPerKey) and stopped.
+constexpr const char16_t* kKeyStoppedNotice = u"Key stopped: too many host messages";
 
 // The pending keys read as one command. 0 in a key field is absent; count 0 is
 // no count.
@@ -101,9 +98,9 @@ public:
     // How many of `copies` copies of `units` units a put may insert within
     // what the key's puts have left of kMaxPutUnits; takes them from it.
     std::uint32_t TakePutCopies(std::uint32_t copies, std::size_t units);
-    // How many of `wanted` repeated steps the key being handled may still
-    // send (DispatchKey starts each key with kMaxStepsPerKey); takes them.
-    std::uint32_t TakeSteps(std::uint32_t wanted);
+    // The key being handled must end its loops: it has used its host
+    // messages up (kMaxHostMessagesPerKey), or the frame's window closed.
+    bool KeyStopped() const { return KeyMustEnd(hostWindow_); }
 
     // --- insert and replace mode, repeat ---
     bool InsertModeKey(KeyCode code);
@@ -143,6 +140,8 @@ private:
     // A key whose handling threw: nothing pending, back to NORMAL, and the
     // reason in the status line.
     void AbandonKey(const char16_t* why) noexcept;
+    // DispatchKey's work, inside the key's count of host messages.
+    bool HandleKey(KeyCode code);
     void EnterMode(Mode m);
     void LeaveMode(Mode m);
     // Feeds a recorded insertion's units through InsertModeKey, the runs of
@@ -171,7 +170,6 @@ private:
     // starts each key with kMaxPutUnits), and whether one has put anything.
     std::size_t putUnitsLeft_ = kMaxPutUnits;
     bool putThisKey_ = false;
-    std::uint32_t stepsLeft_ = kMaxStepsPerKey;
     const char16_t* notice_ = nullptr;
 
     // Motions.cpp: the motion table's handlers, and the lines the word motion

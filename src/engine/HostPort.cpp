@@ -6,7 +6,7 @@
 namespace zandrel {
 
 std::intptr_t HostPort::Send(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    if (closed_) return 0;
+    if (closed_ || !budget_.Admit()) return 0;
     NoteHostMessage(msg, wParam);
     return Deliver(msg, wParam, lParam);
 }

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "engine/MessageBudget.h"
+
 namespace zandrel {
 
 class HostPort {
@@ -36,12 +38,16 @@ public:
     void Close() { closed_ = true; }
     bool closed() const { return closed_; }
 
+    // The host messages of the key being handled (engine/MessageBudget.h).
+    MessageBudget& budget() { return budget_; }
+
 protected:
     // The transport: hands one message to the host.
     virtual std::intptr_t Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) = 0;
 
 private:
     bool closed_ = false;
+    MessageBudget budget_;
 };
 
 // What the engine keeps of its host: the frame's port (borrowed).
@@ -59,5 +65,11 @@ std::intptr_t SendToHost(HostWindow window, std::uint32_t msg, std::uintptr_t wP
 
 // Executes host command `command` (HM_EXEC_COMMAND); the result is not used.
 void ExecuteHostCommand(HostWindow window, std::uint32_t command);
+
+// A loop that sends host messages ends when this is true: the frame's window
+// has closed, or the key being handled has used its host messages up.
+inline bool KeyMustEnd(HostWindow window) {
+    return !window || window->closed() || window->budget().Spent();
+}
 
 } // namespace zandrel

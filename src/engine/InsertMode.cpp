@@ -110,15 +110,16 @@ void PerformList(HostWindow hw, const std::vector<ListEntry>& list) {
         case cmd::ExtendLeft: MoveInLine(hw, -1, e.times, true); break;
         case cmd::Down:
         case cmd::Up:
-            for (std::uint32_t i = 0; i < e.times; ++i) MoveVertically(hw, e.command == cmd::Down ? +1 : -1);
+            for (std::uint32_t i = 0; i < e.times && !KeyMustEnd(hw); ++i)
+                MoveVertically(hw, e.command == cmd::Down ? +1 : -1);
             break;
         case cmd::ExtendDown:
         case cmd::ExtendUp:
-            for (std::uint32_t i = 0; i < e.times; ++i)
+            for (std::uint32_t i = 0; i < e.times && !KeyMustEnd(hw); ++i)
                 MoveCaretBy(hw, 0, e.command == cmd::ExtendDown ? +1 : -1, true, kDisplayPosition);
             break;
         default:
-            for (std::uint32_t i = 0; i < e.times; ++i) ExecuteHostCommand(hw, e.command);
+            for (std::uint32_t i = 0; i < e.times && !KeyMustEnd(hw); ++i) ExecuteHostCommand(hw, e.command);
             break;
         }
     }

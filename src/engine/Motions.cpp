@@ -122,7 +122,7 @@ struct MotionHandlers {
         } else {
             const std::uint32_t step = down ? (extend ? cmd::ExtendDown : cmd::Down)
                                             : (extend ? cmd::ExtendUp : cmd::Up);
-            for (std::uint32_t i = 0; i < n; ++i) ExecuteHostCommand(hwnd, step);
+            for (std::uint32_t i = 0; i < n && !KeyMustEnd(hwnd); ++i) ExecuteHostCommand(hwnd, step);
         }
         ExecuteHostCommand(hwnd, extend ? cmd::ExtendLineStart : cmd::LineStart);
         ExecuteHostCommand(hwnd, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
@@ -255,7 +255,7 @@ struct MotionHandlers {
         bool haveLast = false;
         bool lastFound = false;
         Position last{0, 0};
-        for (std::uint32_t i = 0; i < count; ++i) {
+        for (std::uint32_t i = 0; i < count && !vi.KeyStopped(); ++i) {
             Position caret{0, 0};
             const bool found = WordRun(vi, extend, (m.flags & kToStart) != 0, (m.flags & kBigWord) != 0,
                                        (m.flags & kBackward) != 0, caret);
@@ -302,6 +302,9 @@ struct MotionHandlers {
         // character is a line break, a blank.
         const bool stopAfterChange = toStart != backward; // w, W, ge, gE
         for (;;) {
+            // A walk over many empty lines reads two lines per step; it ends
+            // with the key's host messages, leaving the caret where it was.
+            if (KeyMustEnd(hwnd)) break;
             const Position prev = cur;
             Position next{0, 0};
             if (!backward) {

@@ -169,7 +169,7 @@ void ReplaceCharacters(EmulationVI& vi, const PairRow&, KeyCode ch, std::uint32_
 // ge, gE: backward to a word's end. A run that finds no word end has reached
 // the document's start; the ones after it would find none either.
 void WordEndBackward(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t count, bool hasSelection) {
-    for (std::uint32_t i = 0; i < count; ++i)
+    for (std::uint32_t i = 0; i < count && !vi.KeyStopped(); ++i)
         if (!vi.MoveByWord(hasSelection, false, (row.flags & kBigWord) != 0, true)) break;
 }
 
@@ -241,6 +241,16 @@ int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode key2, std::uint3
     } else {
         if (lineMotion) Run(vi, cmd::SelectLine);
         if (vi.DoMotion(key2, count, true) == kNotHandled) return kNotHandled;
+    }
+    if (vi.KeyStopped()) {
+        // The key ran out of host messages while the range was formed: what
+        // is selected is not the range asked for, so nothing is cut, copied
+        // or indented, and caret and view go back.
+        if (vi.FrameClosed()) return kNotHandled;
+        Run(vi, cmd::CancelSelection);
+        MoveCaretTo(hw, caret.column, caret.line, false);
+        SetScrollPosition(hw, range.scroll);
+        return kNotHandled;
     }
 
     if (op.command != 0) Run(vi, op.command);

@@ -133,7 +133,7 @@ void StepRepeatedly(HostWindow hwnd, std::int32_t columnDelta, std::int32_t line
     bool moved = false;
     Position last{0, 0};
     CaretSteps steps(hwnd, kind);
-    for (std::uint32_t i = 0; i < count; ++i) {
+    for (std::uint32_t i = 0; i < count && !KeyMustEnd(hwnd); ++i) {
         const Position q = steps.Step(columnDelta, lineDelta, extend);
         if (moved && q == last) break;
         last = q;
@@ -207,7 +207,7 @@ void MoveRightRepeatedly(HostWindow hwnd, std::uint32_t count, bool extend, std:
 void StepRightInLine(HostWindow hwnd, std::uint32_t count, bool extend) {
     bool moved = false;
     Position last{0, 0};
-    for (std::uint32_t i = 0; i < count; ++i) {
+    for (std::uint32_t i = 0; i < count && !KeyMustEnd(hwnd); ++i) {
         if (IsCaretAtLineEnd(hwnd)) break;
         const Position q = MoveCaretBy(hwnd, 1, 0, extend, kTextPosition);
         if (moved && q == last) break;
@@ -311,7 +311,7 @@ std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Positi
     if (from == to) return 0;
     std::u16string line;
     // 64-bit so that a last line of INT32_MAX ends the loop.
-    for (std::int64_t l = from.line; l <= to.line; ++l) {
+    for (std::int64_t l = from.line; l <= to.line && !KeyMustEnd(hwnd); ++l) {
         line.clear();
         const std::uint32_t units = ReadLineText(hwnd, static_cast<std::int32_t>(l), line);
         if (units == 0) continue;

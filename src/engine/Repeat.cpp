@@ -13,11 +13,9 @@ using namespace host;
 int EmulationVI::RepeatLastChange(std::uint32_t count) {
     const std::uint32_t passes = std::min(count, kMaxBlindRepeats);
     for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        // Every pass takes one step of the key's budget, so a counted '.'
-        // ends when the commands it repeats have used the budget up.
-        if (TakeSteps(1) == 0) break;
-        // A repeated ZZ may have closed the frame's window.
-        if (FrameClosed()) break;
+        // A counted '.' ends when the commands it repeats have used the
+        // key's host messages up, or a repeated ZZ has closed the window.
+        if (KeyStopped()) break;
         // The replay records itself as the new last change; the snapshot
         // is put back afterwards so that the next '.' repeats the original.
         std::list<ChangeRecord> snapshot = changeList_;
@@ -42,8 +40,8 @@ void EmulationVI::ReplayInsertion(const std::u16string& text) {
     for (std::size_t i = 0; i < end;) {
         // A replayed Insert key has ended the insertion.
         if (mode_ != ModeInsert && mode_ != ModeReplace) break;
+        if (KeyStopped()) break;
         if (IsInsertModeKey(text[i]) || !StepBatching()) {
-            if (TakeSteps(1) == 0) break;
             ReplayUnit(text[i++]);
             continue;
         }
@@ -54,14 +52,12 @@ void EmulationVI::ReplayInsertion(const std::u16string& text) {
         while (j < end && !IsInsertModeKey(text[j])) {
             if (text[j++] == u'\n' && mode_ == ModeReplace) break;
         }
-        const std::uint32_t granted = TakeSteps(static_cast<std::uint32_t>(std::min<std::size_t>(j - i, UINT32_MAX)));
         run.clear();
         // The host's own line break is what a typed Enter inserted; the CR of
         // a captured CR LF is dropped and the LF stands for the break.
-        for (std::size_t k = i; k < i + granted; ++k)
+        for (std::size_t k = i; k < j; ++k)
             if (text[k] != u'\r') run.push_back(text[k]);
         if (!run.empty()) ReplayText(run);
-        if (granted < j - i) break;
         i = j;
     }
 }
@@ -87,7 +83,8 @@ void EmulationVI::ReplayText(const std::u16string& run) {
         // its end) each overwrote a character while the line had one left.
         const std::size_t typed = std::min(run.find(u'\n'), run.size());
         if (typed > 0 && !DeleteOverwritten(static_cast<std::int64_t>(typed))) {
-            for (const char16_t unit : run) ReplayUnit(unit);
+            for (const char16_t unit : run)
+                if (!KeyStopped()) ReplayUnit(unit);
             return;
         }
     }

@@ -87,18 +87,19 @@ TEST_F(LargeInputs, TheRepeatOfAPutSharesTheBudgetOfItsKey) {
     EXPECT_EQ(host.Text().size(), text.size() + 100 * clip.size());
 }
 
-TEST_F(LargeInputs, ACountedRepeatOfACountedCommandStaysWithinTheStepsOfOneKey) {
+TEST_F(LargeInputs, ACountedRepeatOfACountedCommandStaysWithinTheMessagesOfOneKey) {
     // 9999< over a selection, then 9999., would be 10^8 unindents; one key
-    // sends at most kMaxStepsPerKey of them, and the next key has a budget of
-    // its own. (Nothing is indented here, so the host's work stays small.)
+    // sends at most kMaxHostMessagesPerKey messages, and the next key has a
+    // budget of its own. (Nothing is indented here, so the host's work stays
+    // small.)
     Start(u"|xy");
     Type(u"vl9999<");
     ASSERT_EQ(host.CountCommand(host::cmd::Unindent), 9999u);
     host.ClearTrace();
     Type(u"9999.");
     const std::size_t unindents = host.CountCommand(host::cmd::Unindent);
-    EXPECT_LE(unindents, static_cast<std::size_t>(kMaxStepsPerKey));
-    EXPECT_GT(unindents, static_cast<std::size_t>(kMaxStepsPerKey) - 20000) << "the budget is used, not wasted";
+    EXPECT_LE(host.trace.size(), static_cast<std::size_t>(kMaxHostMessagesPerKey) + 100);
+    EXPECT_GT(unindents, static_cast<std::size_t>(kMaxHostMessagesPerKey) - 20000) << "the budget is used, not wasted";
     EXPECT_EQ(vi->mode(), ModeNormal);
     EXPECT_EQ(host.Text(), u"xy");
     host.ClearTrace();

@@ -1,0 +1,175 @@
+// One ceiling of host messages per key: keys that would keep the editor busy
+// for minutes stop at kMaxHostMessagesPerKey, leave the document whole and the
+// engine in NORMAL with nothing pending, and say so in the status line; keys
+// below the ceiling do all they were asked.
+#include "TestHost.h"
+
+namespace zandrel::testing {
+namespace {
+
+using namespace host;
+
+// At the ceiling a key finishes the host step under way and its cleanup.
+constexpr std::size_t kMostPerKey = kMaxHostMessagesPerKey + 200;
+
+class KeyBudget : public EngineTest {
+protected:
+    void TearDown() override {
+        SetStepBatching(true);
+        EngineTest::TearDown();
+    }
+
+    // Types the keys one by one; returns the most host messages one of them
+    // sent (its status line included).
+    std::size_t TypeMeasured(const std::u16string& keys) {
+        std::vector<hostsim::KeyStroke> strokes;
+        std::string error;
+        EXPECT_TRUE(hostsim::ParseKeys(keys, strokes, &error)) << error;
+        std::size_t most = 0;
+        for (const auto& k : strokes) {
+            host.ClearTrace();
+            TypeStroke(k);
+            most = std::max(most, host.trace.size());
+        }
+        host.ClearTrace();
+        return most;
+    }
+
+    bool Stopped() const {
+        const std::u16string notice = kKeyStoppedNotice;
+        return host.status.size() >= notice.size() &&
+               host.status.compare(host.status.size() - notice.size(), notice.size(), notice) == 0;
+    }
+
+    // NORMAL, nothing pending, the overwrite toggle on.
+    void ExpectNormal() {
+        EXPECT_EQ(vi->mode(), ModeNormal);
+        EXPECT_FALSE(vi->HasPendingKeys());
+        EXPECT_TRUE(host.overwrite);
+    }
+
+    static std::u16string Lines(int n, const std::u16string& line) {
+        std::u16string text;
+        for (int i = 0; i < n; ++i) text += line + (i + 1 < n ? u"\n" : u"");
+        return text;
+    }
+
+    static std::size_t LeadingTabs(const std::u16string& s) {
+        const std::size_t n = s.find_first_not_of(u'\t');
+        return n == std::u16string::npos ? s.size() : n;
+    }
+};
+
+TEST_F(KeyBudget, CountedRepeatsOfALineIndentDoAllTheyAskWithinTheCeiling) {
+    // >9999j then 10. and 100.: each pass indents the same 10 000 lines.
+    struct Case {
+        const char16_t* repeat;
+        std::size_t tabs;
+    } const cases[] = {{u"10.", 11}, {u"100.", 101}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.repeat));
+        Start(u"|" + Lines(20000, u"x"));
+        EXPECT_LE(TypeMeasured(u">9999j"), kMostPerKey);
+        EXPECT_LE(TypeMeasured(c.repeat), kMostPerKey);
+        ExpectNormal();
+        EXPECT_FALSE(Stopped());
+        EXPECT_EQ(LeadingTabs(host.Lines()[0].text), c.tabs);
+        EXPECT_EQ(LeadingTabs(host.Lines()[9999].text), c.tabs);
+        EXPECT_EQ(host.Lines()[10000].text, u"x");
+    }
+}
+
+TEST_F(KeyBudget, ARepeatThatWouldSendMillionsStopsBetweenWholePasses) {
+    // With every step sent on its own, >9999j costs 10 000 messages and each
+    // pass of 100. as many: 1 000 000 in one key. The key stops at the
+    // ceiling; a pass stopped while it formed its range indents nothing, so
+    // every one of the 10 000 lines has the same indent.
+    SetStepBatching(false);
+    Start(u"|" + Lines(20000, u"x"));
+    Type(u">9999j");
+    EXPECT_LE(TypeMeasured(u"100."), kMostPerKey);
+    EXPECT_TRUE(Stopped());
+    ExpectNormal();
+    const std::size_t tabs = LeadingTabs(host.Lines()[0].text);
+    EXPECT_GT(tabs, 1u);
+    EXPECT_LT(tabs, 101u);
+    for (int line : {1, 5000, 9999}) EXPECT_EQ(LeadingTabs(host.Lines()[line].text), tabs) << line;
+    EXPECT_EQ(host.Lines()[10000].text, u"x");
+    ASSERT_EQ(vi->changeList().size(), 1u);
+    EXPECT_EQ(vi->changeList().front().firstKey, u'>');
+    EXPECT_EQ(vi->changeList().front().count, 9999u) << "the record is the original change";
+
+    // The next key has a ceiling of its own, and the notice is gone.
+    Type(u"x");
+    EXPECT_FALSE(Stopped());
+}
+
+TEST_F(KeyBudget, ACountedRepeatOfALongInsertionEndsAtTheCeiling) {
+    // The insertion of 10 000 characters repeated 99 times: as one insertion
+    // per pass it finishes; replayed a unit at a time (as with special keys
+    // between the characters) it would send millions and stops.
+    std::u16string plain = u"i";
+    plain.append(10000, u'x');
+    plain += u"<Esc>";
+    std::u16string arrows = u"i";
+    for (int i = 0; i < 3333; ++i) arrows += u"x<Left><Right>";
+    arrows += u"<Esc>";
+    struct Case {
+        const char* what;
+        std::u16string insertion;
+        bool batched;
+        bool stops;
+    } const cases[] = {
+        {"plain text", plain, true, false},
+        {"plain text a unit at a time", plain, false, true},
+        {"text with arrow keys", arrows, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetStepBatching(c.batched);
+        Start(u"|");
+        Type(c.insertion);
+        const std::size_t typed = host.Text().size();
+        EXPECT_LE(TypeMeasured(u"99."), kMostPerKey);
+        EXPECT_EQ(Stopped(), c.stops);
+        ExpectNormal();
+        const std::u16string text = host.Text();
+        EXPECT_EQ(text.find_first_not_of(u'x'), std::u16string::npos) << "nothing but the typed text";
+        if (c.stops) {
+            EXPECT_GT(text.size(), 2 * typed);
+            EXPECT_LT(text.size(), 100 * typed);
+        } else {
+            EXPECT_EQ(text.size(), 100 * typed);
+        }
+        ASSERT_EQ(vi->changeList().size(), 1u);
+        EXPECT_EQ(vi->changeList().front().text.size(), c.insertion == plain ? 10000u : 9999u);
+    }
+}
+
+TEST_F(KeyBudget, IndentsOfAWordSearchRepeatedTwiceStayWithinTheCeiling) {
+    // *84>89.89. on three lines: 84 indents, then 89 passes of 84, twice.
+    Start(u"|one\ntwo\nthree");
+    EXPECT_LE(TypeMeasured(u"*84>89.89."), kMostPerKey);
+    ExpectNormal();
+    EXPECT_FALSE(Stopped());
+    EXPECT_EQ(LeadingTabs(host.Lines()[0].text), 84u + 2u * 89u * 84u);
+    EXPECT_EQ(host.Lines()[1].text, u"two");
+    EXPECT_EQ(host.Lines()[2].text, u"three");
+}
+
+TEST_F(KeyBudget, AnOperatorStoppedWhileItFormsItsRangeCutsNothing) {
+    // d with 200 000 word steps over words one line each: the motion stops
+    // at the ceiling and the operator leaves the text and the caret alone.
+    Start(u"|" + Lines(100000, u"w"));
+    const std::u16string before = host.Text();
+    EXPECT_LE(TypeMeasured(u"d99999w"), kMostPerKey);
+    EXPECT_TRUE(Stopped());
+    ExpectNormal();
+    EXPECT_EQ(host.Text(), before);
+    EXPECT_EQ(host.Caret(), (Position{0, 0}));
+    EXPECT_EQ(host.SelectionStart(), host.SelectionEnd());
+    EXPECT_TRUE(vi->changeList().empty());
+}
+
+} // namespace
+} // namespace zandrel::testing
