@@ -994,7 +994,13 @@ std::intptr_t HostModel::GetLine(const LineRequest* request, char16_t* buffer) c
         }
         buffer[at] = u'\0';
     }
-    return static_cast<std::intptr_t>(needed);
+    return SizeAnswer(needed, buffer && request->bufferUnits > 0);
+}
+
+std::intptr_t HostModel::SizeAnswer(std::size_t units, bool hasBuffer) const {
+    // A 32-bit LRESULT, as wide as intptr_t is here.
+    if (faults.sizeAnswer != 0 && !hasBuffer) return static_cast<std::int32_t>(faults.sizeAnswer);
+    return static_cast<std::intptr_t>(units);
 }
 
 std::intptr_t HostModel::ProfileRead(ProfileRequest* request) {
@@ -1097,7 +1103,7 @@ std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::int
             std::memcpy(buffer, text.data(), n * sizeof(char16_t));
             buffer[n] = u'\0';
         }
-        return static_cast<std::intptr_t>(text.size() + 1);
+        return SizeAnswer(text.size() + 1, wParam > 0 && lParam);
     }
     case HM_GET_LINE:
         return GetLine(reinterpret_cast<const LineRequest*>(wParam), reinterpret_cast<char16_t*>(lParam));

@@ -101,6 +101,9 @@ struct Faults {
     bool profileReadsFail = false; // HM_PROFILE_READ fails
     bool refuseBar = false;        // HM_BAR_OPEN answers 0
     bool findSelectsNothing = false;
+    // Not 0: HM_GET_LINE and HM_GET_SEL_TEXT answer every size request (no
+    // buffer) with this 32-bit value, such as 0x7FFFFFFF or 0xFFFFFFFF.
+    std::uint32_t sizeAnswer = 0;
     // The window closes synchronously inside the commands that may close it
     // (4116 to 4119): onCloseWindow runs during the command (the Win32
     // program sends the plug-in its frame-close event there and destroys the
@@ -226,6 +229,8 @@ private:
     std::intptr_t ProfileRead(host::ProfileRequest* request);
     void ProfileWrite(const host::ProfileRequest* request);
     std::intptr_t GetLine(const host::LineRequest* request, char16_t* buffer) const;
+    // A size request's answer: the true size, or the faulty one.
+    std::intptr_t SizeAnswer(std::size_t units, bool hasBuffer) const;
 
     // The searches' view of the document, made again after a change.
     const FlatDocument& Flat();

@@ -39,6 +39,11 @@ public:
     bool GetClipboardUnicodeText(std::u16string& text) override {
         return clipboardOpen && clipboard && clipboard->GetText(text);
     }
+    bool SetClipboardUnicodeText(const std::u16string& text) override {
+        if (!clipboardOpen || !clipboard) return false;
+        clipboard->SetText(text);
+        return true;
+    }
     void CloseClipboard() override { clipboardOpen = false; }
 };
 

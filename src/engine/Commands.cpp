@@ -10,6 +10,7 @@
 
 #include "engine/EmulationVI.h"
 #include "engine/Platform.h"
+#include "engine/WholeLines.h"
 
 namespace zandrel {
 
@@ -127,7 +128,13 @@ void YankLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
     const Position caret = MoveCaretBy(hw, 0, 0, false, kTextPosition);
     Run(vi, cmd::SelectLine);
     vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
+    if (vi.KeyStopped()) {
+        Run(vi, cmd::CancelSelection);
+        return;
+    }
+    const WholeLinesAtTheEnd atEnd(hw, caret.line, std::int64_t{caret.line} + (count > 0 ? count - 1 : 0), true);
     Run(vi, cmd::Copy);
+    atEnd.FinishClipboard();
     Run(vi, cmd::CancelSelection);
     MoveCaretTo(hw, caret.column, caret.line, false);
 }

@@ -1,5 +1,8 @@
 #include "engine/EmulationVI.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -146,11 +149,14 @@ ParsedCommand EmulationVI::ParsePendingKeys() const {
         else if (p.secondKey == 0)
             p.secondKey = k;
         if (!digits.empty()) {
-            // Decimal reading with 32-bit wrap-around; a run too long for 32
-            // bits keeps its low bits rather than trapping.
-            std::uint32_t n = 0;
-            for (const char16_t d : digits) n = n * 10u + static_cast<std::uint32_t>(d - u'0');
-            p.count = p.count == 0 ? n : p.count * n;
+            // A count too large for 32 bits means "as many as there are": it
+            // holds at the largest count, and so does a product of counts,
+            // rather than wrapping to a small one (4294967297x is not x).
+            constexpr std::uint64_t kMost = UINT32_MAX;
+            std::uint64_t n = 0;
+            for (const char16_t d : digits) n = std::min<std::uint64_t>(n * 10u + (d - u'0'), kMost);
+            const std::uint64_t count = p.count == 0 ? n : std::min<std::uint64_t>(std::uint64_t{p.count} * n, kMost);
+            p.count = static_cast<std::uint32_t>(count);
             digits.clear();
         }
     }

@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "engine/EmulationVI.h"
+#include "engine/WholeLines.h"
 
 namespace zandrel {
 
@@ -253,8 +254,19 @@ int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode key2, std::uint3
         return kNotHandled;
     }
 
+    // Lines down to the document's end are taken whole (dj with a count that
+    // reaches the last line too: the line moves stop at its start), and go
+    // to the clipboard as whole lines.
+    std::int64_t last = -1;
+    if (doubled) last = std::int64_t{caret.line} + (count > 0 ? count - 1 : 0);
+    if (key2 == u'j') last = std::int64_t{caret.line} + count;
+    const bool yanks = op.key == u'd' || op.key == u'c' || op.key == u'y';
+    WholeLinesAtTheEnd atEnd(hw, caret.line, last, yanks);
+    if (op.key == u'd') atEnd.TakeTheLineBreakBefore();
     if (op.command != 0) Run(vi, op.command);
-    if (op.act(vi, range)) return op.result;
+    const bool placed = op.act(vi, range);
+    atEnd.FinishClipboard();
+    if (placed) return op.result;
     Run(vi, cmd::CancelSelection);
     MoveCaretTo(hw, range.column, caret.line, false);
     SetScrollPosition(hw, range.scroll);

@@ -1,5 +1,6 @@
 // The few operating-system services the engine needs, behind a small
-// interface: which key types a character, and the clipboard's Unicode text.
+// interface: which key types a character, and the clipboard's Unicode text
+// (read by the puts, and written when a linewise yank ends the document).
 // The plug-in installs a Win32 implementation, the native tests a fake.
 #pragma once
 
@@ -19,6 +20,9 @@ public:
     // With the clipboard open: copies its CF_UNICODETEXT text (up to the first
     // zero unit) into `text`; false when it holds none or it cannot be read.
     virtual bool GetClipboardUnicodeText(std::u16string& text) = 0;
+    // With the clipboard open: makes `text` its only content, as
+    // CF_UNICODETEXT; false when that fails.
+    virtual bool SetClipboardUnicodeText(const std::u16string& text) = 0;
     virtual void CloseClipboard() = 0;
 };
 

@@ -14,6 +14,12 @@ RememberedColumn& Remembered() {
     return remembered;
 }
 
+std::uint32_t TextUnitsOf(std::intptr_t answer) {
+    // The host's result is a 32-bit LRESULT, whatever the width here.
+    const auto units = static_cast<std::uint32_t>(answer);
+    return units <= kMaxTextUnits ? units : 0;
+}
+
 Position GetCaret(HostWindow hwnd, std::uint32_t kind) {
     Position p{0, 0};
     SendToHost(hwnd, HM_GET_CARET_POS, kind, &p);
@@ -55,9 +61,9 @@ void SetScrollPosition(HostWindow hwnd, const Position& p) {
 
 std::int32_t GetLineLength(HostWindow hwnd, std::int32_t line) {
     LineRequest request{0, kLineTextOnly, static_cast<std::uint32_t>(line)};
-    const auto units = SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request),
-                                  std::intptr_t{0});
-    return static_cast<std::int32_t>(units) - 1;
+    const std::uint32_t units = TextUnitsOf(SendToHost(
+        hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), std::intptr_t{0}));
+    return static_cast<std::int32_t>(units) - 1; // below kMaxTextUnits: no overflow
 }
 
 void SetCaret(HostWindow hwnd, const Position& p, std::uint32_t kind, bool extend) {
@@ -261,7 +267,7 @@ bool IsCaretAtLineEnd(HostWindow hwnd) {
 
 std::uint32_t ReadLineText(HostWindow hwnd, std::int32_t line, std::u16string& text) {
     LineRequest request{0, kLineWithBreak, static_cast<std::uint32_t>(line)};
-    const auto units = static_cast<std::uint32_t>(SendToHost(
+    const std::uint32_t units = TextUnitsOf(SendToHost(
         hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), std::intptr_t{0}));
     if (units == 0) return 0;
     text.assign(units, u'\0');
@@ -278,7 +284,7 @@ void LineBuffer::Free() {
 
 std::uint32_t ReadLineInto(HostWindow hwnd, std::int32_t line, LineBuffer& buffer) {
     LineRequest request{0, kLineWithBreak, static_cast<std::uint32_t>(line)};
-    const auto units = static_cast<std::uint32_t>(SendToHost(
+    const std::uint32_t units = TextUnitsOf(SendToHost(
         hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), std::intptr_t{0}));
     buffer.units = 0;
     if (units == 0) return 0;
@@ -331,8 +337,7 @@ std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Positi
 }
 
 std::uint32_t GetSelectedText(HostWindow hwnd, std::u16string& text) {
-    const auto units = static_cast<std::uint32_t>(
-        SendToHost(hwnd, HM_GET_SEL_TEXT, 0, std::intptr_t{0}));
+    const std::uint32_t units = TextUnitsOf(SendToHost(hwnd, HM_GET_SEL_TEXT, 0, std::intptr_t{0}));
     if (units == 0) {
         text.clear();
         return 0;

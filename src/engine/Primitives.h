@@ -27,6 +27,19 @@ struct RememberedColumn {
 };
 RememberedColumn& Remembered();
 
+// The longest text the engine reads from the host, in UTF-16 units with the
+// terminating zero: a line (HM_GET_LINE) or the selection (HM_GET_SEL_TEXT).
+// 32 Mi units are 64 MiB, more than a 32-bit editor can hold in one line or
+// selection beside the rest of its documents and a copy in the plug-in; a
+// host answering more (a damaged answer such as 0x7FFFFFFF or 0xFFFFFFFF)
+// would make the read allocate gigabytes, so a longer answer reads as no
+// text: no line, an empty selection.
+constexpr std::uint32_t kMaxTextUnits = std::uint32_t{1} << 25;
+
+// A size answer of HM_GET_LINE or HM_GET_SEL_TEXT as a count of units: the
+// host's 32-bit result, 0 (no text) when it is above kMaxTextUnits.
+std::uint32_t TextUnitsOf(std::intptr_t answer);
+
 Position GetCaret(HostWindow hwnd, std::uint32_t kind);
 Position GetSelectionStart(HostWindow hwnd);
 Position GetSelectionEnd(HostWindow hwnd);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 
 namespace zandrel::shell {
 
@@ -52,6 +54,25 @@ bool Win32Platform::GetClipboardUnicodeText(std::u16string& text) {
     SIZE_T n = 0;
     while (n < limit && units[n] != 0) ++n;
     text.assign(units, n);
+    return true;
+}
+
+bool Win32Platform::SetClipboardUnicodeText(const std::u16string& text) {
+    const SIZE_T bytes = (text.size() + 1) * sizeof(char16_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!block) return false;
+    if (void* p = GlobalLock(block)) {
+        std::memcpy(p, text.c_str(), bytes);
+        GlobalUnlock(block);
+    } else {
+        GlobalFree(block);
+        return false;
+    }
+    // Once SetClipboardData has taken the block it belongs to the clipboard.
+    if (!EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, block)) {
+        GlobalFree(block);
+        return false;
+    }
     return true;
 }
 

@@ -31,6 +31,7 @@ public:
     std::uint16_t KeyForCharacter(char16_t ch) override;
     bool OpenClipboard() override;
     bool GetClipboardUnicodeText(std::u16string& text) override;
+    bool SetClipboardUnicodeText(const std::u16string& text) override;
     void CloseClipboard() override;
 };
 

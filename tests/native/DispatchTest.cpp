@@ -105,6 +105,29 @@ TEST_F(Dispatch, CountsBeforeAndAfterAnOperatorMultiply) {
     }
 }
 
+TEST_F(Dispatch, CountsTooLargeFor32BitsHoldAtTheLargestCount) {
+    // A count that big means "as many as there are": 4294967297x deletes to
+    // the end of the line, 4294967296dd every line from the caret's on,
+    // instead of the one character or line the wrapped count would leave.
+    struct Case { const char16_t* doc; const char16_t* keys; const char16_t* after; };
+    const Case cases[] = {
+        {u"a|xyz\nb\nc", u"4294967297x", u"a|\nb\nc"},
+        {u"a|xyz\nb\nc", u"4294967295x", u"a|\nb\nc"},
+        {u"a|xyz\nb\nc", u"99999999999999999999x", u"a|\nb\nc"},
+        {u"a|xyz\nb\nc", u"65536d65536l", u"a|\nb\nc"},
+        {u"a\n|xyz\nb\nc", u"4294967296dd", u"|a"},
+        {u"a\n|xyz\nb\nc", u"2d4294967295d", u"|a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.keys));
+        Start(c.doc);
+        Type(c.keys);
+        EXPECT_EQ(Utf8(Marked()), Utf8(c.after));
+        ASSERT_EQ(vi->changeList().size(), 1u);
+        EXPECT_EQ(vi->changeList().front().count, UINT32_MAX);
+    }
+}
+
 TEST_F(Dispatch, NonCharacterKeysWithCtrlThatNothingTakesAreLeftToTheHost) {
     Start(u"ab\nc|d");
     EXPECT_FALSE(vi->TranslateKey(0x24, false, true)); // Ctrl+Home

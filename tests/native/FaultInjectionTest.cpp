@@ -16,6 +16,8 @@ enum class Fault {
     ClipboardNoText,  // the clipboard holds no Unicode text
     ClipboardEmpty,   // the clipboard holds a text of no units
     FindNothing,      // every search selects nothing (the last search was "foo")
+    SizesMaxInt,      // line and selection size requests answer 0x7FFFFFFF
+    SizesAllOnes,     // ... 0xFFFFFFFF
 };
 
 const char* Name(Fault f) {
@@ -25,6 +27,8 @@ const char* Name(Fault f) {
     case Fault::ClipboardNoText: return "clipboard holds no text";
     case Fault::ClipboardEmpty: return "clipboard holds an empty text";
     case Fault::FindNothing: return "find selects nothing";
+    case Fault::SizesMaxInt: return "text sizes answer 0x7FFFFFFF";
+    case Fault::SizesAllOnes: return "text sizes answer 0xFFFFFFFF";
     }
     return "";
 }
@@ -73,6 +77,8 @@ protected:
             else host.memoryClipboard()->SetText(u"");
             break;
         case Fault::FindNothing: host.faults.findSelectsNothing = on; break;
+        case Fault::SizesMaxInt: host.faults.sizeAnswer = on ? 0x7FFFFFFFu : 0; break;
+        case Fault::SizesAllOnes: host.faults.sizeAnswer = on ? 0xFFFFFFFFu : 0; break;
         }
     }
 
@@ -124,6 +130,34 @@ TEST_F(FaultInjection, LineReadsThatAnswerZero) {
         {Fault::LineReads, u"\t|ab", nullptr, u"i<C-d>", u"\t|ab", ModeInsert, u"<C-d><Esc>", u"|ab"},
     };
     for (const FaultCase& c : cases) Check(c);
+}
+
+TEST_F(FaultInjection, TextSizesBeyondWhatAnEditorHoldsReadAsNoText) {
+    // A line or selection longer than kMaxTextUnits is read as no text: no
+    // allocation of gigabytes, no length computed as INT32_MAX - 1 or -2.
+    for (const Fault f : {Fault::SizesMaxInt, Fault::SizesAllOnes}) {
+        const FaultCase cases[] = {
+            // Word motions and finds see no character.
+            {f, u"foo b|ar baz", nullptr, u"e", u"foo ba|r baz", ModeNormal, u"e", u"foo bar ba|z"},
+            {f, u"foo b|ar baz", nullptr, u"w", u"foo b|ar baz", ModeNormal, u"w", u"foo bar |baz"},
+            {f, u"foo b|ar baz", nullptr, u"b", u"foo |bar baz", ModeNormal, u"b", u"|foo bar baz"},
+            {f, u"foo b|ar baz", nullptr, u"fa", u"foo b|ar baz", ModeNormal, u";", u"foo bar b|az"},
+            {f, u"a|bc", nullptr, u"5l", u"abc|", ModeNormal, u"h", u"ab|c"},
+            // ~ and r over a selection read it as empty and change nothing.
+            {f, u"a|bcd", nullptr, u"vll~", u"a|bcd", ModeNormal, u"vll~", u"aBC|d"},
+            {f, u"a|bcd", nullptr, u"vllrx", u"a|bcd", ModeNormal, u"vllrx", u"axx|d"},
+            // Without a selection ~ selects its character and finds no text
+            // in it; the next ~ acts on that selection.
+            {f, u"a|bc", nullptr, u"~", u"a^b|c", ModeNormal, u"~", u"aB|c"},
+            // What does not read text still works.
+            {f, u"a|b\r\ncd", nullptr, u"dd", u"c|d", ModeNormal, u"x", u"c|"},
+            {f, u"a|b", u"xy", u"p", u"abxy|", ModeNormal, u"0p", u"axy|bxy"},
+            // The typed text cannot be read back: '.' repeats the i without it.
+            {f, u"|ab\r\ncd", nullptr, u"ixy<Esc>j0.", u"xyab\r\n|cd", ModeNormal, u"A!<Esc>k.", u"xyab!|\r\ncd!"},
+            {f, u"\t|ab", nullptr, u"i<C-d>", u"\t|ab", ModeInsert, u"<C-d><Esc>", u"|ab"},
+        };
+        for (const FaultCase& c : cases) Check(c);
+    }
 }
 
 TEST_F(FaultInjection, AClipboardThatCannotBeReadPutsNothing) {

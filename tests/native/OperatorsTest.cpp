@@ -60,9 +60,37 @@ TEST_F(Operators, DeleteWholeLines) {
         {u"a\r\nb|\r\nc\r\nd\r\ne", u"3dd", u"a\r\ne|", ModeNormal, u"b\r\nc\r\nd\r\n"},
         {u"a\r\nb|b\r\nc\r\nd", u"dj", u"a\r\nd|", ModeNormal, u"bb\r\nc\r\n"},
         {u"a\r\nb|b\r\nc\r\nd", u"d<CR>", u"a\r\nd|", ModeNormal, u"bb\r\nc\r\n"},
-        // More lines than there are: up to the end of the document.
-        {u"a\r\nb|\r\nc", u"9dd", u"a\r\n|", ModeNormal, u"b\r\nc"},
-        {u"a\r\nb|\r\nc", u"999999999dd", u"a\r\n|", ModeNormal, u"b\r\nc"},
+        // More lines than there are: up to the end of the document, with
+        // the line break before them, and whole lines on the clipboard.
+        {u"a\r\nb|\r\nc", u"9dd", u"a|", ModeNormal, u"b\r\nc\r\n"},
+        {u"a\r\nb|\r\nc", u"999999999dd", u"a|", ModeNormal, u"b\r\nc\r\n"},
+    });
+}
+
+TEST_F(Operators, LinewiseYanksAndCutsThatEndTheDocumentLeaveWholeLines) {
+    // The last line has no line break; its lines still go to the clipboard
+    // ending in the document's line break, so p and P put lines.
+    CheckAll({
+        {u"one\n|two", u"yyp", u"one\ntwo\n|two", ModeNormal, u"two\n"},
+        {u"|one\ntwo", u"jyyp", u"one\ntwo\n|two", ModeNormal, u"two\n"},
+        {u"one\nt|wo", u"YP", u"one\n|two\ntwo", ModeNormal, u"two\n"},
+        {u"one\r\n|two", u"yy", u"one\r\n|two", ModeNormal, u"two\r\n"},
+        {u"|one\ntwo", u"2yyp", u"one\n|one\ntwo\ntwo", ModeNormal, u"one\ntwo\n"},
+        {u"|one\ntwo", u"2Yp", u"one\n|one\ntwo\ntwo", ModeNormal, u"one\ntwo\n"},
+        {u"|one\ntwo", u"yjP", u"|one\ntwo\none\ntwo", ModeNormal, u"one\ntwo\n"},
+        // A cut takes the line break before the lines: no empty line stays.
+        {u"one\n|two", u"dd", u"|one", ModeNormal, u"two\n"},
+        {u"one\n|two", u"ddp", u"one\n|two", ModeNormal, u"two\n"},
+        {u"a\n|b\nc", u"dj", u"|a", ModeNormal, u"b\nc\n"},
+        {u"a\n|b\nc", u"5dj", u"|a", ModeNormal, u"b\nc\n"},
+        {u"|one", u"dd", u"|", ModeNormal, u"one\r\n"},
+        // An empty last line is a line too.
+        {u"one\n|", u"yyp", u"one\n\n|", ModeNormal, u"\n"},
+        {u"one\n|", u"dd", u"|one", ModeNormal, u"\n"},
+        // A document of one line has no line break of its own: CR LF.
+        {u"|one", u"yy", u"|one", ModeNormal, u"one\r\n"},
+        // cc keeps the empty line it types into.
+        {u"ab\r\nc|d", u"ccxy<Esc>", u"ab\r\nxy|", ModeNormal, u"cd\r\n"},
     });
 }
 
@@ -105,7 +133,7 @@ TEST_F(Operators, ChangeWithAMotionOrDoubled) {
         {u"ab\r\n  c|d\r\nef", u"ccxy<Esc>", u"ab\r\nxy|\r\nef", ModeNormal, u"  cd\r\n"},
         {u"a|b\r\ncd\r\nef", u"2ccxy<Esc>", u"xy|\r\nef", ModeNormal, u"ab\r\ncd\r\n"},
         {u"a|b\r\ncd\r\nef", u"cjxy<Esc>", u"xy|\r\nef", ModeNormal, u"ab\r\ncd\r\n"},
-        {u"ab\r\nc|d", u"ccxy<Esc>", u"ab\r\nxy|", ModeNormal, u"cd"},
+        {u"ab\r\nc|d", u"ccxy<Esc>", u"ab\r\nxy|", ModeNormal, u"cd\r\n"},
     });
 }
 

@@ -46,6 +46,12 @@ TEST_F(EditingWineTest, ChangesAndTheirRepeatsReachTheDocument) {
         EXPECT_EQ(hostsim::ToUtf8(w.model.status), s.status) << hostsim::ToUtf8(s.keys);
     }
     EXPECT_EQ(hostsim::ToUtf8(ClipboardText()), " gamma delta\r\n");
+    // The last line has no line break; its yank still leaves a whole line
+    // on the clipboard (the plug-in writes it), so p puts a line below it.
+    ASSERT_TRUE(w.PressKeys(u"Gyyp"));
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "new line\r\nnew line\r\nnew\r\nnew");
+    EXPECT_EQ(w.model.Caret(), (Position{0, 3}));
+    EXPECT_EQ(hostsim::ToUtf8(ClipboardText()), "new\r\n");
     EXPECT_TRUE(w.model.unknown.empty());
 }
 

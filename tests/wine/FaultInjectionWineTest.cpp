@@ -321,6 +321,43 @@ TEST_F(FaultInjectionWineTest, HostVersionsDecideBetweenTheMessageAndTheBar) {
     }
 }
 
+TEST_F(FaultInjectionWineTest, TextSizesBeyondWhatAnEditorHoldsReadAsNoTextInThe32BitPlugin) {
+    // The host's answer arrives as a 32-bit LRESULT: 0xFFFFFFFF is -1 there.
+    HostWindow& h = Healthy();
+    HostWindow& w = OpenWindow(true);
+    struct Case {
+        const char16_t* keys;
+        const char* expected; // with the fault
+        Position caret;
+    } const cases[] = {
+        {u"w", "foo bar baz", {5, 0}},    // no character to walk over
+        {u"e", "foo bar baz", {6, 0}},    // only its first step
+        {u"fa", "foo bar baz", {5, 0}},   // nothing found
+        {u"vll~", "foo bar baz", {5, 0}}, // the selection reads as empty
+        {u"x", "foo br baz", {5, 0}},     // the host's own cut still works
+    };
+    for (const std::uint32_t answer : {0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(hostsim::ToUtf8(c.keys) + " with sizes answering " + std::to_string(answer));
+            w.model.SetText(u"foo bar baz");
+            w.model.SetCaret(Position{5, 0});
+            w.model.faults.sizeAnswer = answer;
+            Keys(w, c.keys);
+            EXPECT_EQ(Text(w), c.expected);
+            EXPECT_EQ(w.model.Caret(), c.caret);
+            EXPECT_EQ(Status(w), L"-- NORMAL --\t\t");
+            // Once the host answers sizes again, the same keys read text.
+            w.model.faults.sizeAnswer = 0;
+            w.model.SetText(u"foo bar baz");
+            w.model.SetCaret(Position{5, 0});
+            Keys(w, u"w");
+            EXPECT_EQ(w.model.Caret(), (Position{8, 0}));
+            ExpectWorking(h);
+        }
+    }
+    EXPECT_TRUE(w.model.unknown.empty());
+}
+
 TEST_F(FaultInjectionWineTest, AClipboardThatFailsInThePluginPutsNothingAndIsAlwaysClosed) {
     FakeClipboard clipboard;
     ASSERT_TRUE(clipboard.patched());
