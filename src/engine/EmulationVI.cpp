@@ -189,7 +189,9 @@ void EmulationVI::ReturnToNormal() {
 std::u16string EmulationVI::StatusText() const {
     static const char16_t* const kModeText[] = {u"", u"-- NORMAL --", u"-- INSERT --",
                                                 u"-- REPLACE --", u"-- VISUAL --"};
-    std::u16string text = mode_ <= ModeVisual ? kModeText[mode_] : u"";
+    std::u16string text;
+    text.reserve(32 + pendingKeys_.size());
+    text = mode_ <= ModeVisual ? kModeText[mode_] : u"";
     text.push_back(u'\t');
     for (const KeyCode k : pendingKeys_) text.push_back(static_cast<char16_t>(k));
     text.push_back(u'\t');
