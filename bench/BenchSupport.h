@@ -41,12 +41,18 @@ struct MessageTally {
 
 inline MessageTally g_tally;
 
-inline std::intptr_t CountingSend(HostWindow window, std::uint32_t msg, std::uintptr_t wParam,
-                                  std::intptr_t lParam) {
-    ++g_tally.messages;
-    if (msg >= 0x800 && msg < 0x900) ++g_tally.byMessage[msg - 0x800];
-    return static_cast<hostsim::HostModel*>(window)->Send(msg, wParam, lParam);
-}
+// The model's port, with every message counted in g_tally.
+class CountingPort : public hostsim::ModelPort {
+public:
+    using ModelPort::ModelPort;
+
+protected:
+    std::intptr_t Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
+        ++g_tally.messages;
+        if (msg >= 0x800 && msg < 0x900) ++g_tally.byMessage[msg - 0x800];
+        return ModelPort::Deliver(msg, wParam, lParam);
+    }
+};
 
 inline std::vector<KeyStroke> Keys(const std::u16string& notation) {
     std::vector<KeyStroke> keys;
@@ -79,16 +85,15 @@ inline void Check(bool ok, const char* what) {
 
 // An engine on a fresh model holding `text`. Type offers every key to the
 // engine and lets the host handle the keys it leaves, as the host does; the
-// model keeps no trace (CountingSend counts the messages).
+// model keeps no trace (CountingPort counts the messages).
 struct Session {
     explicit Session(const std::u16string& text) : platform(host) {
         SetPlatform(&platform);
-        SetHostSender(&CountingSend);
         ResetKeyTable();
         Remembered() = RememberedColumn{};
         host.keepTrace = false;
         host.SetText(text);
-        vi = std::make_unique<EmulationVI>(static_cast<HostWindow>(&host));
+        vi = std::make_unique<EmulationVI>(&port);
     }
     ~Session() {
         vi.reset();
@@ -104,6 +109,7 @@ struct Session {
     }
 
     hostsim::HostModel host;
+    CountingPort port{host};
     hostsim::ModelPlatform platform;
     std::unique_ptr<EmulationVI> vi;
 };

@@ -31,16 +31,20 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
-std::size_t g_messages = 0;
-std::size_t g_lineReads = 0;
+// The model's port, counting what it sends for --stats.
+class CountingPort : public ModelPort {
+public:
+    using ModelPort::ModelPort;
+    std::size_t messages = 0;
+    std::size_t lineReads = 0;
 
-// The model's sender, counting what it sends for --stats.
-std::intptr_t CountingSend(zandrel::HostWindow window, std::uint32_t msg, std::uintptr_t wParam,
-                           std::intptr_t lParam) {
-    ++g_messages;
-    if (msg == host::HM_GET_LINE) ++g_lineReads;
-    return SendToModel(window, msg, wParam, lParam);
-}
+protected:
+    std::intptr_t Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
+        ++messages;
+        if (msg == host::HM_GET_LINE) ++lineReads;
+        return ModelPort::Deliver(msg, wParam, lParam);
+    }
+};
 
 } // namespace
 
@@ -74,7 +78,7 @@ int main(int argc, char** argv) {
     HostModel host;
     ModelPlatform platform(host);
     zandrel::SetPlatform(&platform);
-    zandrel::SetHostSender(&CountingSend);
+    CountingPort port(host);
     host.keepTrace = trace;
     host.SetText(FromUtf8(text));
     std::vector<KeyStroke> strokes;
@@ -85,7 +89,7 @@ int main(int argc, char** argv) {
     }
     const auto start = std::chrono::steady_clock::now();
     {
-        zandrel::EmulationVI vi(static_cast<zandrel::HostWindow>(&host));
+        zandrel::EmulationVI vi(&port);
         for (const KeyStroke& k : strokes) PressKey(vi, host, k);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -95,7 +99,7 @@ int main(int argc, char** argv) {
     if (trace)
         for (const TraceEntry& e : host.trace) std::fprintf(stderr, "%s\n", DescribeMessage(e).c_str());
     if (stats)
-        std::fprintf(stderr, "keys %zu, host messages %zu, line reads %zu, %.6f s\n", strokes.size(), g_messages,
-                     g_lineReads, seconds);
+        std::fprintf(stderr, "keys %zu, host messages %zu, line reads %zu, %.6f s\n", strokes.size(), port.messages,
+                     port.lineReads, seconds);
     return host.unknown.empty() ? 0 : 3;
 }
