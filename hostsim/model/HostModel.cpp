@@ -1033,6 +1033,13 @@ std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::int
         unknown.push_back(TraceEntry{msg, wParam, lParam, u"sent after the window closed"});
         return 0;
     }
+    if (msg == HM_SET_STATUS && !keepTrace) {
+        // The status line comes with every key: kept without a copy in between.
+        const auto* text = reinterpret_cast<const char16_t*>(lParam);
+        if (text) status.assign(text, std::char_traits<char16_t>::length(text));
+        else status.clear();
+        return 0;
+    }
     TraceEntry entry{msg, wParam, lParam, {}};
     if (msg == HM_INSERT_TEXT || msg == HM_FIND || msg == HM_SET_STATUS || msg == HM_OPEN_FILE ||
         msg == HM_SAVE_FILE_AS || msg == HM_HELP)
