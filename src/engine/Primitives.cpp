@@ -495,8 +495,8 @@ LineCache::Entry& LineCache::Read(HostWindow hwnd, std::int32_t line, std::uint6
     // and a terminating zero.
     LineRequest request{0, kLineWithBreak, static_cast<std::uint32_t>(line)};
     if (!e.hasText) {
-        e.full = static_cast<std::uint32_t>(SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request),
-                                                      std::intptr_t{0}));
+        e.full = TextUnitsOf(
+            SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), std::intptr_t{0}));
         e.hasText = true;
         e.text.units = 0;
         e.whole = e.full == 0;
