@@ -7,8 +7,13 @@
 //
 // - the host's document stays well formed (line breaks only between lines,
 //   caret, anchor and first visible line inside the document), and the host
-//   knows every message and command it got;
-// - no key costs more host messages than its counts and the document explain;
+//   knows every message and command it got (none arrives after the host has
+//   closed the window); the lines a step changed are looked at after it, the
+//   whole document every 64 steps and at the end, so a long document does not
+//   make every step slow;
+// - no key sends more host messages than the engine's ceiling per key (it
+//   stops there, and no loop goes on past the ceiling's margin), nor more
+//   than its counts and the document explain;
 // - ESC always lands in NORMAL with nothing pending and the overwrite toggle
 //   on; after every other key the engine is in one of its four modes with
 //   the toggle its mode wants, and at most one command key is pending;
@@ -18,9 +23,11 @@
 // The document mixes CR LF and LF lines, tabs, empty lines, non-ASCII text
 // and, now and then, a line of 10 000 characters. Keys are every virtual key
 // of the key table with every Shift and Ctrl combination, a few keys the
-// table does not know, digits (no more than two in a row, so counts stay
-// small enough for a run to end quickly), and key codes handed straight to
-// DispatchKey that no US key produces (U+2500, surrogates, 0xFFFF, ...).
+// table does not know, digits (up to ten in a row: counts up to the 32-bit
+// range and beyond, which the ceiling of host messages per key bounds), and
+// key codes handed straight to DispatchKey that no US key produces (U+2500,
+// surrogates, 0xFFFF, ...). The host may close its window inside the
+// commands that close it (ZZ); a new window with a new engine follows.
 // ENGINE_FUZZ_TRACE=1 prints each key of a replayed input and what it cost.
 #include <algorithm>
 #include <cstddef>
@@ -165,24 +172,41 @@ const char* ModeText(Mode m) {
 // stays bounded, but a run of such keys would only slow the search down.
 constexpr std::size_t kMostUnits = std::size_t{1} << 21;
 
-std::size_t CheckDocument(const hostsim::HostModel& host) {
+// Likewise an input whose keys have sent this many host messages in all
+// ends there: keys that each stop at the ceiling are bounded, but a run of
+// hundreds of them would only make the input slow.
+constexpr std::size_t kMostMessagesPerInput = std::size_t{1} << 17;
+
+// Looks at the lines the host changed since the last check, or (whole) at
+// every line and the host's count of the document's units.
+std::size_t CheckDocument(hostsim::HostModel& host, bool whole = false) {
     const auto& lines = host.Lines();
     if (lines.empty()) Fail("document has no line");
+    if (!lines[lines.size() - 1].lineBreak.empty()) Fail("the last line has a line break");
+    const hostsim::HostModel::ChangedLines changed = host.TakeChangedLines();
+    std::size_t first = 0, end = lines.size();
+    if (!whole) {
+        first = changed.any ? static_cast<std::size_t>(changed.first) : 0;
+        end = changed.any ? static_cast<std::size_t>(changed.last) + 1 : 0;
+    }
     std::size_t units = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         const bool last = i + 1 == lines.size();
         if (last != lines[i].lineBreak.empty()) Fail("line breaks out of place");
         for (char16_t c : lines[i].text)
             if (c == u'\r' || c == u'\n') Fail("line break inside a line");
+        for (char16_t c : lines[i].lineBreak)
+            if (c != u'\r' && c != u'\n') Fail("a line break of other characters");
         units += lines[i].text.size() + lines[i].lineBreak.size();
     }
+    if (whole && units != host.TextUnits()) Fail("the host's count of the document's units is off");
     for (const host::Position p : {host.Caret(), host.Anchor()}) {
         if (p.line < 0 || p.line >= host.LineCount()) Fail("caret line outside the document");
         if (p.column < 0 || p.column > host.LineLength(p.line)) Fail("caret column outside its line");
     }
     if (host.topLine < 0 || host.topLine >= host.LineCount()) Fail("first visible line outside the document");
     if (!host.unknown.empty()) Fail("the host got a message or command it does not know");
-    return units;
+    return host.TextUnits();
 }
 
 void CheckEngine(const EmulationVI& vi, const hostsim::HostModel& host) {
@@ -201,20 +225,29 @@ void CheckEngine(const EmulationVI& vi, const hostsim::HostModel& host) {
     if (status.compare(0, mode.size(), mode) != 0) Fail("status line does not start with the mode");
 }
 
-// The product of the counts typed so far (digits in the pending keys), at least 1.
-std::uint64_t PendingCountProduct(const EmulationVI& vi) {
-    std::uint64_t product = 1, current = 0;
+// The product of the counts typed so far (digits in the pending keys), at
+// least 1, held at 2^40 (the engine holds counts at 2^32 - 1).
+double PendingCountProduct(const EmulationVI& vi) {
+    constexpr double kMost = 1099511627776.0;
+    double product = 1, current = 0;
     for (KeyCode k : vi.pendingKeys()) {
         if (k >= '0' && k <= '9') {
-            current = current * 10 + (k - '0');
-        } else if (current) {
-            product *= current;
+            current = std::min(current * 10 + (k - '0'), kMost);
+        } else if (current > 0) {
+            product = std::min(product * current, kMost);
             current = 0;
         }
     }
-    if (current) product *= current;
+    if (current > 0) product = std::min(product * current, kMost);
     return product;
 }
+
+// A key stopped at the ceiling finishes the host step it is in and says so:
+// this many messages past the ceiling at most.
+constexpr std::size_t kPastTheCeiling = 1000;
+
+// The ten digits a count may have: 10^10 is beyond 32 bits.
+constexpr std::size_t kMostDigits = 10;
 
 // The digits at the end of the pending keys: the count being typed.
 std::size_t TrailingDigits(const EmulationVI& vi) {
@@ -275,16 +308,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hostsim::HostModel host;
     hostsim::ModelPlatform platform(host);
     SetPlatform(&platform);
-    hostsim::ModelPort port(host);
+    // The frame: its port and engine. A host that closes the window inside a
+    // command closes the port and lets go of the engine, which the key
+    // routing keeps alive until the key returns.
+    auto port = std::make_unique<hostsim::ModelPort>(host);
+    std::unique_ptr<EmulationVI> released;
     ResetKeyTable();
     Remembered() = RememberedColumn{};
 
+    host.keepTrace = false; // the messages are counted (received), not kept
     host.SetText(MakeDocument(in));
     host.pageLines = in.Next() % 31; // 0: a view too small for one line
     host.tabWidth = 1 + in.Next() % 8;
     host.SetCaret(host::Position{in.Next() % 12, in.Next() % 8});
     UseOtherLayout(platform, in.Next());
-    auto vi = std::make_unique<EmulationVI>(&port);
+    auto vi = std::make_unique<EmulationVI>(port.get());
+    std::size_t sent = 0;
+    host.onCloseWindow = [&] {
+        port->Close();
+        released = std::move(vi);
+    };
 
     for (int step = 0; step < 400 && !in.empty(); ++step) {
         const std::uint8_t kind = in.Next();
@@ -361,10 +404,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 16: // the plug-in's command switches the emulation off, or on with a fresh engine
             if (vi) vi.reset();
-            else vi = std::make_unique<EmulationVI>(&port);
+            else vi = std::make_unique<EmulationVI>(port.get());
             break;
         case 17: // the view is resized
             host.pageLines = arg % 31;
+            break;
+        case 18: // the host starts or stops closing its window inside 4116 to 4119 (ZZ)
+            host.faults.closeWindowOnQuit = !host.faults.closeWindowOnQuit;
             break;
         default: {
             const auto& keys = VirtualKeys();
@@ -376,22 +422,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (hostAction) {
             ++g_fed.hostActions;
-            if ((kind & 0x3F) == 12 || (kind & 0x3F) == 2) ++g_fed.faultSwitches;
-            if (CheckDocument(host) > kMostUnits) break;
-            host.trace.clear();
+            if ((kind & 0x3F) == 12 || (kind & 0x3F) == 2 || (kind & 0x3F) == 18) ++g_fed.faultSwitches;
+            if (CheckDocument(host, step % 64 == 63) > kMostUnits) break;
             continue;
         }
-        // Digits, whichever way they come, in runs of at most two in the
-        // pending keys, so that counts (and the products of counts) stay
-        // small enough for a run to end quickly.
+        // Digits, whichever way they come, in runs of up to ten.
         const KeyCode wouldBe = direct ? direct : KeyCodeFor(vk, shift, ctrl);
         const bool digit = wouldBe >= '0' && wouldBe <= '9';
-        // A '.' replays the text of the recorded insertion unit by unit:
-        // with a long one, only one digit.
-        const bool longRecord = vi && !vi->changeList().empty() && vi->changeList().back().text.size() > 1000;
-        if (digit && vi && TrailingDigits(*vi) >= (longRecord ? 1u : 2u)) continue;
+        if (digit && vi && TrailingDigits(*vi) >= kMostDigits) continue;
 
-        std::uint64_t countBound = 1, recordCount = 1;
+        double countBound = 1, recordCount = 1;
         std::size_t recordText = 0;
         if (vi) {
             countBound = PendingCountProduct(*vi) * (digit ? 10 : 1);
@@ -401,9 +441,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         ++g_fed.keys;
-        const std::size_t before = host.trace.size();
+        const std::size_t before = host.received;
         const auto lines = static_cast<std::uint64_t>(host.LineCount());
 
+        if (Tracing())
+            std::fprintf(stderr, "step %d: vk 0x%x%s%s code 0x%04x ...\n", step, vk, shift ? " shift" : "",
+                         ctrl ? " ctrl" : "", direct ? direct : KeyCodeFor(vk, shift, ctrl));
         bool hostFlippedOverwrite = false;
         KeyCode code = direct;
         if (direct) {
@@ -416,26 +459,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             code = PressKey(vi, host, vk, shift, ctrl, hostFlippedOverwrite);
         }
 
-        // Each key: a few hundred messages for each unit of work its counts
-        // ask for, and the walks of word motions and searches over the lines.
-        const std::size_t messages = host.trace.size() - before;
+        // Each key: at most the ceiling (and what ends the host step under
+        // way), and a few hundred messages for each unit of work its counts
+        // ask for, with the walks of word motions and searches over the lines.
+        const std::size_t messages = host.received - before;
+        sent += messages;
         if (Tracing())
             std::fprintf(stderr, "step %d: vk 0x%x%s%s code 0x%04x -> %zu messages, %d lines, mode %u\n", step, vk,
                          shift ? " shift" : "", ctrl ? " ctrl" : "", code, messages, host.LineCount(),
                          vi ? static_cast<unsigned>(vi->mode()) : 0u);
-        const std::uint64_t bound =
-            (1 + countBound) * (1 + recordCount) * (400 * (1 + recordText) + 8 * lines) + 2000;
-        if (messages > bound) Fail("one key sent more host messages than its counts explain");
-        const std::size_t units = CheckDocument(host);
+        if (messages > kMaxHostMessagesPerKey + kPastTheCeiling) Fail("one key went past the ceiling of host messages");
+        if (port->budget().dropped() > 0) Fail("a loop went on sending past the ceiling's margin");
+        const double bound = (1 + countBound) * (1 + recordCount) * (400.0 * (1 + recordText) + 8.0 * lines) + 2000;
+        if (static_cast<double>(messages) > bound) Fail("one key sent more host messages than its counts explain");
+        const std::size_t units = CheckDocument(host, step % 64 == 63);
+        if (host.windowClosed) {
+            // The key that closed the window is done: its engine goes, and
+            // the user opens the document in a new window (a new frame).
+            released.reset();
+            host.windowClosed = false;
+            port = std::make_unique<hostsim::ModelPort>(host);
+            vi = std::make_unique<EmulationVI>(port.get());
+            continue;
+        }
         if (vi) {
             if (code == key::Escape && (vi->mode() != ModeNormal || vi->HasPendingKeys() || !host.overwrite))
                 Fail("ESC did not end in NORMAL with nothing pending");
             if (!hostFlippedOverwrite && code != 0) CheckEngine(*vi, host);
         }
-        host.trace.clear();
-        if (units > kMostUnits) break;
+        if (units > kMostUnits || sent > kMostMessagesPerInput) break;
     }
+    CheckDocument(host, true);
     vi.reset();
+    released.reset();
+    host.onCloseWindow = nullptr;
     SetPlatform(nullptr);
     return 0;
 }

@@ -33,11 +33,22 @@ std::u16string ReadZeroTerminated(std::intptr_t lParam) {
 }
 
 // Splits text into lines at CR LF, LF and CR; the last piece has no break.
+// The first CR or LF of `text` from `start`, npos for none. A plain loop
+// here rather than the string's own search: that one is a template the key
+// fuzzer's instrumented code instantiates too, and the linker may keep the
+// instrumented copy for the model, whose long-line edits call it most.
+std::size_t FindBreak(const std::u16string& text, std::size_t start = 0) {
+    const char16_t* p = text.data();
+    for (std::size_t i = start, n = text.size(); i < n; ++i)
+        if (p[i] == u'\r' || p[i] == u'\n') return i;
+    return std::u16string::npos;
+}
+
 std::vector<Line> SplitLines(const std::u16string& text) {
     std::vector<Line> lines;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t at = text.find_first_of(u"\r\n", start);
+        const std::size_t at = FindBreak(text, start);
         Line line;
         line.text.assign(text, start, at == std::u16string::npos ? std::u16string::npos : at - start);
         if (at == std::u16string::npos) {
@@ -54,10 +65,11 @@ std::vector<Line> SplitLines(const std::u16string& text) {
 // Where text inserted at `from` ends.
 Position EndAfter(Position from, const std::u16string& text) {
     Position end = from;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
+    const char16_t* p = text.data();
+    for (std::size_t i = 0, n = text.size(); i < n; ++i) {
+        const char16_t c = p[i];
         if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
             ++end.line;
             end.column = 0;
         } else {
@@ -70,7 +82,7 @@ Position EndAfter(Position from, const std::u16string& text) {
 // Every line break of an incoming text (CR LF, LF or CR) as the document's
 // own, as an editor converts pasted and inserted text.
 std::u16string WithLineBreak(const std::u16string& text, const std::u16string& lineBreak) {
-    if (text.find_first_of(u"\r\n") == std::u16string::npos) return text;
+    if (FindBreak(text) == std::u16string::npos) return text;
     std::u16string out;
     out.reserve(text.size() + text.size() / 8);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -101,8 +113,35 @@ void HostModel::SetClipboardStore(ClipboardStore* store) {
 
 // --- document ------------------------------------------------------------
 
+void HostModel::NoteChangedLines(std::int32_t first, std::int32_t oldCount, std::int32_t newCount) {
+    const std::int32_t newLast = first + newCount - 1;
+    if (!changed_.any) {
+        changed_ = ChangedLines{true, first, newLast};
+        return;
+    }
+    // The lines already noted move with the lines the edit inserted or
+    // removed before them; the ones it replaced are noted anew.
+    const std::int32_t oldLast = first + oldCount - 1;
+    const std::int32_t shift = newCount - oldCount;
+    auto moved = [&](std::int32_t line) { return line > oldLast ? line + shift : std::min(line, newLast); };
+    changed_.first = std::min(moved(changed_.first), first);
+    changed_.last = std::max(moved(changed_.last), newLast);
+}
+
+HostModel::ChangedLines HostModel::TakeChangedLines() {
+    ChangedLines c = changed_;
+    changed_ = ChangedLines{};
+    if (c.any) {
+        c.first = std::clamp(c.first, 0, LineCount() - 1);
+        c.last = std::clamp(c.last, c.first, LineCount() - 1);
+    }
+    return c;
+}
+
 void HostModel::SetText(const std::u16string& text) {
     lines_.assign(SplitLines(text));
+    textUnits_ = text.size();
+    changed_ = ChangedLines{true, 0, LineCount() - 1};
     flatStale_ = true;
     // The document's own line break is the one Enter and inserted text get.
     if (lines_.size() > 1) newLineBreak = lines_.front().lineBreak;
@@ -204,19 +243,22 @@ void HostModel::EnsureCaretVisible() {
 
 Position HostModel::Replace(Position from, Position to, const std::u16string& text) {
     flatStale_ = true;
-    if (from.line == to.line && text.find_first_of(u"\r\n") == std::u16string::npos) {
+    if (from.line == to.line && FindBreak(text) == std::u16string::npos) {
         // Inside one line: the line's text changes in place.
         lines_[from.line].text.replace(static_cast<std::size_t>(from.column),
                                        static_cast<std::size_t>(to.column - from.column), text);
+        textUnits_ = textUnits_ + text.size() - static_cast<std::size_t>(to.column - from.column);
+        NoteChangedLines(from.line, 1, 1);
         return EndAfter(from, text);
     }
     const Line& first = lines_[from.line];
     const Line& last = lines_[to.line];
+    for (std::int32_t l = from.line; l <= to.line; ++l) textUnits_ -= lines_[l].text.size() + lines_[l].lineBreak.size();
     std::u16string joined = first.text.substr(0, static_cast<std::size_t>(from.column));
     joined += text;
     joined += last.text.substr(static_cast<std::size_t>(to.column));
     std::vector<Line> pieces;
-    if (text.find_first_of(u"\r\n") == std::u16string::npos) {
+    if (FindBreak(text) == std::u16string::npos) {
         // Lines joined by a text without a break (a deletion of lines): one line.
         pieces.push_back(Line{std::move(joined), last.lineBreak});
     } else {
@@ -224,6 +266,8 @@ Position HostModel::Replace(Position from, Position to, const std::u16string& te
         pieces = SplitLines(joined);
         pieces.back().lineBreak = tailBreak;
     }
+    for (const Line& piece : pieces) textUnits_ += piece.text.size() + piece.lineBreak.size();
+    NoteChangedLines(from.line, to.line - from.line + 1, static_cast<std::int32_t>(pieces.size()));
     // The lines of the range take the first pieces; only the difference is
     // inserted or erased, at the line store's gap (LineStore.h).
     lines_.Replace(static_cast<std::size_t>(from.line), static_cast<std::size_t>(to.line - from.line + 1),
@@ -897,8 +941,18 @@ void HostModel::ExecuteCommand(std::uint32_t command) {
             EditInsertAtCaret(u"\t", false);
         } else {
             const auto [first, last] = SelectedLineRange();
-            ReplaceLines(first, last, [](const std::u16string& t) { return u"\t" + t; },
-                         [](std::int32_t, std::int32_t col) { return col > 0 ? col + 1 : col; });
+            if (first == last) {
+                // One line: a TAB inserted at its start, without copying the
+                // line (a counted indent of a long line would copy it each time).
+                auto moved = [&](Position p) {
+                    if (p.line == first && p.column > 0) ++p.column;
+                    return p;
+                };
+                Edit(Position{0, first}, Position{0, first}, u"\t", moved(caret_), moved(anchor_));
+            } else {
+                ReplaceLines(first, last, [](const std::u16string& t) { return u"\t" + t; },
+                             [](std::int32_t, std::int32_t col) { return col > 0 ? col + 1 : col; });
+            }
         }
         break;
     case cmd::Unindent: {
@@ -1049,6 +1103,7 @@ void HostModel::CloseWindowIfAsked() {
 }
 
 std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    ++received;
     if (windowClosed) {
         // A closed window receives nothing: whatever arrives is a fault of the sender.
         unknown.push_back(TraceEntry{msg, wParam, lParam, u"sent after the window closed"});

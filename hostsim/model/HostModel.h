@@ -120,6 +120,16 @@ public:
     void SetText(const std::u16string& text); // lines split at CR LF, LF or CR
     std::u16string Text() const;
     const LineStore& Lines() const { return lines_; }
+    // The document's size in units, line breaks included.
+    std::size_t TextUnits() const { return textUnits_; }
+    // The lines whose text or line break changed since the last call (in
+    // today's line numbers), so that a check can look at those alone.
+    struct ChangedLines {
+        bool any = false;
+        std::int32_t first = 0;
+        std::int32_t last = -1;
+    };
+    ChangedLines TakeChangedLines();
     std::int32_t LineCount() const { return static_cast<std::int32_t>(lines_.size()); }
     std::int32_t LineLength(std::int32_t line) const;
     void SetCaret(Position caret);                    // collapses the selection
@@ -146,6 +156,7 @@ public:
     // Off: messages are answered but not added to `trace` (a long replay
     // would otherwise copy every message into an ever-growing trace).
     bool keepTrace = true;
+    std::size_t received = 0; // messages received in all, traced or not
     std::vector<TraceEntry> unknown; // messages and commands this host does not know
     std::u16string status;
     bool overwrite = false;
@@ -204,6 +215,8 @@ private:
     };
 
     void CloseWindowIfAsked();
+    // An edit replaced `oldCount` lines from `first` with `newCount` lines.
+    void NoteChangedLines(std::int32_t first, std::int32_t oldCount, std::int32_t newCount);
     Position Clamp(Position p) const;
     Position EndOfDocument() const;
     Position Replace(Position from, Position to, const std::u16string& text); // returns end of the new text
@@ -239,6 +252,8 @@ private:
     const FlatDocument& Flat();
 
     LineStore lines_;
+    std::size_t textUnits_ = 0;
+    ChangedLines changed_;
     FlatDocument flat_;
     bool flatStale_ = true;
     Position caret_{0, 0};

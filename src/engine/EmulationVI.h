@@ -172,6 +172,8 @@ private:
     std::size_t putUnitsLeft_ = kMaxPutUnits;
     bool putThisKey_ = false;
     const char16_t* notice_ = nullptr;
+    // A '.' is being replayed: its insertions are not captured (Repeat.cpp).
+    bool replaying_ = false;
 
     // The status line's text as last sent (SendStatus).
     mutable std::u16string statusText_;

@@ -11,6 +11,15 @@ namespace zandrel {
 using namespace host;
 
 int EmulationVI::RepeatLastChange(std::uint32_t count) {
+    // What the replay types is not read back: the record the replay makes of
+    // itself is dropped for the snapshot at the end of every pass, and
+    // reading its insertion back would copy the lines it typed into.
+    struct Replaying {
+        bool& flag;
+        const bool was;
+        explicit Replaying(bool& f) : flag(f), was(f) { flag = true; }
+        ~Replaying() { flag = was; }
+    } replaying(replaying_);
     const std::uint32_t passes = std::min(count, kMaxBlindRepeats);
     for (std::uint32_t pass = 0; pass < passes; ++pass) {
         // A counted '.' ends when the commands it repeats have used the
