@@ -1,6 +1,6 @@
 // The vi engine of one host main window: its mode, the keys typed but not yet
 // consumed, the last repeatable change, and the memories commands share. It
-// drives the editor only through host messages (engine/HostPort.h).
+// drives the editor only through its frame's host port (engine/HostPort.h).
 #pragma once
 
 #include <cstddef>
@@ -98,7 +98,9 @@ public:
     EmulationVI& operator=(const EmulationVI&) = delete;
 
     // --- keys ---
-    // One key-down with the routing's virtual key; true when consumed.
+    // One key-down with the routing's virtual key; true when consumed. No
+    // exception leaves it: a key whose handling fails is consumed, clears the
+    // pending keys and says so in the status line.
     bool TranslateKey(unsigned virtualKey, bool shift, bool ctrl);
     bool DispatchKey(KeyCode code);
     ParsedCommand ParsePendingKeys() const;
@@ -162,12 +164,19 @@ public:
     void SyncOverwrite(Mode m);
     std::u16string StatusText() const;
     void SendStatus() const;
+    // Shows `text` (a literal: it is not copied) after the status line's
+    // selection size until the next key.
+    void ShowNotice(const char16_t* text) { notice_ = text; }
+    const char16_t* notice() const { return notice_; }
 
     // --- state the shell and the tests read ---
     Mode mode() const { return mode_; }
     const std::vector<KeyCode>& pendingKeys() const { return pendingKeys_; }
     bool HasPendingKeys() const { return !pendingKeys_.empty(); }
     HostWindow hostWindow() const { return hostWindow_; }
+    // The host closed the frame's window during a call: the engine sends
+    // nothing more and ends the key.
+    bool FrameClosed() const { return hostWindow_ && hostWindow_->closed(); }
     const std::list<ChangeRecord>& changeList() const { return changeList_; }
     Position insertionStart() const { return insertionStart_; }
     Position insertionEnd() const { return insertionEnd_; }
@@ -181,15 +190,26 @@ public:
     const VisualSelection& lastVisualSelection() const { return lastVisual_; }
 
 private:
+    // A key whose handling threw: nothing pending, back to NORMAL, and the
+    // reason in the status line.
+    void AbandonKey(const char16_t* why) noexcept;
     void EnterMode(Mode m);
     void LeaveMode(Mode m);
-    // Feeds a recorded insertion's units through InsertModeKey (Repeat.cpp).
+    // Feeds a recorded insertion's units through InsertModeKey, the runs of
+    // plain units between its special keys as one text each (Repeat.cpp).
     void ReplayInsertion(const std::u16string& text);
     // The extra copies of a counted insertion, before ESC leaves INSERT mode.
     void FinishCountedInsertion();
     // Remembers the host's selection as the last VISUAL one (`caret` known,
     // or read when null).
     void RememberVisual(const Position& start, const Position& end, const Position* caret);
+    void ReplayUnit(char16_t unit);
+    void ReplayText(const std::u16string& run);
+    // REPLACE: deletes what `typed` units overwrote from the caret on; false
+    // when the host's caret does not allow the count to be worked out.
+    bool DeleteOverwritten(std::int64_t typed);
+    // Whether InsertModeKey takes the code as a special key (InsertMode.cpp).
+    static bool IsInsertModeKey(KeyCode code);
     void ExecuteCommand(std::uint32_t command) const { ExecuteHostCommand(hostWindow_, command); }
 
     Mode mode_ = ModeNone;
@@ -214,6 +234,7 @@ private:
     // The counted insertion under way (RepeatInsertionOnEscape): 0 for none.
     std::uint32_t insertRepeats_ = 0;
     bool insertOnNewLines_ = false;
+    const char16_t* notice_ = nullptr;
 
     // Motions.cpp: the motion table's handlers, and the lines the word motion
     // reads while one key is handled.
