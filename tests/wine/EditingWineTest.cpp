@@ -59,5 +59,37 @@ TEST_F(EditingWineTest, ReplaceModeAndItsRepeatOverwrite) {
     EXPECT_EQ(hostsim::ToUtf8(w.model.status), "-- NORMAL --\t\t");
 }
 
+TEST_F(EditingWineTest, TextObjectsTwoKeyMotionsAndCountedInsertionsWithTheirRepeats) {
+    hostsim::HostWindow& w = WindowWithEngine(u"say \"one\" and \"two\"\r\nf(a, b) g(c)\r\nend");
+    struct Step {
+        const char16_t* keys;
+        const char16_t* text;
+        Position caret;
+        const char* status;
+    };
+    const Step steps[] = {
+        // ci" changes the first string; '.' the second, with the same text.
+        {u"ci\"", u"say \"\" and \"two\"\r\nf(a, b) g(c)\r\nend", {5, 0}, "-- INSERT --\t\t"},
+        {u"x<Esc>", u"say \"x\" and \"two\"\r\nf(a, b) g(c)\r\nend", {6, 0}, "-- NORMAL --\t\t"},
+        {u"fa.", u"say \"x\" and \"x\"\r\nf(a, b) g(c)\r\nend", {14, 0}, "-- NORMAL --\t\t"},
+        // dt) waits for its character in the status line, then '.' repeats it.
+        {u"j0fad", u"say \"x\" and \"x\"\r\nf(a, b) g(c)\r\nend", {2, 1}, "-- NORMAL --\td\t"},
+        {u"t", u"say \"x\" and \"x\"\r\nf(a, b) g(c)\r\nend", {2, 1}, "-- NORMAL --\tdt\t"},
+        {u")", u"say \"x\" and \"x\"\r\nf() g(c)\r\nend", {2, 1}, "-- NORMAL --\t\t"},
+        {u"fc.", u"say \"x\" and \"x\"\r\nf() g()\r\nend", {6, 1}, "-- NORMAL --\t\t"},
+        // A counted insertion, and g~ over a word.
+        {u"j03Ax<Esc>", u"say \"x\" and \"x\"\r\nf() g()\r\nendxxx", {6, 2}, "-- NORMAL --\t\t"},
+        {u"0g~iw", u"say \"x\" and \"x\"\r\nf() g()\r\nENDXXX", {0, 2}, "-- NORMAL --\t\t"},
+    };
+    for (const Step& s : steps) {
+        ASSERT_TRUE(w.PressKeys(s.keys));
+        EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), hostsim::ToUtf8(s.text)) << hostsim::ToUtf8(s.keys);
+        EXPECT_EQ(w.model.Caret(), s.caret) << hostsim::ToUtf8(s.keys);
+        EXPECT_EQ(hostsim::ToUtf8(w.model.status), s.status) << hostsim::ToUtf8(s.keys);
+    }
+    EXPECT_EQ(hostsim::ToUtf8(ClipboardText()), "c");
+    EXPECT_TRUE(w.model.unknown.empty());
+}
+
 } // namespace
 } // namespace zandrel::wine
