@@ -238,42 +238,33 @@ bool FindQuoted(ObjectText& text, const Position& caret, bool around, char16_t q
 
 // --- brackets ---------------------------------------------------------------
 
-// Walks back from p (inclusive) to the open bracket that no close bracket
-// between it and p answers.
-bool OpenBefore(ObjectText& text, Position p, char16_t open, char16_t close, Position& found) {
+// Walks from p (inclusive) back to the open bracket that no close bracket
+// between it and p answers, or on to the close bracket that answers an open
+// one before p.
+bool UnmatchedBracket(ObjectText& text, Position p, bool forward, char16_t open, char16_t close,
+                      Position& found) {
+    const char16_t wanted = forward ? close : open;
+    const char16_t other = forward ? open : close;
     std::uint64_t depth = 0;
     for (;;) {
         const char16_t c = text.At(p);
-        if (c == close) {
+        if (c == other) {
             ++depth;
-        } else if (c == open) {
+        } else if (c == wanted) {
             if (depth == 0) {
                 found = p;
                 return true;
             }
             --depth;
         }
-        if (!text.Prev(p)) return false;
+        if (!(forward ? text.Next(p) : text.Prev(p))) return false;
     }
 }
-
-// Walks on from p (inclusive) to the close bracket that answers an open one
-// before p.
+bool OpenBefore(ObjectText& text, Position p, char16_t open, char16_t close, Position& found) {
+    return UnmatchedBracket(text, p, false, open, close, found);
+}
 bool CloseAfter(ObjectText& text, Position p, char16_t open, char16_t close, Position& found) {
-    std::uint64_t depth = 0;
-    for (;;) {
-        const char16_t c = text.At(p);
-        if (c == open) {
-            ++depth;
-        } else if (c == close) {
-            if (depth == 0) {
-                found = p;
-                return true;
-            }
-            --depth;
-        }
-        if (!text.Next(p)) return false;
-    }
+    return UnmatchedBracket(text, p, true, open, close, found);
 }
 
 // i( a( and the other pairs: the count-th pair that encloses the caret (a

@@ -146,18 +146,8 @@ TEST_F(Operators, TakeTheMotionsOfTwoKeys) {
 }
 
 TEST_F(Operators, AMotionThatFindsNothingChangesNothingAndRecordsNothing) {
-    for (const char16_t* keys : {u"dfz", u"dtz", u"dFz", u"d3fx", u"cfz", u"d;", u"dge", u"g~fz", u"y,"}) {
-        Start(u"|abxc");
-        Type(u"x");
-        host.ClearTrace();
-        Type(keys);
-        EXPECT_TRUE(host.Commands().empty()) << Utf8(keys);
-        EXPECT_EQ(Utf8(Marked()), "|bxc") << Utf8(keys);
-        EXPECT_TRUE(vi->pendingKeys().empty()) << Utf8(keys);
-        EXPECT_EQ(vi->mode(), ModeNormal) << Utf8(keys);
-        ASSERT_EQ(vi->changeList().size(), 1u);
-        EXPECT_EQ(vi->changeList().front().firstKey, u'x') << Utf8(keys);
-    }
+    for (const char16_t* keys : {u"dfz", u"dtz", u"dFz", u"d3fx", u"cfz", u"d;", u"dge", u"g~fz", u"y,"})
+        ExpectNothingDone(u"|abxc", keys);
 }
 
 TEST_F(Operators, TheThirdKeyWaitsInTheStatusLine) {

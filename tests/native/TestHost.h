@@ -127,6 +127,27 @@ protected:
         }
     }
 
+    // Types x on `doc` (the change '.' repeats), puts the document back,
+    // then types `keys`, which must find nothing: document and caret as
+    // before, no host command, no insertion, nothing pending, NORMAL mode,
+    // and the x still the change on record.
+    void ExpectNothingDone(const std::u16string& doc, const std::u16string& keys) {
+        SCOPED_TRACE(hostsim::ToUtf8(doc) + "  +  " + hostsim::ToUtf8(keys));
+        Start(doc);
+        Type(u"x");
+        Load(doc);
+        const std::u16string before = Marked();
+        host.ClearTrace();
+        Type(keys);
+        EXPECT_EQ(hostsim::ToUtf8(Marked()), hostsim::ToUtf8(before));
+        EXPECT_TRUE(host.Commands().empty());
+        EXPECT_EQ(host.Count(host::HM_INSERT_TEXT), 0u);
+        EXPECT_TRUE(vi->pendingKeys().empty());
+        EXPECT_EQ(vi->mode(), ModeNormal);
+        ASSERT_EQ(vi->changeList().size(), 1u);
+        EXPECT_EQ(vi->changeList().front().firstKey, u'x');
+    }
+
     hostsim::HostModel host;
     ModelPort port{host};
     FakePlatform platform;

@@ -149,23 +149,7 @@ TEST_F(TextObjects, NothingFoundChangesNothingAndRecordsNothing) {
         {u"<a>x|y", u"dit"},        {u"x|y</a>", u"dat"},       {u"a < b |> c", u"dit"},
         {u"(\r\n|\r\n", u"ci)"},    {u"a|b", u"diq"},           {u"x = \"|\"", u"di\""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Utf8(c.doc) + "  +  " + Utf8(c.keys));
-        Start(c.doc);
-        Type(u"x");
-        Load(c.doc);
-        const std::u16string before = Marked();
-        host.ClearTrace();
-        Type(c.keys);
-        EXPECT_EQ(Utf8(Marked()), Utf8(before));
-        EXPECT_TRUE(host.Commands().empty());
-        EXPECT_EQ(host.Count(HM_INSERT_TEXT), 0u);
-        EXPECT_TRUE(vi->pendingKeys().empty());
-        EXPECT_EQ(vi->mode(), ModeNormal);
-        // The change before is still the one '.' repeats.
-        ASSERT_EQ(vi->changeList().size(), 1u);
-        EXPECT_EQ(vi->changeList().front().firstKey, u'x');
-    }
+    for (const Case& c : cases) ExpectNothingDone(c.doc, c.keys);
 }
 
 TEST_F(TextObjects, InVisualModeIAndAStillStartAnInsertion) {
