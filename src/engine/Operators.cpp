@@ -423,14 +423,19 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
     const Position caret = GetCaret(hostWindow_, kTextPosition);
     RefreshDesiredColumn(caret);
     // The line as ReadLineText reads it, into the buffer the word motion
-    // keeps, so a long line is not cleared and allocated for every key.
+    // keeps, so a long line is not cleared and allocated for every key; of a
+    // long line only as much as the search looks at.
     std::uint32_t units = 0;
-    const char16_t* text = wordLines_.Text(hostWindow_, caret.line, units);
+    bool whole = false;
     const std::int64_t step = backward ? -1 : 1;
-    const auto length = static_cast<std::int64_t>(units);
-    const std::int64_t start = std::int64_t{caret.column} + step;
+    const char16_t* text =
+        wordLines_.TextUpTo(hostWindow_, caret.line, static_cast<std::uint32_t>(caret.column) + 1u, units, whole);
     std::uint32_t left = std::max<std::uint32_t>(count, 1);
-    for (std::int64_t i = start; i >= 0 && i < length; i += step) {
+    for (std::int64_t i = std::int64_t{caret.column} + step; i >= 0; i += step) {
+        // Forward past what was copied: copy further.
+        if (!whole && i + 1 >= std::int64_t{units})
+            text = wordLines_.TextUpTo(hostWindow_, caret.line, static_cast<std::uint64_t>(i), units, whole);
+        if (i >= std::int64_t{units}) break;
         if (text[static_cast<std::size_t>(i)] != ch || --left > 0) continue;
         std::int64_t target = before ? i - step : i;
         // Under an operator a forward find takes its last character in.
