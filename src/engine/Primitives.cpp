@@ -366,11 +366,8 @@ std::uint32_t CountTrailingLineFeeds(const std::u16string& text) {
 }
 
 bool ReadClipboardText(std::u16string& text) {
-    Platform* platform = CurrentPlatform();
-    if (!platform) return false;
-    const bool ok = platform->GetClipboardUnicodeText(text);
-    platform->CloseClipboard();
-    return ok;
+    ClipboardOpening clipboard(CurrentPlatform());
+    return clipboard.ReadText(text);
 }
 
 } // namespace zandrel

@@ -80,9 +80,7 @@ bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x80) != 0; }
 // with incremental search on, it starts again from the current match.
 void SearchFromBox(CMyFrame& frame) {
     if (frame.options[shell::kIncrementalSearch]) {
-        Position start{0, 0};
-        SendToHostWindow(frame.hostWindow, HM_GET_SEL_START, kTextPosition, &start);
-        SendToHostWindow(frame.hostWindow, HM_SET_CARET_POS, kTextPosition, &start);
+        frame.port.SetCaret(frame.port.SelectionStart(), kTextPosition, false);
     }
     DoFind(frame, !ShiftDown(), false);
 }
@@ -138,7 +136,7 @@ void AddFindButtons(HWND toolbar) {
 void SetInitialFindStates(CMyFrame& frame) {
     ShowOption(frame, IDC_INCREMENTAL, shell::kIncrementalSearch);
 
-    frame.findFlags = shell::ReadProfileInt(frame.hostWindow, kScopeGlobal, nullptr, L"FindFlag", 0);
+    frame.findFlags = shell::ReadProfileInt(frame.port, kScopeGlobal, nullptr, L"FindFlag", 0);
     const FlagOptions o = OptionsFromFindFlags(frame.findFlags);
     frame.options[shell::kSearchAllDocuments] = o.searchAll;
     frame.options[shell::kMatchCase] = o.matchCase;

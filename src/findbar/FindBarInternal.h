@@ -15,7 +15,6 @@ class CMyFrame;
 namespace zandrel::findbar {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "the plug-in's text is UTF-16");
-static_assert(sizeof(POINT) == sizeof(host::Position), "a POINT is exchanged as a host position");
 
 // The options of the frame that have a bit in the find flags.
 FlagOptions FlagOptionsOf(const shell::CMyFrame& frame);
@@ -29,13 +28,5 @@ std::wstring WindowText(HWND window);
 inline std::u16string ToU16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
 inline std::wstring FromU16(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 
-// Host messages whose lParam is a pointer.
-template <typename T>
-LRESULT SendToHostWindow(HWND host, UINT message, WPARAM wParam, T* pointer) {
-    return SendMessageW(host, message, wParam, reinterpret_cast<LPARAM>(pointer));
-}
-inline void HostCommand(HWND host, std::uint32_t command) {
-    SendMessageW(host, host::HM_EXEC_COMMAND, command, 0);
-}
 
 } // namespace zandrel::findbar

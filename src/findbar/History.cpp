@@ -31,7 +31,7 @@ std::wstring ListItem(HWND box, WPARAM index) {
     return text;
 }
 
-void SaveHistory(const CMyFrame& frame, HWND box, std::uint32_t scope, const wchar_t* section,
+void SaveHistory(CMyFrame& frame, HWND box, std::uint32_t scope, const wchar_t* section,
                  const wchar_t* key) {
     try {
         const LRESULT count = SendMessageW(box, CB_GETCOUNT, 0, 0);
@@ -39,7 +39,7 @@ void SaveHistory(const CMyFrame& frame, HWND box, std::uint32_t scope, const wch
                                                         kHistorySavedItems);
         std::vector<std::u16string> items;
         for (std::size_t i = 0; i < saved; ++i) items.push_back(ToU16(ListItem(box, i)));
-        shell::WriteProfileBinary(frame.hostWindow, scope, section, key, EncodeHistory(items));
+        shell::WriteProfileBinary(frame.port, scope, section, key, EncodeHistory(items));
     } catch (const std::bad_alloc&) {
         // Not saved this time; the box keeps its list.
     }
@@ -75,7 +75,7 @@ void LoadHistory(CMyFrame& frame, HWND box, std::uint32_t scope, const wchar_t* 
     SendMessageW(box, CB_RESETCONTENT, 0, 0);
 
     std::vector<std::uint8_t> value;
-    if (!shell::ReadProfileBinary(frame.hostWindow, scope, section, key, value)) return;
+    if (!shell::ReadProfileBinary(frame.port, scope, section, key, value)) return;
     const DecodedHistory history = DecodeHistory(value.data(), value.size());
     if (!history.hasSignature) return;
 

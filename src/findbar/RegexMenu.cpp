@@ -24,13 +24,12 @@ namespace {
 constexpr UINT kTrackFlags = TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_RETURNCMD;
 static_assert(kTrackFlags == 0x0182);
 constexpr int kMenuTextUnits = 80;
-constexpr wchar_t kRegexHelpTopic[] = L"howto/search/search_regexp_syntax.htm";
+constexpr char16_t kRegexHelpTopic[] = u"howto/search/search_regexp_syntax.htm";
 
 } // namespace
 
 void ShowRegexMenu(CMyFrame& frame, int buttonId) {
     const HWND toolbar = frame.findToolbar;
-    const HWND host = frame.hostWindow;
     if (!toolbar) return;
 
     // Under the button, or at the screen's corner when it is not there.
@@ -53,7 +52,7 @@ void ShowRegexMenu(CMyFrame& frame, int buttonId) {
     if (frame.port.closed() || frame.findToolbar.get() != toolbar) return;
 
     if (id == IDM_REGEX_HELP) {
-        SendMessageW(host, HM_HELP, 0, reinterpret_cast<LPARAM>(kRegexHelpTopic));
+        frame.port.ShowHelp(kRegexHelpTopic);
         return;
     }
 

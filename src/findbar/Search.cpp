@@ -13,13 +13,13 @@ using namespace host;
 
 void ResetIncrementalSearch(CMyFrame& frame) {
     frame.incrementalPattern.clear();
-    SendToHostWindow(frame.hostWindow, HM_GET_SEL_START, kTextPosition, &frame.searchStart);
+    frame.searchStart = frame.port.SelectionStart();
 }
 
 void DoFind(CMyFrame& frame, bool next, bool incremental) {
     const HWND box = BarControl(frame, IDC_FIND_BOX);
     if (!box) return; // no bar: nothing to search for
-    const HWND host = frame.hostWindow;
+    HostPort& host = frame.port;
 
     // 1. Direction. Without an engine (the host showed the bar while the
     // emulation is off) a search is started forward, as after '/'.
@@ -28,14 +28,14 @@ void DoFind(CMyFrame& frame, bool next, bool incremental) {
 
     // 2. The flags, stored at every search.
     frame.findFlags = RebuildFindFlags(frame.findFlags, forward, FlagOptionsOf(frame));
-    shell::WriteProfileInt(host, kScopeGlobal, nullptr, L"FindFlag", frame.findFlags);
+    shell::WriteProfileInt(frame.port, kScopeGlobal, nullptr, L"FindFlag", frame.findFlags);
 
     // 3. and 4. Where the search starts.
     if (!incremental) {
-        SendToHostWindow(host, HM_GET_SEL_START, kTextPosition, &frame.searchStart);
-        HostCommand(host, cmd::CancelSelection);
+        frame.searchStart = host.SelectionStart();
+        host.ExecuteCommand(cmd::CancelSelection);
     }
-    if (!forward) HostCommand(host, cmd::Left);
+    if (!forward) host.ExecuteCommand(cmd::Left);
 
     // 5. The pattern.
     std::wstring text;
@@ -46,7 +46,7 @@ void DoFind(CMyFrame& frame, bool next, bool incremental) {
     } else {
         return;
     }
-    const POINT start = frame.searchStart;
+    const Position start = frame.searchStart;
 
     // 6. Incremental: a text that no longer extends the last pattern starts
     // again from the search start point.
@@ -54,18 +54,18 @@ void DoFind(CMyFrame& frame, bool next, bool incremental) {
     if (incremental) {
         request |= findflag::Incremental;
         if (!ExtendsIncrementalPattern(std::wstring_view(text), std::wstring_view(frame.incrementalPattern)))
-            SendToHostWindow(host, HM_SET_CARET_POS, kTextPosition, &frame.searchStart);
+            host.SetCaret(frame.searchStart, kTextPosition, false);
         frame.incrementalPattern = text;
         if (text.empty()) {
-            HostCommand(host, cmd::CancelSelection);
-            HostCommand(host, cmd::ClearSearchHighlight);
+            host.ExecuteCommand(cmd::CancelSelection);
+            host.ExecuteCommand(cmd::ClearSearchHighlight);
         }
     }
 
     // 7. The search; afterwards the focus goes back to the view, unless the
     // user is still typing the pattern.
     if (!text.empty()) {
-        SendMessageW(host, HM_FIND, request, reinterpret_cast<LPARAM>(text.c_str()));
+        host.Find(request, ToU16(text).c_str());
         frame.refocusPending = !incremental;
     }
 
@@ -78,10 +78,9 @@ void DoFind(CMyFrame& frame, bool next, bool incremental) {
 
     // 10. VISUAL mode: the selection runs from where it started to the match.
     if (frame.engine && frame.engine->mode() == ModeVisual) {
-        Position end{0, 0};
-        SendToHostWindow(host, HM_GET_SEL_END, kTextPosition, &end);
-        SendToHostWindow(host, HM_SET_CARET_POS, kTextPosition, &frame.searchStart);
-        SendToHostWindow(host, HM_SET_CARET_POS, kTextPosition | kExtendFlag, &end);
+        const Position end = host.SelectionEnd();
+        host.SetCaret(frame.searchStart, kTextPosition, false);
+        host.SetCaret(end, kTextPosition, true);
     }
 }
 

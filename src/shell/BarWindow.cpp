@@ -141,8 +141,7 @@ BarCreation CreateBar(CMyFrame& frame, bool shown) {
     CustomBarRecord record = MakeBarRecord(frame, title);
 
     // 11. Open the custom bar.
-    const LRESULT id = SendMessageW(frame.hostWindow, HM_BAR_OPEN, 0, reinterpret_cast<LPARAM>(&record));
-    frame.customBarId = static_cast<std::uint32_t>(id);
+    frame.customBarId = frame.port.OpenBar(record);
     BarCreation result = BarCreation::Opened;
     if (frame.customBarId != 0) {
         frame.active = shown;

@@ -49,11 +49,11 @@ void CMyFrame::OnCommand(HWND) { SetActive(!IsChecked()); }
 
 void CMyFrame::SetActive(bool on) {
     if (findToolbar) {
-        SendMessageW(hostWindow, HM_BAR_SHOW, customBarId, on ? 1 : 0);
+        port.ShowBar(customBarId, on);
         active = on;
     } else {
         active = false;
-        const auto version = static_cast<std::uint32_t>(SendMessageW(hostWindow, HM_GET_VERSION, 0, 0));
+        const std::uint32_t version = port.Version();
         if (version < kBarHostVersion) {
             const std::wstring text = LoadResourceString(IDS_VERSION_REQUIRED);
             const std::wstring caption = LoadResourceString(IDS_PLUGIN_NAME);
@@ -87,7 +87,7 @@ void CMyFrame::OnFrameEvent(std::uint32_t flags, LPARAM lParam) {
 
     // 4. The host main window closes: close the custom bar first.
     if ((flags & event::FrameClose) && findToolbar) {
-        SendMessageW(hostWindow, HM_BAR_CLOSE, customBarId, 0);
+        port.CloseBar(customBarId);
         DestroyBar();
     }
 
@@ -118,7 +118,7 @@ void CMyFrame::OnFrameEvent(std::uint32_t flags, LPARAM lParam) {
 
     // 8. After a search, the focus goes back to the document's view.
     if ((flags & event::Idle) && findToolbar && refocusPending) {
-        SendMessageW(hostWindow, HM_EXEC_COMMAND, cmd::FocusView, 0);
+        port.ExecuteCommand(cmd::FocusView);
         refocusPending = false;
     }
 }

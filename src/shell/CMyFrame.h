@@ -71,7 +71,7 @@ public:
     UniqueImageList imageList;
     UniqueWindow barDialog;
     std::wstring incrementalPattern;
-    POINT searchStart{0, 0};
+    host::Position searchStart{0, 0};
     std::uint32_t findFlags = 0;
     std::uint32_t customBarId = 0;
     std::int32_t barWidth = 0;

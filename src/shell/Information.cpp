@@ -97,7 +97,7 @@ LRESULT Uninstall(CMyFrame& frame, HWND owner, WPARAM pathBuffer, LPARAM paramet
     if (MessageBoxW(owner, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING) != IDYES) return 0;
     // The host may have closed the window while the question was up.
     if (frame.port.closed()) return 0;
-    EraseProfileSection(frame.hostWindow);
+    EraseProfileSection(frame.port);
     frame.uninstalled = true;
     return 1;
 }

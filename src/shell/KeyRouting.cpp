@@ -87,25 +87,23 @@ LRESULT RouteViewKey(CMyFrame& frame, HWND window, const MSG& message) {
 LRESULT RouteBarKey(CMyFrame& frame, HWND focus, const MSG& message) {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     const bool shift = KeyDown(VK_SHIFT);
-    const HWND host = frame.hostWindow;
+    HostPort& host = frame.port;
 
     if (message.message == WM_KEYDOWN && !ctrl) {
         switch (message.wParam) {
         case VK_ESCAPE:
             if (shift) break;
-            SendMessageW(host, HM_EXEC_COMMAND, cmd::FocusView, 0);
+            host.ExecuteCommand(cmd::FocusView);
             return 1;
         case VK_F3:
             findbar::DoFind(frame, !shift, false);
             return 1;
         case VK_RETURN: {
-            SendMessageW(host, HM_EXEC_COMMAND, cmd::FocusView, 0);
+            host.ExecuteCommand(cmd::FocusView);
             if (InOrIs(GetDlgItem(frame.findToolbar, IDC_FIND_BOX), focus)) {
                 if (frame.options[kIncrementalSearch]) {
                     // Search again from the start of the current match.
-                    Position start{0, 0};
-                    SendMessageW(host, HM_GET_SEL_START, kTextPosition, reinterpret_cast<LPARAM>(&start));
-                    SendMessageW(host, HM_SET_CARET_POS, kTextPosition, reinterpret_cast<LPARAM>(&start));
+                    host.SetCaret(host.SelectionStart(), kTextPosition, false);
                 }
                 findbar::DoFind(frame, !shift, false);
             } else if (InOrIs(GetDlgItem(frame.findToolbar, IDC_COMMAND_LINE), focus)) {
