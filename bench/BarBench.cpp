@@ -9,7 +9,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/Workloads.h"
-#include "findbar/HistoryValue.h"
+#include "history/HistoryValue.h"
 
 namespace zandrel::bench {
 namespace {
@@ -33,7 +33,7 @@ struct HistoryList {
             const auto same = std::find(items.begin(), items.end(), text);
             if (same != items.end()) items.erase(same);
             items.insert(items.begin(), text);
-            const std::vector<std::uint8_t> value = findbar::EncodeHistory(items);
+            const std::vector<std::uint8_t> value = history::EncodeHistory(items);
             bytes += value.size();
             benchmark::DoNotOptimize(value.data());
         }

@@ -9,6 +9,7 @@ file(GLOB SHELL_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/shell/*.cpp
   ${CMAKE_SOURCE_DIR}/src/cmdline/*.cpp
   ${CMAKE_SOURCE_DIR}/src/findbar/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/history/*.cpp
   ${CMAKE_SOURCE_DIR}/src/settings/*.cpp)
 add_library(Zandrel SHARED ${SHELL_SOURCES}
   ${CMAKE_SOURCE_DIR}/src/resources/Zandrel.rc

@@ -34,7 +34,16 @@ const CustomBarRecord* RecordForBar(LPARAM lParam, std::uint32_t customBarId) {
 
 long LiveFrameCount() { return g_liveFrames; }
 
-CMyFrame::CMyFrame(HWND hostMainWindow) : port(hostMainWindow) {
+// The plug-in section, which keeps the command history; empty when the
+// library's file name cannot be had.
+std::u16string PluginSection() {
+    wchar_t section[MAX_PATH];
+    if (!GetPluginSection(section)) return {};
+    return std::u16string(reinterpret_cast<const char16_t*>(section));
+}
+
+CMyFrame::CMyFrame(HWND hostMainWindow)
+    : port(hostMainWindow), findBar(port, ModuleHandle()), commandLine(port, hostMainWindow, PluginSection()) {
     hostWindow = hostMainWindow;
     ++g_liveFrames;
 }
@@ -117,13 +126,27 @@ void CMyFrame::OnFrameEvent(std::uint32_t flags, LPARAM lParam) {
     if ((flags & event::Refresh) && engine) engine->SendStatus();
 
     // 8. After a search, the focus goes back to the document's view.
-    if ((flags & event::Idle) && findToolbar && refocusPending) {
-        port.ExecuteCommand(cmd::FocusView);
-        refocusPending = false;
+    if ((flags & event::Idle) && findToolbar && findBar.TakeRefocus()) port.ExecuteCommand(cmd::FocusView);
+}
+
+void CMyFrame::OnBarCommand(WPARAM id, HWND dialog) {
+    if (id == IDC_BAR_RUN_COMMAND_LINE) commandLine.Run();
+    else findBar.OnCommand(id, dialog, SearchView());
+}
+
+findbar::EngineView CMyFrame::SearchView() const {
+    findbar::EngineView view;
+    if (engine) {
+        view.present = true;
+        view.searchForward = engine->searchForward();
+        view.visual = engine->mode() == ModeVisual;
     }
+    return view;
 }
 
 void CMyFrame::DestroyBar() {
+    findBar.Detach();
+    commandLine.Detach();
     if (findToolbar) {
         findToolbar.reset(); // its two boxes go with it
         customBarId = 0;

@@ -73,7 +73,7 @@ void LoadSettings(CMyFrame& frame) {
     frame.settingsLoaded = true;
     HostPort& host = frame.port;
     frame.openAtStartup = ReadBarSetting(host, L"OpenStartup", 0) != 0;
-    frame.options[kIncrementalSearch] = ReadBarSetting(host, L"Incremental", 0) != 0;
+    frame.findBar.SetIncremental(ReadBarSetting(host, L"Incremental", 0) != 0);
     frame.barWidth = static_cast<std::int32_t>(ReadBarSetting(host, L"cx", 0));
     frame.barStyle = ReadBarSetting(host, L"Style", 0);
     frame.barBand = static_cast<std::int32_t>(ReadBarSetting(host, L"Band", static_cast<std::uint32_t>(-1)));
@@ -84,7 +84,7 @@ void SaveSettings(CMyFrame& frame) {
     if (frame.uninstalled || !GetPluginSection(section)) return;
     HostPort& host = frame.port;
     WriteBarSetting(host, L"OpenStartup", frame.openAtStartup ? 1 : 0);
-    WriteBarSetting(host, L"Incremental", frame.options[kIncrementalSearch] ? 1 : 0);
+    WriteBarSetting(host, L"Incremental", frame.findBar.incremental() ? 1 : 0);
     WriteBarSetting(host, L"cx", static_cast<std::uint32_t>(frame.barWidth));
     WriteBarSetting(host, L"Style", frame.barStyle);
     WriteBarSetting(host, L"Band", static_cast<std::uint32_t>(frame.barBand));

@@ -1,8 +1,8 @@
-#include "findbar/HistoryValue.h"
+#include "history/HistoryValue.h"
 
 #include <algorithm>
 
-namespace zandrel::findbar {
+namespace zandrel::history {
 
 namespace {
 
@@ -76,4 +76,4 @@ DecodedHistory DecodeHistory(const std::uint8_t* data, std::size_t size) {
     return result;
 }
 
-} // namespace zandrel::findbar
+} // namespace zandrel::history
