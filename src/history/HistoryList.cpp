@@ -31,31 +31,24 @@ void HistoryList::Load(HistoryBox& box) {
 
 std::u16string HistoryList::Add(HistoryBox& box) {
     std::u16string text = box.Text();
-    if (!text.empty()) {
-        const std::size_t count = box.Count();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (box.Item(i) == text) {
-                box.Remove(i);
-                // Removing the entry may have taken the edit field's text along.
-                box.SetText(text);
-                break;
-            }
-        }
-        box.Insert(0, text);
-    }
-    Save(box);
-    return text;
-}
-
-void HistoryList::Save(HistoryBox& box) {
     try {
-        const std::size_t saved = std::min(box.Count(), kHistorySavedItems);
+        // The box shows the list the profile value is made from.
         std::vector<std::u16string> items;
-        for (std::size_t i = 0; i < saved; ++i) items.push_back(box.Item(i));
+        const std::size_t count = box.Count();
+        for (std::size_t i = 0; i < count; ++i) items.push_back(box.Item(i));
+        const std::ptrdiff_t earlier = PutOnTop(items, text);
+        if (earlier >= 0) {
+            box.Remove(static_cast<std::size_t>(earlier));
+            // Removing the entry may have taken the edit field's text along.
+            box.SetText(text);
+        }
+        if (!text.empty()) box.Insert(0, text);
+        if (items.size() > kHistorySavedItems) items.resize(kHistorySavedItems);
         settings::WriteBinary(port_, key_.scope, SectionOf(key_), key_.name.c_str(), EncodeHistory(items));
     } catch (const std::bad_alloc&) {
         // Not saved this time; the box keeps its list.
     }
+    return text;
 }
 
 } // namespace zandrel::history

@@ -60,7 +60,6 @@ public:
     std::u16string Add(HistoryBox& box);
 
 private:
-    void Save(HistoryBox& box);
     HostPort& port_;
     HistoryKey key_;
 };
