@@ -80,9 +80,13 @@ Position MoveCaretBy(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lin
         const std::int64_t column = std::int64_t{p.column} + columnDelta;
         r.desiredColumn = column < 0 ? 0 : static_cast<std::int32_t>(column);
     }
-    const auto lines = static_cast<std::uint32_t>(GetLineCount(hwnd, kind));
-    const std::int64_t target = std::int64_t{p.line} + lineDelta;
-    if (target < 0 || static_cast<std::uint64_t>(target) >= lines) lineDelta = 0;
+    // The line count decides only whether the vertical part is dropped: a
+    // move within the line does not ask for it.
+    if (lineDelta != 0) {
+        const auto lines = static_cast<std::uint32_t>(GetLineCount(hwnd, kind));
+        const std::int64_t target = std::int64_t{p.line} + lineDelta;
+        if (target < 0 || static_cast<std::uint64_t>(target) >= lines) lineDelta = 0;
+    }
     if (columnDelta == 0 && lineDelta == 0) return p;
     SetCaret(hwnd, Position{r.desiredColumn, p.line + lineDelta}, kind, extend);
     const Position q = GetCaret(hwnd, kind);
@@ -98,14 +102,16 @@ Position CaretSteps::Step(std::int32_t columnDelta, std::int32_t lineDelta, bool
         const std::int64_t column = std::int64_t{p.column} + columnDelta;
         r.desiredColumn = column < 0 ? 0 : static_cast<std::int32_t>(column);
     }
-    if (!haveLines_ || epoch_ != TextEpoch()) {
-        lines_ = GetLineCount(hwnd_, kind_);
-        haveLines_ = true;
-        epoch_ = TextEpoch();
+    if (lineDelta != 0) {
+        if (!haveLines_ || epoch_ != TextEpoch()) {
+            lines_ = GetLineCount(hwnd_, kind_);
+            haveLines_ = true;
+            epoch_ = TextEpoch();
+        }
+        const auto lines = static_cast<std::uint32_t>(lines_);
+        const std::int64_t target = std::int64_t{p.line} + lineDelta;
+        if (target < 0 || static_cast<std::uint64_t>(target) >= lines) lineDelta = 0;
     }
-    const auto lines = static_cast<std::uint32_t>(lines_);
-    const std::int64_t target = std::int64_t{p.line} + lineDelta;
-    if (target < 0 || static_cast<std::uint64_t>(target) >= lines) lineDelta = 0;
     if (columnDelta == 0 && lineDelta == 0) {
         caret_ = p;
         haveCaret_ = true;
@@ -516,6 +522,18 @@ char16_t LineCache::CharAt(HostWindow hwnd, const Position& p) {
     if (!Active()) return GetCharAt(hwnd, p);
     const auto column = static_cast<std::uint32_t>(p.column);
     return Read(hwnd, p.line, column).text.At(column);
+}
+
+const char16_t* LineCache::TextUpTo(HostWindow hwnd, std::int32_t line, std::uint64_t column, std::uint32_t& units,
+                                    bool& whole) {
+    if (!Active()) {
+        whole = true;
+        return Text(hwnd, line, units);
+    }
+    Entry& e = Read(hwnd, line, column);
+    whole = e.whole;
+    units = e.text.units;
+    return e.text.data.get();
 }
 
 const char16_t* LineCache::Text(HostWindow hwnd, std::int32_t line, std::uint32_t& units) {
