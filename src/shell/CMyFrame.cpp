@@ -30,10 +30,6 @@ const CustomBarRecord* RecordForBar(LPARAM lParam, std::uint32_t customBarId) {
     return record;
 }
 
-} // namespace
-
-long LiveFrameCount() { return g_liveFrames; }
-
 // The plug-in section, which keeps the command history; empty when the
 // library's file name cannot be had.
 std::u16string PluginSection() {
@@ -41,6 +37,10 @@ std::u16string PluginSection() {
     if (!GetPluginSection(section)) return {};
     return std::u16string(reinterpret_cast<const char16_t*>(section));
 }
+
+} // namespace
+
+long LiveFrameCount() { return g_liveFrames; }
 
 CMyFrame::CMyFrame(HWND hostMainWindow)
     : port(hostMainWindow), findBar(port, ModuleHandle()), commandLine(port, hostMainWindow, PluginSection()) {
