@@ -9,7 +9,9 @@ file(GLOB SHELL_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/shell/*.cpp
   ${CMAKE_SOURCE_DIR}/src/cmdline/*.cpp
   ${CMAKE_SOURCE_DIR}/src/findbar/*.cpp)
+# :normal reads its keys in the replay notation.
 add_library(Zandrel SHARED ${SHELL_SOURCES}
+  ${CMAKE_SOURCE_DIR}/hostsim/model/KeyNotation.cpp
   ${CMAKE_SOURCE_DIR}/src/resources/Zandrel.rc
   ${CMAKE_SOURCE_DIR}/src/resources/Zandrel.def)
 set_target_properties(Zandrel PROPERTIES PREFIX "" OUTPUT_NAME Zandrel)

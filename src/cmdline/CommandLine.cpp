@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "cmdline/ExRun.h"
 #include "findbar/FindBar.h"
 #include "resources/resource.h"
 #include "shell/CMyFrame.h"
@@ -50,8 +51,9 @@ void RunCommandLine(shell::CMyFrame& frame) {
     if (!text) return;
     const std::u16string command(text->begin(), text->end());
     // The host may close the frame's window while it carries the command
-    // out, so nothing of the frame is used from here on.
-    CarryOut(PlanExCommand(command), static_cast<HostWindow>(frame.hostWindow), g_startShell);
+    // out, so nothing of the frame is used from here on; the engine is
+    // used only by the range commands, which never close the window.
+    RunExCommandLine(command, ExTarget{static_cast<HostWindow>(frame.hostWindow), frame.engine.get(), g_startShell});
 }
 
 } // namespace zandrel::cmdline
