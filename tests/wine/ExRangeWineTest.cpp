@@ -1,0 +1,61 @@
+// The range commands through the real DLL and the real command-line box:
+// ':' in the view, the command typed into the box, Enter.
+#include "FindBarSupport.h"
+
+namespace zandrel::wine {
+namespace {
+
+using namespace host;
+using hostsim::HostWindow;
+
+class ExRangeWineTest : public BarTest {
+protected:
+    HostWindow& OpenWith(const std::u16string& text, Position caret) {
+        HostWindow& w = Open();
+        w.model.SetText(text);
+        w.model.SetCaret(caret);
+        SetFocus(w.view());
+        return w;
+    }
+    static std::string Document(HostWindow& w) {
+        std::u16string text;
+        for (const auto& line : w.model.Lines()) text += line.text + line.lineBreak;
+        return hostsim::ToUtf8(text);
+    }
+    static std::string Status(HostWindow& w) { return hostsim::ToUtf8(w.model.status); }
+};
+
+TEST_F(ExRangeWineTest, SubstituteOverTheWholeDocumentReportsItsCount) {
+    HostWindow& w = OpenWith(u"foo bar foo\r\nbaz\r\nfoo", Position{0, 1});
+    Keys(w, u":%s/\\<foo\\>/X/g<CR>");
+    EXPECT_EQ(Document(w), "X bar X\r\nbaz\r\nX");
+    EXPECT_EQ(w.model.Caret(), (Position{0, 2}));
+    EXPECT_EQ(Status(w), "3 substitutions on 2 lines");
+    EXPECT_EQ(GetFocus(), w.view());
+    Keys(w, u":%s/nothing/X/<CR>");
+    EXPECT_EQ(Status(w), "E486: Pattern not found: nothing");
+    EXPECT_EQ(Document(w), "X bar X\r\nbaz\r\nX");
+}
+
+TEST_F(ExRangeWineTest, GlobalDeletesEveryMatchingLine) {
+    HostWindow& w = OpenWith(u"keep 1\r\ndrop\r\nkeep 2\r\ndrop\r\ndrop", Position{0, 0});
+    Keys(w, u":g/drop/d<CR>");
+    EXPECT_EQ(Document(w), "keep 1\r\nkeep 2");
+    EXPECT_EQ(Status(w), "3 fewer lines");
+    Keys(w, u":g/./d<CR>");
+    EXPECT_EQ(Document(w), "");
+}
+
+TEST_F(ExRangeWineTest, TheVisualSelectionsLinesAreTheRangeOfAngleMarks) {
+    HostWindow& w = OpenWith(u"one\r\ntwo\r\nthree\r\nfour", Position{1, 1});
+    Keys(w, u"vj:'<,'>s/^/# /<CR>");
+    EXPECT_EQ(Document(w), "one\r\n# two\r\n# three\r\nfour");
+    EXPECT_EQ(w.model.Caret(), (Position{0, 2}));
+    EXPECT_EQ(Status(w), "2 substitutions on 2 lines");
+    // The command ended VISUAL mode.
+    Keys(w, u"x");
+    EXPECT_EQ(Document(w), "one\r\n# two\r\n three\r\nfour");
+}
+
+} // namespace
+} // namespace zandrel::wine
