@@ -23,16 +23,21 @@ protected:
         return hostsim::ToUtf8(text);
     }
     static std::string Status(HostWindow& w) { return hostsim::ToUtf8(w.model.status); }
+    // A second command: the box keeps the last one's text, so it is cleared first.
+    void Type(HostWindow& w, const std::u16string& keys) {
+        SetWindowTextW(CommandBox(w), L"");
+        Keys(w, keys);
+    }
 };
 
 TEST_F(ExRangeWineTest, SubstituteOverTheWholeDocumentReportsItsCount) {
     HostWindow& w = OpenWith(u"foo bar foo\r\nbaz\r\nfoo", Position{0, 1});
-    Keys(w, u":%s/\\<foo\\>/X/g<CR>");
+    Keys(w, u":%s/\\<lt>foo\\>/X/g<CR>");
     EXPECT_EQ(Document(w), "X bar X\r\nbaz\r\nX");
     EXPECT_EQ(w.model.Caret(), (Position{0, 2}));
     EXPECT_EQ(Status(w), "3 substitutions on 2 lines");
     EXPECT_EQ(GetFocus(), w.view());
-    Keys(w, u":%s/nothing/X/<CR>");
+    Type(w, u":%s/nothing/X/<CR>");
     EXPECT_EQ(Status(w), "E486: Pattern not found: nothing");
     EXPECT_EQ(Document(w), "X bar X\r\nbaz\r\nX");
 }
@@ -42,13 +47,13 @@ TEST_F(ExRangeWineTest, GlobalDeletesEveryMatchingLine) {
     Keys(w, u":g/drop/d<CR>");
     EXPECT_EQ(Document(w), "keep 1\r\nkeep 2");
     EXPECT_EQ(Status(w), "3 fewer lines");
-    Keys(w, u":g/./d<CR>");
+    Type(w, u":g/./d<CR>");
     EXPECT_EQ(Document(w), "");
 }
 
 TEST_F(ExRangeWineTest, TheVisualSelectionsLinesAreTheRangeOfAngleMarks) {
     HostWindow& w = OpenWith(u"one\r\ntwo\r\nthree\r\nfour", Position{1, 1});
-    Keys(w, u"vj:'<,'>s/^/# /<CR>");
+    Keys(w, u"vj:'<lt>,'>s/^/# /<CR>");
     EXPECT_EQ(Document(w), "one\r\n# two\r\n# three\r\nfour");
     EXPECT_EQ(w.model.Caret(), (Position{0, 2}));
     EXPECT_EQ(Status(w), "2 substitutions on 2 lines");
