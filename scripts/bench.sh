@@ -3,7 +3,9 @@
 #
 #  1. every workload at its own size: keys per second, host messages per key,
 #     HM_GET_LINE (0x82f) reads per key and the peak memory of a process that
-#     ran only that workload (getrusage ru_maxrss);
+#     ran only that workload (getrusage ru_maxrss); for the ex command rows
+#     (ex-s, ex-g-d) a "key" is a changed line: lines per second and host
+#     messages per changed line;
 #  2. scaling: each workload at two sizes, x1 and x100, with the host
 #     messages per key and the instructions per key (valgrind's callgrind,
 #     repeatable on a busy machine) split into the engine's own and the
@@ -48,7 +50,7 @@ bench="$build/zandrel_bench"
 # the engine's own cost per key (1: independent of the size; 100: linear in
 # a size that is the work itself: the bytes of history encoded per update).
 order=(w-code b-code e-code w-line b-line e-line 10000j count-j dd dot-dd x insert insert-dot
-       insert-right dot-after f-line t-line n-search history status)
+       insert-right dot-after f-line t-line n-search history status ex-s ex-g-d)
 declare -A expect=([history]=100)
 if [ ${#only[@]} -gt 0 ]; then order=("${only[@]}"); fi
 
