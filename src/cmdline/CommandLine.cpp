@@ -10,6 +10,7 @@
 #include "resources/resource.h"
 #include "shell/CMyFrame.h"
 #include "shell/Settings.h"
+#include "shell/Win32Port.h"
 
 namespace zandrel::cmdline {
 
@@ -27,7 +28,9 @@ void StartCommandProcessor(HostWindow owner, const ShellRequest& request) {
     const UINT length = GetSystemDirectoryW(directory, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
     const std::wstring program = std::wstring(directory) + L"\\" + Wide(request.file) + L".exe";
-    ShellExecuteW(static_cast<HWND>(owner), Wide(request.verb), program.c_str(), Wide(request.parameters),
+    // Every port of the plug-in is a frame's Win32 port.
+    const HWND window = owner ? static_cast<shell::Win32HostPort*>(owner)->window() : nullptr;
+    ShellExecuteW(window, Wide(request.verb), program.c_str(), Wide(request.parameters),
                   nullptr, SW_SHOW);
 }
 
@@ -51,9 +54,11 @@ void RunCommandLine(shell::CMyFrame& frame) {
     if (!text) return;
     const std::u16string command(text->begin(), text->end());
     // The host may close the frame's window while it carries the command
-    // out, so nothing of the frame is used from here on; the engine is
-    // used only by the range commands, which never close the window.
-    RunExCommandLine(command, ExTarget{static_cast<HostWindow>(frame.hostWindow), frame.engine.get(), g_startShell});
+    // out, so nothing of the frame is used from here on but its port, which
+    // sends nothing once the frame has closed, and its engine, kept alive
+    // here for the range commands (:normal runs keys on it).
+    const std::shared_ptr<EmulationVI> engine = frame.engine;
+    RunExCommandLine(command, ExTarget{&frame.port, engine.get(), g_startShell});
 }
 
 } // namespace zandrel::cmdline

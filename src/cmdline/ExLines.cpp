@@ -343,7 +343,7 @@ void DoNormal(ExCall& call) {
     }
     ++g_normalDepth;
     const HostWindow w = call.window();
-    for (std::int64_t l = call.first; l <= call.last && l < call.lines() && !call.failed; ++l) {
+    for (std::int64_t l = call.first; l <= call.last && l < call.lines() && !call.failed && !w->closed(); ++l) {
         if (g_normalKeys + static_cast<std::int64_t>(keys.size()) > kMaxNormalKeys) {
             call.Fail(u":normal stopped at line " + Decimal(l + 1) + u": more than " + Decimal(kMaxNormalKeys) +
                       u" keys");
@@ -353,7 +353,7 @@ void DoNormal(ExCall& call) {
         vi->ReturnToNormal();
         SetCaret(w, At(0, l), kTextPosition, false);
         const std::int64_t before = GetLineCount(w, kTextPosition);
-        for (std::size_t i = 0; i < keys.size() && !call.failed; ++i) {
+        for (std::size_t i = 0; i < keys.size() && !call.failed && !w->closed(); ++i) {
             const hostsim::KeyStroke& k = keys[i];
             if (k.character == u':' && !k.ctrl && !k.alt && vi->mode() == ModeNormal && !vi->HasPendingKeys()) {
                 // ':' opens a command line: the keys up to Enter are its

@@ -308,7 +308,7 @@ void DoGlobal(ExCall& call) {
     running = true;
     std::int64_t net = 0; // lines inserted less lines deleted
     std::int64_t done = 0;
-    for (std::size_t i = 0; i < marks.size(); ++i) {
+    for (std::size_t i = 0; i < marks.size() && !w->closed(); ++i) {
         if (!marks.Alive(i)) continue;
         const std::int64_t line = marks.Line(i);
         if (line < 0 || line >= call.lines()) continue;
