@@ -99,12 +99,24 @@ AddressContext ContextFromHost(const ExTarget& target) {
     AddressContext c;
     c.caretLine = GetCaret(w, kTextPosition).line + 1;
     c.lineCount = std::max<std::int64_t>(1, GetLineCount(w, kTextPosition));
-    if (target.engine && target.engine->mode() == ModeVisual) {
-        // The VISUAL selection being made: '< and '> are its first and last lines.
-        const Position s = GetSelectionStart(w), e = GetSelectionEnd(w);
-        c.hasVisual = true;
+    if (target.engine) {
+        // '< and '>: the lines of the VISUAL selection being made, or of the
+        // last one when VISUAL mode has ended.
+        Position s{0, 0}, e{0, 0};
+        if (target.engine->mode() == ModeVisual) {
+            s = GetSelectionStart(w);
+            e = GetSelectionEnd(w);
+            c.hasVisual = true;
+        } else if (target.engine->lastVisual().known) {
+            s = target.engine->lastVisual().start;
+            e = target.engine->lastVisual().end;
+            c.hasVisual = true;
+        }
+        // A selection that ends at column 0 of a later line (whole lines)
+        // does not take that line in.
+        const std::int64_t last = e.column == 0 && e.line > s.line ? e.line - 1 : e.line;
         c.visualFirst = std::clamp<std::int64_t>(s.line + 1, 1, c.lineCount);
-        c.visualLast = std::clamp<std::int64_t>(e.line + 1, 1, c.lineCount);
+        c.visualLast = std::clamp<std::int64_t>(last + 1, 1, c.lineCount);
     }
     c.findLine = [w](std::u16string_view pattern, std::int64_t from, bool forward, std::u16string& error) {
         return FindLineThroughHost(w, std::max<std::int64_t>(1, GetLineCount(w, kTextPosition)), pattern, from,

@@ -197,6 +197,9 @@ void EmulationVI::LeaveMode(Mode m) {
     } else if (m == ModeInsert || m == ModeReplace) {
         CaptureInsertedText();
         insertionEnd_ = GetSelectionStart(hostWindow_);
+    } else if (m == ModeVisual) {
+        // The selection as VISUAL mode ends, for the '< and '> of ex ranges.
+        lastVisual_ = VisualExtent{GetSelectionStart(hostWindow_), GetSelectionEnd(hostWindow_), true};
     }
 }
 

@@ -133,6 +133,14 @@ public:
     const std::list<ChangeRecord>& changeList() const { return changeList_; }
     Position insertionStart() const { return insertionStart_; }
     Position insertionEnd() const { return insertionEnd_; }
+    // The selection when VISUAL mode last ended (start and end in text
+    // positions); `known` is false until VISUAL mode has ended once.
+    struct VisualExtent {
+        Position start{0, 0};
+        Position end{0, 0};
+        bool known = false;
+    };
+    const VisualExtent& lastVisual() const { return lastVisual_; }
     bool searchForward() const { return searchForward_; }
     void setSearchForward(bool forward) { searchForward_ = forward; }
     KeyCode lastFindKey() const { return lastFindKey_; }
@@ -163,6 +171,7 @@ private:
     std::list<ChangeRecord> changeList_;
     Position insertionStart_{0, 0};
     Position insertionEnd_{0, 0};
+    VisualExtent lastVisual_;
     bool searchForward_ = true;
     KeyCode lastFindKey_ = 0;
     KeyCode lastFindChar_ = 0;

@@ -197,6 +197,11 @@ TEST_F(ExRangeCommandsTest, VisualMarksNameTheSelectedLines) {
     Run(u"'<,'>s/^/# /");
     EXPECT_EQ(Utf8(Marked()), Utf8(u"one\r\n#   two\r\n|# three\r\nfour\r\nfive"));
     EXPECT_EQ(vi->mode(), ModeNormal);
+    // After VISUAL mode ended, '< and '> are the lines it ended on.
+    Type(u"ggVj<Esc>G");
+    Run(u"'<,'>d");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"|# three\r\nfour\r\nfive"));
+    Start(kFive);
     host.status.clear();
     Run(u"'<,'>d");
     EXPECT_EQ(Utf8(host.status), "E20: Mark not set");
