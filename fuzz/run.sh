@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (key sequences into the engine, the history
 # value decoder, the ex-command tokenizer, the ex range parser, the Vim
-# pattern translation and the :s replacement expander) with
+# pattern translation, the :s replacement expander and the ex commands on
+# the stand-in host) with
 # clang (fuzzer, address and undefined-behaviour sanitizers) and runs each
 # for a few seconds over its corpus in fuzz/corpus/<name>. Exits non-zero
 # when a target fails to build or finds a crash.
@@ -26,6 +27,7 @@ declare -A sources=(
   [ex_range_fuzzer]="src/cmdline/ExRange.cpp src/cmdline/VimPattern.cpp"
   [ex_pattern_fuzzer]="src/cmdline/VimPattern.cpp"
   [ex_replacement_fuzzer]="src/cmdline/Replacement.cpp src/cmdline/VimPattern.cpp"
+  [ex_commands_fuzzer]="src/cmdline/ExCommands.cpp src/cmdline/ExLines.cpp src/cmdline/ExRange.cpp src/cmdline/ExRun.cpp src/cmdline/LineMarks.cpp src/cmdline/Replacement.cpp src/cmdline/Substitute.cpp src/cmdline/VimPattern.cpp $(cd "$root" && echo src/engine/*.cpp hostsim/model/*.cpp)"
 )
 
 # Libraries a target links beside the sanitizer runtimes.
@@ -33,6 +35,7 @@ declare -A libraries=(
   [ex_range_fuzzer]="-lpcre2-16"
   [ex_pattern_fuzzer]="-lpcre2-16"
   [ex_replacement_fuzzer]="-lpcre2-16"
+  [ex_commands_fuzzer]="-lpcre2-16"
 )
 
 # Options of a target beside the common ones: key sequences of up to a few
@@ -43,7 +46,7 @@ declare -A options=(
 
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(engine_keys_fuzzer history_decoder_fuzzer ex_tokenizer_fuzzer
-                                     ex_range_fuzzer ex_pattern_fuzzer ex_replacement_fuzzer)
+                                     ex_range_fuzzer ex_pattern_fuzzer ex_replacement_fuzzer ex_commands_fuzzer)
 
 for name in "${targets[@]}"; do
   [ -n "${sources[$name]+x}" ] || { echo "unknown fuzz target: $name" >&2; exit 2; }
