@@ -57,6 +57,19 @@ struct ExCall {
     }
 };
 
+// One level of a command that may run itself again (:normal, @:, :g),
+// counted in `depth` for as long as it runs, whatever way it ends.
+class Nested {
+public:
+    explicit Nested(int& depth) : depth_(depth) { ++depth_; }
+    ~Nested() { --depth_; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+
+private:
+    int& depth_;
+};
+
 // --- host steps the commands share (ExLines.cpp) ---
 
 // A line's text without its break; empty for a missing line.

@@ -341,7 +341,7 @@ void DoNormal(ExCall& call) {
         call.Fail(u"E192: Recursive use of :normal too deep");
         return;
     }
-    ++g_normalDepth;
+    const Nested nested(g_normalDepth);
     const HostWindow w = call.window();
     for (std::int64_t l = call.first; l <= call.last && l < call.lines() && !call.failed && !w->closed(); ++l) {
         if (g_normalKeys + static_cast<std::int64_t>(keys.size()) > kMaxNormalKeys) {
@@ -378,7 +378,6 @@ void DoNormal(ExCall& call) {
     // The caret stays where the keys left it.
     const Position caret = GetCaret(w, kTextPosition);
     call.CaretTo(caret.line, caret.column);
-    --g_normalDepth;
     vi->SendStatus();
 }
 

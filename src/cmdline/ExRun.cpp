@@ -227,10 +227,7 @@ int g_nesting = 0; // command lines run from :normal's keys
 
 void RunExCommandLine(std::u16string_view text, const ExTarget& target) {
     if (g_nesting == 0) ResetNormalKeys(); // one key budget for a typed command line and all it runs
-    struct Nesting {
-        Nesting() { ++g_nesting; }
-        ~Nesting() { --g_nesting; }
-    } nesting;
+    const Nested nesting(g_nesting);
     const std::vector<std::u16string> tokens = SplitCommandLine(text);
     if (tokens.empty()) return;
     ExMemory& memory = Memory();
@@ -248,10 +245,9 @@ void RunExCommandLine(std::u16string_view text, const ExTarget& target) {
             return;
         }
         if (g_depth >= kMaxExDepth) return;
-        ++g_depth;
+        const Nested nested(g_depth);
         const std::u16string again = memory.lastCommandLine;
         RunExCommandLine(again, target);
-        --g_depth;
         return;
     }
     memory.lastCommandLine = std::u16string(text);

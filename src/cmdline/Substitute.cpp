@@ -242,8 +242,8 @@ void DoRepeatSubstitute(ExCall& call) {
 }
 
 void DoGlobal(ExCall& call) {
-    static bool running = false;
-    if (running) {
+    static int running = 0;
+    if (running > 0) {
         call.Fail(u"E147: Cannot do :global recursive");
         return;
     }
@@ -305,7 +305,7 @@ void DoGlobal(ExCall& call) {
         return;
     }
     LineMarks marks(std::move(marked));
-    running = true;
+    const Nested nested(running);
     std::int64_t net = 0; // lines inserted less lines deleted
     std::int64_t done = 0;
     for (std::size_t i = 0; i < marks.size() && !w->closed(); ++i) {
@@ -334,7 +334,6 @@ void DoGlobal(ExCall& call) {
         }
         ++done;
     }
-    running = false;
     if (call.failed) return;
     const std::int64_t delta = net;
     if (call.substitutions > 0)

@@ -234,6 +234,13 @@ TEST_F(ExRangeCommandsTest, BadInputEndsWithAMessageOrABoundedResult) {
         {u"|x", u"normal :normal :normal :normal :normal :normal :normal :normal :normal :normal x", u"|x"},
         {doc, u"%s/\\v^(a|aa)+$/x/", doc, u"E363: pattern uses more memory than 'maxmempattern'"},
     });
+    // A failure in the middle of :g (out of memory, as the export boundary
+    // reports it) leaves :g usable.
+    Start(u"|a1\r\na2");
+    port.failAllocationOn = host::HM_INSERT_TEXT;
+    EXPECT_THROW(Run(u"g/a/s/a/b/"), std::bad_alloc);
+    Run(u"g/a/s/a/c/");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"c1\r\n|c2"));
     Start(u"|ab");
     Run(u"s/a/" + std::u16string(10000, u'y') + u"/");
     EXPECT_EQ(host.Lines()[0].text.size(), 10001u);
