@@ -1,6 +1,7 @@
 #include "cmdline/ExRun.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "cmdline/ExCall.h"
 #include "cmdline/VimPattern.h"
@@ -226,7 +227,21 @@ int g_nesting = 0; // command lines run from :normal's keys
 }
 
 void RunExCommandLine(std::u16string_view text, const ExTarget& target) {
-    if (g_nesting == 0) ResetNormalKeys(); // one key budget for a typed command line and all it runs
+    // A typed command line and everything it runs (:normal on every line,
+    // command lines in its keys) have one count of keys and one engine
+    // budget of puts and repeated steps, as one key has.
+    struct SharedBudget {
+        EmulationVI* engine;
+        explicit SharedBudget(EmulationVI* e) : engine(e) {
+            ResetNormalKeys();
+            if (engine) engine->ShareKeyBudget(true);
+        }
+        ~SharedBudget() {
+            if (engine) engine->ShareKeyBudget(false);
+        }
+    };
+    std::optional<SharedBudget> budget;
+    if (g_nesting == 0) budget.emplace(target.engine);
     const Nested nesting(g_nesting);
     const std::vector<std::u16string> tokens = SplitCommandLine(text);
     if (tokens.empty()) return;

@@ -104,6 +104,14 @@ public:
     // How many of `wanted` repeated steps the key being handled may still
     // send (DispatchKey starts each key with kMaxStepsPerKey); takes them.
     std::uint32_t TakeSteps(std::uint32_t wanted);
+    // While shared, the keys given to DispatchKey draw on one budget of put
+    // units and repeated steps, started by the first of them, instead of one
+    // each: the keys an ex command line runs (:normal on every line of a
+    // range) stay within what one key may do.
+    void ShareKeyBudget(bool shared) {
+        budgetShared_ = shared;
+        sharedBudgetStarted_ = false;
+    }
 
     // --- insert and replace mode, repeat ---
     bool InsertModeKey(KeyCode code);
@@ -181,6 +189,8 @@ private:
     std::size_t putUnitsLeft_ = kMaxPutUnits;
     bool putThisKey_ = false;
     std::uint32_t stepsLeft_ = kMaxStepsPerKey;
+    bool budgetShared_ = false;
+    bool sharedBudgetStarted_ = false;
     const char16_t* notice_ = nullptr;
 
     // Motions.cpp: the motion table's handlers, and the lines the word motion
