@@ -124,6 +124,7 @@ public:
     void ReturnToNormal();
     void SyncOverwrite(Mode m);
     std::u16string StatusText() const;
+    void BuildStatusText(std::u16string& text) const;
     void SendStatus() const;
     // Shows `text` (a literal: it is not copied) after the status line's
     // selection size until the next key.
@@ -192,6 +193,9 @@ private:
     bool budgetShared_ = false;
     bool sharedBudgetStarted_ = false;
     const char16_t* notice_ = nullptr;
+
+    // The status line's text as last sent (SendStatus).
+    mutable std::u16string statusText_;
 
     // Motions.cpp: the motion table's handlers, and the lines the word motion
     // reads while one key is handled.
