@@ -392,18 +392,21 @@ bool g_lineCacheEnabled = true;
 
 // Host commands that move only the caret, the selection or the view, or flip
 // the overwrite toggle: none of them touches the text.
-constexpr std::uint32_t kCommandsThatKeepText[] = {
-    cmd::SelectAll,       cmd::ToggleOverwrite,  cmd::SelectLine,          cmd::Right,
-    cmd::Left,            cmd::WordRight,        cmd::WordLeft,            cmd::Up,
-    cmd::Down,            cmd::PageUp,           cmd::PageDown,            cmd::LineStart,
-    cmd::LineEnd,         cmd::LogicalLineEnd,   cmd::DocumentStart,       cmd::DocumentEnd,
-    cmd::ScrollLineUp,    cmd::ScrollLineDown,   cmd::ExtendRight,         cmd::ExtendLeft,
-    cmd::ExtendWordRight, cmd::ExtendWordLeft,   cmd::ExtendUp,            cmd::ExtendDown,
-    cmd::ExtendPageUp,    cmd::ExtendPageDown,   cmd::ExtendLineStart,     cmd::ExtendLineEnd,
-    cmd::ExtendDocumentEnd, cmd::CancelSelection, cmd::FindNext,           cmd::FindPrevious,
-    cmd::FindWordNext,    cmd::FindWordPrevious, cmd::MatchBracket,        cmd::ExtendMatchBracket,
-    cmd::FirstNonBlank,   cmd::ExtendFirstNonBlank,
-};
+bool KeepsText(std::uintptr_t command) {
+    switch (command) {
+    case cmd::SelectAll: case cmd::ToggleOverwrite: case cmd::SelectLine: case cmd::Right:
+    case cmd::Left: case cmd::WordRight: case cmd::WordLeft: case cmd::Up:
+    case cmd::Down: case cmd::PageUp: case cmd::PageDown: case cmd::LineStart:
+    case cmd::LineEnd: case cmd::LogicalLineEnd: case cmd::DocumentStart: case cmd::DocumentEnd:
+    case cmd::ScrollLineUp: case cmd::ScrollLineDown: case cmd::ExtendRight: case cmd::ExtendLeft:
+    case cmd::ExtendWordRight: case cmd::ExtendWordLeft: case cmd::ExtendUp: case cmd::ExtendDown:
+    case cmd::ExtendPageUp: case cmd::ExtendPageDown: case cmd::ExtendLineStart: case cmd::ExtendLineEnd:
+    case cmd::ExtendDocumentEnd: case cmd::CancelSelection: case cmd::FindNext: case cmd::FindPrevious:
+    case cmd::FindWordNext: case cmd::FindWordPrevious: case cmd::MatchBracket: case cmd::ExtendMatchBracket:
+    case cmd::FirstNonBlank: case cmd::ExtendFirstNonBlank: return true;
+    default: return false;
+    }
+}
 
 // Lines longer than this are not kept between keys.
 constexpr std::size_t kKeptBufferUnits = std::size_t{1} << 16;
@@ -426,10 +429,7 @@ bool MayChangeText(std::uint32_t msg, std::uintptr_t wParam) {
     case HM_GET_SEL_TEXT:
     case HM_GET_LINE:
     case HM_SET_STATUS: return false;
-    case HM_EXEC_COMMAND:
-        for (const std::uint32_t c : kCommandsThatKeepText)
-            if (c == wParam) return false;
-        return true;
+    case HM_EXEC_COMMAND: return !KeepsText(wParam);
     default: return true;
     }
 }
