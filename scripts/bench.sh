@@ -2,17 +2,10 @@
 # Builds the native benchmarks (Release) and prints two tables:
 #
 #  1. every workload at its own size: keys per second, host messages per key,
-<<<<<<< HEAD
-#     HM_GET_LINE (0x82f) reads per key and the peak memory of a process that
-#     ran only that workload (getrusage ru_maxrss); for the ex command rows
-#     (ex-s, ex-g-d) a "key" is a changed line: lines per second and host
-#     messages per changed line;
-=======
 #     HM_GET_LINE (0x82f) reads per key and the peak memory of the workload
 #     alone: its document, engine and keys, run in a process of its own,
 #     without what the driver process held before (/proc/self/clear_refs
 #     resets the peak, VmHWM reads it);
->>>>>>> origin/main
 #  2. scaling: each workload at two sizes, x1 and x100, with the host
 #     messages per key and the instructions per key (valgrind's callgrind,
 #     repeatable on a busy machine) split into the engine's own and the
@@ -55,10 +48,12 @@ bench="$build/zandrel_bench"
 
 # The rows in the order of the table; the x100/x1 ratio each should show for
 # the engine's own cost per key (1: independent of the size; 100: linear in
-# a size that is the work itself: the bytes of history encoded per update).
+# a size that is the work itself: the bytes of history encoded per update,
+# the lines between the brackets of di().
 order=(w-code b-code e-code w-line b-line e-line 10000j count-j dd dot-dd x insert insert-dot
-       insert-right dot-after f-line t-line n-search history status ex-s ex-g-d)
-declare -A expect=([history]=100)
+       insert-right dot-after f-line t-line n-search history status di-far ciw-line dtx-line count-insert
+       ex-s ex-g-d)
+declare -A expect=([history]=100 [di-far]=100)
 if [ ${#only[@]} -gt 0 ]; then order=("${only[@]}"); fi
 
 declare -A what unit small large table

@@ -102,22 +102,20 @@ AddressContext ContextFromHost(const ExTarget& target) {
     c.lineCount = std::max<std::int64_t>(1, GetLineCount(w, kTextPosition));
     if (target.engine) {
         // '< and '>: the lines of the VISUAL selection being made, or of the
-        // last one when VISUAL mode has ended.
-        Position s{0, 0}, e{0, 0};
+        // last one (gv's) when VISUAL mode has ended.
+        VisualSelection v;
         if (target.engine->mode() == ModeVisual) {
-            s = GetSelectionStart(w);
-            e = GetSelectionEnd(w);
-            c.hasVisual = true;
-        } else if (target.engine->lastVisual().known) {
-            s = target.engine->lastVisual().start;
-            e = target.engine->lastVisual().end;
-            c.hasVisual = true;
+            v.anchor = GetSelectionStart(w);
+            v.caret = GetSelectionEnd(w);
+            v.valid = true;
+        } else {
+            v = target.engine->lastVisualSelection();
         }
-        // A selection that ends at column 0 of a later line (whole lines)
-        // does not take that line in.
-        const std::int64_t last = e.column == 0 && e.line > s.line ? e.line - 1 : e.line;
-        c.visualFirst = std::clamp<std::int64_t>(s.line + 1, 1, c.lineCount);
-        c.visualLast = std::clamp<std::int64_t>(last + 1, 1, c.lineCount);
+        if (v.valid) {
+            c.hasVisual = true;
+            c.visualFirst = std::clamp<std::int64_t>(v.firstLine() + 1, 1, c.lineCount);
+            c.visualLast = std::clamp<std::int64_t>(v.lastLine() + 1, 1, c.lineCount);
+        }
     }
     c.findLine = [w](std::u16string_view pattern, std::int64_t from, bool forward, std::u16string& error) {
         return FindLineThroughHost(w, std::max<std::int64_t>(1, GetLineCount(w, kTextPosition)), pattern, from,
