@@ -39,13 +39,13 @@ struct ExCommandRun {
         cmdline::Memory() = cmdline::ExMemory{};
     }
     std::uint64_t Substitute() {
-        cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get(), nullptr});
+        cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get()});
         Check(s.host.Lines()[0].text.find(u'y') != std::u16string::npos, ":%s did not substitute");
         s.host.ClearTrace();
         return static_cast<std::uint64_t>((lines + 1) / 2);
     }
     std::uint64_t Delete() {
-        cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get(), nullptr});
+        cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get()});
         Check(s.host.LineCount() == (lines + 1) / 2, ":g/drop/d did not delete half the lines");
         s.host.ClearTrace();
         return static_cast<std::uint64_t>(lines / 2);

@@ -2,9 +2,10 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# The portable pieces of the command line and the find bar (ex tokenizer and
-# command table, history value codec, find flags); the DLL compiles the same
-# files with the rest of src/cmdline and src/findbar.
+# The portable pieces of the bar's components (ex tokenizer and command table,
+# settings store, find options and search steps, history lists and their
+# value codec); the DLL compiles the same files with the components' Win32
+# parts.
 add_library(zandrel_bar_core STATIC
   ${CMAKE_SOURCE_DIR}/src/cmdline/ExCommands.cpp
   ${CMAKE_SOURCE_DIR}/src/cmdline/ExLines.cpp
@@ -14,8 +15,11 @@ add_library(zandrel_bar_core STATIC
   ${CMAKE_SOURCE_DIR}/src/cmdline/Replacement.cpp
   ${CMAKE_SOURCE_DIR}/src/cmdline/Substitute.cpp
   ${CMAKE_SOURCE_DIR}/src/cmdline/VimPattern.cpp
+  ${CMAKE_SOURCE_DIR}/src/settings/ProfileStore.cpp
   ${CMAKE_SOURCE_DIR}/src/findbar/FindFlags.cpp
-  ${CMAKE_SOURCE_DIR}/src/findbar/HistoryValue.cpp)
+  ${CMAKE_SOURCE_DIR}/src/findbar/Search.cpp
+  ${CMAKE_SOURCE_DIR}/src/history/HistoryList.cpp
+  ${CMAKE_SOURCE_DIR}/src/history/HistoryValue.cpp)
 # PCRE2 with 16-bit code units, from Debian's libpcre2-dev.
 find_path(PCRE2_INCLUDE_DIR pcre2.h REQUIRED)
 find_library(PCRE2_16_LIBRARY pcre2-16 REQUIRED)

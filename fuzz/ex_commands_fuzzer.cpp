@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (int n = 0; n < 4 && size > 0; ++n) {
         const std::u16string command = FuzzText(data, size, 300, 0x0A);
-        cmdline::RunExCommandLine(command, cmdline::ExTarget{port, vi.get(), nullptr});
+        cmdline::RunExCommandLine(command, cmdline::ExTarget{port, vi.get()});
         CheckHost(*host);
         host->ClearTrace();
     }

@@ -224,7 +224,7 @@ namespace {
 int g_nesting = 0; // command lines run from :normal's keys
 }
 
-void RunExCommandLine(std::u16string_view text, const ExTarget& target) {
+std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExTarget& target) {
     // A typed command line and everything it runs (:normal on every line,
     // command lines in its keys) have one count of keys and one engine
     // budget of puts and repeated steps, as one key has.
@@ -242,26 +242,25 @@ void RunExCommandLine(std::u16string_view text, const ExTarget& target) {
     if (g_nesting == 0) budget.emplace(target.engine);
     const Nested nesting(g_nesting);
     const std::vector<std::u16string> tokens = SplitCommandLine(text);
-    if (tokens.empty()) return;
+    if (tokens.empty()) return std::nullopt;
     ExMemory& memory = Memory();
     // The fixed names act as they always have, whatever follows them.
     if (IsExCommandName(tokens[0])) {
         memory.lastCommandLine = std::u16string(text);
-        CarryOut(PlanExCommand(text), target.window, target.startShell);
-        return;
+        CarryOut(PlanExCommand(text), target.window, nullptr);
+        return std::nullopt;
     }
     std::size_t start = 0;
     while (start < text.size() && (text[start] == u':' || IsBlank(text[start]))) ++start;
     if (text.substr(start, 2) == u"@:") {
         if (memory.lastCommandLine.empty()) {
             SendStatusText(target.window, u"E30: No previous command line");
-            return;
+            return std::nullopt;
         }
-        if (g_depth >= kMaxExDepth) return;
+        if (g_depth >= kMaxExDepth) return std::nullopt;
         const Nested nested(g_depth);
         const std::u16string again = memory.lastCommandLine;
-        RunExCommandLine(again, target);
-        return;
+        return RunExCommandLine(again, target);
     }
     memory.lastCommandLine = std::u16string(text);
     // Read the range and name without the host first: only a range command
@@ -269,20 +268,22 @@ void RunExCommandLine(std::u16string_view text, const ExTarget& target) {
     const Parsed dry = Parse(text, DryContext());
     if (dry.range.error.empty() && dry.command) {
         RunRange(text, target, false);
-        return;
+        return std::nullopt;
     }
     const ExPlan plan = PlanExCommand(text);
     if (!plan.messages.empty() || plan.runsShell) {
-        CarryOut(plan, target.window, target.startShell);
-        return;
+        CarryOut(plan, target.window, nullptr);
+        if (plan.runsShell) return plan.shell;
+        return std::nullopt;
     }
     // A line number reads as before ('0' and '-3' do nothing); any other
     // address alone moves the caret there ($, ., '<, /pattern/, .+3).
     const char16_t c = start < text.size() ? text[start] : 0;
     const bool number = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-';
-    if (number) return;
+    if (number) return std::nullopt;
     if (!dry.range.error.empty() || (dry.range.addresses > 0 && dry.name.empty() && dry.argument.empty()))
         RunRange(text, target, true);
+    return std::nullopt;
 }
 
 } // namespace zandrel::cmdline

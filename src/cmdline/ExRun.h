@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,19 +18,19 @@ class EmulationVI;
 
 namespace zandrel::cmdline {
 
-// Where a command line runs: the host main window, its engine (null while
+// Where a command line runs: the frame's port and its engine (null while
 // the emulation is off: :normal then has nothing to run keys on, and there
-// is no VISUAL selection for '< and '>) and the starter of '!' commands.
+// is no VISUAL selection for '< and '>).
 struct ExTarget {
     HostWindow window = nullptr;
     EmulationVI* engine = nullptr;
-    ShellStarter startShell = nullptr;
 };
 
 // Runs the whole text of the command-line box: a fixed name of ExCommands.h
 // as that table says, a line number as before (12, 12abc), and otherwise
-// the range commands of this file.
-void RunExCommandLine(std::u16string_view text, const ExTarget& target);
+// the range commands of this file. A '!' command is returned for the
+// caller to start (the command processor is a window of the shell's).
+std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExTarget& target);
 
 // What the ex commands remember between command lines, shared by every
 // window as vi shares them: the last pattern, replacement and :s flags, and

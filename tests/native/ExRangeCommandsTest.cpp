@@ -27,7 +27,7 @@ protected:
         Memory() = ExMemory{};
     }
     void Run(const std::u16string& command) {
-        RunExCommandLine(command, ExTarget{&port, vi.get(), nullptr});
+        RunExCommandLine(command, ExTarget{&port, vi.get()});
     }
     // The status line unless it is the engine's mode text.
     std::u16string Status() const {
