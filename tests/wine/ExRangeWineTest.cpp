@@ -42,13 +42,16 @@ TEST_F(ExRangeWineTest, SubstituteOverTheWholeDocumentReportsItsCount) {
     EXPECT_EQ(Document(w), "X bar X\r\nbaz\r\nX");
 }
 
-TEST_F(ExRangeWineTest, GlobalDeletesEveryMatchingLine) {
-    HostWindow& w = OpenWith(u"keep 1\r\ndrop\r\nkeep 2\r\ndrop\r\ndrop", Position{0, 0});
-    Keys(w, u":g/drop/d<CR>");
-    EXPECT_EQ(Document(w), "keep 1\r\nkeep 2");
-    EXPECT_EQ(Status(w), "3 fewer lines");
-    Type(w, u":g/./d<CR>");
-    EXPECT_EQ(Document(w), "");
+// Moves and substitutes rather than deletes: a cut would write the system
+// clipboard that the Wine tests running beside this one read.
+TEST_F(ExRangeWineTest, GlobalRunsItsCommandOnEveryMarkedLine) {
+    HostWindow& w = OpenWith(u"keep 1\r\ndrop a\r\nkeep 2\r\ndrop b\r\ndrop c", Position{0, 0});
+    Keys(w, u":g/drop/m0<CR>");
+    EXPECT_EQ(Document(w), "drop c\r\ndrop b\r\ndrop a\r\nkeep 1\r\nkeep 2");
+    EXPECT_EQ(w.model.Caret(), (Position{0, 0}));
+    Type(w, u":v/drop/s/$/!/<CR>");
+    EXPECT_EQ(Document(w), "drop c\r\ndrop b\r\ndrop a\r\nkeep 1!\r\nkeep 2!");
+    EXPECT_EQ(Status(w), "2 substitutions on 2 lines");
 }
 
 TEST_F(ExRangeWineTest, TheVisualSelectionsLinesAreTheRangeOfAngleMarks) {
