@@ -104,6 +104,9 @@ struct Faults {
     // Not 0: HM_GET_LINE and HM_GET_SEL_TEXT answer every size request (no
     // buffer) with this 32-bit value, such as 0x7FFFFFFF or 0xFFFFFFFF.
     std::uint32_t sizeAnswer = 0;
+    // HM_GET_LINE copies a line only into a buffer with room for all of it;
+    // a smaller buffer is left as it was (the size is still answered).
+    bool lineReadsWholeOnly = false;
     // The window closes synchronously inside the commands that may close it
     // (4116 to 4119): onCloseWindow runs during the command (the Win32
     // program sends the plug-in its frame-close event there and destroys the

@@ -210,10 +210,6 @@ bool EmulationVI::InsertModeKey(KeyCode code) {
 }
 
 void EmulationVI::CaptureInsertedText() {
-    if (replaying_) {
-        AnchorInsertion();
-        return;
-    }
     const Position point = GetSelectionStart(hostWindow_);
     const bool before = point.line < insertionStart_.line ||
                         (point.line == insertionStart_.line && point.column < insertionStart_.column);

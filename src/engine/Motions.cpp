@@ -224,29 +224,10 @@ struct MotionHandlers {
         return kMotionDone;
     }
 
-    // ; and , (kReverse): the last f, F, t or T again, reversed for ','.
-    // The find records what it ran; the last-find fields are put back so that
-    // they keep describing the command the user typed.
-    static int RepeatFind(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
-        if (vi.lastFindKey_ == 0) return kNotHandled;
-        const KeyCode savedKey = vi.lastFindKey_;
-        const KeyCode savedChar = vi.lastFindChar_;
-        const std::int32_t savedCount = vi.lastFindCount_;
-        KeyCode k = savedKey;
-        if ((m.flags & kReverse) != 0) {
-            switch (k) {
-            case u'f': k = u'F'; break;
-            case u'F': k = u'f'; break;
-            case u't': k = u'T'; break;
-            case u'T': k = u't'; break;
-            default: break;
-            }
-        }
-        const int r = vi.FindCharacter(k, savedChar, static_cast<std::uint32_t>(savedCount), extend);
-        vi.lastFindKey_ = savedKey;
-        vi.lastFindChar_ = savedChar;
-        vi.lastFindCount_ = savedCount;
-        return r;
+    // ; and , (kReverse): the last f, F, t or T again, reversed for ',', to
+    // the count-th match.
+    static int RepeatFind(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
+        return vi.RepeatFind((m.flags & kReverse) != 0, count, extend, false);
     }
 
     // w, W, b, B, e, E: kToStart, kBigWord and kBackward say which.
@@ -279,24 +260,33 @@ struct MotionHandlers {
         LineCache& lines = vi.wordLines_;
 
         // 1. The first step, so that a caret already on a word's end (e) or
-        // start (b) goes on to the next one.
+        // start (b) goes on to the next one. Where the caret it leaves is
+        // known (read back, and no HM_AFTER_EXTEND sent since), step 2 does
+        // not ask for it again.
+        Position known{0, 0};
+        bool haveKnown = false;
         if (!backward && !toStart) {
-            MoveCaretBy(hwnd, 1, 0, extend, kTextPosition);
+            known = MoveCaretBy(hwnd, 1, 0, extend, kTextPosition);
+            haveKnown = !extend;
         } else if (backward && toStart) {
-            const Position c = GetCaret(hwnd, kTextPosition);
-            if (c.column == 0) {
-                if (c.line > 0) {
-                    const std::int32_t above = c.line - 1;
-                    MoveCaretTo(hwnd, lines.Length(hwnd, above), above, extend);
+            known = GetCaret(hwnd, kTextPosition);
+            haveKnown = true;
+            if (known.column == 0) {
+                if (known.line > 0) {
+                    const std::int32_t above = known.line - 1;
+                    known = MoveCaretFrom(hwnd, known, lines.Length(hwnd, above), above, extend);
                 }
             } else {
-                MoveCaretBy(hwnd, -1, 0, extend, kTextPosition);
+                known = MoveCaretBy(hwnd, -1, 0, extend, kTextPosition);
+                haveKnown = !extend;
             }
         }
 
         // 2.
-        Position cur = GetCaret(hwnd, kTextPosition);
+        Position cur = haveKnown ? known : GetCaret(hwnd, kTextPosition);
         RefreshDesiredColumn(cur);
+        // Where the caret is until the walk places it.
+        const Position start = cur;
 
         // 3. Walk one position at a time; line ends are positions whose
         // character is a line break, a blank.
@@ -334,9 +324,9 @@ struct MotionHandlers {
                 // the last one. Everything else finds nothing.
                 if (cp == 0 || kp == CharClass::Blank) break;
                 if (!stopAfterChange) {
-                    caret = MoveCaretTo(hwnd, prev.column, prev.line, extend);
+                    caret = MoveCaretFrom(hwnd, start, prev.column, prev.line, extend);
                 } else if (extend && !backward && next.line == cur.line) {
-                    caret = MoveCaretTo(hwnd, next.column, next.line, extend);
+                    caret = MoveCaretFrom(hwnd, start, next.column, next.line, extend);
                 } else {
                     break;
                 }
@@ -346,13 +336,13 @@ struct MotionHandlers {
                     cur = next;
                     continue;
                 }
-                caret = MoveCaretTo(hwnd, next.column, next.line, extend);
+                caret = MoveCaretFrom(hwnd, start, next.column, next.line, extend);
             } else {
                 if (kp == CharClass::Blank || kp == kn) {
                     cur = next;
                     continue;
                 }
-                caret = MoveCaretTo(hwnd, prev.column, prev.line, extend);
+                caret = MoveCaretFrom(hwnd, start, prev.column, prev.line, extend);
             }
 
             // 4. With extend, backward motions tell the host the selection

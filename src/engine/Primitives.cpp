@@ -20,44 +20,21 @@ std::uint32_t TextUnitsOf(std::intptr_t answer) {
     return units <= kMaxTextUnits ? units : 0;
 }
 
-Position GetCaret(HostWindow hwnd, std::uint32_t kind) {
-    Position p{0, 0};
-    SendToHost(hwnd, HM_GET_CARET_POS, kind, &p);
-    return p;
-}
+// The primitives below that send one message are thin wrappers of the
+// port's members.
+Position GetCaret(HostWindow hwnd, std::uint32_t kind) { return hwnd->Caret(kind); }
 
-Position GetSelectionStart(HostWindow hwnd) {
-    Position p{0, 0};
-    SendToHost(hwnd, HM_GET_SEL_START, kTextPosition, &p);
-    return p;
-}
+Position GetSelectionStart(HostWindow hwnd) { return hwnd->SelectionStart(); }
 
-Position GetSelectionEnd(HostWindow hwnd) {
-    Position p{0, 0};
-    SendToHost(hwnd, HM_GET_SEL_END, kTextPosition, &p);
-    return p;
-}
+Position GetSelectionEnd(HostWindow hwnd) { return hwnd->SelectionEnd(); }
 
-std::int32_t GetLineCount(HostWindow hwnd, std::uint32_t kind) {
-    return static_cast<std::int32_t>(SendToHost(hwnd, HM_GET_LINES, kind, std::intptr_t{0}));
-}
+std::int32_t GetLineCount(HostWindow hwnd, std::uint32_t kind) { return hwnd->LineCount(kind); }
 
-Position GetScrollPosition(HostWindow hwnd) {
-    Position p{0, 0};
-    SendToHost(hwnd, HM_GET_SCROLL_POS, 0, &p);
-    return p;
-}
+Position GetScrollPosition(HostWindow hwnd) { return hwnd->ScrollPosition(); }
 
-Position GetPageSize(HostWindow hwnd) {
-    Position p{0, 0};
-    SendToHost(hwnd, HM_GET_PAGE_SIZE, 0, &p);
-    return p;
-}
+Position GetPageSize(HostWindow hwnd) { return hwnd->PageSize(); }
 
-void SetScrollPosition(HostWindow hwnd, const Position& p) {
-    Position copy = p;
-    SendToHost(hwnd, HM_SET_SCROLL_POS, 0, &copy);
-}
+void SetScrollPosition(HostWindow hwnd, const Position& p) { hwnd->SetScrollPosition(p); }
 
 std::int32_t GetLineLength(HostWindow hwnd, std::int32_t line) {
     LineRequest request{0, kLineTextOnly, static_cast<std::uint32_t>(line)};
@@ -67,12 +44,14 @@ std::int32_t GetLineLength(HostWindow hwnd, std::int32_t line) {
 }
 
 void SetCaret(HostWindow hwnd, const Position& p, std::uint32_t kind, bool extend) {
-    Position copy = p;
-    SendToHost(hwnd, HM_SET_CARET_POS, kind + (extend ? kExtendFlag : 0), &copy);
+    hwnd->SetCaret(p, kind, extend);
 }
 
 Position MoveCaretTo(HostWindow hwnd, std::int32_t column, std::int32_t line, bool extend) {
-    const Position caret = GetCaret(hwnd, kTextPosition);
+    return MoveCaretFrom(hwnd, GetCaret(hwnd, kTextPosition), column, line, extend);
+}
+
+Position MoveCaretFrom(HostWindow hwnd, const Position& caret, std::int32_t column, std::int32_t line, bool extend) {
     if (caret.column == column && caret.line == line) return caret;
     SetCaret(hwnd, Position{column, line}, kTextPosition, extend);
     return GetCaret(hwnd, kTextPosition);
@@ -301,9 +280,13 @@ std::uint32_t ReadLineInto(HostWindow hwnd, std::int32_t line, LineBuffer& buffe
     request.bufferUnits = units;
     const auto filled = static_cast<std::uint32_t>(
         SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), buffer.data.get()));
+    // A read that fails after the size was given has written nothing to
+    // rely on: the line reads as no text rather than as the buffer's old
+    // content.
+    if (filled == 0) return 0;
     // A host that wrote less than it asked room for has ended the line with
     // its zero there; nothing after it is looked at.
-    buffer.units = filled > 0 && filled < units ? filled : units;
+    buffer.units = filled < units ? filled : units;
     buffer.data[buffer.units - 1] = u'\0';
     return units;
 }
@@ -321,12 +304,14 @@ std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Positi
     // An empty range has no text to read: a caret move in INSERT mode with
     // nothing typed since the last capture does not copy its line.
     if (from == to) return 0;
-    std::u16string line;
+    // Read as ReadLineText reads (the same two requests), into a buffer
+    // that is not cleared first: a few units typed on a long line would
+    // otherwise cost the engine the whole line.
+    LineBuffer line;
     // 64-bit so that a last line of INT32_MAX ends the loop.
     for (std::int64_t l = from.line; l <= to.line && !KeyMustEnd(hwnd); ++l) {
-        line.clear();
-        const std::uint32_t units = ReadLineText(hwnd, static_cast<std::int32_t>(l), line);
-        if (units == 0) continue;
+        if (ReadLineInto(hwnd, static_cast<std::int32_t>(l), line) == 0) continue;
+        const std::uint32_t units = line.units;
         const auto first = static_cast<std::uint32_t>(l == from.line ? from.column : 0);
         const auto end = l == to.line ? static_cast<std::uint32_t>(to.column) : units - 1;
         if (first < end) {
@@ -334,7 +319,7 @@ std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Positi
             // which is not part of the document.
             const std::uint32_t last = end < units - 1 ? end : units - 1;
             if (first < last) {
-                text.append(line, first, last - first);
+                text.append(line.data.get() + first, last - first);
                 appended += last - first;
             }
         }
@@ -377,11 +362,8 @@ std::uint32_t CountTrailingLineFeeds(const std::u16string& text) {
 }
 
 bool ReadClipboardText(std::u16string& text) {
-    Platform* platform = CurrentPlatform();
-    if (!platform) return false;
-    const bool ok = platform->GetClipboardUnicodeText(text);
-    platform->CloseClipboard();
-    return ok;
+    ClipboardOpening clipboard(CurrentPlatform());
+    return clipboard.ReadText(text);
 }
 
 } // namespace zandrel
@@ -510,17 +492,36 @@ LineCache::Entry& LineCache::Read(HostWindow hwnd, std::int32_t line, std::uint6
     }
     const std::uint64_t wanted =
         std::max({std::uint64_t{kPrefixUnits}, 2 * column + 2, 2 * std::uint64_t{e.text.units}});
-    const std::uint32_t units = wanted >= e.full ? e.full : static_cast<std::uint32_t>(wanted);
-    if (e.text.capacity < units) {
-        e.text.data.reset(new char16_t[units]);
-        e.text.capacity = units;
+    std::uint32_t units = wanted >= e.full ? e.full : static_cast<std::uint32_t>(wanted);
+    // Room for the whole line even when fewer units are asked for, so that
+    // a host that wrote the whole line regardless would still write inside
+    // the buffer; the room it does not write is never touched.
+    if (e.text.capacity < e.full) {
+        e.text.data.reset(new char16_t[e.full]);
+        e.text.capacity = e.full;
     }
     request.bufferUnits = units;
-    const auto filled = static_cast<std::uint32_t>(
+    // A host that honours a smaller buffer ends the copy with a zero in its
+    // last unit. The unit is marked first, so a host that wrote nothing
+    // there (it ignored the short buffer, or copies only whole lines) is
+    // noticed, and the whole line is read instead of the buffer's old content.
+    e.text.data[units - 1] = kUnwritten;
+    auto filled = static_cast<std::uint32_t>(
         SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), e.text.data.get()));
+    if (units < e.full && (filled == 0 || e.text.data[units - 1] != u'\0')) {
+        units = e.full;
+        request.bufferUnits = units;
+        filled = static_cast<std::uint32_t>(
+            SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), e.text.data.get()));
+    }
+    if (filled == 0) { // the read failed: no text, as for a missing line
+        e.text.units = 0;
+        e.whole = true;
+        return e;
+    }
     // A host that wrote less than it asked room for has ended the line with
     // its zero there; nothing after it is looked at.
-    e.text.units = filled > 0 && filled < units ? filled : units;
+    e.text.units = filled < units ? filled : units;
     e.text.data[e.text.units - 1] = u'\0';
     e.whole = units == e.full || e.text.units < units;
     return e;

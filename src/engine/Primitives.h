@@ -53,6 +53,9 @@ std::int32_t GetLineLength(HostWindow hwnd, std::int32_t line);
 
 void SetCaret(HostWindow hwnd, const Position& p, std::uint32_t kind, bool extend);
 Position MoveCaretTo(HostWindow hwnd, std::int32_t column, std::int32_t line, bool extend);
+// MoveCaretTo with the caret already read (and not moved since): the same
+// move without reading it again.
+Position MoveCaretFrom(HostWindow hwnd, const Position& caret, std::int32_t column, std::int32_t line, bool extend);
 Position MoveCaretBy(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lineDelta, bool extend,
                      std::uint32_t kind);
 
@@ -123,7 +126,8 @@ std::uint32_t GetSelectedText(HostWindow hwnd, std::u16string& text);
 bool HasSelection(HostWindow hwnd);
 void InsertText(HostWindow hwnd, const std::u16string& text);
 std::uint32_t CountTrailingLineFeeds(const std::u16string& text);
-// The clipboard must already be open; closes it in every case.
+// The clipboard's Unicode text: opens the clipboard and closes it again on
+// every path; false when it cannot be opened or holds no text.
 bool ReadClipboardText(std::u16string& text);
 
 // --- lines read while one key is handled ---------------------------------
@@ -188,6 +192,9 @@ private:
     // A long line is first copied this far, or twice as far as the column
     // asked for; each further copy goes at least twice as far as the last.
     static constexpr std::uint32_t kPrefixUnits = 4096;
+    // Written into a short read's last unit before the read; a noncharacter
+    // no host puts there when it honours the buffer's size.
+    static constexpr char16_t kUnwritten = u'\uFFFF';
 
     bool Active(); // held and enabled; forgets lines made stale by a text change
     Entry& EntryFor(std::int32_t line);

@@ -11,15 +11,6 @@ namespace zandrel {
 using namespace host;
 
 int EmulationVI::RepeatLastChange(std::uint32_t count) {
-    // What the replay types is not read back: the record the replay makes of
-    // itself is dropped for the snapshot at the end of every pass, and
-    // reading its insertion back would copy the lines it typed into.
-    struct Replaying {
-        bool& flag;
-        const bool was;
-        explicit Replaying(bool& f) : flag(f), was(f) { flag = true; }
-        ~Replaying() { flag = was; }
-    } replaying(replaying_);
     const std::uint32_t passes = std::min(count, kMaxBlindRepeats);
     for (std::uint32_t pass = 0; pass < passes; ++pass) {
         // A counted '.' ends when the commands it repeats have used the
@@ -34,13 +25,34 @@ int EmulationVI::RepeatLastChange(std::uint32_t count) {
             // stored without entry actions so the command sees a selection.
             if (record.dx != 0 || record.dy != 0) mode_ = ModeVisual;
             MoveCaretBy(hostWindow_, record.dx, record.dy, true, kTextPosition);
-            ExecuteParsed(ParsedCommand{record.firstKey, record.secondKey, record.count});
+            ExecuteParsed(ParsedCommand{record.firstKey, record.secondKey, record.count, record.thirdKey,
+                                        record.fourthKey});
             if ((mode_ == ModeInsert || mode_ == ModeReplace) && !record.text.empty()) ReplayInsertion(record.text);
+            // A counted insertion (3ix) inserts its copies as its ESC did.
+            if (insertRepeats_ > 0 && (mode_ == ModeInsert || mode_ == ModeReplace)) FinishCountedInsertion();
         }
         if (mode_ != ModeNormal) SetMode(ModeNormal);
         changeList_ = std::move(snapshot);
     }
     return kDone;
+}
+
+void EmulationVI::FinishCountedInsertion() {
+    const std::uint32_t copies = std::min(insertRepeats_, kMaxBlindRepeats) - 1;
+    insertRepeats_ = 0;
+    if (changeList_.empty()) return;
+    CaptureInsertedText();
+    // The copies go through the replay of recorded insertions, as '.' does;
+    // the record keeps the text typed once (the replay's special keys would
+    // otherwise be recorded again).
+    const std::u16string typed = changeList_.back().text;
+    for (std::uint32_t i = 0; i < copies; ++i) {
+        if (mode_ != ModeInsert || KeyStopped()) break;
+        if (insertOnNewLines_) ExecuteCommand(cmd::NewLineBelow);
+        ReplayInsertion(typed);
+    }
+    if (!changeList_.empty()) changeList_.back().text = typed;
+    AnchorInsertion();
 }
 
 void EmulationVI::ReplayInsertion(const std::u16string& text) {

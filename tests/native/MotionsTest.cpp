@@ -513,7 +513,9 @@ TEST_F(Searches, SemicolonAndCommaRepeatTheLastFindAndKeepItsFields) {
         {u"a.b.c.|d", u"F.;", u"a.b|.c.d"},
         {u"|a.b.c.d", u"f.;,", u"a|.b.c.d"},  // ',' reverses f to F
         {u"a.b.c.|d", u"F.,", u"a.b.c|.d"},  // ... and F to f: no other one to the right
-        {u"|a.b.c.d", u"2f.;", u"a.b|.c.d"}, // the stored count is not used
+        {u"|a.b.c.d", u"2f.;", u"a.b.c|.d"}, // 2f. goes to the second; ';' has a count of its own
+        {u"|a.b.c.d", u"f.2;", u"a.b.c|.d"},
+        {u"|a.b.c.d", u"f.9;", u"a|.b.c.d"}, // not that many: the caret stays
         {u"|ab.cd.e", u"t.;", u"a|b.cd.e"},  // t stops before: ';' finds the same '.'
         {u"|ab.cd.e", u"t.l;", u"ab.c|d.e"},
         {u"ab.cd.|e", u"T.h,", u"ab.cd|.e"}, // ',' reverses T to t
@@ -648,6 +650,23 @@ TEST_F(WordLineReads, ALongLineIsCopiedInAFewPiecesPerKey) {
     // w to 5, 1000w to 5005, 1000e to the end of the 2001st word, 500b back
     // 500 word starts, 500ge to the end of the 500th word before.
     EXPECT_EQ(host.Caret(), (Position{(2001 - 500 - 499) * 5 - 2, 0}));
+}
+
+TEST_F(WordLineReads, AHostThatCopiesOnlyWholeLinesGivesTheSameMotions) {
+    // Such a host leaves a buffer shorter than the line untouched: the first
+    // piece of a long line is then read whole instead of as stale units.
+    const std::u16string doc = u"|" + Repeated(u"ab.cd ", 1500) + u";x;\r\nx y";
+    for (const char16_t* keys : {u"990w", u"1000e3000E", u"2000w1990b", u"f;;t;F;", u"wdwP"}) {
+        Start(doc);
+        Type(keys);
+        const Position expected = host.Caret();
+        const std::u16string text = host.Text();
+        Start(doc);
+        host.faults.lineReadsWholeOnly = true;
+        Type(keys);
+        EXPECT_EQ(host.Caret(), expected) << Utf8(keys);
+        EXPECT_EQ(Utf8(host.Text()), Utf8(text)) << Utf8(keys);
+    }
 }
 
 TEST_F(WordLineReads, AHostThatHasNoLinesLeavesTheCaretWhereItIs) {
