@@ -177,7 +177,7 @@ const char* ModeText(Mode m) {
 // Checks the host's document; returns its size in units. An input whose
 // puts have grown the document beyond kMostUnits ends there: every key
 // stays bounded, but a run of such keys would only slow the search down.
-constexpr std::size_t kMostUnits = std::size_t{1} << 21;
+constexpr std::size_t kMostUnits = std::size_t{1} << 18;
 
 // Likewise an input whose keys have sent this many host messages in all
 // ends there: keys that each stop at the ceiling are bounded, but a run of

@@ -944,11 +944,12 @@ void HostModel::ExecuteCommand(std::uint32_t command) {
             if (first == last) {
                 // One line: a TAB inserted at its start, without copying the
                 // line (a counted indent of a long line would copy it each time).
-                auto moved = [&](Position p) {
-                    if (p.line == first && p.column > 0) ++p.column;
+                const std::int32_t line = first;
+                auto moved = [line](Position p) {
+                    if (p.line == line && p.column > 0) ++p.column;
                     return p;
                 };
-                Edit(Position{0, first}, Position{0, first}, u"\t", moved(caret_), moved(anchor_));
+                Edit(Position{0, line}, Position{0, line}, u"\t", moved(caret_), moved(anchor_));
             } else {
                 ReplaceLines(first, last, [](const std::u16string& t) { return u"\t" + t; },
                              [](std::int32_t, std::int32_t col) { return col > 0 ? col + 1 : col; });
