@@ -8,12 +8,20 @@ include(GoogleTest)
 add_library(zandrel_bar_core STATIC
   ${CMAKE_SOURCE_DIR}/src/cmdline/ExCommands.cpp
   ${CMAKE_SOURCE_DIR}/src/findbar/FindFlags.cpp
-  ${CMAKE_SOURCE_DIR}/src/findbar/HistoryValue.cpp)
+  ${CMAKE_SOURCE_DIR}/src/findbar/HistoryValue.cpp
+  ${CMAKE_SOURCE_DIR}/src/findbar/ToolbarTable.cpp)
 target_link_libraries(zandrel_bar_core PUBLIC zandrel_engine)
+
+# The key reference (docs/keys.md), printed from the tables: make_keys, and
+# the library the drift test shares with it.
+add_library(zandrel_keys STATIC ${CMAKE_SOURCE_DIR}/tools/keys/KeyReference.cpp)
+target_link_libraries(zandrel_keys PUBLIC zandrel_bar_core zandrel_engine hostsim_model)
+add_executable(make_keys tools/make_keys.cpp)
+target_link_libraries(make_keys PRIVATE zandrel_keys)
 
 file(GLOB NATIVE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
 add_executable(native_tests ${NATIVE_TEST_SOURCES})
-target_link_libraries(native_tests PRIVATE zandrel_bar_core zandrel_engine hostsim_model GTest::gtest GTest::gtest_main)
+target_link_libraries(native_tests PRIVATE zandrel_keys zandrel_bar_core zandrel_engine hostsim_model GTest::gtest GTest::gtest_main)
 target_compile_definitions(native_tests PRIVATE
   ZANDREL_RESOURCE_DIR="${CMAKE_SOURCE_DIR}/src/resources"
   ZANDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -31,6 +31,7 @@ struct ExCommand {
     std::array<std::u16string_view, 3> names;
     std::array<Step, 2> alone;
     std::array<Step, 2> withArgument{};
+    KeyDoc doc{}; // what the key reference says of the command
 };
 
 // Compared in order, exactly and case-sensitively; the first match acts.
@@ -129,6 +130,15 @@ ExPlan PlanExCommand(std::u16string_view text) {
         plan.shell = ShellRequest{u"open", u"cmd", u"/k " + name.substr(1)};
     }
     return plan;
+}
+
+void DescribeExCommands(DocRows& out) {
+    for (const ExCommand& row : kExCommands) {
+        DocRow doc{"ex command", {}, nullptr, {}, kInCommandLine, row.doc, false};
+        for (std::u16string_view name : row.names)
+            if (!name.empty()) doc.keys.push_back(u":" + std::u16string(name));
+        out.push_back(doc);
+    }
 }
 
 void CarryOut(const ExPlan& plan, HostWindow window, ShellStarter startShell) {

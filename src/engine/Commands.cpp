@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "engine/EmulationVI.h"
+#include "engine/KeyDoc.h"
 #include "engine/Platform.h"
 
 namespace zandrel {
@@ -30,6 +31,7 @@ struct CommandRow {
     unsigned flags;
     Mode then;         // switched to after the step; ModeNone keeps the mode
     int result;
+    KeyDoc doc;        // what the key reference says of the key
 };
 
 void Run(EmulationVI& vi, std::uint32_t command) { ExecuteHostCommand(vi.hostWindow(), command); }
@@ -253,6 +255,15 @@ int EmulationVI::DoCommand(KeyCode key, std::uint32_t count, bool hasSelection) 
         return row.result;
     }
     return kNotHandled;
+}
+
+void DescribeCommands(DocRows& out) {
+    for (const CommandRow& row : kCommands) {
+        // A row that needs a selection is an operator without one.
+        const unsigned modes = (row.flags & kNeedsSelection) != 0 ? kInVisual : kInNormal | kInVisual;
+        out.push_back(DocRow{"command", {KeyNotation(row.key)}, nullptr, {row.key}, modes, row.doc,
+                             row.result == kDoneRecorded});
+    }
 }
 
 std::uint32_t EmulationVI::TakePutCopies(std::uint32_t copies, std::size_t units) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/EmulationVI.h"
+#include "engine/KeyDoc.h"
 
 namespace zandrel {
 
@@ -26,6 +27,7 @@ struct InsertKeyRow {
     KeyCode code;
     Action action;
     std::uint32_t command;
+    KeyDoc doc; // what the key reference says of the key
 };
 
 constexpr InsertKeyRow kInsertKeys[] = {
@@ -125,6 +127,16 @@ void PerformList(HostWindow hw, const std::vector<ListEntry>& list) {
 }
 
 } // namespace
+
+void DescribeInsertKeys(DocRows& out) {
+    for (const InsertKeyRow& row : kInsertKeys) {
+        // The key is recorded with the typed text, and so repeated with it,
+        // unless it takes back what was typed or ends the insertion.
+        const bool recorded = row.action != Action::DeleteTyped && row.action != Action::LeaveMode;
+        out.push_back(DocRow{"insert-mode", {KeyNotation(row.code)}, nullptr, {row.code}, kInInsert | kInReplace,
+                             row.doc, recorded});
+    }
+}
 
 bool EmulationVI::InsertModeKey(KeyCode code) {
     const auto row = std::find_if(std::begin(kInsertKeys), std::end(kInsertKeys),

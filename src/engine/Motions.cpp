@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/EmulationVI.h"
+#include "engine/KeyDoc.h"
 
 namespace zandrel {
 
@@ -71,6 +72,7 @@ struct Motion {
     std::int32_t columns;        // Step: columns per step
     std::int32_t lines;          // Step: lines per step
     std::uint32_t kind;          // Step: text or display position
+    KeyDoc doc;                  // what the key reference says of the key
 };
 
 struct MotionHandlers {
@@ -367,17 +369,19 @@ using H = MotionHandlers;
 
 // Row builders: a host command without and with extend; a caret step of
 // `columns` and `lines` in `kind`; any other handler with its flags.
-constexpr Motion Command(KeyCode key, std::uint32_t plain, std::uint32_t extended) {
-    return Motion{key, H::HostCommand, 0, plain, extended, 0, 0, 0};
+// Each ends with the row's description.
+constexpr Motion Command(KeyCode key, std::uint32_t plain, std::uint32_t extended, KeyDoc doc = {}) {
+    return Motion{key, H::HostCommand, 0, plain, extended, 0, 0, 0, doc};
 }
-constexpr Motion Steps(KeyCode key, std::int32_t columns, std::int32_t lines, std::uint32_t kind) {
-    return Motion{key, H::Step, 0, 0, 0, columns, lines, kind};
+constexpr Motion Steps(KeyCode key, std::int32_t columns, std::int32_t lines, std::uint32_t kind,
+                       KeyDoc doc = {}) {
+    return Motion{key, H::Step, 0, 0, 0, columns, lines, kind, doc};
 }
-constexpr Motion Run(KeyCode key, MotionFn run, unsigned flags = 0) {
-    return Motion{key, run, flags, 0, 0, 0, 0, 0};
+constexpr Motion Run(KeyCode key, MotionFn run, unsigned flags = 0, KeyDoc doc = {}) {
+    return Motion{key, run, flags, 0, 0, 0, 0, 0, doc};
 }
-constexpr Motion WordSearch(KeyCode key, std::uint32_t command) {
-    return Motion{key, H::WordSearch, 0, command, 0, 0, 0, 0};
+constexpr Motion WordSearch(KeyCode key, std::uint32_t command, KeyDoc doc = {}) {
+    return Motion{key, H::WordSearch, 0, command, 0, 0, 0, 0, doc};
 }
 
 using key::WithCtrl;
@@ -474,6 +478,12 @@ int EmulationVI::DoMotion(KeyCode key, std::uint32_t count, bool extend) {
 bool EmulationVI::MoveByWord(bool extend, bool toStart, bool bigWord, bool backward) {
     Position caret{0, 0};
     return MotionHandlers::WordRun(*this, extend, toStart, bigWord, backward, caret);
+}
+
+void DescribeMotions(DocRows& out) {
+    for (const Motion& m : kMotions)
+        out.push_back(DocRow{"motion", {KeyNotation(m.key)}, nullptr, {m.key}, kInNormal | kInVisual | kAfterOperator,
+                             m.doc, false});
 }
 
 } // namespace zandrel

@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "engine/EmulationVI.h"
+#include "engine/KeyDoc.h"
 
 namespace zandrel {
 
@@ -51,6 +52,7 @@ struct OperatorRow {
     OperatorStep act;
     std::uint32_t command; // the host command the step runs on the selection
     int result;
+    KeyDoc doc;            // what the key reference says of the operator
 };
 
 // d and y: cut or copy.
@@ -139,6 +141,7 @@ struct PairRow {
     unsigned flags;
     Mode then;
     int result;
+    KeyDoc doc; // what the key reference says of the pair
 };
 
 void RunCommand(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) { Run(vi, row.command); }
@@ -278,6 +281,21 @@ int EmulationVI::FindCharacter(KeyCode key, KeyCode ch, std::uint32_t count, boo
         break;
     }
     return kDone;
+}
+
+void DescribeOperators(DocRows& out) {
+    for (const OperatorRow& row : kOperators) {
+        const std::u16string key = KeyNotation(row.key);
+        out.push_back(DocRow{"operator", {key + u"{motion}", key + key}, nullptr, {row.key}, kInNormal, row.doc,
+                             row.result == kDoneRecorded});
+    }
+    for (const PairRow& row : kPairs) {
+        const std::u16string second = row.key2 == kAnyKey ? u"{char}" : KeyNotation(row.key2);
+        DocRow doc{"two-key", {KeyNotation(row.key1) + second}, nullptr, {row.key1}, kInNormal | kInVisual, row.doc,
+                   row.result == kDoneRecorded};
+        if (row.key2 != kAnyKey) doc.codes.push_back(row.key2);
+        out.push_back(doc);
+    }
 }
 
 } // namespace zandrel

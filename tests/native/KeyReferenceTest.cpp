@@ -1,0 +1,128 @@
+// The key reference: docs/keys.md is what the tables print (make_keys), every
+// row of every table has a description, and every key name in it types the
+// row's key.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "TestHost.h"
+#include "tools/keys/KeyReference.h"
+
+#ifndef ZANDREL_SOURCE_DIR
+#error "ZANDREL_SOURCE_DIR must name the repository's root"
+#endif
+
+namespace zandrel::testing {
+namespace {
+
+using keys::Reference;
+using keys::Section;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The first line in which two texts differ, both versions.
+std::string FirstDifference(const std::string& want, const std::string& got) {
+    std::istringstream a(want), b(got);
+    std::string la, lb;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, la));
+        const bool moreB = static_cast<bool>(std::getline(b, lb));
+        if (!moreA && !moreB) return "none";
+        if (!moreA || !moreB || la != lb)
+            return "line " + std::to_string(line) + ": the tables give\n  " + (moreA ? la : "(end)") +
+                   "\ndocs/keys.md has\n  " + (moreB ? lb : "(end)");
+    }
+}
+
+TEST(KeyReferenceTest, EveryRowOfEveryTableHasADescription) {
+    const Reference ref = keys::BuildReference();
+    std::string all;
+    for (const std::string& p : ref.problems) all += "\n  " + p;
+    EXPECT_TRUE(ref.problems.empty()) << ref.problems.size() << " table rows cannot go into the key reference:"
+                                      << all;
+}
+
+TEST(KeyReferenceTest, DocsKeysMdIsWhatTheTablesPrint) {
+    const std::string want = keys::BuildReference().markdown;
+    const std::string got = ReadFile(std::string(ZANDREL_SOURCE_DIR) + "/docs/keys.md");
+    EXPECT_TRUE(want == got) << "docs/keys.md differs from the tables; run build/native/make_keys docs/keys.md\n"
+                             << "first difference, " << FirstDifference(want, got);
+}
+
+// Typing the name the reference prints gives the row's key code: with the
+// key table the plug-in starts with, or with the one rebuilt from a US
+// layout (Backspace has a code in each).
+class KeyNamesTest : public EngineTest {};
+
+TEST_F(KeyNamesTest, EveryKeyNameTypesTheKeyOfItsRow) {
+    std::vector<KeyCode> codes;
+    for (const Section& section : keys::CollectSections())
+        for (const DocRow& row : section.rows) codes.insert(codes.end(), row.codes.begin(), row.codes.end());
+    ASSERT_FALSE(codes.empty());
+    for (const KeyCode code : codes) {
+        const std::u16string name = KeyNotation(code);
+        std::vector<hostsim::KeyStroke> strokes;
+        ASSERT_TRUE(hostsim::ParseKeys(name, strokes)) << Utf8(name);
+        ASSERT_EQ(strokes.size(), 1u) << Utf8(name);
+        const hostsim::KeyStroke& k = strokes[0];
+        ResetKeyTable();
+        const KeyCode stored = KeyCodeFor(k.virtualKey, k.shift, k.ctrl);
+        RebuildKeyTable();
+        const KeyCode rebuilt = KeyCodeFor(k.virtualKey, k.shift, k.ctrl);
+        EXPECT_TRUE(code == stored || code == rebuilt)
+            << Utf8(name) << " types " << std::hex << stored << " or " << rebuilt << ", the row has " << code;
+    }
+}
+
+// What the reference does with rows it cannot show, and with rows that
+// read alike.
+TEST(KeyReferenceTest, RowsWithoutADescriptionOrWithTwoMeaningsAreNamed) {
+    const DocRow described{"motion", {u"w"}, nullptr, {u'w'}, kInNormal, KeyDoc{"a word forward", kDocCount}, false};
+    struct Case {
+        const char* name;
+        DocRows rows;
+        const char* problem; // the start of the one problem; null for none
+        const char* line;    // a line the section must hold; null for none
+    } cases[] = {
+        {"no description", {DocRow{"motion", {u"gq"}, nullptr, {}, kInNormal, KeyDoc{}, false}},
+         "the motion table's row for `gq` has no description", nullptr},
+        {"empty description", {DocRow{"command", {u"x"}, nullptr, {}, kInNormal, KeyDoc{""}, false}},
+         "the command table's row for `x` has no description", nullptr},
+        {"two lines", {DocRow{"command", {u"x"}, nullptr, {}, kInNormal, KeyDoc{"a\nb"}, false}},
+         "the command table's row for `x` has a description of more than one line", nullptr},
+        {"a key with two meanings",
+         {described, DocRow{"motion", {u"w"}, nullptr, {}, kInNormal, KeyDoc{"something else"}, false}},
+         "the motion table's row for `w`: a key of it is described twice, differently", nullptr},
+        {"a key twice with one meaning", {described, described}, nullptr,
+         "| `w` | N | a word forward | yes |  |"},
+        {"rows alike share a line",
+         {described, DocRow{"motion", {u"<S-Right>"}, nullptr, {}, kInNormal, KeyDoc{"a word forward", kDocCount},
+                            false}},
+         nullptr, "| `w`, `<S-Right>` | N | a word forward | yes |  |"},
+        {"a button", {DocRow{"find toolbar", {u"<A-c>"}, "Match Case", {}, kInFindBar, KeyDoc{"exact case"}, false}},
+         nullptr, "| `<A-c>` | / | \"Match Case\": exact case |  |  |"},
+        {"a bar in a key", {DocRow{"motion", {u"|"}, nullptr, {}, kInNormal | kInVisual, KeyDoc{"a column"}, true}},
+         nullptr, "| `\\|` | N V | a column |  | yes |"},
+    };
+    for (const Case& c : cases) {
+        const Reference ref = keys::RenderReference({Section{"Test", "Rows.", c.rows}});
+        if (c.problem) {
+            ASSERT_EQ(ref.problems.size(), 1u) << c.name;
+            EXPECT_EQ(ref.problems[0].rfind(c.problem, 0), 0u) << c.name << ": " << ref.problems[0];
+        } else {
+            EXPECT_TRUE(ref.problems.empty()) << c.name << ": " << ref.problems[0];
+        }
+        if (c.line) EXPECT_NE(ref.markdown.find(std::string(c.line) + "\n"), std::string::npos) << c.name << "\n"
+                                                                                            << ref.markdown;
+    }
+}
+
+} // namespace
+} // namespace zandrel::testing
