@@ -1,6 +1,6 @@
 // The vi engine of one host main window: its mode, the keys typed but not yet
 // consumed, the last repeatable change, and the memories commands share. It
-// drives the editor only through host messages (engine/HostPort.h).
+// drives the editor only through its frame's host port (engine/HostPort.h).
 #pragma once
 
 #include <cstddef>
@@ -75,7 +75,9 @@ public:
     EmulationVI& operator=(const EmulationVI&) = delete;
 
     // --- keys ---
-    // One key-down with the routing's virtual key; true when consumed.
+    // One key-down with the routing's virtual key; true when consumed. No
+    // exception leaves it: a key whose handling fails is consumed, clears the
+    // pending keys and says so in the status line.
     bool TranslateKey(unsigned virtualKey, bool shift, bool ctrl);
     bool DispatchKey(KeyCode code);
     ParsedCommand ParsePendingKeys() const;
@@ -115,12 +117,19 @@ public:
     void SyncOverwrite(Mode m);
     std::u16string StatusText() const;
     void SendStatus() const;
+    // Shows `text` (a literal: it is not copied) after the status line's
+    // selection size until the next key.
+    void ShowNotice(const char16_t* text) { notice_ = text; }
+    const char16_t* notice() const { return notice_; }
 
     // --- state the shell and the tests read ---
     Mode mode() const { return mode_; }
     const std::vector<KeyCode>& pendingKeys() const { return pendingKeys_; }
     bool HasPendingKeys() const { return !pendingKeys_.empty(); }
     HostWindow hostWindow() const { return hostWindow_; }
+    // The host closed the frame's window during a call: the engine sends
+    // nothing more and ends the key.
+    bool FrameClosed() const { return hostWindow_ && hostWindow_->closed(); }
     const std::list<ChangeRecord>& changeList() const { return changeList_; }
     Position insertionStart() const { return insertionStart_; }
     Position insertionEnd() const { return insertionEnd_; }
@@ -131,10 +140,21 @@ public:
     std::int32_t lastFindCount() const { return lastFindCount_; }
 
 private:
+    // A key whose handling threw: nothing pending, back to NORMAL, and the
+    // reason in the status line.
+    void AbandonKey(const char16_t* why) noexcept;
     void EnterMode(Mode m);
     void LeaveMode(Mode m);
-    // Feeds a recorded insertion's units through InsertModeKey (Repeat.cpp).
+    // Feeds a recorded insertion's units through InsertModeKey, the runs of
+    // plain units between its special keys as one text each (Repeat.cpp).
     void ReplayInsertion(const std::u16string& text);
+    void ReplayUnit(char16_t unit);
+    void ReplayText(const std::u16string& run);
+    // REPLACE: deletes what `typed` units overwrote from the caret on; false
+    // when the host's caret does not allow the count to be worked out.
+    bool DeleteOverwritten(std::int64_t typed);
+    // Whether InsertModeKey takes the code as a special key (InsertMode.cpp).
+    static bool IsInsertModeKey(KeyCode code);
     void ExecuteCommand(std::uint32_t command) const { ExecuteHostCommand(hostWindow_, command); }
 
     Mode mode_ = ModeNone;
@@ -152,6 +172,7 @@ private:
     std::size_t putUnitsLeft_ = kMaxPutUnits;
     bool putThisKey_ = false;
     std::uint32_t stepsLeft_ = kMaxStepsPerKey;
+    const char16_t* notice_ = nullptr;
 
     // Motions.cpp: the motion table's handlers, and the lines the word motion
     // reads while one key is handled.

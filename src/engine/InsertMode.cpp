@@ -126,7 +126,15 @@ void PerformList(HostWindow hw, const std::vector<ListEntry>& list) {
     }
 }
 
+const InsertKeyRow* FindInsertKey(KeyCode code) {
+    const auto row = std::find_if(std::begin(kInsertKeys), std::end(kInsertKeys),
+                                  [code](const InsertKeyRow& r) { return r.code == code; });
+    return row == std::end(kInsertKeys) ? nullptr : row;
+}
+
 } // namespace
+
+bool EmulationVI::IsInsertModeKey(KeyCode code) { return FindInsertKey(code) != nullptr; }
 
 void DescribeInsertKeys(DocRows& out) {
     for (const InsertKeyRow& row : kInsertKeys) {
@@ -139,9 +147,8 @@ void DescribeInsertKeys(DocRows& out) {
 }
 
 bool EmulationVI::InsertModeKey(KeyCode code) {
-    const auto row = std::find_if(std::begin(kInsertKeys), std::end(kInsertKeys),
-                                  [code](const InsertKeyRow& r) { return r.code == code; });
-    if (row == std::end(kInsertKeys)) return false;
+    const InsertKeyRow* row = FindInsertKey(code);
+    if (!row) return false;
 
     std::vector<ListEntry> list;
     switch (row->action) {

@@ -28,6 +28,11 @@ std::int32_t Plus(std::int32_t v, std::int32_t d) {
 // more steps than lines cannot move the caret further.
 constexpr std::uint32_t kUncheckedRepeats = 1000;
 
+// Line motions of up to this many lines send the host's line step for each
+// line; longer ones move the caret to the line in one move, which costs the
+// caret and line count reads besides.
+constexpr std::uint32_t kLineStepsSent = 2;
+
 enum class CharClass { Blank, Word, Punctuation, Other };
 
 CharClass ClassOf(char16_t c, bool bigWord) {
@@ -89,33 +94,15 @@ struct MotionHandlers {
         return kMotionDone;
     }
 
-    // MoveCaretBy (the row's columns and lines, in its kind), count times. A step that ends
-    // where the one before it ended has met an edge: every further step would
-    // be the same, so the repeat stops there.
+    // MoveCaretBy (the row's columns and lines, in its kind), count times.
     static int Step(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
-        bool moved = false;
-        Position last{0, 0};
-        CaretSteps steps(vi.hostWindow_, m.kind);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const Position q = steps.Step(m.columns, m.lines, extend);
-            if (moved && q == last) break;
-            last = q;
-            moved = true;
-        }
+        MoveCaretRepeatedly(vi.hostWindow_, m.columns, m.lines, count, extend, m.kind);
         return kMotionDone;
     }
 
     // l: one column right, count times, never past the end of the line.
     static int StepRight(EmulationVI& vi, const Motion&, std::uint32_t count, bool extend) {
-        bool moved = false;
-        Position last{0, 0};
-        for (std::uint32_t i = 0; i < count; ++i) {
-            if (IsCaretAtLineEnd(vi.hostWindow_)) break;
-            const Position q = MoveCaretBy(vi.hostWindow_, 1, 0, extend, kTextPosition);
-            if (moved && q == last) break;
-            last = q;
-            moved = true;
-        }
+        MoveRightInLine(vi.hostWindow_, count, extend);
         return kMotionDone;
     }
 
@@ -132,12 +119,29 @@ struct MotionHandlers {
             if (static_cast<std::uintmax_t>(bound) < n) n = static_cast<std::uint32_t>(bound);
         }
         const bool down = (m.flags & kBackward) == 0;
-        const std::uint32_t step = down ? (extend ? cmd::ExtendDown : cmd::Down)
-                                        : (extend ? cmd::ExtendUp : cmd::Up);
-        for (std::uint32_t i = 0; i < n; ++i) ExecuteHostCommand(hwnd, step);
+        if (n > kLineStepsSent && StepBatching()) {
+            MoveToLineOf(hwnd, down, n, extend);
+        } else {
+            const std::uint32_t step = down ? (extend ? cmd::ExtendDown : cmd::Down)
+                                            : (extend ? cmd::ExtendUp : cmd::Up);
+            for (std::uint32_t i = 0; i < n; ++i) ExecuteHostCommand(hwnd, step);
+        }
         ExecuteHostCommand(hwnd, extend ? cmd::ExtendLineStart : cmd::LineStart);
         ExecuteHostCommand(hwnd, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
         return kMotionDone;
+    }
+
+    // The line n lines down (or up) from the caret's, or the last (first)
+    // one when fewer are left: where n line steps of the host end. The
+    // column does not matter, the line motion goes to the line's start next.
+    static void MoveToLineOf(HostWindow hwnd, bool down, std::uint32_t n, bool extend) {
+        const Position p = GetCaret(hwnd, kDisplayPosition);
+        const std::int64_t lines = static_cast<std::uint32_t>(GetLineCount(hwnd, kDisplayPosition));
+        const std::int64_t first = std::int64_t{p.line} + (down ? 1 : -1);
+        if (first < 0 || first >= lines) return;
+        const std::int64_t end = std::int64_t{p.line} + (down ? std::int64_t{n} : -std::int64_t{n});
+        const std::int64_t line = std::clamp<std::int64_t>(end, 0, std::min<std::int64_t>(lines - 1, std::numeric_limits<std::int32_t>::max()));
+        SetCaret(hwnd, Position{0, static_cast<std::int32_t>(line)}, kDisplayPosition, extend);
     }
 
     // Ctrl+D and Ctrl+U (kBackward): caret and view half a page.
