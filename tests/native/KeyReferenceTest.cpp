@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 
 #include "TestHost.h"
+#include "findbar/ToolbarTable.h"
 #include "tools/keys/KeyReference.h"
 
 #ifndef ZANDREL_SOURCE_DIR
@@ -81,6 +84,23 @@ TEST_F(KeyNamesTest, EveryKeyNameTypesTheKeyOfItsRow) {
     }
 }
 
+// The reference names each button as its tooltip does: the string of the
+// resource script whose id is the button's command.
+TEST(KeyReferenceTest, EachButtonHasTheNameOfItsTooltip) {
+    std::map<std::string, int> ids;
+    const std::string header = ReadFile(std::string(ZANDREL_RESOURCE_DIR) + "/resource.h");
+    const std::regex define(R"(#define\s+(IDS_\w+)\s+(\d+))");
+    for (std::sregex_iterator i(header.begin(), header.end(), define), end; i != end; ++i)
+        ids[(*i)[1]] = std::stoi((*i)[2]);
+    std::map<int, std::string> strings;
+    const std::string script = ReadFile(std::string(ZANDREL_RESOURCE_DIR) + "/Zandrel.rc");
+    const std::regex entry(R"re((IDS_\w+)\s+"([^"]*)")re");
+    for (std::sregex_iterator i(script.begin(), script.end(), entry), end; i != end; ++i)
+        if (ids.count((*i)[1])) strings[ids[(*i)[1]]] = (*i)[2];
+    for (const findbar::ToolbarButton& button : findbar::kToolbarButtons)
+        EXPECT_EQ(strings[button.command], button.name) << "button " << button.command;
+}
+
 // What the reference does with rows it cannot show, and with rows that
 // read alike.
 TEST(KeyReferenceTest, RowsWithoutADescriptionOrWithTwoMeaningsAreNamed) {
@@ -119,8 +139,10 @@ TEST(KeyReferenceTest, RowsWithoutADescriptionOrWithTwoMeaningsAreNamed) {
         } else {
             EXPECT_TRUE(ref.problems.empty()) << c.name << ": " << ref.problems[0];
         }
-        if (c.line) EXPECT_NE(ref.markdown.find(std::string(c.line) + "\n"), std::string::npos) << c.name << "\n"
-                                                                                            << ref.markdown;
+        if (c.line) {
+            EXPECT_NE(ref.markdown.find(std::string(c.line) + "\n"), std::string::npos) << c.name << "\n"
+                                                                                     << ref.markdown;
+        }
     }
 }
 
