@@ -15,8 +15,10 @@ int main(int argc, char** argv) {
     }
     const zandrel::keys::Reference reference = zandrel::keys::BuildReference();
     if (!reference.problems.empty()) {
-        for (const std::string& problem : reference.problems) std::cerr << "make_keys: " << problem << "\n";
-        std::cerr << "make_keys: " << reference.problems.size() << " table rows cannot be shown; nothing written\n";
+        for (const std::string& problem : reference.problems)
+            std::cerr << "make_keys: " << problem << "\n";
+        std::cerr << "make_keys: " << reference.problems.size()
+                  << " table rows cannot be shown; nothing written\n";
         return 1;
     }
     if (argc == 1) {

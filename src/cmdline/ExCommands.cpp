@@ -35,12 +35,15 @@ struct ExCommand {
 };
 
 // Compared in order, exactly and case-sensitively; the first match acts.
+// clang-format off
 constexpr ExCommand kExCommands[] = {
     {{u"q", u"quit"}, {Command(cmd::Close)}, {}, {"close the document"}},
-    {{u"q!", u"quit!"}, {Step{HM_FORCE_QUIT, 0, false}, Command(cmd::Close)}, {}, {"close the document, dropping its changes"}},
+    {{u"q!", u"quit!"}, {Step{HM_FORCE_QUIT, 0, false}, Command(cmd::Close)}, {},
+     {"close the document, dropping its changes"}},
     {{u"clo", u"close"}, {Command(cmd::Close)}, {}, {"close the document"}},
     {{u"bd", u"bdelete"}, {Command(cmd::Close)}, {}, {"close the document"}},
-    {{u"w", u"write"}, {Command(cmd::Save)}, {Step{HM_SAVE_FILE_AS, 1, true}}, {"save the document; with a file name, save it under that name"}},
+    {{u"w", u"write"}, {Command(cmd::Save)}, {Step{HM_SAVE_FILE_AS, 1, true}},
+     {"save the document; with a file name, save it under that name"}},
     {{u"wa", u"wall"}, {Command(cmd::SaveAll)}, {}, {"save every document"}},
     {{u"wq", u"qw", u"x"}, {Command(cmd::SaveAndClose)}, {}, {"save the document and close it"}},
     {{u"new"}, {Command(cmd::NewFile)}, {}, {"a new document"}},
@@ -52,10 +55,12 @@ constexpr ExCommand kExCommands[] = {
     {{u"bp", u"N"}, {Command(cmd::PreviousWindow)}, {}, {"the previous document window"}},
     {{u"s", u"sd"}, {Command(cmd::ReplaceDialog)}, {}, {"the editor's Replace dialog"}},
     {{u"f", u"fd"}, {Command(cmd::FindDialog)}, {}, {"the editor's Find dialog"}},
-    {{u"e", u"edit"}, {Command(cmd::OpenFile)}, {Command(cmd::NewFile), Step{HM_OPEN_FILE, 0, true}}, {"the editor's Open dialog; with a file name, open that file"}},
+    {{u"e", u"edit"}, {Command(cmd::OpenFile)}, {Command(cmd::NewFile), Step{HM_OPEN_FILE, 0, true}},
+     {"the editor's Open dialog; with a file name, open that file"}},
     {{u"u", u"undo"}, {Command(cmd::Undo)}, {}, {"undo"}},
     {{u"red", u"redo"}, {Command(cmd::Redo)}, {}, {"redo"}},
 };
+// clang-format on
 
 const ExCommand* FindExCommand(std::u16string_view name) {
     for (const ExCommand& row : kExCommands)

@@ -206,6 +206,7 @@ void RepeatChange(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) { v
 
 constexpr std::uint32_t kBefore = 0, kAfter = 1;
 
+// clang-format off
 const CommandRow kCommands[] = {
     {key::CtrlC, Once, cmd::Copy, 0, ModeNone, kDone, {"copy the selection to the clipboard"}},
     {key::CtrlR, EachCount, cmd::Redo, 0, ModeNone, kDone, {"redo", kDocCount}},
@@ -213,19 +214,28 @@ const CommandRow kCommands[] = {
     {key::CtrlX, Once, cmd::Cut, 0, ModeNone, kDone, {"cut the selection to the clipboard"}},
     {u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone, {"to the previous bookmark"}},
     {u'\'', Once, cmd::NextBookmark, 0, ModeNone, kDone, {"to the next bookmark"}},
-    {u'.', RepeatChange, 0, 0, ModeNone, kDone, {"repeat the last change (a count: that many times)", kDocCount}},
-    {u'<', EachCount, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded, {"unindent the selected lines", kDocCount}},
-    {u'>', EachCount, cmd::Indent, kNeedsSelection, ModeNone, kDoneRecorded, {"indent the selected lines", kDocCount}},
+    {u'.', RepeatChange, 0, 0, ModeNone, kDone,
+     {"repeat the last change (a count: that many times)", kDocCount}},
+    {u'<', EachCount, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded,
+     {"unindent the selected lines", kDocCount}},
+    {u'>', EachCount, cmd::Indent, kNeedsSelection, ModeNone, kDoneRecorded,
+     {"indent the selected lines", kDocCount}},
     {u'A', Once, cmd::LogicalLineEnd, 0, ModeInsert, kDoneRecorded, {"append at the end of the line"}},
-    {u'C', CutToLineEnd, 0, 0, ModeInsert, kDoneRecorded, {"change to the end of the line (of count lines)", kDocCount}},
-    {u'D', CutToLineEnd, 0, 0, ModeNone, kDoneRecorded, {"cut to the end of the line (of count lines)", kDocCount}},
-    {u'I', LineStartFirstNonBlank, 0, 0, ModeInsert, kDoneRecorded, {"insert before the first non-blank of the line"}},
-    {u'J', JoinLines, 0, 0, ModeNone, kDoneRecorded, {"join the line with the next (count lines)", kDocCount}},
+    {u'C', CutToLineEnd, 0, 0, ModeInsert, kDoneRecorded,
+     {"change to the end of the line (of count lines)", kDocCount}},
+    {u'D', CutToLineEnd, 0, 0, ModeNone, kDoneRecorded,
+     {"cut to the end of the line (of count lines)", kDocCount}},
+    {u'I', LineStartFirstNonBlank, 0, 0, ModeInsert, kDoneRecorded,
+     {"insert before the first non-blank of the line"}},
+    {u'J', JoinLines, 0, 0, ModeNone, kDoneRecorded,
+     {"join the line with the next (count lines)", kDocCount}},
     {u'O', Once, cmd::NewLineAbove, 0, ModeInsert, kDoneRecorded, {"open a new line above and insert"}},
-    {u'P', Put, kBefore, 0, ModeNone, kDoneRecorded, {"put the clipboard before the caret (whole lines: above), count copies", kDocCount}},
+    {u'P', Put, kBefore, 0, ModeNone, kDoneRecorded,
+     {"put the clipboard before the caret (whole lines: above), count copies", kDocCount}},
     {u'R', Nothing, 0, 0, ModeReplace, kDoneRecorded, {"start REPLACE mode"}},
     {u'S', CutLineTexts, 0, 0, ModeInsert, kDoneRecorded, {"change whole lines (count lines)", kDocCount}},
-    {u'V', VisualLines, 0, 0, ModeNone, kDone, {"start VISUAL mode with whole lines (count lines)", kDocCount}},
+    {u'V', VisualLines, 0, 0, ModeNone, kDone,
+     {"start VISUAL mode with whole lines (count lines)", kDocCount}},
     {u'X', CutBackward, 0, 0, ModeNone, kDoneRecorded, {"cut the character before the caret", kDocCount}},
     {u'Y', YankLines, 0, 0, ModeNone, kDone, {"copy whole lines (count lines)", kDocCount}},
     {u'a', Append, 0, 0, ModeInsert, kDoneRecorded, {"append after the caret"}},
@@ -235,14 +245,17 @@ const CommandRow kCommands[] = {
     {key::Insert, Nothing, 0, 0, ModeInsert, kDoneRecorded, {"insert before the caret"}},
     {u'm', Once, cmd::SetBookmark, 0, ModeNone, kDone, {"set a bookmark on the caret's line"}},
     {u'o', Once, cmd::NewLineBelow, 0, ModeInsert, kDoneRecorded, {"open a new line below and insert"}},
-    {u'p', Put, kAfter, 0, ModeNone, kDoneRecorded, {"put the clipboard after the caret (whole lines: below), count copies", kDocCount}},
+    {u'p', Put, kAfter, 0, ModeNone, kDoneRecorded,
+     {"put the clipboard after the caret (whole lines: below), count copies", kDocCount}},
     {u's', CutForward, 0, 0, ModeInsert, kDoneRecorded, {"change the character under the caret", kDocCount}},
     {u'u', EachCount, cmd::Undo, 0, ModeNone, kDone, {"undo", kDocCount}},
     {u'v', VisualCharacters, 0, 0, ModeVisual, kDone, {"start VISUAL mode (count characters)", kDocCount}},
     {u'x', CutForward, 0, 0, ModeNone, kDoneRecorded, {"cut the character under the caret", kDocCount}},
     {u'y', Once, cmd::Copy, kNeedsSelection, ModeNone, kDone, {"copy the selection"}},
-    {u'~', ToggleCase, 0, 0, ModeNone, kDoneRecorded, {"switch the case of the character under the caret", kDocCount}},
+    {u'~', ToggleCase, 0, 0, ModeNone, kDoneRecorded,
+     {"switch the case of the character under the caret", kDocCount}},
 };
+// clang-format on
 
 } // namespace
 

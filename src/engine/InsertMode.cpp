@@ -30,6 +30,7 @@ struct InsertKeyRow {
     KeyDoc doc; // what the key reference says of the key
 };
 
+// clang-format off
 constexpr InsertKeyRow kInsertKeys[] = {
     {key::CtrlA, Action::Command, cmd::SelectAll, {"select the whole document"}},
     {key::CtrlD, Action::Unindent, 0, {"remove a tab from the start of the line"}},
@@ -37,9 +38,12 @@ constexpr InsertKeyRow kInsertKeys[] = {
     {key::CtrlU, Action::DeleteTyped, 0, {"delete what was typed since the insertion started"}},
     {key::CtrlW, Action::Command, cmd::DeleteWordLeft, {"delete the word before the caret"}},
     {key::Backspace, Action::Command, cmd::Backspace, {"delete the character before the caret"}},
-    {key::WithShift(key::Backspace), Action::Command, cmd::Backspace, {"delete the character before the caret"}},
-    {key::WithCtrl(key::Backspace), Action::Command, cmd::DeleteWordLeft, {"delete the word before the caret"}},
-    {key::WithShift(key::WithCtrl(key::Backspace)), Action::Command, cmd::DeleteWordRight, {"delete the word after the caret"}},
+    {key::WithShift(key::Backspace), Action::Command, cmd::Backspace,
+     {"delete the character before the caret"}},
+    {key::WithCtrl(key::Backspace), Action::Command, cmd::DeleteWordLeft,
+     {"delete the word before the caret"}},
+    {key::WithShift(key::WithCtrl(key::Backspace)), Action::Command, cmd::DeleteWordRight,
+     {"delete the word after the caret"}},
     {key::Tab, Action::Command, cmd::Indent, {"the editor's Tab (indent)"}},
     {key::WithShift(key::Tab), Action::Command, cmd::Unindent, {"the editor's Shift+Tab (unindent)"}},
     {key::End, Action::Command, cmd::LineEnd, {"to the end of the line"}},
@@ -49,21 +53,25 @@ constexpr InsertKeyRow kInsertKeys[] = {
     {key::Left, Action::Command, cmd::Left, {"one character left"}},
     {key::WithShift(key::Left), Action::Command, cmd::ExtendLeft, {"select one character left"}},
     {key::WithCtrl(key::Left), Action::Command, cmd::WordLeft, {"one word left"}},
-    {key::WithShift(key::WithCtrl(key::Left)), Action::Command, cmd::ExtendWordLeft, {"select one word left"}},
+    {key::WithShift(key::WithCtrl(key::Left)), Action::Command, cmd::ExtendWordLeft,
+     {"select one word left"}},
     {key::Up, Action::Command, cmd::Up, {"one line up"}},
     {key::WithShift(key::Up), Action::Command, cmd::ExtendUp, {"select one line up"}},
     {key::Right, Action::Command, cmd::Right, {"one character right"}},
     {key::WithShift(key::Right), Action::Command, cmd::ExtendRight, {"select one character right"}},
     {key::WithCtrl(key::Right), Action::Command, cmd::WordRight, {"one word right"}},
-    {key::WithShift(key::WithCtrl(key::Right)), Action::Command, cmd::ExtendWordRight, {"select one word right"}},
+    {key::WithShift(key::WithCtrl(key::Right)), Action::Command, cmd::ExtendWordRight,
+     {"select one word right"}},
     {key::Down, Action::Command, cmd::Down, {"one line down"}},
     {key::WithShift(key::Down), Action::Command, cmd::ExtendDown, {"select one line down"}},
     {key::Insert, Action::LeaveMode, 0, {"back to NORMAL mode"}},
     {key::Delete, Action::Command, cmd::Delete, {"delete the character under the caret"}},
     {key::WithShift(key::Delete), Action::Command, cmd::Delete, {"delete the character under the caret"}},
     {key::WithCtrl(key::Delete), Action::Command, cmd::DeleteWordRight, {"delete the word after the caret"}},
-    {key::WithShift(key::WithCtrl(key::Delete)), Action::Command, cmd::DeleteWordLeft, {"delete the word before the caret"}},
+    {key::WithShift(key::WithCtrl(key::Delete)), Action::Command, cmd::DeleteWordLeft,
+     {"delete the word before the caret"}},
 };
+// clang-format on
 
 // One host command of a special key's list, `times` times in a row.
 struct ListEntry {

@@ -28,7 +28,9 @@ const char* VirtualKeyName(unsigned vk) {
     }
 }
 
-std::u16string Widen(const char* s) { return std::u16string(s, s + std::char_traits<char>::length(s)); }
+std::u16string Widen(const char* s) {
+    return std::u16string(s, s + std::char_traits<char>::length(s));
+}
 
 } // namespace
 
@@ -60,7 +62,8 @@ std::u16string KeyNotation(KeyCode code) {
     case u'\\': return u"<Bslash>";
     default: break;
     }
-    if (code >= 0x01 && code <= 0x1A) return u"<C-" + std::u16string(1, static_cast<char16_t>(u'a' + code - 1)) + u">";
+    if (code >= 0x01 && code <= 0x1A)
+        return u"<C-" + std::u16string(1, static_cast<char16_t>(u'a' + code - 1)) + u">";
     return std::u16string(1, static_cast<char16_t>(code));
 }
 

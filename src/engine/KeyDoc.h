@@ -40,10 +40,10 @@ enum KeyDocModes : unsigned {
 
 // One row of a table, as the reference shows it.
 struct DocRow {
-    const char* table = "";   // the table that holds the row, for complaints
+    const char* table = "";           // the table that holds the row, for complaints
     std::vector<std::u16string> keys; // each as typed, in the replay notation ("dw", "<C-r>", ":w")
-    const char* label = nullptr; // the name of the button the row is, or null
-    std::vector<KeyCode> codes; // the key codes of `keys` that name engine keys
+    const char* label = nullptr;      // the name of the button the row is, or null
+    std::vector<KeyCode> codes;       // the key codes of `keys` that name engine keys
     unsigned modes = 0;
     KeyDoc doc;
     bool repeats = false; // '.' repeats what the key did

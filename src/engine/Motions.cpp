@@ -392,6 +392,7 @@ using key::WithCtrl;
 using key::WithShift;
 
 // Sorted by key code (checked below).
+// clang-format off
 constexpr Motion kMotions[] = {
     Command(key::CtrlA, cmd::SelectAll, cmd::SelectAll, {"select the whole document"}),
     Command(key::CtrlB, cmd::PageUp, cmd::ExtendPageUp, {"a page up"}),
@@ -415,7 +416,8 @@ constexpr Motion kMotions[] = {
     Run(u'-', H::LineMotion, kBackward, {"to the first non-blank of the line above", kDocCount}),
     Command(u'0', cmd::LineStart, cmd::ExtendLineStart, {"to the start of the line"}),
     Run(u';', H::RepeatFind, 0, {"repeat the last f, F, t or T"}),
-    Run(u'B', H::Word, kToStart | kBigWord | kBackward, {"back to the start of a WORD (non-blanks)", kDocCount}),
+    Run(u'B', H::Word, kToStart | kBigWord | kBackward,
+        {"back to the start of a WORD (non-blanks)", kDocCount}),
     Run(u'E', H::Word, kBigWord, {"to the end of a WORD (non-blanks)", kDocCount}),
     Command(u'G', cmd::DocumentEnd, cmd::ExtendDocumentEnd, {"to the end of the document"}),
     Run(u'H', H::ViewLine, 0, {"to the first line of the view"}),
@@ -436,7 +438,8 @@ constexpr Motion kMotions[] = {
     Run(u'|', H::Column, 0, {"to the column given by the count", kDocCount}),
     Command(key::Backspace, cmd::Left, cmd::ExtendLeft, {"one character left"}),
     Command(WithCtrl(key::Tab), cmd::NextWindow, cmd::NextWindow, {"the editor's next document window"}),
-    Command(WithShift(WithCtrl(key::Tab)), cmd::PreviousWindow, cmd::PreviousWindow, {"the editor's previous document window"}),
+    Command(WithShift(WithCtrl(key::Tab)), cmd::PreviousWindow, cmd::PreviousWindow,
+        {"the editor's previous document window"}),
     Command(key::End, cmd::LineEnd, cmd::ExtendLineEnd, {"to the end of the line"}),
     Command(WithShift(key::End), cmd::LineEnd, cmd::ExtendLineEnd, {"select to the end of the line"}),
     Command(key::Home, cmd::LineStart, cmd::ExtendLineStart, {"to the start of the line"}),
@@ -451,11 +454,14 @@ constexpr Motion kMotions[] = {
     Steps(key::Down, 0, +1, kDisplayPosition, {"one line down", kDocCount}),
     Steps(WithShift(key::Down), 0, +1, kDisplayPosition, {"select one line down", kDocCount}),
     Steps(WithCtrl(key::Down), 0, +1, kDisplayPosition, {"one line down", kDocCount}),
-    Command(key::Delete, cmd::Delete, cmd::Delete, {"delete the character under the caret (the selection in VISUAL mode)"}),
-    Command(WithShift(key::Delete), cmd::Delete, cmd::Delete, {"delete the character under the caret (the selection in VISUAL mode)"}),
+    Command(key::Delete, cmd::Delete, cmd::Delete,
+        {"delete the character under the caret (the selection in VISUAL mode)"}),
+    Command(WithShift(key::Delete), cmd::Delete, cmd::Delete,
+        {"delete the character under the caret (the selection in VISUAL mode)"}),
     Run(key::F3, H::SearchAgain, 0, {"the last search again"}),
     Run(WithShift(key::F3), H::SearchAgain, kReverse, {"the last search again, the other way"}),
 };
+// clang-format on
 
 constexpr bool SortedByKey() {
     for (std::size_t i = 1; i < std::size(kMotions); ++i)

@@ -100,13 +100,19 @@ bool ChangeRange(EmulationVI& vi, OperatorRange& range) {
 // The operators: the host command each runs on the selected range (c runs
 // its own cut), the step around it, and the result (y changes nothing and
 // is not recorded).
+// clang-format off
 const OperatorRow kOperators[] = {
-    {u'd', CommandOnRange, cmd::Cut, kDoneRecorded, {"cut the text the motion moves over to the clipboard (dd: whole lines)", kDocCount}},
-    {u'c', ChangeRange, 0, kDoneRecorded, {"change: cut the text the motion moves over and insert (cc: whole lines)", kDocCount}},
-    {u'y', CommandOnRange, cmd::Copy, kDone, {"copy the text the motion moves over to the clipboard (yy: whole lines)", kDocCount}},
+    {u'd', CommandOnRange, cmd::Cut, kDoneRecorded,
+     {"cut the text the motion moves over to the clipboard (dd: whole lines)", kDocCount}},
+    {u'c', ChangeRange, 0, kDoneRecorded,
+     {"change: cut the text the motion moves over and insert (cc: whole lines)", kDocCount}},
+    {u'y', CommandOnRange, cmd::Copy, kDone,
+     {"copy the text the motion moves over to the clipboard (yy: whole lines)", kDocCount}},
     {u'>', IndentRange, cmd::Indent, kDoneRecorded, {"indent the lines the motion moves over", kDocCount}},
-    {u'<', UnindentRange, cmd::Unindent, kDoneRecorded, {"unindent the lines the motion moves over", kDocCount}},
+    {u'<', UnindentRange, cmd::Unindent, kDoneRecorded,
+     {"unindent the lines the motion moves over", kDocCount}},
 };
+// clang-format on
 
 const OperatorRow* FindOperator(KeyCode key) {
     for (const OperatorRow& row : kOperators)
@@ -196,29 +202,46 @@ void ScrollToCaretLine(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32
     SetScrollPosition(hw, scroll);
 }
 
+// clang-format off
 const PairRow kPairs[] = {
     {u'f', kAnyKey, FindInLine, 0, 0, ModeNone, kDone, {"to the next {char} in the line"}},
     {u'F', kAnyKey, FindInLine, 0, 0, ModeNone, kDone, {"back to the previous {char} in the line"}},
     {u't', kAnyKey, FindInLine, 0, 0, ModeNone, kDone, {"to just before the next {char} in the line"}},
-    {u'T', kAnyKey, FindInLine, 0, 0, ModeNone, kDone, {"back to just after the previous {char} in the line"}},
-    {u'r', kAnyKey, ReplaceCharacters, 0, 0, ModeNone, kDoneRecorded, {"replace the character under the caret (or the selection's) with {char}", kDocCount}},
+    {u'T', kAnyKey, FindInLine, 0, 0, ModeNone, kDone,
+     {"back to just after the previous {char} in the line"}},
+    {u'r', kAnyKey, ReplaceCharacters, 0, 0, ModeNone, kDoneRecorded,
+     {"replace the character under the caret (or the selection's) with {char}", kDocCount}},
     {u'g', u'g', RunCommand, cmd::DocumentStart, 0, ModeNone, kMotionDone, {"to the start of the document"}},
     {u'g', u'e', WordEndBackward, 0, 0, ModeNone, kMotionDone, {"back to the end of a word", kDocCount}},
-    {u'g', u'E', WordEndBackward, 0, kBigWord, ModeNone, kMotionDone, {"back to the end of a WORD (non-blanks)", kDocCount}},
+    {u'g', u'E', WordEndBackward, 0, kBigWord, ModeNone, kMotionDone,
+     {"back to the end of a WORD (non-blanks)", kDocCount}},
     {u'g', u'i', ToInsertionEnd, 0, 0, ModeInsert, kDoneRecorded, {"insert where INSERT mode was last left"}},
-    {u'g', u'I', RunCommand, cmd::LineStart, 0, ModeInsert, kDoneRecorded, {"insert at the start of the line"}},
-    {u'g', u'u', RunCommand, cmd::LowerCase, 0, ModeNone, kDoneRecorded, {"lower case (the editor's command, on the selection)"}},
-    {u'g', u'U', RunCommand, cmd::UpperCase, 0, ModeNone, kDoneRecorded, {"upper case (the editor's command, on the selection)"}},
-    {u'g', u'c', RunCommand, cmd::CommentLines, 0, ModeNone, kDoneRecorded, {"comment the lines (the editor's command)"}},
-    {u'g', u'C', RunCommand, cmd::UncommentLines, 0, ModeNone, kDoneRecorded, {"uncomment the lines (the editor's command)"}},
-    {u'z', key::Enter, ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone, {"scroll the caret's line to the top of the view"}},
-    {u'z', u't', ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone, {"scroll the caret's line to the top of the view"}},
-    {u'z', u'.', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone, {"scroll the caret's line to the middle of the view"}},
-    {u'z', u'z', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone, {"scroll the caret's line to the middle of the view"}},
-    {u'z', u'-', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone, {"scroll the caret's line to the bottom of the view"}},
-    {u'z', u'b', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone, {"scroll the caret's line to the bottom of the view"}},
-    {u'Z', u'Z', RunClosingCommand, cmd::SaveAndClose, 0, ModeNone, kDoneRecorded, {"save the document and close it"}},
+    {u'g', u'I', RunCommand, cmd::LineStart, 0, ModeInsert, kDoneRecorded,
+     {"insert at the start of the line"}},
+    {u'g', u'u', RunCommand, cmd::LowerCase, 0, ModeNone, kDoneRecorded,
+     {"lower case (the editor's command, on the selection)"}},
+    {u'g', u'U', RunCommand, cmd::UpperCase, 0, ModeNone, kDoneRecorded,
+     {"upper case (the editor's command, on the selection)"}},
+    {u'g', u'c', RunCommand, cmd::CommentLines, 0, ModeNone, kDoneRecorded,
+     {"comment the lines (the editor's command)"}},
+    {u'g', u'C', RunCommand, cmd::UncommentLines, 0, ModeNone, kDoneRecorded,
+     {"uncomment the lines (the editor's command)"}},
+    {u'z', key::Enter, ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone,
+     {"scroll the caret's line to the top of the view"}},
+    {u'z', u't', ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone,
+     {"scroll the caret's line to the top of the view"}},
+    {u'z', u'.', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone,
+     {"scroll the caret's line to the middle of the view"}},
+    {u'z', u'z', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone,
+     {"scroll the caret's line to the middle of the view"}},
+    {u'z', u'-', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone,
+     {"scroll the caret's line to the bottom of the view"}},
+    {u'z', u'b', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone,
+     {"scroll the caret's line to the bottom of the view"}},
+    {u'Z', u'Z', RunClosingCommand, cmd::SaveAndClose, 0, ModeNone, kDoneRecorded,
+     {"save the document and close it"}},
 };
+// clang-format on
 
 const PairRow* FindPair(KeyCode key1, KeyCode key2) {
     for (const PairRow& row : kPairs)

@@ -8,7 +8,8 @@ void DescribeToolbar(DocRows& out) {
         row.table = "find toolbar";
         row.label = button.name;
         if (button.altKey != 0) {
-            const char16_t key = button.altKey == 0xBE ? u'.' : static_cast<char16_t>(button.altKey - u'A' + u'a');
+            const char16_t key =
+                button.altKey == 0xBE ? u'.' : static_cast<char16_t>(button.altKey - u'A' + u'a');
             row.keys.push_back(u"<A-" + std::u16string(1, key) + u">");
         }
         row.modes = kInFindBar;

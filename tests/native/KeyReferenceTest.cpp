@@ -47,16 +47,18 @@ std::string FirstDifference(const std::string& want, const std::string& got) {
 TEST(KeyReferenceTest, EveryRowOfEveryTableHasADescription) {
     const Reference ref = keys::BuildReference();
     std::string all;
-    for (const std::string& p : ref.problems) all += "\n  " + p;
-    EXPECT_TRUE(ref.problems.empty()) << ref.problems.size() << " table rows cannot go into the key reference:"
-                                      << all;
+    for (const std::string& p : ref.problems)
+        all += "\n  " + p;
+    EXPECT_TRUE(ref.problems.empty())
+        << ref.problems.size() << " table rows cannot go into the key reference:" << all;
 }
 
 TEST(KeyReferenceTest, DocsKeysMdIsWhatTheTablesPrint) {
     const std::string want = keys::BuildReference().markdown;
     const std::string got = ReadFile(std::string(ZANDREL_SOURCE_DIR) + "/docs/keys.md");
-    EXPECT_TRUE(want == got) << "docs/keys.md differs from the tables; run build/native/make_keys docs/keys.md\n"
-                             << "first difference, " << FirstDifference(want, got);
+    EXPECT_TRUE(want == got)
+        << "docs/keys.md differs from the tables; run build/native/make_keys docs/keys.md\n"
+        << "first difference, " << FirstDifference(want, got);
 }
 
 // Typing the name the reference prints gives the row's key code: with the
@@ -67,7 +69,8 @@ class KeyNamesTest : public EngineTest {};
 TEST_F(KeyNamesTest, EveryKeyNameTypesTheKeyOfItsRow) {
     std::vector<KeyCode> codes;
     for (const Section& section : keys::CollectSections())
-        for (const DocRow& row : section.rows) codes.insert(codes.end(), row.codes.begin(), row.codes.end());
+        for (const DocRow& row : section.rows)
+            codes.insert(codes.end(), row.codes.begin(), row.codes.end());
     ASSERT_FALSE(codes.empty());
     for (const KeyCode code : codes) {
         const std::u16string name = KeyNotation(code);
@@ -104,32 +107,48 @@ TEST(KeyReferenceTest, EachButtonHasTheNameOfItsTooltip) {
 // What the reference does with rows it cannot show, and with rows that
 // read alike.
 TEST(KeyReferenceTest, RowsWithoutADescriptionOrWithTwoMeaningsAreNamed) {
-    const DocRow described{"motion", {u"w"}, nullptr, {u'w'}, kInNormal, KeyDoc{"a word forward", kDocCount}, false};
+    const DocRow described{"motion", {u"w"}, nullptr, {u'w'}, kInNormal, KeyDoc{"a word forward", kDocCount},
+                           false};
     struct Case {
         const char* name;
         DocRows rows;
         const char* problem; // the start of the one problem; null for none
         const char* line;    // a line the section must hold; null for none
     } cases[] = {
-        {"no description", {DocRow{"motion", {u"gq"}, nullptr, {}, kInNormal, KeyDoc{}, false}},
-         "the motion table's row for `gq` has no description", nullptr},
-        {"empty description", {DocRow{"command", {u"x"}, nullptr, {}, kInNormal, KeyDoc{""}, false}},
-         "the command table's row for `x` has no description", nullptr},
-        {"two lines", {DocRow{"command", {u"x"}, nullptr, {}, kInNormal, KeyDoc{"a\nb"}, false}},
-         "the command table's row for `x` has a description of more than one line", nullptr},
+        {"no description",
+         {DocRow{"motion", {u"gq"}, nullptr, {}, kInNormal, KeyDoc{}, false}},
+         "the motion table's row for `gq` has no description",
+         nullptr},
+        {"empty description",
+         {DocRow{"command", {u"x"}, nullptr, {}, kInNormal, KeyDoc{""}, false}},
+         "the command table's row for `x` has no description",
+         nullptr},
+        {"two lines",
+         {DocRow{"command", {u"x"}, nullptr, {}, kInNormal, KeyDoc{"a\nb"}, false}},
+         "the command table's row for `x` has a description of more than one line",
+         nullptr},
         {"a key with two meanings",
          {described, DocRow{"motion", {u"w"}, nullptr, {}, kInNormal, KeyDoc{"something else"}, false}},
-         "the motion table's row for `w`: a key of it is described twice, differently", nullptr},
-        {"a key twice with one meaning", {described, described}, nullptr,
+         "the motion table's row for `w`: a key of it is described twice, differently",
+         nullptr},
+        {"a key twice with one meaning",
+         {described, described},
+         nullptr,
          "| `w` | N | a word forward | yes |  |"},
         {"rows alike share a line",
-         {described, DocRow{"motion", {u"<S-Right>"}, nullptr, {}, kInNormal, KeyDoc{"a word forward", kDocCount},
-                            false}},
-         nullptr, "| `w`, `<S-Right>` | N | a word forward | yes |  |"},
-        {"a button", {DocRow{"find toolbar", {u"<A-c>"}, "Match Case", {}, kInFindBar, KeyDoc{"exact case"}, false}},
-         nullptr, "| `<A-c>` | / | \"Match Case\": exact case |  |  |"},
-        {"a bar in a key", {DocRow{"motion", {u"|"}, nullptr, {}, kInNormal | kInVisual, KeyDoc{"a column"}, true}},
-         nullptr, "| `\\|` | N V | a column |  | yes |"},
+         {described,
+          DocRow{
+              "motion", {u"<S-Right>"}, nullptr, {}, kInNormal, KeyDoc{"a word forward", kDocCount}, false}},
+         nullptr,
+         "| `w`, `<S-Right>` | N | a word forward | yes |  |"},
+        {"a button",
+         {DocRow{"find toolbar", {u"<A-c>"}, "Match Case", {}, kInFindBar, KeyDoc{"exact case"}, false}},
+         nullptr,
+         "| `<A-c>` | / | \"Match Case\": exact case |  |  |"},
+        {"a bar in a key",
+         {DocRow{"motion", {u"|"}, nullptr, {}, kInNormal | kInVisual, KeyDoc{"a column"}, true}},
+         nullptr,
+         "| `\\|` | N V | a column |  | yes |"},
     };
     for (const Case& c : cases) {
         const Reference ref = keys::RenderReference({Section{"Test", "Rows.", c.rows}});
@@ -141,7 +160,7 @@ TEST(KeyReferenceTest, RowsWithoutADescriptionOrWithTwoMeaningsAreNamed) {
         }
         if (c.line) {
             EXPECT_NE(ref.markdown.find(std::string(c.line) + "\n"), std::string::npos) << c.name << "\n"
-                                                                                     << ref.markdown;
+                                                                                        << ref.markdown;
         }
     }
 }

@@ -48,8 +48,8 @@ std::string ModesText(unsigned modes) {
     static const struct {
         unsigned bit;
         const char* letter;
-    } kLetters[] = {{kInNormal, "N"},      {kInVisual, "V"},       {kAfterOperator, "O"}, {kInInsert, "I"},
-                    {kInReplace, "R"},     {kInCommandLine, ":"}, {kInFindBar, "/"}};
+    } kLetters[] = {{kInNormal, "N"},  {kInVisual, "V"},      {kAfterOperator, "O"}, {kInInsert, "I"},
+                    {kInReplace, "R"}, {kInCommandLine, ":"}, {kInFindBar, "/"}};
     std::string text;
     for (const auto& l : kLetters) {
         if ((modes & l.bit) == 0) continue;
@@ -77,8 +77,7 @@ std::vector<Section> CollectSections() {
         describe(s.rows);
         sections.push_back(std::move(s));
     };
-    add("Motions",
-        "Move the caret; in VISUAL mode and after an operator they move the end of the selection.",
+    add("Motions", "Move the caret; in VISUAL mode and after an operator they move the end of the selection.",
         DescribeMotions);
     add("Commands", "Single keys of NORMAL and VISUAL mode; in VISUAL mode they work on the selection.",
         DescribeCommands);
@@ -134,15 +133,19 @@ std::vector<Line> SectionLines(const Section& section, std::vector<std::string>&
         bool clash = false;
         for (const std::string& k : keys.empty() ? std::vector<std::string>{"\"" + label + "\""} : keys) {
             const auto [it, added] = meaning.emplace(k, what);
-            if (added) fresh.push_back(k);
-            else if (it->second != what) clash = true;
+            if (added)
+                fresh.push_back(k);
+            else if (it->second != what)
+                clash = true;
         }
         if (clash) {
             problems.push_back(where + ": a key of it is described twice, differently");
             continue;
         }
-        if (keys.empty()) fresh.clear();
-        else if (fresh.empty()) continue;
+        if (keys.empty())
+            fresh.clear();
+        else if (fresh.empty())
+            continue;
         const bool count = (row.doc.flags & kDocCount) != 0;
         const auto id = std::make_tuple(what, row.modes, count, row.repeats);
         if (const auto it = lineOf.find(id); it != lineOf.end()) {

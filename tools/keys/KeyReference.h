@@ -32,6 +32,8 @@ struct Reference {
 Reference RenderReference(const std::vector<Section>& sections);
 
 // The reference of the tables the build links.
-inline Reference BuildReference() { return RenderReference(CollectSections()); }
+inline Reference BuildReference() {
+    return RenderReference(CollectSections());
+}
 
 } // namespace zandrel::keys
