@@ -274,8 +274,7 @@ void DescribeCommands(DocRows& out) {
     for (const CommandRow& row : kCommands) {
         // A row that needs a selection is an operator without one.
         const unsigned modes = (row.flags & kNeedsSelection) != 0 ? kInVisual : kInNormal | kInVisual;
-        out.push_back(DocRow{"command", {KeyNotation(row.key)}, nullptr, {row.key}, modes, row.doc,
-                             row.result == kDoneRecorded});
+        out.push_back(KeyRow("command", row.key, modes, row.doc, row.result == kDoneRecorded));
     }
 }
 

@@ -149,8 +149,7 @@ void DescribeInsertKeys(DocRows& out) {
         // The key is recorded with the typed text, and so repeated with it,
         // unless it takes back what was typed or ends the insertion.
         const bool recorded = row.action != Action::DeleteTyped && row.action != Action::LeaveMode;
-        out.push_back(DocRow{"insert-mode", {KeyNotation(row.code)}, nullptr, {row.code}, kInInsert | kInReplace,
-                             row.doc, recorded});
+        out.push_back(KeyRow("insert-mode", row.code, kInInsert | kInReplace, row.doc, recorded));
     }
 }
 

@@ -67,4 +67,15 @@ std::u16string KeyNotation(KeyCode code) {
     return std::u16string(1, static_cast<char16_t>(code));
 }
 
+DocRow KeyRow(const char* table, KeyCode key, unsigned modes, const KeyDoc& doc, bool repeats) {
+    DocRow row;
+    row.table = table;
+    row.keys.push_back(KeyNotation(key));
+    row.codes.push_back(key);
+    row.modes = modes;
+    row.doc = doc;
+    row.repeats = repeats;
+    return row;
+}
+
 } // namespace zandrel

@@ -55,6 +55,10 @@ using DocRows = std::vector<DocRow>;
 // "<bar>", "<BS>", "<CR>", "<Space>".
 std::u16string KeyNotation(KeyCode code);
 
+// The row of one engine key: its name, its code, where it works, its
+// description and whether '.' repeats it.
+DocRow KeyRow(const char* table, KeyCode key, unsigned modes, const KeyDoc& doc, bool repeats);
+
 // The rows of the engine's tables, in table order.
 void DescribeMotions(DocRows& out);
 void DescribeCommands(DocRows& out);

@@ -492,8 +492,7 @@ bool EmulationVI::MoveByWord(bool extend, bool toStart, bool bigWord, bool backw
 
 void DescribeMotions(DocRows& out) {
     for (const Motion& m : kMotions)
-        out.push_back(DocRow{"motion", {KeyNotation(m.key)}, nullptr, {m.key}, kInNormal | kInVisual | kAfterOperator,
-                             m.doc, false});
+        out.push_back(KeyRow("motion", m.key, kInNormal | kInVisual | kAfterOperator, m.doc, false));
 }
 
 } // namespace zandrel

@@ -314,15 +314,19 @@ int EmulationVI::FindCharacter(KeyCode key, KeyCode ch, std::uint32_t count, boo
 
 void DescribeOperators(DocRows& out) {
     for (const OperatorRow& row : kOperators) {
-        const std::u16string key = KeyNotation(row.key);
-        out.push_back(DocRow{"operator", {key + u"{motion}", key + key}, nullptr, {row.key}, kInNormal, row.doc,
-                             row.result == kDoneRecorded});
+        // With a motion, and doubled for whole lines.
+        DocRow doc = KeyRow("operator", row.key, kInNormal, row.doc, row.result == kDoneRecorded);
+        doc.keys = {doc.keys[0] + u"{motion}", doc.keys[0] + doc.keys[0]};
+        out.push_back(doc);
     }
     for (const PairRow& row : kPairs) {
-        const std::u16string second = row.key2 == kAnyKey ? u"{char}" : KeyNotation(row.key2);
-        DocRow doc{"two-key", {KeyNotation(row.key1) + second}, nullptr, {row.key1}, kInNormal | kInVisual, row.doc,
-                   row.result == kDoneRecorded};
-        if (row.key2 != kAnyKey) doc.codes.push_back(row.key2);
+        DocRow doc = KeyRow("two-key", row.key1, kInNormal | kInVisual, row.doc, row.result == kDoneRecorded);
+        if (row.key2 == kAnyKey) {
+            doc.keys[0] += u"{char}";
+        } else {
+            doc.keys[0] += KeyNotation(row.key2);
+            doc.codes.push_back(row.key2);
+        }
         out.push_back(doc);
     }
 }
