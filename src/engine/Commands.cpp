@@ -31,7 +31,7 @@ struct CommandRow {
     unsigned flags;
     Mode then;         // switched to after the step; ModeNone keeps the mode
     int result;
-    KeyDoc doc;        // what the key reference says of the key
+    KeyDoc doc; // what the key reference says of the key
 };
 
 void Run(EmulationVI& vi, std::uint32_t command) { ExecuteHostCommand(vi.hostWindow(), command); }

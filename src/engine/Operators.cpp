@@ -52,7 +52,7 @@ struct OperatorRow {
     OperatorStep act;
     std::uint32_t command; // the host command the step runs on the selection
     int result;
-    KeyDoc doc;            // what the key reference says of the operator
+    KeyDoc doc; // what the key reference says of the operator
 };
 
 // d and y: cut or copy.
