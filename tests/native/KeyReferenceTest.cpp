@@ -104,6 +104,41 @@ TEST(KeyReferenceTest, EachButtonHasTheNameOfItsTooltip) {
         EXPECT_EQ(strings[button.command], button.name) << "button " << button.command;
 }
 
+// The Count column says what the keys do: a count typed before a motion or
+// a two-key command changes the document, caret, selection or mode exactly
+// when the row says it takes one.
+class KeyCountsTest : public EngineTest {
+protected:
+    std::string Outcome(const std::u16string& keys) {
+        Start(u"one two, three\nfour five six seven\nalpha beta gamma delta\n"
+              u"  eight (nine) ten|eleven a a a a a\ntwelve thirteen fourteen\nfifteen sixteen\n"
+              u"seventeen eighteen\nnineteen twenty\n");
+        Type(keys);
+        return Utf8(Marked()) + " anchor " + std::to_string(host.Anchor().column) + "," +
+               std::to_string(host.Anchor().line) + " mode " + std::to_string(vi->mode());
+    }
+};
+
+TEST_F(KeyCountsTest, ACountChangesWhatAKeyDoesExactlyWhenItsRowSaysSo) {
+    DocRows rows;
+    DescribeMotions(rows);
+    DescribeOperators(rows);
+    int tried = 0;
+    for (const DocRow& row : rows) {
+        std::u16string keys = row.keys[0];
+        // After a count, 0 is one of its digits.
+        if (keys == u"0" || keys.find(u"{motion}") != std::u16string::npos) continue;
+        if (const auto at = keys.find(u"{char}"); at != std::u16string::npos)
+            keys = keys.substr(0, at) + u"a" + keys.substr(at + 6);
+        const bool differs = Outcome(keys) != Outcome(u"3" + keys);
+        EXPECT_EQ(differs, (row.doc.flags & kDocCount) != 0)
+            << Utf8(keys) << " (" << row.table << " table): a count " << (differs ? "changes" : "does not change")
+            << " what it does";
+        ++tried;
+    }
+    EXPECT_GT(tried, 0);
+}
+
 // What the reference does with rows it cannot show, and with rows that
 // read alike.
 TEST(KeyReferenceTest, RowsWithoutADescriptionOrWithTwoMeaningsAreNamed) {
