@@ -109,34 +109,47 @@ TEST(KeyReferenceTest, EachButtonHasTheNameOfItsTooltip) {
 // when the row says it takes one.
 class KeyCountsTest : public EngineTest {
 protected:
-    std::string Outcome(const std::u16string& keys) {
+    // What a user sees after `keys`, typed after `before`.
+    std::string Outcome(const std::u16string& before, const std::u16string& keys) {
         Start(u"one two, three\nfour five six seven\nalpha beta gamma delta\n"
-              u"  eight (nine) ten|eleven a a a a a\ntwelve thirteen fourteen\nfifteen sixteen\n"
+              u"\t\t\t eight (nine) ten|eleven a a a a a\n\t\t\ttwelve thirteen\nfifteen sixteen\n"
               u"seventeen eighteen\nnineteen twenty\n");
+        Type(before);
         Type(keys);
+        std::u16string clipboard;
+        host.memoryClipboard()->GetText(clipboard);
         return Utf8(Marked()) + " anchor " + std::to_string(host.Anchor().column) + "," +
-               std::to_string(host.Anchor().line) + " mode " + std::to_string(vi->mode());
+               std::to_string(host.Anchor().line) + " mode " + std::to_string(vi->mode()) + " clipboard " +
+               Utf8(clipboard);
+    }
+
+    // Checks the rows' Count against what a count does to their keys.
+    void ExpectCounts(const DocRows& rows, const std::u16string& before) {
+        for (const DocRow& row : rows) {
+            std::u16string keys = row.keys[0];
+            // After a count, 0 is one of its digits.
+            if (keys == u"0" || keys.find(u"{motion}") != std::u16string::npos) continue;
+            if (const auto at = keys.find(u"{char}"); at != std::u16string::npos)
+                keys = keys.substr(0, at) + u"a" + keys.substr(at + 6);
+            // A key of VISUAL mode only gets a selection first.
+            const std::u16string start = (row.modes & kInNormal) != 0 ? before : before + u"vj";
+            const bool differs = Outcome(start, keys) != Outcome(start, u"3" + keys);
+            EXPECT_EQ(differs, (row.doc.flags & kDocCount) != 0)
+                << Utf8(keys) << " (" << row.table << " table): a count "
+                << (differs ? "changes" : "does not change") << " what it does";
+        }
     }
 };
 
 TEST_F(KeyCountsTest, ACountChangesWhatAKeyDoesExactlyWhenItsRowSaysSo) {
-    DocRows rows;
-    DescribeMotions(rows);
-    DescribeOperators(rows);
-    int tried = 0;
-    for (const DocRow& row : rows) {
-        std::u16string keys = row.keys[0];
-        // After a count, 0 is one of its digits.
-        if (keys == u"0" || keys.find(u"{motion}") != std::u16string::npos) continue;
-        if (const auto at = keys.find(u"{char}"); at != std::u16string::npos)
-            keys = keys.substr(0, at) + u"a" + keys.substr(at + 6);
-        const bool differs = Outcome(keys) != Outcome(u"3" + keys);
-        EXPECT_EQ(differs, (row.doc.flags & kDocCount) != 0)
-            << Utf8(keys) << " (" << row.table << " table): a count " << (differs ? "changes" : "does not change")
-            << " what it does";
-        ++tried;
-    }
-    EXPECT_GT(tried, 0);
+    DocRows moves;
+    DescribeMotions(moves);
+    DescribeOperators(moves);
+    ExpectCounts(moves, u"");
+    // Changes to undo and to redo, the last one on the clipboard and in '.'.
+    DocRows commands;
+    DescribeCommands(commands);
+    ExpectCounts(commands, u"xxxxxxuuu<Esc>");
 }
 
 // What the reference does with rows it cannot show, and with rows that
