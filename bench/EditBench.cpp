@@ -16,13 +16,6 @@ namespace {
 
 constexpr std::int64_t kTimes = 10000;
 
-// A workload that did not do what it measures must not report a figure.
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "workload failed: %s\n", what);
-    std::abort();
-}
-
 // --- dd and '.' --------------------------------------------------------------------
 
 // dd (or dd once, then '.') typed `times` times from the middle of a
@@ -153,6 +146,7 @@ struct InsertModeArrows {
     }
     std::uint64_t Round() {
         for (int i = 0; i < 1000; ++i) s.Type(right);
+        Check(s.host.Caret() == Position{1000, 0}, "<Right> did not move the caret");
         s.host.SetCaret(Position{0, 0});
         s.vi->AnchorInsertion();
         return 1000;
@@ -183,7 +177,9 @@ struct RepeatAfterChanges {
         s->Type(Keys(u"0dw"));
     }
     std::uint64_t Round() {
+        const std::int32_t before = s->host.LineLength(100);
         for (int i = 0; i < 1000; ++i) s->Type(dot);
+        Check(s->host.LineLength(100) == before - 5000, "'.' did not delete the words");
         return 1000;
     }
     std::unique_ptr<Session> s;
