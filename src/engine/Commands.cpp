@@ -21,7 +21,9 @@ namespace {
 using Step = void (*)(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 
 enum RowFlags : unsigned {
-    kNeedsSelection = 1, // declines (result 0) without a selection
+    kNeedsSelection = 1u << 0, // declines (result 0) without a selection
+    kCountedInsert = 1u << 1,  // a count repeats the insertion the command starts (3ix)
+    kOnNewLines = 1u << 2,     // ... each copy on a new line below (3ox)
 };
 
 struct CommandRow {
@@ -188,18 +190,8 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
 // ~: swaps the case of the ASCII letters of the selection, or of up to
 // count characters from the caret.
 void ToggleCase(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t) {
-    const HostWindow hw = vi.hostWindow();
     if (!hasSelection) vi.SelectForward(count);
-    std::u16string text;
-    if (GetSelectedText(hw, text) == 0) return;
-    Run(vi, cmd::Delete);
-    for (char16_t& c : text) {
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - 0x20);
-        else if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c + 0x20);
-    }
-    InsertText(hw, text);
+    vi.ToggleSelectionCase();
 }
 
 void RepeatChange(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) { vi.RepeatLastChange(count); }
@@ -220,16 +212,18 @@ const CommandRow kCommands[] = {
      {"unindent the selected lines", kDocCount}},
     {u'>', EachCount, cmd::Indent, kNeedsSelection, ModeNone, kDoneRecorded,
      {"indent the selected lines", kDocCount}},
-    {u'A', Once, cmd::LogicalLineEnd, 0, ModeInsert, kDoneRecorded, {"append at the end of the line"}},
+    {u'A', Once, cmd::LogicalLineEnd, kCountedInsert, ModeInsert, kDoneRecorded,
+     {"append at the end of the line", kDocCount}},
     {u'C', CutToLineEnd, 0, 0, ModeInsert, kDoneRecorded,
      {"change to the end of the line (of count lines)", kDocCount}},
     {u'D', CutToLineEnd, 0, 0, ModeNone, kDoneRecorded,
      {"cut to the end of the line (of count lines)", kDocCount}},
-    {u'I', LineStartFirstNonBlank, 0, 0, ModeInsert, kDoneRecorded,
-     {"insert before the first non-blank of the line"}},
+    {u'I', LineStartFirstNonBlank, 0, kCountedInsert, ModeInsert, kDoneRecorded,
+     {"insert before the first non-blank of the line", kDocCount}},
     {u'J', JoinLines, 0, 0, ModeNone, kDoneRecorded,
      {"join the line with the next (count lines)", kDocCount}},
-    {u'O', Once, cmd::NewLineAbove, 0, ModeInsert, kDoneRecorded, {"open a new line above and insert"}},
+    {u'O', Once, cmd::NewLineAbove, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded,
+     {"open a new line above and insert", kDocCount}},
     {u'P', Put, kBefore, 0, ModeNone, kDoneRecorded,
      {"put the clipboard before the caret (whole lines: above), count copies", kDocCount}},
     {u'R', Nothing, 0, 0, ModeReplace, kDoneRecorded, {"start REPLACE mode"}},
@@ -238,13 +232,14 @@ const CommandRow kCommands[] = {
      {"start VISUAL mode with whole lines (count lines)", kDocCount}},
     {u'X', CutBackward, 0, 0, ModeNone, kDoneRecorded, {"cut the character before the caret", kDocCount}},
     {u'Y', YankLines, 0, 0, ModeNone, kDone, {"copy whole lines (count lines)", kDocCount}},
-    {u'a', Append, 0, 0, ModeInsert, kDoneRecorded, {"append after the caret"}},
+    {u'a', Append, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"append after the caret", kDocCount}},
     {u'c', Once, cmd::Cut, kNeedsSelection, ModeInsert, kDoneRecorded, {"change the selection"}},
     {u'd', CutSelection, 0, kNeedsSelection, ModeNone, kDoneRecorded, {"cut the selection"}},
-    {u'i', Nothing, 0, 0, ModeInsert, kDoneRecorded, {"insert before the caret"}},
+    {u'i', Nothing, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"insert before the caret", kDocCount}},
     {key::Insert, Nothing, 0, 0, ModeInsert, kDoneRecorded, {"insert before the caret"}},
     {u'm', Once, cmd::SetBookmark, 0, ModeNone, kDone, {"set a bookmark on the caret's line"}},
-    {u'o', Once, cmd::NewLineBelow, 0, ModeInsert, kDoneRecorded, {"open a new line below and insert"}},
+    {u'o', Once, cmd::NewLineBelow, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded,
+     {"open a new line below and insert", kDocCount}},
     {u'p', Put, kAfter, 0, ModeNone, kDoneRecorded,
      {"put the clipboard after the caret (whole lines: below), count copies", kDocCount}},
     {u's', CutForward, 0, 0, ModeInsert, kDoneRecorded, {"change the character under the caret", kDocCount}},
@@ -265,6 +260,7 @@ int EmulationVI::DoCommand(KeyCode key, std::uint32_t count, bool hasSelection) 
         if ((row.flags & kNeedsSelection) != 0 && !hasSelection) return kNotHandled;
         row.step(*this, count, hasSelection, row.arg);
         if (row.then != ModeNone) SetMode(row.then);
+        if ((row.flags & kCountedInsert) != 0) RepeatInsertionOnEscape(count, (row.flags & kOnNewLines) != 0);
         return row.result;
     }
     return kNotHandled;
@@ -295,6 +291,24 @@ void EmulationVI::ExtendLinesDown(std::uint32_t times) {
     if (lines <= 0) return;
     times = TakeSteps(std::min(times, static_cast<std::uint32_t>(lines)));
     for (std::uint32_t i = 0; i < times; ++i) ExecuteCommand(cmd::ExtendDown);
+}
+
+void EmulationVI::ToggleSelectionCase() {
+    std::u16string text;
+    if (GetSelectedText(hostWindow_, text) == 0) return;
+    ExecuteCommand(cmd::Delete);
+    for (char16_t& c : text) {
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - 0x20);
+        else if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c + 0x20);
+    }
+    InsertText(hostWindow_, text);
+}
+
+void EmulationVI::RepeatInsertionOnEscape(std::uint32_t count, bool onNewLines) {
+    insertRepeats_ = mode_ == ModeInsert && count > 1 ? count : 0;
+    insertOnNewLines_ = onNewLines;
 }
 
 std::uint32_t EmulationVI::TakeSteps(std::uint32_t wanted) {

@@ -64,5 +64,6 @@ void DescribeMotions(DocRows& out);
 void DescribeCommands(DocRows& out);
 void DescribeOperators(DocRows& out);
 void DescribeInsertKeys(DocRows& out);
+void DescribeTextObjects(DocRows& out);
 
 } // namespace zandrel

@@ -112,7 +112,7 @@ protected:
     // What a user sees after `keys`, typed after `before`.
     std::string Outcome(const std::u16string& before, const std::u16string& keys) {
         Start(u"one two, three\nfour five six seven\nalpha beta gamma delta\n"
-              u"\t\t\t eight (nine) ten|eleven a a a a a\n\t\t\ttwelve thirteen\nfifteen sixteen\n"
+              u"\t\t\t a a a a eight (nine) ten|eleven a a a a a\n\t\t\ttwelve thirteen\nfifteen sixteen\n"
               u"seventeen eighteen\nnineteen twenty\n");
         Type(before);
         Type(keys);
@@ -123,8 +123,9 @@ protected:
                Utf8(clipboard);
     }
 
-    // Checks the rows' Count against what a count does to their keys.
-    void ExpectCounts(const DocRows& rows, const std::u16string& before) {
+    // Checks the rows' Count against what a count does to their keys, typed
+    // between `before` and `after`.
+    void ExpectCounts(const DocRows& rows, const std::u16string& before, const std::u16string& after) {
         for (const DocRow& row : rows) {
             std::u16string keys = row.keys[0];
             // After a count, 0 is one of its digits.
@@ -133,7 +134,7 @@ protected:
                 keys = keys.substr(0, at) + u"a" + keys.substr(at + 6);
             // A key of VISUAL mode only gets a selection first.
             const std::u16string start = (row.modes & kInNormal) != 0 ? before : before + u"vj";
-            const bool differs = Outcome(start, keys) != Outcome(start, u"3" + keys);
+            const bool differs = Outcome(start, keys + after) != Outcome(start, u"3" + keys + after);
             EXPECT_EQ(differs, (row.doc.flags & kDocCount) != 0)
                 << Utf8(keys) << " (" << row.table << " table): a count "
                 << (differs ? "changes" : "does not change") << " what it does";
@@ -145,11 +146,12 @@ TEST_F(KeyCountsTest, ACountChangesWhatAKeyDoesExactlyWhenItsRowSaysSo) {
     DocRows moves;
     DescribeMotions(moves);
     DescribeOperators(moves);
-    ExpectCounts(moves, u"");
-    // Changes to undo and to redo, the last one on the clipboard and in '.'.
+    ExpectCounts(moves, u"", u"");
+    // Changes to undo and to redo, the last one on the clipboard and in '.';
+    // text typed after the key, for the keys that start an insertion.
     DocRows commands;
     DescribeCommands(commands);
-    ExpectCounts(commands, u"xxxxxxuuu<Esc>");
+    ExpectCounts(commands, u"xxxxxxuuu<Esc>", u"ab<Esc>");
 }
 
 // What the reference does with rows it cannot show, and with rows that

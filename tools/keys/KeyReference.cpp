@@ -81,10 +81,15 @@ std::vector<Section> CollectSections() {
         DescribeMotions);
     add("Commands", "Single keys of NORMAL and VISUAL mode; in VISUAL mode they work on the selection.",
         DescribeCommands);
-    add("Operators",
-        "An operator and a motion work on the text the motion moves over; the operator typed twice "
-        "works on whole lines, as many as the count.",
+    add("Operators and two-key commands",
+        "An operator and a motion work on the text the motion moves over (`dw`, `c$`, `y2j`); the "
+        "operator typed twice works on whole lines, as many as the count (`3dd`). The two-key "
+        "commands marked O are motions after an operator too (`dfx`, `dgg`).",
         DescribeOperators);
+    add("Text objects",
+        "After an operator, `i` or `a` and an object name the text around the caret (`diw`, `ca(`, "
+        "`yi\"`): `i` the inner part, `a` with the white space or the delimiters around it.",
+        DescribeTextObjects);
     add("INSERT and REPLACE mode",
         "Every other key types as usual (in REPLACE mode over the text); `<Esc>` goes back to "
         "NORMAL mode.",
