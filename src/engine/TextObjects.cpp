@@ -39,8 +39,10 @@ public:
         return l.buffer.data[static_cast<std::size_t>(p.column)];
     }
     // The position after p (a line's end is followed by the next line's
-    // start); false at the document's end.
+    // start); false at the document's end, and once the search has taken
+    // kMaxSteps steps, so that no document makes a search run on.
     bool Next(Position& p) {
+        if (++steps_ > kMaxSteps) return false;
         const std::int32_t length = Length(p.line);
         if (length < 0) return false;
         if (p.column < length) {
@@ -51,8 +53,10 @@ public:
         p = Position{0, p.line + 1};
         return true;
     }
-    // The position before p; false at the document's start.
+    // The position before p; false at the document's start (or past
+    // kMaxSteps steps).
     bool Prev(Position& p) {
+        if (++steps_ > kMaxSteps) return false;
         if (p.column > 0) {
             --p.column;
             return true;
@@ -80,6 +84,9 @@ private:
         bool hasBreak = false;
     };
     static constexpr std::size_t kMaxKeptUnits = std::size_t{1} << 23;
+    // Steps of one search at the most: a document of 64 million units walked
+    // over, well beyond what a search of a real text takes.
+    static constexpr std::uint64_t kMaxSteps = std::uint64_t{1} << 26;
 
     const Line& Get(std::int32_t line) {
         if (last_ && lastLine_ == line) return *last_;
@@ -113,6 +120,7 @@ private:
     std::size_t keptUnits_ = 0;
     const Line* last_ = nullptr;
     std::int32_t lastLine_ = 0;
+    std::uint64_t steps_ = 0;
 };
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
@@ -608,61 +616,92 @@ bool FindTagged(ObjectText& text, const Position& caret, bool around, std::uint3
     return true;
 }
 
-struct BracketPair {
+// --- the table -------------------------------------------------------------
+
+struct ObjectRow;
+using ObjectFinder = bool (*)(ObjectText& text, const ObjectRow& row, const Position& caret, bool around,
+                              std::uint32_t count, TextRange& range);
+
+// One row of the text-object table: the key after i or a, its finder, and
+// what the finder reads (the delimiters of brackets and quotes, big words).
+struct ObjectRow {
     KeyCode key;
+    ObjectFinder find;
     char16_t open;
     char16_t close;
-};
-constexpr BracketPair kBrackets[] = {
-    {u'(', u'(', u')'}, {u')', u'(', u')'}, {u'b', u'(', u')'}, {u'[', u'[', u']'}, {u']', u'[', u']'},
-    {u'{', u'{', u'}'}, {u'}', u'{', u'}'}, {u'B', u'{', u'}'}, {u'<', u'<', u'>'}, {u'>', u'<', u'>'},
+    bool bigWord;
+    KeyDoc doc; // what the key reference says of the object
 };
 
-const BracketPair* BracketFor(KeyCode object) {
-    for (const BracketPair& b : kBrackets)
-        if (b.key == object) return &b;
-    return nullptr;
+bool Words(ObjectText& t, const ObjectRow& r, const Position& c, bool around, std::uint32_t n, TextRange& range) {
+    return FindWord(t, c, around, r.bigWord, n, range);
+}
+bool Quoted(ObjectText& t, const ObjectRow& r, const Position& c, bool around, std::uint32_t n, TextRange& range) {
+    return FindQuoted(t, c, around, r.open, n, range);
+}
+bool Bracketed(ObjectText& t, const ObjectRow& r, const Position& c, bool around, std::uint32_t n,
+               TextRange& range) {
+    return FindBracketed(t, c, around, r.open, r.close, n, range);
+}
+bool Paragraph(ObjectText& t, const ObjectRow&, const Position& c, bool around, std::uint32_t n, TextRange& range) {
+    return FindParagraph(t, c, around, n, range);
+}
+bool Sentence(ObjectText& t, const ObjectRow&, const Position& c, bool around, std::uint32_t n, TextRange& range) {
+    return FindSentence(t, c, around, n, range);
+}
+bool Tagged(ObjectText& t, const ObjectRow&, const Position& c, bool around, std::uint32_t n, TextRange& range) {
+    return FindTagged(t, c, around, n, range);
 }
 
-// The objects that follow i or a, with what the key reference says of each
-// (FindTextObject finds them).
-struct TextObjectRow {
-    KeyCode key;
-    KeyDoc doc;
-};
 // clang-format off
-constexpr TextObjectRow kTextObjects[] = {
-    {u'w', {"a word (aw: and the blanks after it)", kDocCount}},
-    {u'W', {"a WORD of non-blanks (aW: and the blanks after it)", kDocCount}},
-    {u's', {"a sentence (as: and the blanks after it)", kDocCount}},
-    {u'p', {"a paragraph, whole lines (ap: and the empty lines after it)", kDocCount}},
-    {u'"', {"a \"quoted\" string in the line (i: inside the quotes; a count of 2 takes them too)", kDocCount}},
-    {u'\'', {"a 'quoted' string in the line (i: inside the quotes; a count of 2 takes them too)", kDocCount}},
-    {u'`', {"a string in backquotes in the line (i: inside them; a count of 2 takes them too)", kDocCount}},
-    {u'(', {"a ( ) block (i: inside the brackets); a count: the count-th around the caret", kDocCount}},
-    {u')', {"a ( ) block (i: inside the brackets); a count: the count-th around the caret", kDocCount}},
-    {u'b', {"a ( ) block (i: inside the brackets); a count: the count-th around the caret", kDocCount}},
-    {u'[', {"a [ ] block (i: inside the brackets); a count: the count-th around the caret", kDocCount}},
-    {u']', {"a [ ] block (i: inside the brackets); a count: the count-th around the caret", kDocCount}},
-    {u'{', {"a { } block (i: inside the braces); a count: the count-th around the caret", kDocCount}},
-    {u'}', {"a { } block (i: inside the braces); a count: the count-th around the caret", kDocCount}},
-    {u'B', {"a { } block (i: inside the braces); a count: the count-th around the caret", kDocCount}},
-    {u'<', {"a < > block (i: inside the brackets); a count: the count-th around the caret", kDocCount}},
-    {u'>', {"a < > block (i: inside the brackets); a count: the count-th around the caret", kDocCount}},
-    {u't', {"an XML/HTML element (i: between its tags); a count: the count-th around the caret", kDocCount}},
+const ObjectRow kObjects[] = {
+    {u'w', Words, 0, 0, false, {"a word (aw: and the blanks after it)", kDocCount}},
+    {u'W', Words, 0, 0, true, {"a WORD of non-blanks (aW: and the blanks after it)", kDocCount}},
+    {u's', Sentence, 0, 0, false, {"a sentence (as: and the blanks after it)", kDocCount}},
+    {u'p', Paragraph, 0, 0, false,
+     {"a paragraph, whole lines (ap: and the empty lines after it)", kDocCount}},
+    {u'(', Bracketed, u'(', u')', false,
+     {"a ( ) block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+    {u')', Bracketed, u'(', u')', false,
+     {"a ( ) block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+    {u'b', Bracketed, u'(', u')', false,
+     {"a ( ) block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+    {u'[', Bracketed, u'[', u']', false,
+     {"a [ ] block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+    {u']', Bracketed, u'[', u']', false,
+     {"a [ ] block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+    {u'{', Bracketed, u'{', u'}', false,
+     {"a { } block (i: inside the braces); a count: the count-th one out", kDocCount}},
+    {u'}', Bracketed, u'{', u'}', false,
+     {"a { } block (i: inside the braces); a count: the count-th one out", kDocCount}},
+    {u'B', Bracketed, u'{', u'}', false,
+     {"a { } block (i: inside the braces); a count: the count-th one out", kDocCount}},
+    {u'<', Bracketed, u'<', u'>', false,
+     {"a < > block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+    {u'>', Bracketed, u'<', u'>', false,
+     {"a < > block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+    {u'"', Quoted, u'"', u'"', false,
+     {"a \"quoted\" string in the line (i: inside the quotes; a count of 2 takes them too)", kDocCount}},
+    {u'\'', Quoted, u'\'', u'\'', false,
+     {"a 'quoted' string in the line (i: inside the quotes; a count of 2 takes them too)", kDocCount}},
+    {u'`', Quoted, u'`', u'`', false,
+     {"a string in backquotes in the line (i: inside them; a count of 2 takes them too)", kDocCount}},
+    {u't', Tagged, 0, 0, false,
+     {"an XML/HTML element (i: between its tags); a count: the count-th one out", kDocCount}},
 };
 // clang-format on
 
-} // namespace
-
-bool IsTextObjectKey(KeyCode object) {
-    for (const TextObjectRow& row : kTextObjects)
-        if (row.key == object) return true;
-    return false;
+const ObjectRow* ObjectFor(KeyCode key) {
+    for (const ObjectRow& row : kObjects)
+        if (row.key == key) return &row;
+    return nullptr;
 }
 
+
+} // namespace
+
 void DescribeTextObjects(DocRows& out) {
-    for (const TextObjectRow& row : kTextObjects) {
+    for (const ObjectRow& row : kObjects) {
         DocRow doc = KeyRow("text-object", row.key, kAfterOperator, row.doc, false);
         const std::u16string object = doc.keys[0];
         doc.keys = {u"i" + object, u"a" + object};
@@ -672,20 +711,10 @@ void DescribeTextObjects(DocRows& out) {
 
 bool FindTextObject(HostWindow hwnd, const Position& caret, bool around, KeyCode object, std::uint32_t count,
                     TextRange& range) {
+    const ObjectRow* row = ObjectFor(object);
+    if (!row) return false;
     ObjectText text(hwnd);
-    const std::uint32_t n = std::max<std::uint32_t>(count, 1);
-    if (const BracketPair* b = BracketFor(object)) return FindBracketed(text, caret, around, b->open, b->close, n, range);
-    switch (object) {
-    case u'w': return FindWord(text, caret, around, false, n, range);
-    case u'W': return FindWord(text, caret, around, true, n, range);
-    case u'"':
-    case u'\'':
-    case u'`': return FindQuoted(text, caret, around, static_cast<char16_t>(object), n, range);
-    case u'p': return FindParagraph(text, caret, around, n, range);
-    case u's': return FindSentence(text, caret, around, n, range);
-    case u't': return FindTagged(text, caret, around, n, range);
-    default: return false;
-    }
+    return row->find(text, *row, caret, around, std::max<std::uint32_t>(count, 1), range);
 }
 
 } // namespace zandrel
