@@ -534,7 +534,8 @@ void DescribeOperators(DocRows& out) {
         out.push_back(doc);
     }
     for (const PairRow& row : kPairs) {
-        const unsigned modes = kInNormal | kInVisual | ((row.flags & kOperatorMotion) != 0 ? unsigned{kAfterOperator} : 0u);
+        const unsigned modes =
+            kInNormal | kInVisual | ((row.flags & kOperatorMotion) != 0 ? unsigned{kAfterOperator} : 0u);
         DocRow doc = KeyRow("two-key", row.key1, modes, row.doc, row.result == kDoneRecorded);
         if (row.key2 == kAnyKey) {
             doc.keys[0] += u"{char}";
