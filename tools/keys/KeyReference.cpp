@@ -1,11 +1,12 @@
 #include "tools/keys/KeyReference.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <tuple>
 
-#include "cmdline/ExCommands.h"
+#include "cmdline/ExRun.h"
 #include "findbar/ToolbarTable.h"
 #include "hostsim/model/KeyNotation.h"
 
@@ -72,37 +73,42 @@ struct Line {
 
 std::vector<Section> CollectSections() {
     std::vector<Section> sections;
-    auto add = [&](const char* title, const char* intro, void (*describe)(DocRows&)) {
+    using Describe = void (*)(DocRows&);
+    auto add = [&](const char* title, const char* intro, std::initializer_list<Describe> tables) {
         Section s{title, intro, {}};
-        describe(s.rows);
+        for (const Describe describe : tables) describe(s.rows);
         sections.push_back(std::move(s));
     };
     add("Motions", "Move the caret; in VISUAL mode and after an operator they move the end of the selection.",
-        DescribeMotions);
+        {DescribeMotions});
     add("Commands", "Single keys of NORMAL and VISUAL mode; in VISUAL mode they work on the selection.",
-        DescribeCommands);
+        {DescribeCommands});
     add("Operators and two-key commands",
         "An operator and a motion work on the text the motion moves over (`dw`, `c$`, `y2j`); the "
         "operator typed twice works on whole lines, as many as the count (`3dd`). The two-key "
         "commands marked O are motions after an operator too (`dfx`, `dgg`).",
-        DescribeOperators);
+        {DescribeOperators});
     add("Text objects",
         "After an operator, `i` or `a` and an object name the text around the caret (`diw`, `ca(`, "
         "`yi\"`): `i` the inner part, `a` with the white space or the delimiters around it.",
-        DescribeTextObjects);
+        {DescribeTextObjects});
     add("INSERT and REPLACE mode",
         "Every other key types as usual (in REPLACE mode over the text); `<Esc>` goes back to "
         "NORMAL mode.",
-        DescribeInsertKeys);
+        {DescribeInsertKeys});
     add("Ex commands",
         "Typed into the bar's command-line box after `:` and run with `<CR>`; `<Esc>` goes back to "
-        "the text. Each command is recorded in the box's history list.",
-        cmdline::DescribeExCommands);
+        "the text. Each command line is kept in the box's history list. The fixed names come first, "
+        "exactly as typed; the range commands take a range before the name (`:%s/a/b/g`, "
+        "`:'<,'>d`, `:.,+3>`, `:/foo/,$d`; without one, the caret's line). Besides: `:{number}` "
+        "goes to that line, a range alone (`:$`, `:/foo/`) to its last line, `:!{command}` opens a "
+        "command prompt that runs it, `@:` runs the last command line again.",
+        {cmdline::DescribeExCommands, cmdline::DescribeRangeCommands});
     add("Find bar",
         "`/` (forward) or `?` (backward) moves into the find box; `<CR>` searches and goes back to "
         "the text, `n` and `N` then find again. The buttons beside the box set the search options "
         "and have Alt shortcuts while the focus is in the bar.",
-        findbar::DescribeToolbar);
+        {findbar::DescribeToolbar});
     return sections;
 }
 
