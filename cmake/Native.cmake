@@ -7,6 +7,7 @@ include(GoogleTest)
 # files with the rest of src/cmdline and src/findbar.
 add_library(zandrel_bar_core STATIC
   ${CMAKE_SOURCE_DIR}/src/cmdline/ExCommands.cpp
+  ${CMAKE_SOURCE_DIR}/src/cmdline/MapCommands.cpp
   ${CMAKE_SOURCE_DIR}/src/findbar/FindFlags.cpp
   ${CMAKE_SOURCE_DIR}/src/findbar/HistoryValue.cpp)
 target_link_libraries(zandrel_bar_core PUBLIC zandrel_engine)

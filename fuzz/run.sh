@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (key sequences into the engine, the history
-# value decoder, the ex-command tokenizer) with
+# and macro register value decoders, the ex-command tokenizer) with
 # clang (fuzzer, address and undefined-behaviour sanitizers) and runs each
 # for a few seconds over its corpus in fuzz/corpus/<name>. Exits non-zero
 # when a target fails to build or finds a crash.
@@ -20,6 +20,7 @@ flags=(-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 # Each target and the sources it needs beside its own file.
 declare -A sources=(
   [history_decoder_fuzzer]="src/findbar/HistoryValue.cpp"
+  [register_decoder_fuzzer]="src/engine/RegisterValue.cpp"
   [engine_keys_fuzzer]="$(cd "$root" && echo src/engine/*.cpp hostsim/model/*.cpp)"
   [ex_tokenizer_fuzzer]="src/cmdline/ExCommands.cpp $(cd "$root" && echo src/engine/*.cpp hostsim/model/*.cpp)"
 )
@@ -31,7 +32,7 @@ declare -A options=(
 )
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(engine_keys_fuzzer history_decoder_fuzzer ex_tokenizer_fuzzer)
+[ ${#targets[@]} -gt 0 ] || targets=(engine_keys_fuzzer history_decoder_fuzzer register_decoder_fuzzer ex_tokenizer_fuzzer)
 
 for name in "${targets[@]}"; do
   [ -n "${sources[$name]+x}" ] || { echo "unknown fuzz target: $name" >&2; exit 2; }

@@ -42,7 +42,7 @@ EmulationVI::~EmulationVI() = default;
 bool EmulationVI::TranslateKey(unsigned virtualKey, bool shift, bool ctrl) {
     const KeyCode code = KeyCodeFor(virtualKey, shift, ctrl);
     if (code == 0) return false;
-    const bool consumed = DispatchKey(code);
+    const bool consumed = FeedKey(code);
     SendStatus();
     return consumed;
 }
@@ -52,9 +52,7 @@ bool EmulationVI::DispatchKey(KeyCode code) {
     // something that may change the text is sent), so counted and repeated
     // word steps of one key read each line once.
     LineCacheHold lines(wordLines_);
-    putUnitsLeft_ = kMaxPutUnits;
-    putThisKey_ = false;
-    stepsLeft_ = kMaxStepsPerKey;
+    if (!inTypeahead_) BeginKey();
     SyncOverwrite(mode_);
     if (code == key::Escape) {
         ReturnToNormal();
@@ -69,6 +67,7 @@ bool EmulationVI::DispatchKey(KeyCode code) {
         ParsedCommand parsed = ParsePendingKeys();
         if (parsed.firstKey != 0 && parsed.count == 0 && parsed.firstKey != '|') parsed.count = 1;
         const int r = ExecuteParsed(parsed);
+        lastMotion_ = r == kMotionDone ? parsed.firstKey : KeyCode{0};
         if (r == kNotHandled) {
             // A non-character key with Ctrl that nothing takes is the host's
             // (Ctrl+Home, Ctrl+Left, ...). The host acts on it, so it is no
@@ -84,6 +83,12 @@ bool EmulationVI::DispatchKey(KeyCode code) {
     }
     default: return false;
     }
+}
+
+void EmulationVI::BeginKey() {
+    putUnitsLeft_ = kMaxPutUnits;
+    putThisKey_ = false;
+    stepsLeft_ = kMaxStepsPerKey;
 }
 
 ParsedCommand EmulationVI::ParsePendingKeys() const {
@@ -128,6 +133,7 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
         return r;
     }
     r = DoCommand(p.firstKey, p.count, hasSelection);
+    if (r == kNotHandled) r = DoMacroCommand(p);
     if (r == kNotHandled && p.secondKey != 0) {
         r = DoOperator(p.firstKey, p.secondKey, p.count, hasSelection);
         pendingKeys_.clear();
@@ -192,6 +198,9 @@ std::u16string EmulationVI::StatusText() const {
     std::u16string text = mode_ <= ModeVisual ? kModeText[mode_] : u"";
     text.push_back(u'\t');
     for (const KeyCode k : pendingKeys_) text.push_back(static_cast<char16_t>(k));
+    // Keys waiting for a longer mapping show where pending keys do.
+    if (waiting_)
+        for (const QueuedKey& k : typeahead_) text.push_back(static_cast<char16_t>(k.code));
     text.push_back(u'\t');
     const Position s = GetSelectionStart(hostWindow_);
     const Position e = GetSelectionEnd(hostWindow_);
@@ -204,6 +213,11 @@ std::u16string EmulationVI::StatusText() const {
         std::snprintf(size, sizeof size, "(%d, %d)", static_cast<int>(width), static_cast<int>(lines));
         for (const char* c = size; *c; ++c) text.push_back(static_cast<char16_t>(*c));
     }
+    if (recording_) {
+        text += u"\trecording @";
+        text.push_back(recording_);
+    }
+    if (!notice_.empty()) text += u"\t" + notice_;
     return text;
 }
 

@@ -5,12 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
 
 #include "engine/HostPort.h"
 #include "engine/KeyCodes.h"
+#include "engine/Mappings.h"
 #include "engine/Primitives.h"
 
 namespace zandrel {
@@ -78,6 +81,21 @@ public:
     // One key-down with the routing's virtual key; true when consumed.
     bool TranslateKey(unsigned virtualKey, bool shift, bool ctrl);
     bool DispatchKey(KeyCode code);
+    // A key as the user typed it (KeyInput.cpp): recorded into the macro
+    // being recorded, read against the key mappings, then dispatched with
+    // whatever macro replay it starts. True when consumed.
+    bool FeedKey(KeyCode code);
+    // The wait for a longer mapping is over: the waiting keys run as typed.
+    void KeyWaitTimeout();
+    bool IsWaitingForKeys() const { return waiting_; }
+    // Starts (milliseconds) or stops (0) the timer of the wait for a longer
+    // mapping; the frame owns the timer and calls KeyWaitTimeout.
+    using WaitTimer = std::function<void(std::uint32_t milliseconds)>;
+    void SetWaitTimer(WaitTimer timer) { waitTimer_ = std::move(timer); }
+    // The register being recorded into, 'a' to 'z'; 0 when not recording.
+    char16_t recordingRegister() const { return recording_; }
+    // A one-time message shown after the status line until the next key.
+    void SetNotice(const std::u16string& notice) { notice_ = notice; }
     ParsedCommand ParsePendingKeys() const;
     int ExecuteParsed(const ParsedCommand& command);
 
@@ -85,6 +103,8 @@ public:
     int DoMotion(KeyCode key, std::uint32_t count, bool extend);
     int DoCommand(KeyCode key, std::uint32_t count, bool hasSelection);
     int DoOperator(KeyCode key1, KeyCode key2, std::uint32_t count, bool hasSelection);
+    // q{r}, q, @{r} and @@ (KeyInput.cpp).
+    int DoMacroCommand(const ParsedCommand& command);
     // f, F, t, T with the character to find.
     int FindCharacter(KeyCode key, KeyCode ch, std::uint32_t count, bool extend);
     bool MoveByWord(bool extend, bool toStart, bool bigWord, bool backward);
@@ -136,6 +156,25 @@ private:
     // Feeds a recorded insertion's units through InsertModeKey (Repeat.cpp).
     void ReplayInsertion(const std::u16string& text);
     void ExecuteCommand(std::uint32_t command) const { ExecuteHostCommand(hostWindow_, command); }
+    // Inserts one unit as the host would have typed it (Repeat.cpp).
+    void TypeAsHost(char16_t unit);
+    // Resets the per-key budgets; a key of a replay or a mapping shares
+    // the budgets of the typed key that started it.
+    void BeginKey();
+
+    // KeyInput.cpp: the keys typed, mapped and replayed, in order.
+    struct QueuedKey {
+        KeyCode code;
+        bool typed; // the user typed it (it was not replayed or mapped)
+        bool remap; // mappings may still apply to it
+    };
+    bool RunTypeahead(bool timedOut);
+    bool MappingModeNow(MapMode& mode) const;
+    bool ExpandMapping(MapMode mode, bool timedOut, bool& wait);
+    bool RunQueuedKey(const QueuedKey& key, bool hostTypesIt);
+    void StartRecording(char16_t name, bool append);
+    void StopRecording();
+    void StartWaitTimer(std::uint32_t milliseconds);
 
     Mode mode_ = ModeNone;
     std::vector<KeyCode> pendingKeys_;
@@ -152,6 +191,18 @@ private:
     std::size_t putUnitsLeft_ = kMaxPutUnits;
     bool putThisKey_ = false;
     std::uint32_t stepsLeft_ = kMaxStepsPerKey;
+
+    std::deque<QueuedKey> typeahead_;
+    bool inTypeahead_ = false;
+    bool waiting_ = false;         // keys wait for a longer mapping
+    bool replayFailed_ = false;    // a motion of a replay or mapping failed
+    std::uint32_t mapDepth_ = 0;   // mappings expanded since a key last ran
+    KeyCode lastMotion_ = 0;       // first key of the motion the last key completed
+    char16_t recording_ = 0;
+    char16_t replayRegister_ = 0;  // set by @: the replay the typeahead runs next
+    std::uint32_t replayCount_ = 0;
+    std::u16string notice_;
+    WaitTimer waitTimer_;
 
     // Motions.cpp: the motion table's handlers, and the lines the word motion
     // reads while one key is handled.

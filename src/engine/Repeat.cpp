@@ -45,14 +45,18 @@ void EmulationVI::ReplayInsertion(const std::u16string& text) {
         // The host's own line break is what a typed Enter inserted; the CR of
         // a captured CR LF is dropped and the LF stands for the break.
         if (unit == u'\r') continue;
-        // REPLACE overwrote one character for each one typed on the line (a
-        // line break overwrites nothing); the repeat deletes it first.
-        if (mode_ == ModeReplace && unit != u'\n' && !IsCaretAtLineEnd(hostWindow_)) {
-            MoveCaretBy(hostWindow_, 1, 0, false, kTextPosition);
-            ExecuteCommand(cmd::Backspace);
-        }
-        InsertText(hostWindow_, std::u16string(1, unit));
+        TypeAsHost(unit);
     }
+}
+
+void EmulationVI::TypeAsHost(char16_t unit) {
+    // REPLACE overwrote one character for each one typed on the line (a
+    // line break overwrites nothing); the repeat deletes it first.
+    if (mode_ == ModeReplace && unit != u'\n' && !IsCaretAtLineEnd(hostWindow_)) {
+        MoveCaretBy(hostWindow_, 1, 0, false, kTextPosition);
+        ExecuteCommand(cmd::Backspace);
+    }
+    InsertText(hostWindow_, std::u16string(1, unit));
 }
 
 } // namespace zandrel
