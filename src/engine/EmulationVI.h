@@ -168,7 +168,9 @@ private:
         bool typed; // the user typed it (it was not replayed or mapped)
         bool remap; // mappings may still apply to it
     };
-    bool RunTypeahead(bool timedOut);
+    // Runs the typeahead; `hostTypesLastKey` when the host handles the key
+    // just typed if the engine does not take it (a timer's call has no key).
+    bool RunTypeahead(bool timedOut, bool hostTypesLastKey);
     bool MappingModeNow(MapMode& mode) const;
     bool ExpandMapping(MapMode mode, bool timedOut, bool& wait);
     bool RunQueuedKey(const QueuedKey& key, bool hostTypesIt);

@@ -78,10 +78,11 @@ std::u16string NotationForKeyCodes(const std::u16string& codes) {
         const KeyCode code = unit;
         bool named = false;
         for (const auto& n : kNames) {
-            if ((code & ~KeyCode{3}) == n.code && (code == n.code || (code >> 8) != 0)) {
+            const bool virtualKey = (n.code >> 8) != 0;
+            if (virtualKey ? (code & ~KeyCode{3}) == n.code : code == n.code) {
                 std::u16string name = n.name;
-                if (code & key::CtrlBit) name.insert(1, u"C-");
-                if (code & key::ShiftBit) name.insert(1, u"S-");
+                if (virtualKey && (code & key::CtrlBit)) name.insert(1, u"C-");
+                if (virtualKey && (code & key::ShiftBit)) name.insert(1, u"S-");
                 out += name;
                 named = true;
                 break;

@@ -64,14 +64,14 @@ bool EmulationVI::FeedKey(KeyCode code) {
         }
     }
     typeahead_.push_back(QueuedKey{code, true, true});
-    return RunTypeahead(false);
+    return RunTypeahead(false, true);
 }
 
 void EmulationVI::KeyWaitTimeout() {
     if (!waiting_) return;
     waiting_ = false;
     BeginKey();
-    RunTypeahead(true);
+    RunTypeahead(true, false);
     SendStatus();
 }
 
@@ -79,7 +79,7 @@ void EmulationVI::StartWaitTimer(std::uint32_t milliseconds) {
     if (waitTimer_) waitTimer_(milliseconds);
 }
 
-bool EmulationVI::RunTypeahead(bool timedOut) {
+bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
     struct Running {
         bool& flag;
         explicit Running(bool& f) : flag(f) { flag = true; }
@@ -124,7 +124,7 @@ bool EmulationVI::RunTypeahead(bool timedOut) {
         }
         // Only the key just typed, with nothing queued behind it, is left to
         // the host; every other key the engine does not take is typed here.
-        const bool hostTypesIt = key.typed && typeahead_.empty();
+        const bool hostTypesIt = hostTypesLastKey && key.typed && typeahead_.empty();
         const bool taken = RunQueuedKey(key, hostTypesIt);
         if (hostTypesIt) consumed = taken;
         if (replayFailed_) {
