@@ -17,6 +17,13 @@ target_include_directories(Zandrel PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(Zandrel PRIVATE zandrel_engine comctl32 imm32 shlwapi shell32 advapi32 gdi32 user32)
 target_link_options(Zandrel PRIVATE ${ZANDREL_STATIC_LINK})
 
+# The version block of the resources takes its numbers from the project
+# version.
+configure_file(${CMAKE_SOURCE_DIR}/src/resources/Version.h.in ${CMAKE_BINARY_DIR}/generated/Version.h @ONLY)
+target_include_directories(Zandrel PRIVATE ${CMAKE_BINARY_DIR}/generated)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/resources/Zandrel.rc PROPERTIES
+  OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/generated/Version.h)
+
 # The stand-in host's windows, used by the program and the Wine tests.
 add_library(hostsim_win32 STATIC ${CMAKE_SOURCE_DIR}/hostsim/win32/HostApp.cpp)
 target_link_libraries(hostsim_win32 PUBLIC hostsim_model comctl32 gdi32 user32)
@@ -42,3 +49,10 @@ target_compile_definitions(wine_tests PRIVATE ZANDREL_DLL_NAME=L"Zandrel.dll")
 add_dependencies(wine_tests Zandrel)
 gtest_discover_tests(wine_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
   PROPERTIES TIMEOUT 60)
+
+# Prints the version block of a DLL as Windows reads it, for the package check.
+add_executable(dll_version ${CMAKE_SOURCE_DIR}/tools/dll_version.cpp)
+target_link_libraries(dll_version PRIVATE version)
+target_link_options(dll_version PRIVATE ${ZANDREL_STATIC_LINK} -municode)
+
+include(cmake/Package.cmake)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the native suite (engine and stand-in host model), then the
-# Wine suite against the real Zandrel.dll. Installs what is missing first.
+# Wine suite against the real Zandrel.dll, then builds the release package and
+# checks it. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -24,3 +25,7 @@ FUZZ_SECONDS=5 fuzz/run.sh history_decoder_fuzzer register_decoder_fuzzer ex_tok
 scripts/build-dll.sh
 scripts/wine-prefix.sh
 ctest --test-dir build/win32 --output-on-failure -j"$jobs"
+
+# The release package (CPack) and its check: file list, the DLL the build
+# made, its exports and imports, its version block.
+ZANDREL_NO_SETUP=1 scripts/package.sh --check

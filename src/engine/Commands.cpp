@@ -263,15 +263,7 @@ std::uint32_t EmulationVI::TakePutCopies(std::uint32_t copies, std::size_t units
     return static_cast<std::uint32_t>(allowed);
 }
 
-void EmulationVI::SelectForward(std::uint32_t count) {
-    Position previous{-1, -1};
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (IsCaretAtLineEnd(hostWindow_)) break;
-        const Position caret = MoveCaretBy(hostWindow_, 1, 0, true, kTextPosition);
-        if (caret == previous) break; // the host keeps the caret where it was
-        previous = caret;
-    }
-}
+void EmulationVI::SelectForward(std::uint32_t count) { MoveRightInLine(hostWindow_, count, true); }
 
 void EmulationVI::ExtendLinesDown(std::uint32_t times) {
     if (times == 0) return;

@@ -153,8 +153,16 @@ public:
 private:
     void EnterMode(Mode m);
     void LeaveMode(Mode m);
-    // Feeds a recorded insertion's units through InsertModeKey (Repeat.cpp).
+    // Feeds a recorded insertion's units through InsertModeKey, the runs of
+    // plain units between its special keys as one text each (Repeat.cpp).
     void ReplayInsertion(const std::u16string& text);
+    void ReplayUnit(char16_t unit);
+    void ReplayText(const std::u16string& run);
+    // REPLACE: deletes what `typed` units overwrote from the caret on; false
+    // when the host's caret does not allow the count to be worked out.
+    bool DeleteOverwritten(std::int64_t typed);
+    // Whether InsertModeKey takes the code as a special key (InsertMode.cpp).
+    static bool IsInsertModeKey(KeyCode code);
     void ExecuteCommand(std::uint32_t command) const { ExecuteHostCommand(hostWindow_, command); }
     // Inserts one unit as the host would have typed it (Repeat.cpp).
     void TypeAsHost(char16_t unit);

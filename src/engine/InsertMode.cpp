@@ -124,12 +124,19 @@ void PerformList(HostWindow hw, const std::vector<ListEntry>& list) {
     }
 }
 
-} // namespace
-
-bool EmulationVI::InsertModeKey(KeyCode code) {
+const InsertKeyRow* FindInsertKey(KeyCode code) {
     const auto row = std::find_if(std::begin(kInsertKeys), std::end(kInsertKeys),
                                   [code](const InsertKeyRow& r) { return r.code == code; });
-    if (row == std::end(kInsertKeys)) return false;
+    return row == std::end(kInsertKeys) ? nullptr : row;
+}
+
+} // namespace
+
+bool EmulationVI::IsInsertModeKey(KeyCode code) { return FindInsertKey(code) != nullptr; }
+
+bool EmulationVI::InsertModeKey(KeyCode code) {
+    const InsertKeyRow* row = FindInsertKey(code);
+    if (!row) return false;
 
     std::vector<ListEntry> list;
     switch (row->action) {

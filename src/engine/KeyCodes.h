@@ -27,6 +27,9 @@ constexpr KeyCode CtrlW = 0x17;
 constexpr KeyCode CtrlX = 0x18;
 constexpr KeyCode CtrlY = 0x19;
 constexpr KeyCode CtrlZ = 0x1A;
+// The backspace character, as layouts type it with the Backspace key once
+// the key table is rebuilt from them.
+constexpr KeyCode BackspaceCharacter = 0x08;
 constexpr KeyCode Enter = 0x0D;
 constexpr KeyCode Escape = 0x1B;
 constexpr KeyCode Space = 0x20;

@@ -27,6 +27,11 @@ std::int32_t Plus(std::int32_t v, std::int32_t d) {
 // more steps than lines cannot move the caret further.
 constexpr std::uint32_t kUncheckedRepeats = 1000;
 
+// Line motions of up to this many lines send the host's line step for each
+// line; longer ones move the caret to the line in one move, which costs the
+// caret and line count reads besides.
+constexpr std::uint32_t kLineStepsSent = 2;
+
 enum class CharClass { Blank, Word, Punctuation, Other };
 
 CharClass ClassOf(char16_t c, bool bigWord) {
@@ -49,21 +54,34 @@ bool ShiftSelects(KeyCode k) {
 struct Motion;
 using MotionFn = int (*)(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend);
 
-// One row of the motion table. a, b and c are the handler's arguments: for
-// HostCommand the command without and with extend, for the others as the
-// handler says.
+// What a row's handler reads besides the count and extend.
+enum MotionFlag : unsigned {
+    kBackward = 1u << 0,     // up (line motions, half pages), toward the start (words)
+    kToStart = 1u << 1,      // word motions: to a word's start (w, b), not its end (e, ge)
+    kBigWord = 1u << 2,      // word motions: words are runs of non-blanks (W, B, E)
+    kReverse = 1u << 3,      // n and ';' turned around: N and ','
+    kCountLessOne = 1u << 4, // _: one line fewer than the count
+    kMiddle = 1u << 5,       // view lines: M (without kMiddle or kBottom, H)
+    kBottom = 1u << 6,       // view lines: L
+};
+
+// One row of the motion table: the key, its handler and what the handler
+// reads. The rows are built by the helpers below the handlers.
 struct Motion {
     KeyCode key;
     MotionFn run;
-    std::int32_t a;
-    std::int32_t b;
-    std::int32_t c;
+    unsigned flags;              // MotionFlag bits
+    std::uint32_t command;       // HostCommand: without extend; WordSearch: the search
+    std::uint32_t extendCommand; // HostCommand: with extend
+    std::int32_t columns;        // Step: columns per step
+    std::int32_t lines;          // Step: lines per step
+    std::uint32_t kind;          // Step: text or display position
 };
 
 struct MotionHandlers {
-    // The host command a without extend, b with it.
+    // The row's host command without extend, its extend command with it.
     static int HostCommand(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
-        ExecuteHostCommand(vi.hostWindow_, static_cast<std::uint32_t>(extend ? m.b : m.a));
+        ExecuteHostCommand(vi.hostWindow_, extend ? m.extendCommand : m.command);
         return kMotionDone;
     }
 
@@ -74,63 +92,63 @@ struct MotionHandlers {
         return kMotionDone;
     }
 
-    // MoveCaretBy (a columns, b lines, kind c), count times. A step that ends
-    // where the one before it ended has met an edge: every further step would
-    // be the same, so the repeat stops there.
+    // MoveCaretBy (the row's columns and lines, in its kind), count times.
     static int Step(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
-        bool moved = false;
-        Position last{0, 0};
-        CaretSteps steps(vi.hostWindow_, static_cast<std::uint32_t>(m.c));
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const Position q = steps.Step(m.a, m.b, extend);
-            if (moved && q == last) break;
-            last = q;
-            moved = true;
-        }
+        MoveCaretRepeatedly(vi.hostWindow_, m.columns, m.lines, count, extend, m.kind);
         return kMotionDone;
     }
 
     // l: one column right, count times, never past the end of the line.
     static int StepRight(EmulationVI& vi, const Motion&, std::uint32_t count, bool extend) {
-        bool moved = false;
-        Position last{0, 0};
-        for (std::uint32_t i = 0; i < count; ++i) {
-            if (IsCaretAtLineEnd(vi.hostWindow_)) break;
-            const Position q = MoveCaretBy(vi.hostWindow_, 1, 0, extend, kTextPosition);
-            if (moved && q == last) break;
-            last = q;
-            moved = true;
-        }
+        MoveRightInLine(vi.hostWindow_, count, extend);
         return kMotionDone;
     }
 
-    // Enter, +, - and _: a = +1 down or -1 up, b = 1 when the count is one
-    // more than the lines to move (_). Then the first non-blank.
+    // Enter, + and _ down, - up (kBackward); _ moves one line fewer than
+    // its count (kCountLessOne). Then the first non-blank.
     static int LineMotion(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
         const HostWindow hwnd = vi.hostWindow_;
-        std::uint32_t n = m.b != 0 ? count - 1 : count;
-        if (m.b != 0 && count == 0) n = 0;
+        const bool lessOne = (m.flags & kCountLessOne) != 0;
+        std::uint32_t n = lessOne ? count - 1 : count;
+        if (lessOne && count == 0) n = 0;
         if (n > kUncheckedRepeats) {
             const auto lines = SendToHost(hwnd, HM_GET_LINES, kDisplayPosition, std::intptr_t{0});
             const auto bound = std::max<std::intptr_t>(lines, kUncheckedRepeats);
             if (static_cast<std::uintmax_t>(bound) < n) n = static_cast<std::uint32_t>(bound);
         }
-        const bool down = m.a > 0;
-        const std::uint32_t step = down ? (extend ? cmd::ExtendDown : cmd::Down)
-                                        : (extend ? cmd::ExtendUp : cmd::Up);
-        for (std::uint32_t i = 0; i < n; ++i) ExecuteHostCommand(hwnd, step);
+        const bool down = (m.flags & kBackward) == 0;
+        if (n > kLineStepsSent && StepBatching()) {
+            MoveToLineOf(hwnd, down, n, extend);
+        } else {
+            const std::uint32_t step = down ? (extend ? cmd::ExtendDown : cmd::Down)
+                                            : (extend ? cmd::ExtendUp : cmd::Up);
+            for (std::uint32_t i = 0; i < n; ++i) ExecuteHostCommand(hwnd, step);
+        }
         ExecuteHostCommand(hwnd, extend ? cmd::ExtendLineStart : cmd::LineStart);
         ExecuteHostCommand(hwnd, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
         return kMotionDone;
     }
 
-    // Ctrl+D (a = +1) and Ctrl+U (a = -1): caret and view half a page.
+    // The line n lines down (or up) from the caret's, or the last (first)
+    // one when fewer are left: where n line steps of the host end. The
+    // column does not matter, the line motion goes to the line's start next.
+    static void MoveToLineOf(HostWindow hwnd, bool down, std::uint32_t n, bool extend) {
+        const Position p = GetCaret(hwnd, kDisplayPosition);
+        const std::int64_t lines = static_cast<std::uint32_t>(GetLineCount(hwnd, kDisplayPosition));
+        const std::int64_t first = std::int64_t{p.line} + (down ? 1 : -1);
+        if (first < 0 || first >= lines) return;
+        const std::int64_t end = std::int64_t{p.line} + (down ? std::int64_t{n} : -std::int64_t{n});
+        const std::int64_t line = std::clamp<std::int64_t>(end, 0, std::min<std::int64_t>(lines - 1, std::numeric_limits<std::int32_t>::max()));
+        SetCaret(hwnd, Position{0, static_cast<std::int32_t>(line)}, kDisplayPosition, extend);
+    }
+
+    // Ctrl+D and Ctrl+U (kBackward): caret and view half a page.
     static int HalfPage(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
         const HostWindow hwnd = vi.hostWindow_;
         Position scroll = GetScrollPosition(hwnd);
         const Position page = GetPageSize(hwnd);
         std::int64_t d = page.line / 2;
-        if (m.a < 0) d = -d;
+        if ((m.flags & kBackward) != 0) d = -d;
         if (scroll.line + d < 0) d = -std::int64_t{scroll.line};
         // d is at most half of a 32-bit page, or minus a 32-bit line.
         const auto lines = static_cast<std::int32_t>(std::clamp<std::int64_t>(
@@ -141,14 +159,14 @@ struct MotionHandlers {
         return kMotionDone;
     }
 
-    // H (a = 0), M (a = 1), L (a = 2): a line of the view, its first non-blank.
+    // H, M (kMiddle), L (kBottom): a line of the view, its first non-blank.
     static int ViewLine(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
         const HostWindow hwnd = vi.hostWindow_;
         const Position scroll = GetScrollPosition(hwnd);
         const Position page = GetPageSize(hwnd);
         std::int32_t target = scroll.line;
-        if (m.a == 1) target = Plus(scroll.line, page.line / 2);
-        if (m.a == 2) target = Plus(Plus(scroll.line, page.line), -1);
+        if ((m.flags & kMiddle) != 0) target = Plus(scroll.line, page.line / 2);
+        if ((m.flags & kBottom) != 0) target = Plus(Plus(scroll.line, page.line), -1);
         MoveCaretTo(hwnd, 0, target, extend);
         ExecuteHostCommand(hwnd, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
         SendToHost(hwnd, HM_AFTER_EXTEND, 1, std::intptr_t{0});
@@ -176,10 +194,10 @@ struct MotionHandlers {
         SetCaret(hwnd, end, kTextPosition, true);
     }
 
-    // n, F3 (a = 0) and N, Shift+F3 (a = 1): the last search again.
+    // n, F3 and N, Shift+F3 (kReverse): the last search again.
     static int SearchAgain(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
         const HostWindow hwnd = vi.hostWindow_;
-        const bool backward = (m.a != 0) != !vi.searchForward_;
+        const bool backward = ((m.flags & kReverse) != 0) != !vi.searchForward_;
         const Position start = GetSelectionStart(hwnd);
         const Position caret = backward && extend ? GetCaret(hwnd, kTextPosition) : start;
         ExecuteHostCommand(hwnd, cmd::CancelSelection);
@@ -197,16 +215,16 @@ struct MotionHandlers {
         return kMotionDone;
     }
 
-    // * and #: the host searches the word at the caret; a is its command.
+    // * and #: the host searches the word at the caret with the row's command.
     static int WordSearch(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
         const HostWindow hwnd = vi.hostWindow_;
         const Position start = GetSelectionStart(hwnd);
-        ExecuteHostCommand(hwnd, static_cast<std::uint32_t>(m.a));
+        ExecuteHostCommand(hwnd, m.command);
         if (extend) ExtendToMatch(hwnd, start);
         return kMotionDone;
     }
 
-    // ; (a = 0) and , (a = 1): the last f, F, t or T again, reversed for ','.
+    // ; and , (kReverse): the last f, F, t or T again, reversed for ','.
     // The find records what it ran; the last-find fields are put back so that
     // they keep describing the command the user typed.
     static int RepeatFind(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
@@ -215,7 +233,7 @@ struct MotionHandlers {
         const KeyCode savedChar = vi.lastFindChar_;
         const std::int32_t savedCount = vi.lastFindCount_;
         KeyCode k = savedKey;
-        if (m.a != 0) {
+        if ((m.flags & kReverse) != 0) {
             switch (k) {
             case u'f': k = u'F'; break;
             case u'F': k = u'f'; break;
@@ -231,7 +249,7 @@ struct MotionHandlers {
         return r;
     }
 
-    // w, W, b, B, e, E: a = to a start, b = big words, c = backward.
+    // w, W, b, B, e, E: kToStart, kBigWord and kBackward say which.
     static int Word(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
         LineCacheHold hold(vi.wordLines_);
         bool haveLast = false;
@@ -239,7 +257,8 @@ struct MotionHandlers {
         Position last{0, 0};
         for (std::uint32_t i = 0; i < count; ++i) {
             Position caret{0, 0};
-            const bool found = WordRun(vi, extend, m.a != 0, m.b != 0, m.c != 0, caret);
+            const bool found = WordRun(vi, extend, (m.flags & kToStart) != 0, (m.flags & kBigWord) != 0,
+                                       (m.flags & kBackward) != 0, caret);
             // Two runs in a row with the same outcome at the same place: the
             // second started where the first left off and got nowhere, so
             // every further run would do exactly the same.
@@ -350,72 +369,88 @@ namespace {
 
 using H = MotionHandlers;
 
-constexpr std::int32_t C(std::uint32_t command) { return static_cast<std::int32_t>(command); }
+// Row builders: a host command without and with extend; a caret step of
+// `columns` and `lines` in `kind`; any other handler with its flags.
+constexpr Motion Command(KeyCode key, std::uint32_t plain, std::uint32_t extended) {
+    return Motion{key, H::HostCommand, 0, plain, extended, 0, 0, 0};
+}
+constexpr Motion Steps(KeyCode key, std::int32_t columns, std::int32_t lines, std::uint32_t kind) {
+    return Motion{key, H::Step, 0, 0, 0, columns, lines, kind};
+}
+constexpr Motion Run(KeyCode key, MotionFn run, unsigned flags = 0) {
+    return Motion{key, run, flags, 0, 0, 0, 0, 0};
+}
+constexpr Motion WordSearch(KeyCode key, std::uint32_t command) {
+    return Motion{key, H::WordSearch, 0, command, 0, 0, 0, 0};
+}
 
-// key, handler, arguments. Sorted by key code.
+using key::WithCtrl;
+using key::WithShift;
+
+// Sorted by key code (checked below).
 constexpr Motion kMotions[] = {
-    {0x0001, H::HostCommand, C(cmd::SelectAll), C(cmd::SelectAll), 0},             // Ctrl+A
-    {0x0002, H::HostCommand, C(cmd::PageUp), C(cmd::ExtendPageUp), 0},             // Ctrl+B
-    {0x0004, H::HalfPage, +1, 0, 0},                                               // Ctrl+D
-    {0x0005, H::HostCommand, C(cmd::ScrollLineDown), C(cmd::ScrollLineDown), 0},   // Ctrl+E
-    {0x0006, H::HostCommand, C(cmd::PageDown), C(cmd::ExtendPageDown), 0},         // Ctrl+F
+    Command(key::CtrlA, cmd::SelectAll, cmd::SelectAll),
+    Command(key::CtrlB, cmd::PageUp, cmd::ExtendPageUp),
+    Run(key::CtrlD, H::HalfPage),
+    Command(key::CtrlE, cmd::ScrollLineDown, cmd::ScrollLineDown),
+    Command(key::CtrlF, cmd::PageDown, cmd::ExtendPageDown),
     // Backspace on a layout that types character 8 with it (as every common
     // one does): the rebuilt key table gives it code 8, not 0x0800.
-    {0x0008, H::HostCommand, C(cmd::Left), C(cmd::ExtendLeft), 0},                 // Backspace
-    {0x000D, H::LineMotion, +1, 0, 0},                                             // Enter
-    {0x0015, H::HalfPage, -1, 0, 0},                                               // Ctrl+U
-    {0x0019, H::HostCommand, C(cmd::ScrollLineUp), C(cmd::ScrollLineUp), 0},       // Ctrl+Y
-    {0x001A, H::HostCommand, C(cmd::Undo), C(cmd::Undo), 0},                       // Ctrl+Z
-    {0x0020, H::Step, +1, 0, C(kDisplayPosition)},                                 // space
-    {0x0023, H::WordSearch, C(cmd::FindWordPrevious), 0, 0},                       // #
-    {0x0024, H::HostCommand, C(cmd::LineEnd), C(cmd::ExtendLineEnd), 0},           // $
-    {0x0025, H::HostCommand, C(cmd::MatchBracket), C(cmd::ExtendMatchBracket), 0}, // %
-    {0x002A, H::WordSearch, C(cmd::FindWordNext), 0, 0},                           // *
-    {0x002B, H::LineMotion, +1, 0, 0},                                             // +
-    {0x002C, H::RepeatFind, 1, 0, 0},                                              // ,
-    {0x002D, H::LineMotion, -1, 0, 0},                                             // -
-    {0x0030, H::HostCommand, C(cmd::LineStart), C(cmd::ExtendLineStart), 0},       // 0
-    {0x003B, H::RepeatFind, 0, 0, 0},                                              // ;
-    {0x0042, H::Word, 1, 1, 1},                                                    // B
-    {0x0045, H::Word, 0, 1, 0},                                                    // E
-    {0x0047, H::HostCommand, C(cmd::DocumentEnd), C(cmd::ExtendDocumentEnd), 0},   // G
-    {0x0048, H::ViewLine, 0, 0, 0},                                                // H
-    {0x004C, H::ViewLine, 2, 0, 0},                                                // L
-    {0x004D, H::ViewLine, 1, 0, 0},                                                // M
-    {0x004E, H::SearchAgain, 1, 0, 0},                                             // N
-    {0x0057, H::Word, 1, 1, 0},                                                    // W
-    {0x005E, H::FirstNonBlank, 0, 0, 0},                                           // ^
-    {0x005F, H::LineMotion, +1, 1, 0},                                             // _
-    {0x0062, H::Word, 1, 0, 1},                                                    // b
-    {0x0065, H::Word, 0, 0, 0},                                                    // e
-    {0x0068, H::Step, -1, 0, C(kTextPosition)},                                    // h
-    {0x006A, H::Step, 0, +1, C(kDisplayPosition)},                                 // j
-    {0x006B, H::Step, 0, -1, C(kDisplayPosition)},                                 // k
-    {0x006C, H::StepRight, 0, 0, 0},                                               // l
-    {0x006E, H::SearchAgain, 0, 0, 0},                                             // n
-    {0x0077, H::Word, 1, 0, 0},                                                    // w
-    {0x007C, H::Column, 0, 0, 0},                                                  // |
-    {0x0800, H::HostCommand, C(cmd::Left), C(cmd::ExtendLeft), 0},                 // Backspace
-    {0x0902, H::HostCommand, C(cmd::NextWindow), C(cmd::NextWindow), 0},           // Ctrl+Tab
-    {0x0903, H::HostCommand, C(cmd::PreviousWindow), C(cmd::PreviousWindow), 0},   // Ctrl+Shift+Tab
-    {0x2300, H::HostCommand, C(cmd::LineEnd), C(cmd::ExtendLineEnd), 0},           // End
-    {0x2301, H::HostCommand, C(cmd::LineEnd), C(cmd::ExtendLineEnd), 0},           // Shift+End
-    {0x2400, H::HostCommand, C(cmd::LineStart), C(cmd::ExtendLineStart), 0},       // Home
-    {0x2401, H::HostCommand, C(cmd::LineStart), C(cmd::ExtendLineStart), 0},       // Shift+Home
-    {0x2500, H::Step, -1, 0, C(kTextPosition)},                                    // Left
-    {0x2501, H::Step, -1, 0, C(kTextPosition)},                                    // Shift+Left
-    {0x2600, H::Step, 0, -1, C(kDisplayPosition)},                                 // Up
-    {0x2601, H::Step, 0, -1, C(kDisplayPosition)},                                 // Shift+Up
-    {0x2602, H::Step, 0, -1, C(kDisplayPosition)},                                 // Ctrl+Up
-    {0x2700, H::StepRight, 0, 0, 0},                                               // Right
-    {0x2701, H::StepRight, 0, 0, 0},                                               // Shift+Right
-    {0x2800, H::Step, 0, +1, C(kDisplayPosition)},                                 // Down
-    {0x2801, H::Step, 0, +1, C(kDisplayPosition)},                                 // Shift+Down
-    {0x2802, H::Step, 0, +1, C(kDisplayPosition)},                                 // Ctrl+Down
-    {0x2E00, H::HostCommand, C(cmd::Delete), C(cmd::Delete), 0},                   // Delete
-    {0x2E01, H::HostCommand, C(cmd::Delete), C(cmd::Delete), 0},                   // Shift+Delete
-    {0x7200, H::SearchAgain, 0, 0, 0},                                             // F3
-    {0x7201, H::SearchAgain, 1, 0, 0},                                             // Shift+F3
+    Command(key::BackspaceCharacter, cmd::Left, cmd::ExtendLeft),
+    Run(key::Enter, H::LineMotion),
+    Run(key::CtrlU, H::HalfPage, kBackward),
+    Command(key::CtrlY, cmd::ScrollLineUp, cmd::ScrollLineUp),
+    Command(key::CtrlZ, cmd::Undo, cmd::Undo),
+    Steps(u' ', +1, 0, kDisplayPosition),
+    WordSearch(u'#', cmd::FindWordPrevious),
+    Command(u'$', cmd::LineEnd, cmd::ExtendLineEnd),
+    Command(u'%', cmd::MatchBracket, cmd::ExtendMatchBracket),
+    WordSearch(u'*', cmd::FindWordNext),
+    Run(u'+', H::LineMotion),
+    Run(u',', H::RepeatFind, kReverse),
+    Run(u'-', H::LineMotion, kBackward),
+    Command(u'0', cmd::LineStart, cmd::ExtendLineStart),
+    Run(u';', H::RepeatFind),
+    Run(u'B', H::Word, kToStart | kBigWord | kBackward),
+    Run(u'E', H::Word, kBigWord),
+    Command(u'G', cmd::DocumentEnd, cmd::ExtendDocumentEnd),
+    Run(u'H', H::ViewLine),
+    Run(u'L', H::ViewLine, kBottom),
+    Run(u'M', H::ViewLine, kMiddle),
+    Run(u'N', H::SearchAgain, kReverse),
+    Run(u'W', H::Word, kToStart | kBigWord),
+    Run(u'^', H::FirstNonBlank),
+    Run(u'_', H::LineMotion, kCountLessOne),
+    Run(u'b', H::Word, kToStart | kBackward),
+    Run(u'e', H::Word),
+    Steps(u'h', -1, 0, kTextPosition),
+    Steps(u'j', 0, +1, kDisplayPosition),
+    Steps(u'k', 0, -1, kDisplayPosition),
+    Run(u'l', H::StepRight),
+    Run(u'n', H::SearchAgain),
+    Run(u'w', H::Word, kToStart),
+    Run(u'|', H::Column),
+    Command(key::Backspace, cmd::Left, cmd::ExtendLeft),
+    Command(WithCtrl(key::Tab), cmd::NextWindow, cmd::NextWindow),
+    Command(WithShift(WithCtrl(key::Tab)), cmd::PreviousWindow, cmd::PreviousWindow),
+    Command(key::End, cmd::LineEnd, cmd::ExtendLineEnd),
+    Command(WithShift(key::End), cmd::LineEnd, cmd::ExtendLineEnd),
+    Command(key::Home, cmd::LineStart, cmd::ExtendLineStart),
+    Command(WithShift(key::Home), cmd::LineStart, cmd::ExtendLineStart),
+    Steps(key::Left, -1, 0, kTextPosition),
+    Steps(WithShift(key::Left), -1, 0, kTextPosition),
+    Steps(key::Up, 0, -1, kDisplayPosition),
+    Steps(WithShift(key::Up), 0, -1, kDisplayPosition),
+    Steps(WithCtrl(key::Up), 0, -1, kDisplayPosition),
+    Run(key::Right, H::StepRight),
+    Run(WithShift(key::Right), H::StepRight),
+    Steps(key::Down, 0, +1, kDisplayPosition),
+    Steps(WithShift(key::Down), 0, +1, kDisplayPosition),
+    Steps(WithCtrl(key::Down), 0, +1, kDisplayPosition),
+    Command(key::Delete, cmd::Delete, cmd::Delete),
+    Command(WithShift(key::Delete), cmd::Delete, cmd::Delete),
+    Run(key::F3, H::SearchAgain),
+    Run(WithShift(key::F3), H::SearchAgain, kReverse),
 };
 
 constexpr bool SortedByKey() {

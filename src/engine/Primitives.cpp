@@ -1,5 +1,8 @@
 #include "engine/Primitives.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "engine/Platform.h"
 
 namespace zandrel {
@@ -115,6 +118,134 @@ Position CaretSteps::Step(std::int32_t columnDelta, std::int32_t lineDelta, bool
     caret_ = q;
     haveCaret_ = !extend;
     return q;
+}
+
+namespace {
+
+bool g_stepBatching = true;
+
+constexpr std::int64_t kMaxColumn = INT32_MAX;
+
+// The single steps of MoveCaretRepeatedly. A step that ends where the one
+// before it ended has met an edge: every further step would be the same.
+void StepRepeatedly(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lineDelta, std::uint32_t count,
+                    bool extend, std::uint32_t kind) {
+    bool moved = false;
+    Position last{0, 0};
+    CaretSteps steps(hwnd, kind);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const Position q = steps.Step(columnDelta, lineDelta, extend);
+        if (moved && q == last) break;
+        last = q;
+        moved = true;
+    }
+}
+
+// The one move that ends a batch: the caret to `target` with the remembered
+// column `desired`, as the last single step would have sent it.
+void FinishMove(HostWindow hwnd, const Position& target, std::int32_t desired, bool extend, std::uint32_t kind) {
+    RememberedColumn& r = Remembered();
+    r.desiredColumn = desired;
+    SetCaret(hwnd, target, kind, extend);
+    const Position q = GetCaret(hwnd, kind);
+    if (extend) SendToHost(hwnd, HM_AFTER_EXTEND, 1, std::intptr_t{0});
+    r.lastMovePosition = q;
+}
+
+// j, k: every step aims at the same column on the next line, so the steps end
+// where one move to the last line they reach ends. The line count decides
+// which lines exist, as it does for each step.
+void MoveLinesRepeatedly(HostWindow hwnd, std::int32_t lineDelta, std::uint32_t count, bool extend,
+                         std::uint32_t kind) {
+    RememberedColumn& r = Remembered();
+    const Position p = GetCaret(hwnd, kind);
+    if (p != r.lastMovePosition) r.desiredColumn = p.column < 0 ? 0 : p.column;
+    const std::int64_t lines = static_cast<std::uint32_t>(GetLineCount(hwnd, kind));
+    const std::int64_t first = std::int64_t{p.line} + lineDelta;
+    if (first < 0 || first >= lines) return; // the first step is dropped, and so is every other
+    const std::int64_t end = std::int64_t{p.line} + std::int64_t{lineDelta} * count;
+    const std::int64_t line = std::clamp<std::int64_t>(end, 0, std::min<std::int64_t>(lines - 1, INT32_MAX));
+    FinishMove(hwnd, Position{r.desiredColumn, static_cast<std::int32_t>(line)}, r.desiredColumn, extend, kind);
+}
+
+// h: in text positions every step takes one column, down to column 0, which
+// the last step asks for again.
+void MoveLeftRepeatedly(HostWindow hwnd, std::uint32_t count, bool extend) {
+    const Position p = GetCaret(hwnd, kTextPosition);
+    const auto column = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{p.column} - count, 0, kMaxColumn));
+    FinishMove(hwnd, Position{column, p.line}, column, extend, kTextPosition);
+}
+
+// space: one display column right per step, up to the line's end. Over a run
+// of characters one cell wide each step reaches the next character, so one
+// move `count` columns on ends where the steps end: the host's answer shows
+// whether the run was such a run (the text column moved as far as the display
+// column). Over a wider character (a tab) the steps are taken one by one.
+void MoveRightRepeatedly(HostWindow hwnd, std::uint32_t count, bool extend, std::uint32_t kind) {
+    const Position p = GetCaret(hwnd, kind);
+    const Position pt = kind == kTextPosition ? p : GetCaret(hwnd, kTextPosition);
+    const std::int64_t target = std::min<std::int64_t>(std::int64_t{p.column} + count, kMaxColumn);
+    SetCaret(hwnd, Position{static_cast<std::int32_t>(target), p.line}, kind, extend);
+    const Position q = GetCaret(hwnd, kind);
+    const Position qt = kind == kTextPosition ? q : GetCaret(hwnd, kTextPosition);
+    const std::int64_t cells = std::int64_t{q.column} - p.column;
+    const bool oneCellEach = q.line == p.line && qt.line == pt.line && cells >= 0 && q.column <= target &&
+                             std::int64_t{qt.column} - pt.column == cells;
+    if (!oneCellEach) {
+        SetCaret(hwnd, pt, kTextPosition, extend);
+        StepRepeatedly(hwnd, 1, 0, count, extend, kind);
+        return;
+    }
+    // Steps that met the line's end each asked for one column past it.
+    RememberedColumn& r = Remembered();
+    r.desiredColumn = q.column < target ? static_cast<std::int32_t>(std::min<std::int64_t>(q.column + 1, kMaxColumn))
+                                        : static_cast<std::int32_t>(target);
+    if (extend) SendToHost(hwnd, HM_AFTER_EXTEND, 1, std::intptr_t{0});
+    r.lastMovePosition = q;
+}
+
+void StepRightInLine(HostWindow hwnd, std::uint32_t count, bool extend) {
+    bool moved = false;
+    Position last{0, 0};
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (IsCaretAtLineEnd(hwnd)) break;
+        const Position q = MoveCaretBy(hwnd, 1, 0, extend, kTextPosition);
+        if (moved && q == last) break;
+        last = q;
+        moved = true;
+    }
+}
+
+} // namespace
+
+void SetStepBatching(bool batched) { g_stepBatching = batched; }
+bool StepBatching() { return g_stepBatching; }
+
+void MoveCaretRepeatedly(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lineDelta, std::uint32_t count,
+                         bool extend, std::uint32_t kind) {
+    if (count == 0) return;
+    if (g_stepBatching) {
+        if (columnDelta == 0 && lineDelta != 0) return MoveLinesRepeatedly(hwnd, lineDelta, count, extend, kind);
+        if (lineDelta == 0 && columnDelta == -1 && kind == kTextPosition)
+            return MoveLeftRepeatedly(hwnd, count, extend);
+        // One single step is cheaper than the move and its check.
+        if (lineDelta == 0 && columnDelta == 1 && count > 1) return MoveRightRepeatedly(hwnd, count, extend, kind);
+    }
+    StepRepeatedly(hwnd, columnDelta, lineDelta, count, extend, kind);
+}
+
+void MoveRightInLine(HostWindow hwnd, std::uint32_t count, bool extend) {
+    if (count == 0) return;
+    if (!g_stepBatching) return StepRightInLine(hwnd, count, extend);
+    const Position c = GetCaret(hwnd, kTextPosition);
+    RefreshDesiredColumn(c);
+    const std::int32_t length = GetLineLength(hwnd, c.line);
+    if (c.column == length) return;
+    // A caret the host reports past its line's end: the steps see how the
+    // host answers each of them.
+    if (c.column > length) return StepRightInLine(hwnd, count, extend);
+    const auto column = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{c.column} + count, length));
+    FinishMove(hwnd, Position{column, c.line}, column, extend, kTextPosition);
 }
 
 void RefreshDesiredColumn(const Position& caret) {

@@ -64,6 +64,25 @@ private:
     std::int32_t lines_ = 0;
     std::uint32_t epoch_ = 0;
 };
+
+// MoveCaretBy (columnDelta, lineDelta) made `count` times in a row, each time
+// from where the one before ended, stopping at the edge where a step no
+// longer moves the caret: what a counted h, j, k or space does. Where the end
+// can be computed from what the host has answered, the caret goes there in
+// one move and the remembered column is set to what the last step would have
+// left; the host's clamping of a column past a line's end does what the
+// steps' clamping did. The caret the host reports, the selection and the
+// remembered column end exactly as after the single steps.
+void MoveCaretRepeatedly(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lineDelta,
+                         std::uint32_t count, bool extend, std::uint32_t kind);
+// l: `count` times, unless IsCaretAtLineEnd, MoveCaretBy (+1 column, 0 lines,
+// text position); in one move to the column it ends at.
+void MoveRightInLine(HostWindow hwnd, std::uint32_t count, bool extend);
+// Off makes the two above, and the replay of an insertion's text, take every
+// single step; for comparison runs.
+void SetStepBatching(bool batched);
+bool StepBatching();
+
 void RefreshDesiredColumn(const Position& caret);
 bool IsCaretAtLineEnd(HostWindow hwnd);
 // The line's text with its break and a terminating zero unit; returns the

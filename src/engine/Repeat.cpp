@@ -2,6 +2,7 @@
 // change was asked for (keys, count, the extent of the selection it worked
 // on, the keys of the insertion that followed), not what it did.
 #include <algorithm>
+#include <climits>
 
 #include "engine/EmulationVI.h"
 
@@ -34,19 +35,42 @@ int EmulationVI::RepeatLastChange(std::uint32_t count) {
 }
 
 void EmulationVI::ReplayInsertion(const std::u16string& text) {
-    for (const char16_t unit : text) {
-        if (unit == 0 || TakeSteps(1) == 0) break;
+    const std::size_t end = std::min(text.find(u'\0'), text.size());
+    std::u16string run;
+    for (std::size_t i = 0; i < end;) {
         // A replayed Insert key has ended the insertion.
         if (mode_ != ModeInsert && mode_ != ModeReplace) break;
-        if (InsertModeKey(unit)) continue;
-        // Ctrl+T at column 0 has inserted its TAB and leaves the key to the
-        // host, which types nothing for it; the unit is no text.
-        if (unit == key::CtrlT) continue;
+        if (IsInsertModeKey(text[i]) || !StepBatching()) {
+            if (TakeSteps(1) == 0) break;
+            ReplayUnit(text[i++]);
+            continue;
+        }
+        // The plain units up to the next special key go to the host as one
+        // text; in REPLACE one line at a time, since what a line's units
+        // overwrite depends on where that line ends.
+        std::size_t j = i;
+        while (j < end && !IsInsertModeKey(text[j])) {
+            if (text[j++] == u'\n' && mode_ == ModeReplace) break;
+        }
+        const std::uint32_t granted = TakeSteps(static_cast<std::uint32_t>(std::min<std::size_t>(j - i, UINT32_MAX)));
+        run.clear();
         // The host's own line break is what a typed Enter inserted; the CR of
         // a captured CR LF is dropped and the LF stands for the break.
-        if (unit == u'\r') continue;
-        TypeAsHost(unit);
+        for (std::size_t k = i; k < i + granted; ++k)
+            if (text[k] != u'\r') run.push_back(text[k]);
+        if (!run.empty()) ReplayText(run);
+        if (granted < j - i) break;
+        i = j;
     }
+}
+
+void EmulationVI::ReplayUnit(char16_t unit) {
+    if (InsertModeKey(unit)) return;
+    // Ctrl+T at column 0 has inserted its TAB and leaves the key to the
+    // host, which types nothing for it; the unit is no text.
+    if (unit == key::CtrlT) return;
+    if (unit == u'\r') return;
+    TypeAsHost(unit);
 }
 
 void EmulationVI::TypeAsHost(char16_t unit) {
@@ -57,6 +81,48 @@ void EmulationVI::TypeAsHost(char16_t unit) {
         ExecuteCommand(cmd::Backspace);
     }
     InsertText(hostWindow_, std::u16string(1, unit));
+}
+
+void EmulationVI::ReplayText(const std::u16string& run) {
+    if (mode_ == ModeReplace) {
+        // The units before the line break (the run holds at most one, at
+        // its end) each overwrote a character while the line had one left.
+        const std::size_t typed = std::min(run.find(u'\n'), run.size());
+        if (typed > 0 && !DeleteOverwritten(static_cast<std::int64_t>(typed))) {
+            for (const char16_t unit : run) ReplayUnit(unit);
+            return;
+        }
+    }
+    InsertText(hostWindow_, run);
+}
+
+bool EmulationVI::DeleteOverwritten(std::int64_t typed) {
+    const Position caret = GetCaret(hostWindow_, kTextPosition);
+    const std::int32_t length = GetLineLength(hostWindow_, caret.line);
+    if (caret.column < 0 || caret.column > length) return false; // the single steps see how the host answers
+    const std::int64_t overwritten = std::min<std::int64_t>(typed, length - caret.column);
+    // The remembered column as the single steps leave it: each unit checks
+    // for the line's end (which refreshes it when the caret was moved by
+    // other means), and each unit that overwrites steps one column right.
+    RememberedColumn& r = Remembered();
+    for (std::int64_t i = 0; i < typed; ++i) {
+        const Position at{static_cast<std::int32_t>(caret.column + i), caret.line};
+        if (i < overwritten) {
+            r.desiredColumn = at.column + 1;
+            r.lastMovePosition = Position{at.column + 1, caret.line};
+        } else if (at != r.lastMovePosition) {
+            r.desiredColumn = at.column;
+        }
+    }
+    if (overwritten > 0) {
+        // From the caret (any selection dropped, as the first step's plain
+        // move drops it) over the characters to go, then one delete.
+        SetCaret(hostWindow_, Position{static_cast<std::int32_t>(caret.column + overwritten), caret.line},
+                 kTextPosition, false);
+        SetCaret(hostWindow_, caret, kTextPosition, true);
+        ExecuteCommand(cmd::Delete);
+    }
+    return true;
 }
 
 } // namespace zandrel

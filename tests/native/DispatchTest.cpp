@@ -245,8 +245,8 @@ TEST_F(Dispatch, TheSelectionIsMeasuredOnceBeforeTheHandlers) {
     for (const auto& e : host.trace) msgs.push_back(e.msg);
     const std::vector<std::uint32_t> expected = {
         HM_QUERY_STATUS, HM_GET_SEL_START, HM_GET_SEL_END,                 // dispatch, executor
-        HM_GET_CARET_POS, HM_GET_LINE,                                    // IsCaretAtLineEnd
-        HM_GET_CARET_POS, HM_GET_LINES, HM_SET_CARET_POS, HM_GET_CARET_POS, // MoveCaretBy
+        HM_GET_CARET_POS, HM_GET_LINE,                                    // the caret and its line's end
+        HM_SET_CARET_POS, HM_GET_CARET_POS,                               // the move, read back
         HM_GET_SEL_START, HM_GET_SEL_END, HM_SET_STATUS};                 // the status line
     EXPECT_EQ(msgs, expected);
 }

@@ -193,22 +193,37 @@ TEST_F(KeyCost, ACaretKeyInInsertModeWithNothingTypedReadsNoLine) {
     EXPECT_EQ(Utf8(vi->changeList().back().text), Utf8(u"\x2700\x2700\x2500xy\x2700"));
 }
 
-TEST_F(KeyCost, ACountedVerticalMoveAsksForTheLineCountOnce) {
+TEST_F(KeyCost, ACountedMoveIsOneHostMove) {
     Start(u"|abc\r\nd\r\nefgh\r\nij\r\nklmno\r\npq");
     host.ClearTrace();
     Type(u"4j");
     EXPECT_EQ(host.Caret(), (Position{0, 4}));
-    // One move and one read back per line; the caret read before the first
-    // step and the line count once for the whole count.
-    EXPECT_EQ(CountOf(HM_SET_CARET_POS), 4u);
+    // The caret and the line count, one move and its read back.
+    EXPECT_EQ(CountOf(HM_SET_CARET_POS), 1u);
     EXPECT_EQ(CountOf(HM_GET_LINES), 1u);
-    EXPECT_EQ(CountOf(HM_GET_CARET_POS), 5u);
+    EXPECT_EQ(CountOf(HM_GET_CARET_POS), 2u);
     // The remembered column still survives the short lines in between.
     Start(u"abc|d\r\nx\r\n\r\nabcdef");
     Type(u"3j");
     EXPECT_EQ(host.Caret(), (Position{3, 3}));
     Type(u"3k");
     EXPECT_EQ(host.Caret(), (Position{3, 0}));
+    // Ten thousand lines down and up: a handful of messages per key.
+    std::u16string many;
+    for (int i = 0; i < 20000; ++i) many += u"line\r\n";
+    Start(u"|" + many);
+    host.ClearTrace();
+    Type(u"10000j10000k");
+    EXPECT_EQ(CountOf(HM_SET_CARET_POS), 2u);
+    // Every key of the twelve sends its overwrite sync, the executor's
+    // selection reads and the status line; the moves add ten messages.
+    EXPECT_LE(host.trace.size(), 12u * 6u + 10u);
+    for (const char16_t* keys : {u"50l", u"50h", u"50<Space>"}) {
+        Start(u"|" + many.substr(0, 4) + std::u16string(100, u'x'));
+        host.ClearTrace();
+        Type(keys);
+        EXPECT_EQ(CountOf(HM_SET_CARET_POS), 1u) << Utf8(keys);
+    }
 }
 
 } // namespace

@@ -40,11 +40,45 @@ protected:
         return out;
     }
 
-    void Run(const MotionCase& c, Mode mode = ModeNormal) {
-        Start(c.doc);
+    // What a key string leaves: the document with caret and anchor, the
+    // remembered column, the view and the mode.
+    struct Outcome {
+        std::string shown;
+        std::int32_t desiredColumn;
+        Position lastMovePosition;
+        std::int32_t topLine;
+        Mode mode;
+    };
+    Outcome Play(const std::u16string& doc, const std::u16string& keys, Mode mode, bool batched) {
+        SetStepBatching(batched);
+        Start(doc);
         if (mode != ModeNormal) vi->SetMode(mode);
-        Type(c.keys);
-        EXPECT_EQ(Utf8(Shown()), Utf8(c.expected)) << Utf8(c.doc) << " + " << Utf8(c.keys);
+        Type(keys);
+        SetStepBatching(true);
+        return Outcome{Utf8(Shown()), Remembered().desiredColumn, Remembered().lastMovePosition, host.topLine,
+                       vi->mode()};
+    }
+    // Plays the keys with counted moves batched and with every single step,
+    // and expects both to end alike.
+    Outcome PlayBothWays(const std::u16string& doc, const std::u16string& keys, Mode mode = ModeNormal) {
+        const Outcome steps = Play(doc, keys, mode, false);
+        const Outcome batched = Play(doc, keys, mode, true);
+        const std::string label = Utf8(doc) + " + " + Utf8(keys) + (mode == ModeVisual ? " in VISUAL" : "");
+        EXPECT_EQ(batched.shown, steps.shown) << label;
+        EXPECT_EQ(batched.desiredColumn, steps.desiredColumn) << label;
+        EXPECT_EQ(batched.lastMovePosition, steps.lastMovePosition) << label;
+        EXPECT_EQ(batched.topLine, steps.topLine) << label;
+        EXPECT_EQ(batched.mode, steps.mode) << label;
+        return batched;
+    }
+
+    void Run(const MotionCase& c, Mode mode = ModeNormal) {
+        const Outcome o = PlayBothWays(c.doc, c.keys, mode);
+        EXPECT_EQ(o.shown, Utf8(c.expected)) << Utf8(c.doc) << " + " << Utf8(c.keys);
+    }
+    void TearDown() override {
+        SetStepBatching(true);
+        EngineTest::TearDown();
     }
 
     std::vector<TraceEntry> Sent(std::uint32_t msg) const {
@@ -186,15 +220,21 @@ TEST_F(Motions, HostCommandRowsSendTheirCommandWithAndWithoutExtend) {
     }
 }
 
-TEST_F(Motions, LineMotionsSendOneLineStepPerCountThenTheFirstNonBlank) {
-    struct Case { const char16_t* keys; bool visual; std::vector<std::uint32_t> commands; };
+TEST_F(Motions, LineMotionsStepOrMoveToTheirLineThenGoToTheFirstNonBlank) {
+    // Up to two lines are the host's line steps; more are one caret move to
+    // the line (display position, with extend in VISUAL).
+    struct Case { const char16_t* keys; bool visual; std::vector<std::uint32_t> commands; std::size_t moves; };
     const Case cases[] = {
-        {u"3<CR>", false, {cmd::Down, cmd::Down, cmd::Down, cmd::LineStart, cmd::FirstNonBlank}},
-        {u"2-", true, {cmd::ExtendUp, cmd::ExtendUp, cmd::ExtendLineStart, cmd::ExtendFirstNonBlank}},
-        {u"_", false, {cmd::LineStart, cmd::FirstNonBlank}},
-        {u"2_", false, {cmd::Down, cmd::LineStart, cmd::FirstNonBlank}},
-        {u"^", false, {cmd::LineStart, cmd::FirstNonBlank}},
-        {u"^", true, {cmd::ExtendLineStart, cmd::ExtendFirstNonBlank}},
+        {u"3<CR>", false, {cmd::LineStart, cmd::FirstNonBlank}, 1},
+        {u"<CR>", false, {cmd::Down, cmd::LineStart, cmd::FirstNonBlank}, 0},
+        {u"2-", true, {cmd::ExtendUp, cmd::ExtendUp, cmd::ExtendLineStart, cmd::ExtendFirstNonBlank}, 0},
+        {u"3-", true, {cmd::ExtendLineStart, cmd::ExtendFirstNonBlank}, 1},
+        {u"9+", false, {cmd::LineStart, cmd::FirstNonBlank}, 1},   // to the last line
+        {u"_", false, {cmd::LineStart, cmd::FirstNonBlank}, 0},
+        {u"2_", false, {cmd::Down, cmd::LineStart, cmd::FirstNonBlank}, 0},
+        {u"4_", false, {cmd::LineStart, cmd::FirstNonBlank}, 1},
+        {u"^", false, {cmd::LineStart, cmd::FirstNonBlank}, 0},
+        {u"^", true, {cmd::ExtendLineStart, cmd::ExtendFirstNonBlank}, 0},
     };
     for (const Case& c : cases) {
         Start(u"a\nb\nc\n|d\ne\nf\ng");
@@ -202,7 +242,16 @@ TEST_F(Motions, LineMotionsSendOneLineStepPerCountThenTheFirstNonBlank) {
         host.ClearTrace();
         Type(c.keys);
         EXPECT_EQ(host.Commands(), c.commands) << Utf8(c.keys);
+        const auto moves = Sent(HM_SET_CARET_POS);
+        ASSERT_EQ(moves.size(), c.moves) << Utf8(c.keys);
+        if (!moves.empty()) EXPECT_EQ(moves[0].wParam, kDisplayPosition + (c.visual ? kExtendFlag : 0)) << Utf8(c.keys);
     }
+    // On the last line there is nowhere to go: no move.
+    Start(u"a\nb\n|c");
+    host.ClearTrace();
+    Type(u"5<CR>");
+    EXPECT_EQ(Sent(HM_SET_CARET_POS).size(), 0u);
+    EXPECT_EQ(host.Caret(), (Position{0, 2}));
 }
 
 // --- half pages and the lines of the view --------------------------------------
@@ -590,6 +639,48 @@ TEST_F(WordLineReads, AHostThatHasNoLinesLeavesTheCaretWhereItIs) {
     EXPECT_EQ(host.Caret(), (Position{5, 0}));
     Type(u"3b");
     EXPECT_EQ(host.Caret(), (Position{2, 0}));
+}
+
+// --- counted moves in one host move ---------------------------------------------
+
+TEST_F(Motions, CountedMovesEndWhereTheirSingleStepsEnd) {
+    // Tabs (4 cells), short and empty lines, CR LF and LF, the last line
+    // without a break; every case then moves on vertically so that a wrong
+    // remembered column would show.
+    const char16_t* const docs[] = {
+        u"ab|cdefgh\r\nab\r\n\r\n\tx\tyz\r\nabcdefghij\nlast line here",
+        u"\ta|b\tcd\te\n\t\tx\nabcdefghijklmnop\n\tq",
+        u"|a\tb\tc\td\n12345678901234567890",
+        u"x\n\n|\n\ty",
+    };
+    const char16_t* const keys[] = {
+        u"3jk",       u"5j2k",      u"99jk",      u"2kj",      u"9k3j",
+        u"3<Space>j", u"9<Space>jk", u"2<Space>j", u"20<Space>k", u"4<Space>j",
+        u"3lj",       u"9ljk",      u"2lkj",      u"3hj",      u"9hjj",   u"h2j",
+        u"3<Down>2<Up>", u"3<S-Right>", u"4<S-Left>j", u"3<S-Down>k",
+        u"3<CR>j",    u"5+k",       u"3-j",       u"4_j",      u"9-9+",
+        u"$3jk",      u"$j3<Space>j", u"0<Space>3jk", u"l2j3l2k",
+        u"d3l",       u"d3<Space>", u"y5hP",      u"3x",       u"c3lxy<Esc>j",
+        u"d2j",       u"3dh",       u"v3j2<Space>d", u"2lv3hy",
+    };
+    for (const char16_t* doc : docs)
+        for (const char16_t* k : keys)
+            for (const Mode mode : {ModeNormal, ModeVisual}) PlayBothWays(doc, k, mode);
+}
+
+TEST_F(Motions, ReplayedInsertionsEndAsTheirSingleUnitsEnd) {
+    const struct { const char16_t* doc; const char16_t* keys; } cases[] = {
+        {u"|abc\r\nxyz\r\nq", u"ipq<Esc>j."},
+        {u"ab|c\r\nxyz\r\nq", u"ap<CR>q<Esc>j."},
+        {u"|abcdef\r\nxyzuvw", u"iab<Left>c<BS>d<Right>e<Esc>j0."},
+        {u"|xyz\r\nxyz\r\nxy", u"Rab<Esc>j0.j0."},
+        {u"|xy\r\nx\r\n", u"Rabcd<Esc>j0.j0.k"},
+        {u"|xyzw\r\nxyzw", u"Ra<CR>bc<Left>d<Esc>jj0.j"},
+        {u"|\txy\r\n\txy", u"Rab<Esc>j0.j"},
+        {u"|a\r\nb", u"3.i<C-t>x<Esc>j."},
+        {u"ab|cd\r\nabcd", u"R<S-Right>xy<Esc>j0."},
+    };
+    for (const auto& c : cases) PlayBothWays(c.doc, c.keys);
 }
 
 } // namespace

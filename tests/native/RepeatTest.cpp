@@ -104,7 +104,11 @@ TEST_F(Repeat, ReplaceDeletesTheOldCharactersFirst) {
     Type(u"Rab<Esc>0");
     host.ClearTrace();
     Type(u".");
-    EXPECT_EQ(host.CountCommand(cmd::Backspace), 2u);
+    // The two overwritten characters go in one delete, the typed ones come
+    // back in one text.
+    EXPECT_EQ(host.Commands(), (std::vector<std::uint32_t>{cmd::Delete, cmd::ToggleOverwrite, cmd::ToggleOverwrite,
+                                                           cmd::CancelSelection}));
+    EXPECT_EQ(InsertedTexts(), (std::vector<std::u16string>{u"ab"}));
     EXPECT_TRUE(host.overwrite);
 }
 
@@ -116,7 +120,7 @@ TEST_F(Repeat, CarriageReturnsOfACapturedLineBreakAreDropped) {
     Type(u"j");
     host.ClearTrace();
     Type(u".");
-    const std::vector<std::u16string> expected = {u"p", u"\n", u"q"};
+    const std::vector<std::u16string> expected = {u"p\nq"}; // one text for the run
     EXPECT_EQ(InsertedTexts(), expected);
     // The host gives the line feed the document's own line break.
     EXPECT_EQ(Utf8(Marked()), "abp\r\nq\r\ncdp\r\nq|");
