@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "cmdline/MapCommands.h"
 #include "findbar/FindBar.h"
 #include "resources/resource.h"
 #include "shell/CMyFrame.h"
+#include "shell/KeyInput.h"
 #include "shell/Settings.h"
 
 namespace zandrel::cmdline {
@@ -32,6 +34,30 @@ void StartCommandProcessor(HostWindow owner, const ShellRequest& request) {
 
 ShellStarter g_startShell = &StartCommandProcessor;
 
+// The mapping commands, let mapleader, set timeoutlen and source: true when
+// the text was one of them. A listing is shown in a message box (the host
+// has no output window, and the status line holds one line); errors go to
+// the status line.
+bool RunKeyInputCommand(shell::CMyFrame& frame, const std::u16string& command) {
+    const SettingsOutcome outcome = RunSettingsCommand(command);
+    if (!outcome.handled) return false;
+    std::u16string message = outcome.error;
+    if (message.empty() && !outcome.source.empty()) {
+        std::u16string script;
+        if (!shell::ReadScriptFile(outcome.source, script))
+            message = u"E484: Can't open file " + outcome.source;
+        else
+            message = DescribeProblems(RunScript(outcome.source, script, &shell::ReadScriptFile));
+    }
+    if (!outcome.listing.empty()) {
+        std::wstring text(outcome.listing.begin(), outcome.listing.end());
+        MessageBoxW(frame.hostWindow, text.c_str(), L"Zandrel", MB_OK | MB_ICONINFORMATION);
+        return true;
+    }
+    if (!message.empty()) shell::ShowKeyInputMessage(frame, message);
+    return true;
+}
+
 } // namespace
 
 ShellStarter SetShellStarter(ShellStarter starter) {
@@ -49,6 +75,7 @@ void RunCommandLine(shell::CMyFrame& frame) {
     const auto text = findbar::AddToHistory(frame, box, host::kScopeCommandHistory, name, L"CommandLine");
     if (!text) return;
     const std::u16string command(text->begin(), text->end());
+    if (RunKeyInputCommand(frame, command)) return;
     // The host may close the frame's window while it carries the command
     // out, so nothing of the frame is used from here on.
     CarryOut(PlanExCommand(command), static_cast<HostWindow>(frame.hostWindow), g_startShell);

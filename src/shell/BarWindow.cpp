@@ -1,3 +1,4 @@
+#include "shell/KeyInput.h"
 #include "shell/BarWindow.h"
 
 #include <commctrl.h>
@@ -56,6 +57,8 @@ INT_PTR CALLBACK BarDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
             // Button clicks of the find toolbar and the boxes' notifications.
             if (CMyFrame* frame = FindFrame(GetAncestor(dialog, GA_ROOTOWNER)))
                 findbar::OnBarCommand(*frame, wParam, dialog);
+        } else if (message == WM_TIMER && wParam == kKeyWaitTimer) {
+            if (CMyFrame* frame = FindFrame(GetAncestor(dialog, GA_ROOTOWNER))) OnKeyWaitTimer(*frame);
         }
     } catch (...) {
     }

@@ -1,3 +1,4 @@
+#include "shell/KeyInput.h"
 #include "shell/FrameRegistry.h"
 
 #include <memory>
@@ -57,6 +58,7 @@ void HandleEvents(HWND window, std::uint32_t flags, LPARAM lParam) {
         g_cookie = static_cast<std::uint16_t>(lParam & 0xFFFF);
         // A second first-create keeps the registry and the frames it holds.
         if (!g_registry) g_registry = new FrameMap;
+        StartKeyInput(window);
         const auto version = static_cast<std::uint32_t>(SendMessageW(window, HM_GET_VERSION, 0, 0));
         if (version >= 5000) return;
         flags = event::FrameCreate;

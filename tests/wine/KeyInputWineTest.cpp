@@ -1,0 +1,104 @@
+// Macros, key mappings and the startup file through the real DLL in the
+// stand-in host: registers shared by two windows and kept in the profile,
+// mappings typed in the command line with the wait ended by the real timer,
+// and a startup file named by ZANDRELRC.
+#include <cstdio>
+#include <fstream>
+
+#include "FindBarSupport.h"
+
+namespace zandrel::wine {
+namespace {
+
+using namespace host;
+using hostsim::HostWindow;
+
+class KeyInputTest : public BarTest {
+protected:
+    void TearDown() override {
+        SetEnvironmentVariableW(L"ZANDRELRC", nullptr);
+        BarTest::TearDown();
+    }
+    HostWindow& OpenWith(const std::u16string& text) {
+        HostWindow& w = Open();
+        w.model.SetText(text);
+        w.model.SetCaret(Position{0, 0});
+        return w;
+    }
+    // Pumps messages until the document is `text` or two seconds passed.
+    static bool WaitForText(HostWindow& w, const std::u16string& text) {
+        for (int i = 0; i < 200 && w.model.Text() != text; ++i) {
+            Sleep(10);
+            hostsim::PumpMessages();
+        }
+        return w.model.Text() == text;
+    }
+    static std::string Status(HostWindow& w) { return hostsim::ToUtf8(w.model.status); }
+};
+
+TEST_F(KeyInputTest, AMacroIsReplayedInAnotherWindowAndKeptInTheProfile) {
+    HostWindow& first = OpenWith(u"abcdef");
+    Keys(first, u"qa");
+    EXPECT_EQ(Status(first), "-- NORMAL --\t\t\trecording @a");
+    Keys(first, u"xlq2@a");
+    EXPECT_EQ(hostsim::ToUtf8(first.model.Text()), "bdf");
+    std::vector<std::uint8_t> stored;
+    ASSERT_TRUE(Binary(first, kCommandScope, u"Zandrel", u"Registers", stored));
+    EXPECT_EQ(stored.size(), 12u + 6 + 2 * 2); // one register of two keys
+
+    HostWindow& second = OpenWith(u"123456");
+    Keys(second, u"@a@@");
+    EXPECT_EQ(hostsim::ToUtf8(second.model.Text()), "2456");
+}
+
+TEST_F(KeyInputTest, MappingsTypedInTheCommandLineAndTheRealTimer) {
+    HostWindow& w = OpenWith(u"ab cd ef\nxyz");
+    for (const char16_t* command :
+         {u"imap jk <lt>Esc>", u"set timeoutlen=200", u"let mapleader = \",\"", u"nnoremap <lt>Leader>z 2dw"}) {
+        SetWindowTextW(CommandBox(w), L""); // the box keeps the last command
+        Keys(w, u":" + std::u16string(command) + u"<CR>");
+    }
+    ASSERT_EQ(GetFocus(), w.view());
+    Keys(w, u",z");
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), " ef\nxyz");
+    Keys(w, u"ijk");
+    EXPECT_EQ(Status(w).rfind("-- NORMAL --", 0), 0u);
+    // A j waits for its k; the timer then types it, in INSERT mode.
+    Keys(w, u"ij");
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), " ef\nxyz");
+    EXPECT_TRUE(WaitForText(w, u"j ef\nxyz")) << hostsim::ToUtf8(w.model.Text());
+    EXPECT_EQ(Status(w).rfind("-- INSERT --", 0), 0u);
+    // A j followed by another key is typed with it.
+    Keys(w, u"jx<Esc>");
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "jjx ef\nxyz");
+}
+
+TEST_F(KeyInputTest, TheStartupFileAppliesItsGoodLinesAndReportsTheOthersOnce) {
+    wchar_t folder[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
+    const std::wstring path = std::wstring(folder) + L"zandrelrc-" + std::to_wstring(GetCurrentProcessId());
+    {
+        std::ofstream file(std::string(path.begin(), path.end()), std::ios::binary);
+        file << "\" mappings\r\nlet mapleader = \",\"\r\nnmap <Leader>d dd\r\nset number\r\n\r\nimap jj <Esc>\r\n";
+    }
+    SetEnvironmentVariableW(L"ZANDRELRC", path.c_str());
+    HostWindow& w = OpenWith(u"one\ntwo\nthree");
+    const std::string status = Status(w);
+    EXPECT_NE(status.find("line 4 \"set number\" (not understood)"), std::string::npos) << status;
+    Keys(w, u",d");
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "two\nthree");
+    Keys(w, u"Ajj");
+    EXPECT_EQ(Status(w), "-- NORMAL --\t\t"); // the report was shown once
+    DeleteFileW(path.c_str());
+}
+
+TEST_F(KeyInputTest, AMissingStartupFileIsNoError) {
+    SetEnvironmentVariableW(L"ZANDRELRC", L"C:\\no\\such\\folder\\_zandrelrc");
+    HostWindow& w = OpenWith(u"abc");
+    EXPECT_EQ(Status(w), "-- NORMAL --\t\t");
+    Keys(w, u"x");
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "bc");
+}
+
+} // namespace
+} // namespace zandrel::wine
