@@ -37,12 +37,18 @@ struct MessageTally {
 
 inline MessageTally g_tally;
 
-inline std::intptr_t CountingSend(HostWindow window, std::uint32_t msg, std::uintptr_t wParam,
-                                  std::intptr_t lParam) {
-    ++g_tally.messages;
-    if (msg >= 0x800 && msg < 0x900) ++g_tally.byMessage[msg - 0x800];
-    return static_cast<hostsim::HostModel*>(window)->Send(msg, wParam, lParam);
-}
+// The model's port, with every message counted in g_tally.
+class CountingPort : public hostsim::ModelPort {
+public:
+    using ModelPort::ModelPort;
+
+protected:
+    std::intptr_t Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
+        ++g_tally.messages;
+        if (msg >= 0x800 && msg < 0x900) ++g_tally.byMessage[msg - 0x800];
+        return ModelPort::Deliver(msg, wParam, lParam);
+    }
+};
 
 inline std::vector<KeyStroke> Keys(const std::u16string& notation) {
     std::vector<KeyStroke> keys;
@@ -72,11 +78,10 @@ __attribute__((noinline)) inline void HostTypesKey(hostsim::HostModel& host, con
 struct Session {
     explicit Session(const std::u16string& text) : platform(host) {
         SetPlatform(&platform);
-        SetHostSender(&CountingSend);
         ResetKeyTable();
         Remembered() = RememberedColumn{};
         host.SetText(text);
-        vi = std::make_unique<EmulationVI>(static_cast<HostWindow>(&host));
+        vi = std::make_unique<EmulationVI>(&port);
         host.ClearTrace();
     }
     ~Session() {
@@ -94,6 +99,7 @@ struct Session {
     }
 
     hostsim::HostModel host;
+    CountingPort port{host};
     hostsim::ModelPlatform platform;
     std::unique_ptr<EmulationVI> vi;
 };

@@ -275,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hostsim::HostModel host;
     hostsim::ModelPlatform platform(host);
     SetPlatform(&platform);
-    SetHostSender(&hostsim::SendToModel);
+    hostsim::ModelPort port(host);
     ResetKeyTable();
     Remembered() = RememberedColumn{};
 
@@ -284,7 +284,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.tabWidth = 1 + in.Next() % 8;
     host.SetCaret(host::Position{in.Next() % 12, in.Next() % 8});
     UseOtherLayout(platform, in.Next());
-    auto vi = std::make_unique<EmulationVI>(static_cast<HostWindow>(&host));
+    auto vi = std::make_unique<EmulationVI>(&port);
 
     for (int step = 0; step < 400 && !in.empty(); ++step) {
         const std::uint8_t kind = in.Next();
@@ -361,7 +361,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 16: // the plug-in's command switches the emulation off, or on with a fresh engine
             if (vi) vi.reset();
-            else vi = std::make_unique<EmulationVI>(static_cast<HostWindow>(&host));
+            else vi = std::make_unique<EmulationVI>(&port);
             break;
         case 17: // the view is resized
             host.pageLines = arg % 31;

@@ -11,15 +11,12 @@
 #include "cmdline/ExCommands.h"
 #include "engine/HostPort.h"
 #include "hostsim/model/HostModel.h"
+#include "hostsim/native/ModelPlatform.h"
 
 using namespace zandrel;
 using namespace zandrel::cmdline;
 
 namespace {
-
-std::intptr_t SendToModel(HostWindow window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    return static_cast<hostsim::HostModel*>(window)->Send(msg, wParam, lParam);
-}
 
 int g_shells = 0;
 std::u16string g_expectedParameters;
@@ -58,15 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ExPlan plan = PlanExCommand(text);
     if (plan.messages.size() > 2 || (plan.runsShell && !plan.messages.empty())) std::abort();
 
-    static hostsim::HostModel* host = [] {
-        SetHostSender(&SendToModel);
-        return new hostsim::HostModel;
-    }();
+    static hostsim::HostModel* host = new hostsim::HostModel;
+    static hostsim::ModelPort* port = new hostsim::ModelPort(*host);
     host->SetText(u"one\r\ntwo\r\nthree");
     host->ClearTrace();
     g_shells = 0;
     g_expectedParameters = tokens.empty() ? u"" : u"/k " + tokens[0].substr(1);
-    CarryOut(plan, host, &CountShell);
+    CarryOut(plan, port, &CountShell);
     if (host->trace.size() != plan.messages.size() || !host->unknown.empty()) std::abort();
     if (g_shells != (plan.runsShell ? 1 : 0)) std::abort();
     return 0;

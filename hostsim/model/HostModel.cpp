@@ -941,7 +941,7 @@ void HostModel::ExecuteCommand(std::uint32_t command) {
     case cmd::SaveAndClose:
     case cmd::Close:
     case cmd::SaveAndCloseAll:
-    case cmd::CloseAll:
+    case cmd::CloseAll: CloseWindowIfAsked(); break;
     case cmd::ClearSearchHighlight:
     case cmd::NextWindow:
     case cmd::PreviousWindow:
@@ -1018,7 +1018,20 @@ void HostModel::ProfileWrite(const ProfileRequest* request) {
     profile[{request->scope, section, std::u16string(request->valueName)}] = std::move(value);
 }
 
+void HostModel::CloseWindowIfAsked() {
+    if (!faults.closeWindowOnQuit || windowClosed) return;
+    // The plug-in hears of it (its frame-close event) while the window still
+    // exists, and may still close its bar; then the window is gone.
+    if (onCloseWindow) onCloseWindow();
+    windowClosed = true;
+}
+
 std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (windowClosed) {
+        // A closed window receives nothing: whatever arrives is a fault of the sender.
+        unknown.push_back(TraceEntry{msg, wParam, lParam, u"sent after the window closed"});
+        return 0;
+    }
     TraceEntry entry{msg, wParam, lParam, {}};
     if (msg == HM_INSERT_TEXT || msg == HM_FIND || msg == HM_SET_STATUS || msg == HM_OPEN_FILE ||
         msg == HM_SAVE_FILE_AS || msg == HM_HELP)

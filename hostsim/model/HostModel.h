@@ -100,6 +100,11 @@ struct Faults {
     bool profileReadsFail = false; // HM_PROFILE_READ fails
     bool refuseBar = false;        // HM_BAR_OPEN answers 0
     bool findSelectsNothing = false;
+    // The window closes synchronously inside the commands that may close it
+    // (4116 to 4119): onCloseWindow runs during the command (the Win32
+    // program sends the plug-in its frame-close event there and destroys the
+    // window), and every message after it is recorded as unknown.
+    bool closeWindowOnQuit = false;
 };
 
 class HostModel {
@@ -164,6 +169,9 @@ public:
     std::function<void(CustomBar&)> onBarShown;
     std::function<void(CustomBar&)> onBarClosed;
     std::function<void()> onFocusView;
+    // The host closes its window (see Faults::closeWindowOnQuit).
+    std::function<void()> onCloseWindow;
+    bool windowClosed = false;
 
     // Number of messages received, and of one message or command.
     std::size_t Count(std::uint32_t msg) const;
@@ -188,6 +196,7 @@ private:
         Position insertedEnd{}; // where `inserted` ends in the document after the step
     };
 
+    void CloseWindowIfAsked();
     Position Clamp(Position p) const;
     Position EndOfDocument() const;
     Position Replace(Position from, Position to, const std::u16string& text); // returns end of the new text

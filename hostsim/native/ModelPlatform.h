@@ -1,8 +1,10 @@
-// The engine's platform and port for a stand-in host model in the same
-// process: a US keyboard layout and the model's in-memory clipboard.
+// The engine's platform and host port for a stand-in host model in the same
+// process: a US keyboard layout, the model's in-memory clipboard, and host
+// messages as direct calls into the model.
 #pragma once
 
 #include <map>
+#include <new>
 
 #include "engine/HostPort.h"
 #include "engine/Platform.h"
@@ -40,11 +42,28 @@ public:
     void CloseClipboard() override { clipboardOpen = false; }
 };
 
-// The engine's host sender when the host window is a HostModel*.
-inline std::intptr_t SendToModel(zandrel::HostWindow window, std::uint32_t msg, std::uintptr_t wParam,
-                                 std::intptr_t lParam) {
-    return static_cast<HostModel*>(window)->Send(msg, wParam, lParam);
-}
+// A frame's host port whose host is a stand-in model in the same process.
+class ModelPort : public zandrel::HostPort {
+public:
+    explicit ModelPort(HostModel& host) : host_(host) {}
+    HostModel& host() { return host_; }
+
+    // Fault: the plug-in runs out of memory once, the next time it sends
+    // this message (0: never), as an allocation for a huge host answer would.
+    std::uint32_t failAllocationOn = 0;
+
+protected:
+    std::intptr_t Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
+        if (failAllocationOn != 0 && msg == failAllocationOn) {
+            failAllocationOn = 0;
+            throw std::bad_alloc();
+        }
+        return host_.Send(msg, wParam, lParam);
+    }
+
+private:
+    HostModel& host_;
+};
 
 // Offers a key to the engine and, when it is not consumed, lets the host
 // handle it as a plain editor would. Returns whether the engine consumed it.

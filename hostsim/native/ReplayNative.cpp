@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     HostModel host;
     ModelPlatform platform(host);
     zandrel::SetPlatform(&platform);
-    zandrel::SetHostSender(&SendToModel);
+    ModelPort port(host);
     host.SetText(FromUtf8(text));
     std::vector<KeyStroke> strokes;
     std::string error;
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     }
     const auto start = std::chrono::steady_clock::now();
     {
-        zandrel::EmulationVI vi(static_cast<zandrel::HostWindow>(&host));
+        zandrel::EmulationVI vi(&port);
         for (const KeyStroke& k : strokes) PressKey(vi, host, k);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,6 +24,29 @@ bool IsHostMessage(UINT message) { return message >= 0x801 && message <= 0x856; 
 
 LRESULT CALLBACK HolderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The host windows that close as soon as a dialog they own opens, and the
+// hook that watches dialogs open while there are any.
+std::vector<HostWindow*> g_closingHosts;
+HHOOK g_dialogHook = nullptr;
+
+LRESULT CALLBACK DialogOpened(int code, WPARAM wParam, LPARAM lParam) noexcept {
+    if (code == HCBT_ACTIVATE) {
+        const HWND box = reinterpret_cast<HWND>(wParam);
+        wchar_t name[16] = {};
+        GetClassNameW(box, name, 16);
+        const HWND owner = GetAncestor(GetWindow(box, GW_OWNER), GA_ROOT);
+        if (owner && lstrcmpW(name, L"#32770") == 0) {
+            for (HostWindow* w : g_closingHosts) {
+                if (w->main() != owner || w->closed()) continue;
+                // The box goes with its owner; the dialog's loop then ends.
+                w->CloseAsHost();
+                break;
+            }
+        }
+    }
+    return CallNextHookEx(g_dialogHook, code, wParam, lParam);
 }
 
 } // namespace
@@ -166,12 +190,41 @@ HostWindow::HostWindow(Plugin* plugin, int width, int height) : plugin_(plugin) 
         if (bar.id == dockedBarId_) Undock();
     };
     model.onFocusView = [this] { SetFocus(view_); };
+    model.onCloseWindow = [this] { CloseAsHost(); };
     Layout();
     ShowWindow(main_, SW_SHOWNOACTIVATE);
     SetFocus(view_);
 }
 
+void HostWindow::SetClosesWindow(bool on) {
+    model.faults.closeWindowOnQuit = on;
+    const auto it = std::find(g_closingHosts.begin(), g_closingHosts.end(), this);
+    if (on && it == g_closingHosts.end()) g_closingHosts.push_back(this);
+    if (!on && it != g_closingHosts.end()) g_closingHosts.erase(it);
+    if (!g_closingHosts.empty() && !g_dialogHook)
+        g_dialogHook = SetWindowsHookExW(WH_CBT, &DialogOpened, nullptr, GetCurrentThreadId());
+    if (g_closingHosts.empty() && g_dialogHook) {
+        UnhookWindowsHookEx(g_dialogHook);
+        g_dialogHook = nullptr;
+    }
+}
+
+void HostWindow::CloseAsHost() {
+    if (closed_ || !main_ || !IsWindow(main_)) return;
+    closed_ = true;
+    pumping_ = false; // the plug-in is in the middle of a call
+    CloseBarOnExit();
+    // Straight to the plug-in: no other message of the queue runs first.
+    if (plugin_ && plugin_->onEvents) plugin_->onEvents(view_, host::event::FrameClose, 0);
+    SetWindowLongPtrW(main_, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(view_, GWLP_USERDATA, 0);
+    DestroyWindow(main_);
+    model.windowClosed = true;
+}
+
 HostWindow::~HostWindow() {
+    SetClosesWindow(false);
+    model.onCloseWindow = nullptr;
     model.onBarOpened = nullptr;
     model.onBarShown = nullptr;
     model.onBarClosed = nullptr;
@@ -352,7 +405,7 @@ LRESULT CALLBACK HostWindow::ViewProc(HWND window, UINT message, WPARAM wParam, 
 
 void HostWindow::Event(UINT flags, LPARAM lParam) {
     if (plugin_ && plugin_->onEvents) plugin_->onEvents(view_, flags, lParam);
-    PumpMessages();
+    if (pumping_) PumpMessages();
 }
 
 void HostWindow::Command() {

@@ -98,6 +98,18 @@ public:
     // Sends a bar event with any record, as a faulty host might.
     void SendBarEvent(UINT flags, const host::CustomBarRecord& record);
 
+    // Fault: the host closes this window synchronously inside the host
+    // commands that may close it (4116 to 4119) and as soon as a message box
+    // or dialog it owns opens (the plug-in's version box, its uninstall
+    // question): the plug-in gets the bar-closing and frame-close events in
+    // the middle of its own call, and then the window is destroyed.
+    void SetClosesWindow(bool on);
+    // Closes the window as the host does on exit: the docked bar closes
+    // (bar-closing event with state bit 0), the frame-close event, then the
+    // window is destroyed. Nothing happens once it is closed.
+    void CloseAsHost();
+    bool closed() const { return closed_; }
+
     // Writes a picture of the whole window (frame, docked bar, view) as a
     // 24-bit BMP file; false when it cannot be taken or written.
     bool SaveScreenshot(const std::wstring& path);
@@ -117,6 +129,8 @@ private:
     HWND dockedClient_ = nullptr;
     HWND clientOwnParent_ = nullptr; // where the docked client lived before
     std::uint32_t dockedBarId_ = 0;
+    bool closed_ = false;
+    bool pumping_ = true; // events are followed by a run of the message loop
     std::unique_ptr<Win32Clipboard> clipboard_;
 };
 

@@ -62,6 +62,8 @@ int Usage() {
           "  --no-profile           start with an empty profile and keep nothing\n"
           "  --screenshot FILE      write a BMP picture of the window after the keys (needs a display)\n"
           "  --refuse-bar           fault: the host refuses the plug-in's docked bar\n"
+          "  --close-window         fault: the host closes its window inside host commands 4116 to\n"
+          "                         4119 and when a box of the plug-in opens\n"
           "  --profile-reads-fail   fault: every profile read fails\n"
           "  --host-version N       fault: the host reports version N (8000 normally; 7000 is needed)\n");
     return 2;
@@ -111,7 +113,7 @@ void Settle(HWND window) {
 int wmain(int argc, wchar_t** argv) {
     std::wstring pluginPath, file, keys, outFile, screenshot;
     std::wstring profilePath = NextToProgram(L"ZandrelHost.profile");
-    bool trace = false, refuseBar = false, profileReadsFail = false;
+    bool trace = false, refuseBar = false, profileReadsFail = false, closeWindow = false;
     long hostVersion = -1;
     for (int i = 1; i < argc; ++i) {
         const std::wstring a = argv[i];
@@ -123,6 +125,7 @@ int wmain(int argc, wchar_t** argv) {
         else if (a == L"--no-profile") profilePath.clear();
         else if (a == L"--screenshot" && hasValue) screenshot = argv[++i];
         else if (a == L"--refuse-bar") refuseBar = true;
+        else if (a == L"--close-window") closeWindow = true;
         else if (a == L"--profile-reads-fail") profileReadsFail = true;
         else if (a == L"--host-version" && hasValue) {
             wchar_t* end = nullptr;
@@ -159,6 +162,7 @@ int wmain(int argc, wchar_t** argv) {
     window.model.SetText(FromUtf8(content.str()));
     if (!profilePath.empty()) LoadProfileFile(window.model, profilePath);
     window.model.faults.refuseBar = refuseBar;
+    window.SetClosesWindow(closeWindow);
     window.model.faults.profileReadsFail = profileReadsFail;
     if (hostVersion >= 0) window.model.version = static_cast<std::uint32_t>(hostVersion);
     Print("--- before ---\n" + Show(window.model.Text()) + "\n--- keys ---\n" + Utf8(keys) + "\n");

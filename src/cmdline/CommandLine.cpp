@@ -11,6 +11,7 @@
 #include "shell/CMyFrame.h"
 #include "shell/KeyInput.h"
 #include "shell/Settings.h"
+#include "shell/Win32Port.h"
 
 namespace zandrel::cmdline {
 
@@ -28,7 +29,9 @@ void StartCommandProcessor(HostWindow owner, const ShellRequest& request) {
     const UINT length = GetSystemDirectoryW(directory, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
     const std::wstring program = std::wstring(directory) + L"\\" + Wide(request.file) + L".exe";
-    ShellExecuteW(static_cast<HWND>(owner), Wide(request.verb), program.c_str(), Wide(request.parameters),
+    // Every port of the plug-in is a frame's Win32 port.
+    const HWND window = owner ? static_cast<shell::Win32HostPort*>(owner)->window() : nullptr;
+    ShellExecuteW(window, Wide(request.verb), program.c_str(), Wide(request.parameters),
                   nullptr, SW_SHOW);
 }
 
@@ -78,7 +81,7 @@ void RunCommandLine(shell::CMyFrame& frame) {
     if (RunKeyInputCommand(frame, command)) return;
     // The host may close the frame's window while it carries the command
     // out, so nothing of the frame is used from here on.
-    CarryOut(PlanExCommand(command), static_cast<HostWindow>(frame.hostWindow), g_startShell);
+    CarryOut(PlanExCommand(command), &frame.port, g_startShell);
 }
 
 } // namespace zandrel::cmdline

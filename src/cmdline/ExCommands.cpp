@@ -133,6 +133,8 @@ ExPlan PlanExCommand(std::u16string_view text) {
 
 void CarryOut(const ExPlan& plan, HostWindow window, ShellStarter startShell) {
     for (const HostMessage& m : plan.messages) {
+        // A command before this one closed the frame's window (:q, :wq, :qa ...).
+        if (window && window->closed()) return;
         switch (m.argument) {
         case HostMessage::Argument::kNone: SendToHost(window, m.message, m.wParam, std::intptr_t{0}); break;
         case HostMessage::Argument::kText: SendToHost(window, m.message, m.wParam, m.text.c_str()); break;
@@ -143,7 +145,7 @@ void CarryOut(const ExPlan& plan, HostWindow window, ShellStarter startShell) {
         }
         }
     }
-    if (plan.runsShell && startShell) startShell(window, plan.shell);
+    if (plan.runsShell && startShell && !(window && window->closed())) startShell(window, plan.shell);
 }
 
 } // namespace zandrel::cmdline

@@ -1,6 +1,8 @@
 #include "engine/EmulationVI.h"
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 
 #include "engine/KeyTable.h"
 #include "engine/Platform.h"
@@ -10,21 +12,8 @@ namespace zandrel {
 using namespace host;
 
 namespace {
-HostSender g_sender = nullptr;
 Platform* g_platform = nullptr;
 } // namespace
-
-void SetHostSender(HostSender sender) { g_sender = sender; }
-
-std::intptr_t SendToHost(HostWindow window, std::uint32_t msg, std::uintptr_t wParam,
-                         std::intptr_t lParam) {
-    NoteHostMessage(msg, wParam);
-    return g_sender ? g_sender(window, msg, wParam, lParam) : 0;
-}
-
-void ExecuteHostCommand(HostWindow window, std::uint32_t command) {
-    SendToHost(window, HM_EXEC_COMMAND, command, std::intptr_t{0});
-}
 
 void SetPlatform(Platform* platform) { g_platform = platform; }
 Platform* CurrentPlatform() { return g_platform; }
@@ -42,9 +31,46 @@ EmulationVI::~EmulationVI() = default;
 bool EmulationVI::TranslateKey(unsigned virtualKey, bool shift, bool ctrl) {
     const KeyCode code = KeyCodeFor(virtualKey, shift, ctrl);
     if (code == 0) return false;
-    const bool consumed = FeedKey(code);
-    SendStatus();
+    notice_.clear();
+    bool consumed = true;
+    try {
+        consumed = FeedKey(code);
+    } catch (const std::bad_alloc&) {
+        AbandonKey(u"Key cancelled: out of memory");
+    } catch (const std::length_error&) {
+        AbandonKey(u"Key cancelled: out of memory");
+    } catch (...) {
+        AbandonKey(u"Key cancelled: internal error");
+    }
+    // The host closed the frame's window while the key ran: there is no
+    // status bar left to show anything in, and the key is done.
+    if (FrameClosed()) return true;
+    try {
+        SendStatus();
+    } catch (...) {
+        // Shown with the next key.
+    }
     return consumed;
+}
+
+void EmulationVI::AbandonKey(const char16_t* why) noexcept {
+    // A key that failed half-way is consumed, so the host does not type it
+    // as well, and leaves nothing pending, so the next key does not run the
+    // command again. The engine goes back to NORMAL as with Escape.
+    pendingKeys_.clear();
+    notice_ = why;
+    try {
+        ReturnToNormal();
+    } catch (...) {
+        // Leaving the mode failed too: NORMAL without its host steps, the
+        // overwrite toggle put in step if the host can still be asked.
+        mode_ = ModeNormal;
+        pendingKeys_.clear();
+        try {
+            SyncOverwrite(mode_);
+        } catch (...) {
+        }
+    }
 }
 
 bool EmulationVI::DispatchKey(KeyCode code) {
@@ -204,7 +230,8 @@ std::u16string EmulationVI::StatusText() const {
     text.push_back(u'\t');
     const Position s = GetSelectionStart(hostWindow_);
     const Position e = GetSelectionEnd(hostWindow_);
-    if (s != e) {
+    const bool hasSize = s != e;
+    if (hasSize) {
         char size[64];
         const auto width = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.column) -
                                                      static_cast<std::uint32_t>(s.column));
@@ -217,7 +244,10 @@ std::u16string EmulationVI::StatusText() const {
         text += u"\trecording @";
         text.push_back(recording_);
     }
-    if (!notice_.empty()) text += u"\t" + notice_;
+    if (!notice_.empty()) {
+        if (hasSize || recording_) text.push_back(u' ');
+        text += notice_;
+    }
     return text;
 }
 

@@ -1,6 +1,6 @@
 // The vi engine of one host main window: its mode, the keys typed but not yet
 // consumed, the last repeatable change, and the memories commands share. It
-// drives the editor only through host messages (engine/HostPort.h).
+// drives the editor only through its frame's host port (engine/HostPort.h).
 #pragma once
 
 #include <cstddef>
@@ -78,7 +78,9 @@ public:
     EmulationVI& operator=(const EmulationVI&) = delete;
 
     // --- keys ---
-    // One key-down with the routing's virtual key; true when consumed.
+    // One key-down with the routing's virtual key; true when consumed. No
+    // exception leaves it: a key whose handling fails is consumed, clears the
+    // pending keys and says so in the status line.
     bool TranslateKey(unsigned virtualKey, bool shift, bool ctrl);
     bool DispatchKey(KeyCode code);
     // A key as the user typed it (KeyInput.cpp): recorded into the macro
@@ -94,8 +96,6 @@ public:
     void SetWaitTimer(WaitTimer timer) { waitTimer_ = std::move(timer); }
     // The register being recorded into, 'a' to 'z'; 0 when not recording.
     char16_t recordingRegister() const { return recording_; }
-    // A one-time message shown after the status line until the next key.
-    void SetNotice(const std::u16string& notice) { notice_ = notice; }
     ParsedCommand ParsePendingKeys() const;
     int ExecuteParsed(const ParsedCommand& command);
 
@@ -135,12 +135,19 @@ public:
     void SyncOverwrite(Mode m);
     std::u16string StatusText() const;
     void SendStatus() const;
+    // Shows `text` (a literal: it is not copied) after the status line's
+    // selection size until the next key.
+    void ShowNotice(const std::u16string& text) { notice_ = text; }
+    const char16_t* notice() const { return notice_.empty() ? nullptr : notice_.c_str(); }
 
     // --- state the shell and the tests read ---
     Mode mode() const { return mode_; }
     const std::vector<KeyCode>& pendingKeys() const { return pendingKeys_; }
     bool HasPendingKeys() const { return !pendingKeys_.empty(); }
     HostWindow hostWindow() const { return hostWindow_; }
+    // The host closed the frame's window during a call: the engine sends
+    // nothing more and ends the key.
+    bool FrameClosed() const { return hostWindow_ && hostWindow_->closed(); }
     const std::list<ChangeRecord>& changeList() const { return changeList_; }
     Position insertionStart() const { return insertionStart_; }
     Position insertionEnd() const { return insertionEnd_; }
@@ -151,6 +158,9 @@ public:
     std::int32_t lastFindCount() const { return lastFindCount_; }
 
 private:
+    // A key whose handling threw: nothing pending, back to NORMAL, and the
+    // reason in the status line.
+    void AbandonKey(const char16_t* why) noexcept;
     void EnterMode(Mode m);
     void LeaveMode(Mode m);
     // Feeds a recorded insertion's units through InsertModeKey, the runs of
@@ -201,6 +211,7 @@ private:
     std::size_t putUnitsLeft_ = kMaxPutUnits;
     bool putThisKey_ = false;
     std::uint32_t stepsLeft_ = kMaxStepsPerKey;
+    std::u16string notice_;
 
     std::deque<QueuedKey> typeahead_;
     bool inTypeahead_ = false;
@@ -211,7 +222,6 @@ private:
     char16_t recording_ = 0;
     char16_t replayRegister_ = 0;  // set by @: the replay the typeahead runs next
     std::uint32_t replayCount_ = 0;
-    std::u16string notice_;
     WaitTimer waitTimer_;
 
     // Motions.cpp: the motion table's handlers, and the lines the word motion

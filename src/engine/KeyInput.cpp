@@ -72,7 +72,7 @@ void EmulationVI::KeyWaitTimeout() {
     waiting_ = false;
     BeginKey();
     RunTypeahead(true, false);
-    SendStatus();
+    if (!FrameClosed()) SendStatus();
 }
 
 void EmulationVI::StartWaitTimer(std::uint32_t milliseconds) {
@@ -127,6 +127,11 @@ bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
         const bool hostTypesIt = hostTypesLastKey && key.typed && typeahead_.empty();
         const bool taken = RunQueuedKey(key, hostTypesIt);
         if (hostTypesIt) consumed = taken;
+        // The host closed the frame's window (a replayed ZZ): nothing more runs.
+        if (FrameClosed()) {
+            typeahead_.clear();
+            return true;
+        }
         if (replayFailed_) {
             abandon();
             break;

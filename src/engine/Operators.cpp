@@ -143,6 +143,12 @@ struct PairRow {
 
 void RunCommand(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) { Run(vi, row.command); }
 
+// ZZ: the host may close the window, and with it this engine's frame, inside
+// the command; the port then sends nothing more.
+void RunClosingCommand(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) {
+    if (const HostWindow hw = vi.hostWindow()) hw->ExecuteClosingCommand(row.command);
+}
+
 void FindInLine(EmulationVI& vi, const PairRow& row, KeyCode ch, std::uint32_t count, bool hasSelection) {
     vi.FindCharacter(row.key1, ch, count, hasSelection);
 }
@@ -208,7 +214,7 @@ const PairRow kPairs[] = {
     {u'z', u'z', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone},
     {u'z', u'-', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone},
     {u'z', u'b', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone},
-    {u'Z', u'Z', RunCommand, cmd::SaveAndClose, 0, ModeNone, kDoneRecorded},
+    {u'Z', u'Z', RunClosingCommand, cmd::SaveAndClose, 0, ModeNone, kDoneRecorded},
 };
 
 const PairRow* FindPair(KeyCode key1, KeyCode key2) {

@@ -16,6 +16,8 @@ int EmulationVI::RepeatLastChange(std::uint32_t count) {
         // Every pass takes one step of the key's budget, so a counted '.'
         // ends when the commands it repeats have used the budget up.
         if (TakeSteps(1) == 0) break;
+        // A repeated ZZ may have closed the frame's window.
+        if (FrameClosed()) break;
         // The replay records itself as the new last change; the snapshot
         // is put back afterwards so that the next '.' repeats the original.
         std::list<ChangeRecord> snapshot = changeList_;

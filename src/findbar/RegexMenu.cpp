@@ -50,7 +50,7 @@ void ShowRegexMenu(CMyFrame& frame, int buttonId) {
     const UINT id = static_cast<UINT>(TrackPopupMenu(popup, kTrackFlags, at.x, at.y, 0, toolbar, nullptr));
     if (id == 0) return;
     // The menu ran a message loop: the bar may have gone meanwhile.
-    if (shell::FindFrame(host) != &frame || frame.findToolbar.get() != toolbar) return;
+    if (frame.port.closed() || frame.findToolbar.get() != toolbar) return;
 
     if (id == IDM_REGEX_HELP) {
         SendMessageW(host, HM_HELP, 0, reinterpret_cast<LPARAM>(kRegexHelpTopic));

@@ -55,10 +55,10 @@ INT_PTR CALLBACK BarDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
             }
         } else if (message == WM_COMMAND) {
             // Button clicks of the find toolbar and the boxes' notifications.
-            if (CMyFrame* frame = FindFrame(GetAncestor(dialog, GA_ROOTOWNER)))
+            if (const FramePtr frame = FindFrame(GetAncestor(dialog, GA_ROOTOWNER)))
                 findbar::OnBarCommand(*frame, wParam, dialog);
         } else if (message == WM_TIMER && wParam == kKeyWaitTimer) {
-            if (CMyFrame* frame = FindFrame(GetAncestor(dialog, GA_ROOTOWNER))) OnKeyWaitTimer(*frame);
+            if (const FramePtr frame = FindFrame(GetAncestor(dialog, GA_ROOTOWNER))) OnKeyWaitTimer(*frame);
         }
     } catch (...) {
     }

@@ -35,9 +35,13 @@ const CustomBarRecord* RecordForBar(LPARAM lParam, std::uint32_t customBarId) {
 
 long LiveFrameCount() { return g_liveFrames; }
 
-CMyFrame::CMyFrame() { ++g_liveFrames; }
+CMyFrame::CMyFrame(HWND hostMainWindow) : port(hostMainWindow) {
+    hostWindow = hostMainWindow;
+    ++g_liveFrames;
+}
 
 CMyFrame::~CMyFrame() {
+    port.Close();
     DestroyBar();
     --g_liveFrames;
 }
@@ -54,6 +58,8 @@ void CMyFrame::SetActive(bool on) {
         if (version < kBarHostVersion) {
             const std::wstring text = LoadResourceString(IDS_VERSION_REQUIRED);
             const std::wstring caption = LoadResourceString(IDS_PLUGIN_NAME);
+            // The host may close the window while the box is up; nothing
+            // of the frame is used after it.
             MessageBoxW(hostWindow, text.c_str(), caption.c_str(), MB_ICONERROR);
             return;
         }
@@ -61,7 +67,7 @@ void CMyFrame::SetActive(bool on) {
     }
     // Every switch to on starts a fresh engine; every switch to off ends it.
     engine.reset();
-    if (active && findToolbar) engine = std::make_unique<EmulationVI>(static_cast<HostWindow>(hostWindow));
+    if (active && findToolbar && !port.closed()) engine = std::make_shared<EmulationVI>(&port);
     AttachKeyInput(*this);
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/EmulationVI.h"
 #include "shell/Win32Handles.h"
+#include "shell/Win32Port.h"
 
 namespace zandrel::shell {
 
@@ -43,7 +44,7 @@ enum FindOption : int {
 
 class CMyFrame final : public CVaskFrame<CMyFrame> {
 public:
-    CMyFrame();
+    explicit CMyFrame(HWND hostMainWindow);
     ~CMyFrame();
     CMyFrame(const CMyFrame&) = delete;
     CMyFrame& operator=(const CMyFrame&) = delete;
@@ -61,7 +62,11 @@ public:
     void DestroyBar();
     // Shown in the command's checked state.
     bool IsChecked() const { return findToolbar.get() != nullptr && active; }
+    // The host main window has closed: nothing more goes to the host.
+    void ClosePort() { port.Close(); }
 
+    // Every host message of the frame and its engine goes through its port.
+    Win32HostPort port;
     UniqueWindow findToolbar;
     UniqueImageList imageList;
     UniqueWindow barDialog;
@@ -78,7 +83,9 @@ public:
     bool active = false;
     bool uninstalled = false;
     bool refocusPending = false;
-    std::unique_ptr<EmulationVI> engine;
+    // Shared so that a key being handled keeps its engine alive when the
+    // host closes the frame's window inside one of its host commands.
+    std::shared_ptr<EmulationVI> engine;
 };
 
 } // namespace zandrel::shell

@@ -41,16 +41,20 @@ extern "C" {
 
 void WINAPI OnCommand(HWND window) noexcept {
     try {
-        if (CMyFrame* frame = FindFrameOfRootOwner(window)) frame->OnCommand(window);
+        if (const FramePtr frame = FindFrameOfRootOwner(window)) frame->OnCommand(window);
     } catch (...) {
     }
 }
 
 BOOL WINAPI QueryStatus(HWND window, LPBOOL checked) noexcept {
-    CMyFrame* frame = FindFrameOfRootOwner(window);
-    if (!frame) return FALSE;
-    if (checked) *checked = frame->IsChecked() ? 1 : 0;
-    return TRUE;
+    try {
+        const FramePtr frame = FindFrameOfRootOwner(window);
+        if (!frame) return FALSE;
+        if (checked) *checked = frame->IsChecked() ? 1 : 0;
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
 }
 
 void WINAPI OnEvents(HWND window, UINT flags, LPARAM lParam) noexcept {
@@ -64,7 +68,7 @@ LRESULT WINAPI PlugInProc(HWND window, UINT query, WPARAM wParam,
                                                 LPARAM lParam) noexcept {
     try {
         if (LRESULT answer = 0; AnswerWithoutFrame(query, wParam, lParam, answer)) return answer;
-        CMyFrame* frame = FindFrame(GetAncestor(GetParent(window), GA_ROOTOWNER));
+        const FramePtr frame = FindFrame(GetAncestor(GetParent(window), GA_ROOTOWNER));
         if (!frame) return 0;
         if (query == host::query::PreTranslate) {
             const MSG* message = reinterpret_cast<const MSG*>(lParam);

@@ -13,13 +13,25 @@ using namespace host;
 namespace {
 
 RegistryLock g_lock;
-FrameMap* g_registry = nullptr;
+// Made by the first-create event, freed by the close-all event; read and
+// changed only with the lock held.
+std::unique_ptr<FrameMap> g_registry;
 std::uint16_t g_cookie = 0;
 
-CMyFrame* Lookup(HWND key) {
+FramePtr Lookup(HWND key) {
     if (!g_registry) return nullptr;
     const auto it = g_registry->find(key);
     return it == g_registry->end() ? nullptr : it->second;
+}
+
+// Closes a frame that has left the registry: its custom bar first (the host
+// still has the window), then its bar windows, engine and port.
+void CloseFrame(CMyFrame& frame) {
+    if (frame.findToolbar) {
+        frame.port.Send(HM_BAR_CLOSE, frame.customBarId, 0);
+        frame.DestroyBar();
+    }
+    frame.ClosePort();
 }
 
 } // namespace
@@ -27,28 +39,27 @@ CMyFrame* Lookup(HWND key) {
 RegistryGuard::RegistryGuard() { g_lock.Enter(); }
 RegistryGuard::~RegistryGuard() { g_lock.Leave(); }
 
-CMyFrame* FindFrame(HWND hostMainWindow) {
-    if (!g_registry) return nullptr;
+FramePtr FindFrame(HWND hostMainWindow) {
     RegistryGuard guard;
     return Lookup(hostMainWindow);
 }
 
-CMyFrame* FindFrameOfRootOwner(HWND window) { return FindFrame(GetAncestor(window, GA_ROOTOWNER)); }
+FramePtr FindFrameOfRootOwner(HWND window) { return FindFrame(GetAncestor(window, GA_ROOTOWNER)); }
 
 std::uint16_t BarCookie() { return g_cookie; }
 
-std::size_t FrameCount() { return g_registry ? g_registry->size() : 0; }
+std::size_t FrameCount() {
+    RegistryGuard guard;
+    return g_registry ? g_registry->size() : 0;
+}
 
 void CloseAllFrames() {
-    if (!g_registry) return;
-    while (!g_registry->empty()) {
+    RegistryGuard guard;
+    while (g_registry && !g_registry->empty()) {
         const auto it = g_registry->begin();
-        std::unique_ptr<CMyFrame> frame(it->second);
+        const FramePtr frame = it->second;
         g_registry->erase(it);
-        if (frame->findToolbar) {
-            SendMessageW(frame->hostWindow, HM_BAR_CLOSE, frame->customBarId, 0);
-            frame->DestroyBar();
-        }
+        CloseFrame(*frame);
     }
 }
 
@@ -56,45 +67,38 @@ void HandleEvents(HWND window, std::uint32_t flags, LPARAM lParam) {
     const HWND key = flags == event::CloseAll ? nullptr : GetParent(window);
     if (flags & event::FirstCreate) {
         g_cookie = static_cast<std::uint16_t>(lParam & 0xFFFF);
-        // A second first-create keeps the registry and the frames it holds.
-        if (!g_registry) g_registry = new FrameMap;
+        {
+            // A second first-create keeps the registry and the frames it holds.
+            RegistryGuard guard;
+            if (!g_registry) g_registry = std::make_unique<FrameMap>();
+        }
         StartKeyInput(window);
         const auto version = static_cast<std::uint32_t>(SendMessageW(window, HM_GET_VERSION, 0, 0));
         if (version >= 5000) return;
         flags = event::FrameCreate;
     }
-    if (!g_registry) return;
 
     if (flags & event::FrameCreate) {
         RegistryGuard guard;
-        if (!key || Lookup(key)) return; // the registry keeps the first entry
-        auto frame = std::make_unique<CMyFrame>();
-        frame->hostWindow = key;
-        CMyFrame* raw = frame.get();
-        (*g_registry)[key] = frame.release();
-        raw->OnFrameEvent(flags, lParam);
+        if (!g_registry || !key || Lookup(key)) return; // the registry keeps the first entry
+        const FramePtr frame = std::make_shared<CMyFrame>(key);
+        (*g_registry)[key] = frame;
+        frame->OnFrameEvent(flags, lParam);
     } else if (flags & event::FrameClose) {
-        CMyFrame* frame = nullptr;
-        {
-            RegistryGuard guard;
-            frame = Lookup(key);
-            if (!frame) return;
-            frame->OnFrameEvent(flags, lParam);
-            g_registry->erase(key);
-        }
-        delete frame;
+        FramePtr frame; // freed here unless a call of the frame is still under way
+        RegistryGuard guard;
+        frame = Lookup(key);
+        if (!frame) return;
+        frame->OnFrameEvent(flags, lParam);
+        frame->ClosePort();
+        g_registry->erase(key);
     } else if (flags & event::CloseAll) {
         CloseAllFrames();
-        delete g_registry;
-        g_registry = nullptr;
+        RegistryGuard guard;
+        g_registry.reset();
         g_cookie = 0;
-    } else {
-        CMyFrame* frame = nullptr;
-        {
-            RegistryGuard guard;
-            frame = Lookup(key);
-        }
-        if (frame) frame->OnFrameEvent(flags, lParam);
+    } else if (const FramePtr frame = FindFrame(key)) {
+        frame->OnFrameEvent(flags, lParam);
     }
 }
 

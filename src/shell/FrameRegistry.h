@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 namespace zandrel::shell {
 
@@ -39,12 +40,17 @@ struct WindowKeyLess {
         return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
     }
 };
-using FrameMap = std::map<HWND, CMyFrame*, WindowKeyLess>;
+// The registry owns the frames. Whoever works with a frame holds it for the
+// length of the call: when the host closes the window inside that call (in
+// a host command the frame sent), the frame is unregistered and its port
+// closed at once, and freed when the last holder lets go.
+using FramePtr = std::shared_ptr<CMyFrame>;
+using FrameMap = std::map<HWND, FramePtr, WindowKeyLess>;
 
 // The frame registered for a host main window, or null.
-CMyFrame* FindFrame(HWND hostMainWindow);
+FramePtr FindFrame(HWND hostMainWindow);
 // The frame of a window's root owner, or null.
-CMyFrame* FindFrameOfRootOwner(HWND window);
+FramePtr FindFrameOfRootOwner(HWND window);
 // Closes every frame's custom bar and destroys every frame; saves nothing.
 void CloseAllFrames();
 // The events of OnEvents, in the order the host relies on.

@@ -95,6 +95,8 @@ LRESULT Uninstall(CMyFrame& frame, HWND owner, WPARAM pathBuffer, LPARAM paramet
     const std::wstring question = LoadResourceString(IDS_UNINSTALL_QUESTION);
     const std::wstring caption = LoadResourceString(IDS_PLUGIN_NAME);
     if (MessageBoxW(owner, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING) != IDYES) return 0;
+    // The host may have closed the window while the question was up.
+    if (frame.port.closed()) return 0;
     EraseProfileSection(frame.hostWindow);
     frame.uninstalled = true;
     return 1;

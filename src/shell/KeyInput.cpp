@@ -101,7 +101,7 @@ void AttachKeyInput(CMyFrame& frame) {
             SetTimer(dialog, kKeyWaitTimer, milliseconds, nullptr);
     });
     if (!g_startupReport.empty()) {
-        frame.engine->SetNotice(g_startupReport);
+        frame.engine->ShowNotice(g_startupReport);
         frame.engine->SendStatus();
         g_startupReport.clear();
     }
@@ -109,12 +109,15 @@ void AttachKeyInput(CMyFrame& frame) {
 
 void OnKeyWaitTimer(CMyFrame& frame) {
     KillTimer(frame.barDialog.get(), kKeyWaitTimer);
-    if (frame.engine) frame.engine->KeyWaitTimeout();
+    // The waiting keys may make the host close the frame's window; the
+    // engine is held until they have run.
+    if (const std::shared_ptr<EmulationVI> engine = frame.engine; engine && !frame.port.closed())
+        engine->KeyWaitTimeout();
 }
 
 void ShowKeyInputMessage(CMyFrame& frame, const std::u16string& text) {
-    if (frame.engine) {
-        frame.engine->SetNotice(text);
+    if (frame.engine && !frame.port.closed()) {
+        frame.engine->ShowNotice(text);
         frame.engine->SendStatus();
     } else {
         SendMessageW(frame.hostWindow, HM_SET_STATUS, 0, reinterpret_cast<LPARAM>(text.c_str()));

@@ -67,7 +67,10 @@ LRESULT RouteViewKey(CMyFrame& frame, HWND window, const MSG& message) {
     const bool shift = KeyDown(VK_SHIFT);
     const bool ctrl = KeyDown(VK_CONTROL);
 
-    EmulationVI& engine = *frame.engine;
+    // Held for the key: the host may close the window inside a command the
+    // key sends, and the frame then lets go of its engine.
+    const std::shared_ptr<EmulationVI> held = frame.engine;
+    EmulationVI& engine = *held;
     const bool commandMode = engine.mode() == ModeNormal || engine.mode() == ModeVisual;
     if (commandMode && !engine.HasPendingKeys()) {
         if (virtualKey == kColonKey && shift && FocusBox(frame, IDC_COMMAND_LINE)) return 1;
@@ -109,7 +112,7 @@ LRESULT RouteBarKey(CMyFrame& frame, HWND focus, const MSG& message) {
                 cmdline::RunCommandLine(frame);
             }
             // A command may have closed the host main window and with it the frame.
-            if (FindFrame(host) != &frame || !frame.findToolbar) return 1;
+            if (frame.port.closed() || !frame.findToolbar) return 1;
             break;
         }
         default: break;
@@ -133,12 +136,25 @@ bool InputMethodComposing(HWND window) {
     return ImmGetCompositionStringW(context.get(), GCS_COMPSTR, nullptr, 0) > 0;
 }
 
-LRESULT RouteKeyMessage(CMyFrame& frame, HWND window, const MSG& message) {
-    if (!frame.findToolbar || !frame.active) return 0;
-    const HWND focus = GetFocus();
-    if (!focus) return 0;
-    if (IsChild(frame.findToolbar, focus)) return RouteBarKey(frame, focus, message);
-    return RouteViewKey(frame, window, message);
+LRESULT RouteKeyMessage(CMyFrame& frame, HWND window, const MSG& message) noexcept {
+    try {
+        if (!frame.findToolbar || !frame.active) return 0;
+        const HWND focus = GetFocus();
+        if (!focus) return 0;
+        if (IsChild(frame.findToolbar, focus)) return RouteBarKey(frame, focus, message);
+        return RouteViewKey(frame, window, message);
+    } catch (...) {
+        // The key was being handled: it is consumed, so the host does not
+        // act on it too, and the status line says it failed.
+        try {
+            if (const std::shared_ptr<EmulationVI> engine = frame.engine; engine && !frame.port.closed()) {
+                engine->ShowNotice(u"Key cancelled: out of memory");
+                engine->SendStatus();
+            }
+        } catch (...) {
+        }
+        return 1;
+    }
 }
 
 } // namespace zandrel::shell

@@ -9,7 +9,8 @@ namespace zandrel::shell {
 class CMyFrame;
 
 // 1 when the message is consumed (the host must not process it), else 0.
-LRESULT RouteKeyMessage(CMyFrame& frame, HWND window, const MSG& message);
+// A key whose handling fails is consumed and reported in the status line.
+LRESULT RouteKeyMessage(CMyFrame& frame, HWND window, const MSG& message) noexcept;
 
 // True while an input method composes text for `window`: its input context
 // is open and holds a composition string. Keys then belong to the input

@@ -2,16 +2,10 @@
 
 #include <windows.h>
 
-#include "engine/HostPort.h"
 
 namespace zandrel::shell {
 
 namespace {
-
-std::intptr_t SendWithSendMessage(HostWindow window, std::uint32_t msg, std::uintptr_t wParam,
-                                  std::intptr_t lParam) {
-    return SendMessageW(static_cast<HWND>(window), msg, wParam, lParam);
-}
 
 // Locks a global memory block for the lifetime of the object.
 class GlobalLock_ {
@@ -33,8 +27,11 @@ private:
 
 void InstallWin32Ports() {
     static Win32Platform platform;
-    SetHostSender(&SendWithSendMessage);
     SetPlatform(&platform);
+}
+
+std::intptr_t Win32HostPort::Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    return SendMessageW(window_, msg, wParam, lParam);
 }
 
 std::uint16_t Win32Platform::KeyForCharacter(char16_t ch) {

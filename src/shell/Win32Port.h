@@ -1,13 +1,30 @@
-// The Win32 side of the engine's ports: host messages go to the host main
-// window with SendMessageW; keyboard layout and clipboard come from Windows.
+// The Win32 side of the engine's ports: a frame's host port sends to its
+// host main window with SendMessageW; keyboard layout and clipboard come
+// from Windows.
 #pragma once
 
+#include <windows.h>
+
+#include "engine/HostPort.h"
 #include "engine/Platform.h"
 
 namespace zandrel::shell {
 
-// Installs SendMessageW as the engine's host sender and the Win32 platform.
+// Installs the Win32 platform for every engine of the process.
 void InstallWin32Ports();
+
+// The host port of one frame: every message goes to its host main window.
+class Win32HostPort final : public HostPort {
+public:
+    explicit Win32HostPort(HWND hostWindow) : window_(hostWindow) {}
+    HWND window() const { return window_; }
+
+protected:
+    std::intptr_t Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+private:
+    HWND window_;
+};
 
 class Win32Platform : public Platform {
 public:

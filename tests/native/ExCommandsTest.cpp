@@ -47,7 +47,6 @@ struct ExCase {
 class ExCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetHostSender(&testing::SendToModel);
         g_shells.clear();
     }
     void Run(const ExCase& c) {
@@ -57,7 +56,8 @@ protected:
         h.SetText(doc);
         h.SetCaret(Position{2, 30});
         g_shells.clear();
-        CarryOut(PlanExCommand(c.text), &h, &RecordShell);
+        hostsim::ModelPort port(h);
+        CarryOut(PlanExCommand(c.text), &port, &RecordShell);
         const std::string text = hostsim::ToUtf8(c.text);
         EXPECT_EQ(Traffic(h), c.traffic) << "'" << text << "'";
         EXPECT_TRUE(h.unknown.empty()) << "'" << text << "'";

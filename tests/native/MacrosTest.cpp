@@ -102,7 +102,8 @@ TEST_F(Macros, RegistersAreSharedByEveryWindow) {
     Type(u"qaxxq");
     hostsim::HostModel other;
     other.SetText(u"123456");
-    EmulationVI second(static_cast<HostWindow>(&other));
+    hostsim::ModelPort otherPort{other};
+    EmulationVI second(&otherPort);
     for (const char16_t* k : {u"@", u"a"}) {
         std::vector<hostsim::KeyStroke> strokes;
         hostsim::ParseKeys(k, strokes);

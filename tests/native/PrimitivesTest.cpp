@@ -16,7 +16,7 @@ protected:
     HostWindow Open(const std::u16string& marked) {
         Load(marked);
         host.ClearTrace();
-        return static_cast<HostWindow>(&host);
+        return &port;
     }
     std::vector<std::uint32_t> Messages() const {
         std::vector<std::uint32_t> m;
@@ -120,17 +120,23 @@ struct SeenRequest {
 };
 std::vector<SeenRequest> g_seenRequests;
 
-std::intptr_t RecordLineRequests(HostWindow window, std::uint32_t msg, std::uintptr_t wParam,
-                                 std::intptr_t lParam) {
-    if (msg == HM_GET_LINE)
-        g_seenRequests.push_back(SeenRequest{*reinterpret_cast<const LineRequest*>(wParam), lParam != 0});
-    return SendToModel(window, msg, wParam, lParam);
-}
+class RecordingPort : public ModelPort {
+public:
+    using ModelPort::ModelPort;
+
+protected:
+    std::intptr_t Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
+        if (msg == HM_GET_LINE)
+            g_seenRequests.push_back(SeenRequest{*reinterpret_cast<const LineRequest*>(wParam), lParam != 0});
+        return ModelPort::Deliver(msg, wParam, lParam);
+    }
+};
 
 TEST_F(Primitives, ReadLineTextAsksTheSizeThenTheTextWithItsBreak) {
-    SetHostSender(&RecordLineRequests);
     g_seenRequests.clear();
-    const HostWindow w = Open(u"ab\r\n|cd");
+    Open(u"ab\r\n|cd");
+    RecordingPort recording(host);
+    const HostWindow w = &recording;
     std::u16string text = u"untouched";
     EXPECT_EQ(ReadLineText(w, 0, text), 5u);
     EXPECT_EQ(text, std::u16string(u"ab\r\n") + u'\0');
@@ -155,7 +161,6 @@ TEST_F(Primitives, ReadLineTextAsksTheSizeThenTheTextWithItsBreak) {
     EXPECT_EQ(g_seenRequests[0].request.flags, kLineTextOnly);
     EXPECT_EQ(g_seenRequests[0].request.line, 1u);
     EXPECT_FALSE(g_seenRequests[0].withBuffer);
-    SetHostSender(&SendToModel);
 }
 
 TEST_F(Primitives, GetCharAtAnswersLineBreaksAndZeroOutsideTheText) {

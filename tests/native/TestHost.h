@@ -23,7 +23,7 @@ namespace zandrel::testing {
 
 // A keyboard layout as VkKeyScanW answers it, and the model's clipboard.
 using FakePlatform = hostsim::ModelPlatform;
-using hostsim::SendToModel;
+using hostsim::ModelPort;
 
 // Marks the caret in a document with '|' (and the anchor of a selection
 // with '^'): "ab|c" is the caret before c.
@@ -54,7 +54,6 @@ protected:
     void SetUp() override {
         platform.clipboard = host.memoryClipboard();
         SetPlatform(&platform);
-        SetHostSender(&SendToModel);
         ResetKeyTable();
         Remembered() = RememberedColumn{};
         ResetRegisters();
@@ -70,7 +69,7 @@ protected:
     // Loads a marked document and starts a fresh engine on it.
     void Start(const std::u16string& marked) {
         Load(marked);
-        vi = std::make_unique<EmulationVI>(static_cast<HostWindow>(&host));
+        vi = std::make_unique<EmulationVI>(&port);
     }
     void Load(const std::u16string& marked) {
         const MarkedText m = ParseMarked(marked);
@@ -105,6 +104,7 @@ protected:
     }
 
     hostsim::HostModel host;
+    ModelPort port{host};
     FakePlatform platform;
     std::unique_ptr<EmulationVI> vi;
 };
