@@ -48,7 +48,7 @@ bench="$build/zandrel_bench"
 # the engine's own cost per key (1: independent of the size; 100: linear in
 # a size that is the work itself: the bytes of history encoded per update).
 order=(w-code b-code e-code w-line b-line e-line 10000j count-j dd dot-dd x insert insert-dot
-       insert-right dot-after f-line t-line n-search history status)
+       insert-right dot-after f-line t-line n-search history status map-miss macro)
 declare -A expect=([history]=100)
 if [ ${#only[@]} -gt 0 ]; then order=("${only[@]}"); fi
 

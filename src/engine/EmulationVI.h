@@ -96,6 +96,8 @@ public:
     void SetWaitTimer(WaitTimer timer) { waitTimer_ = std::move(timer); }
     // The register being recorded into, 'a' to 'z'; 0 when not recording.
     char16_t recordingRegister() const { return recording_; }
+    // How many replayed and mapped keys the last typed key (or timeout) ran.
+    std::size_t replayedKeys() const { return replayedKeys_; }
     ParsedCommand ParsePendingKeys() const;
     int ExecuteParsed(const ParsedCommand& command);
 
@@ -218,6 +220,7 @@ private:
     bool waiting_ = false;         // keys wait for a longer mapping
     bool replayFailed_ = false;    // a motion of a replay or mapping failed
     std::uint32_t mapDepth_ = 0;   // mappings expanded since a key last ran
+    std::size_t replayedKeys_ = 0;
     KeyCode lastMotion_ = 0;       // first key of the motion the last key completed
     char16_t recording_ = 0;
     char16_t replayRegister_ = 0;  // set by @: the replay the typeahead runs next

@@ -15,11 +15,6 @@ using namespace host;
 
 namespace {
 
-// The most replayed and mapped keys one typed key may run (a 1000-key macro
-// replayed 250 times), and so the most the typeahead holds. A macro that
-// calls itself ends here, as every replay ends within the step budget.
-constexpr std::size_t kMaxTypeahead = 250000;
-
 // Motions that fail when they cannot move (at the end of a line or of the
 // document, a character or match not found). A failing motion ends a replay
 // or a mapping, as in vi, so "a macro run until it fails" works.
@@ -87,7 +82,8 @@ bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
     } running(inTypeahead_);
     bool consumed = true;
     replayFailed_ = false;
-    std::size_t replayed = 0;
+    std::size_t& replayed = replayedKeys_;
+    replayed = 0;
     // A replay or mapping that ends early drops the rest and the command
     // its keys had begun.
     auto abandon = [this] {
@@ -118,7 +114,7 @@ bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
         const QueuedKey key = typeahead_.front();
         typeahead_.pop_front();
         // Replayed and mapped keys take a step of the typed key's budget.
-        if (!key.typed && (++replayed > kMaxTypeahead || TakeSteps(1) == 0)) {
+        if (!key.typed && (++replayed > MappingSettings().replayLimit || TakeSteps(1) == 0)) {
             abandon();
             break;
         }
@@ -140,9 +136,9 @@ bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
             const std::u16string keys = Registers().keys[replayRegister_ - u'a'];
             std::uint32_t copies = replayCount_;
             replayRegister_ = 0;
-            if (!keys.empty() && typeahead_.size() < kMaxTypeahead) {
+            if (!keys.empty() && typeahead_.size() < MappingSettings().replayLimit) {
                 copies = static_cast<std::uint32_t>(
-                    std::min<std::size_t>(copies, (kMaxTypeahead - typeahead_.size()) / keys.size() + 1));
+                    std::min<std::size_t>(copies, (MappingSettings().replayLimit - typeahead_.size()) / keys.size() + 1));
                 for (std::uint32_t c = 0; c < copies; ++c)
                     for (auto it = keys.rbegin(); it != keys.rend(); ++it)
                         typeahead_.push_front(QueuedKey{static_cast<KeyCode>(*it), false, true});
@@ -207,7 +203,7 @@ bool EmulationVI::ExpandMapping(MapMode mode, bool timedOut, bool& wait) {
     if (!full) return false;
     const Mapping m = *full; // the table may change while the keys run
     typeahead_.erase(typeahead_.begin(), typeahead_.begin() + static_cast<std::ptrdiff_t>(m.lhs.size()));
-    if (typeahead_.size() + m.rhs.size() > kMaxTypeahead) {
+    if (typeahead_.size() + m.rhs.size() > MappingSettings().replayLimit) {
         typeahead_.clear();
         return true;
     }

@@ -63,6 +63,9 @@ private:
 struct MapSettings {
     std::u16string leader = u"\\"; // key codes of <Leader>
     std::uint32_t timeoutMs = kDefaultTimeoutMs;
+    // The most replayed and mapped keys one typed key may run (a 1000-key
+    // macro replayed 250 times): a macro that calls itself ends there.
+    std::size_t replayLimit = 250000;
 };
 
 // The process-wide table and settings (every window of the editor shares
