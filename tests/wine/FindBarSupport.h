@@ -199,8 +199,24 @@ private:
         static State s;
         return s;
     }
+    // The visible popup menu of this process. Other test processes share the
+    // desktop and may have a menu open at the same time: only ours counts.
+    static BOOL CALLBACK TakeOwnMenu(HWND w, LPARAM out) {
+        wchar_t cls[16] = {};
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid != GetCurrentProcessId() || !IsWindowVisible(w)) return TRUE;
+        if (GetClassNameW(w, cls, 16) == 0 || lstrcmpW(cls, L"#32768") != 0) return TRUE;
+        *reinterpret_cast<HWND*>(out) = w;
+        return FALSE;
+    }
+    static HWND OwnMenu() {
+        HWND found = nullptr;
+        EnumWindows(&TakeOwnMenu, reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        HWND menu = FindWindowW(L"#32768", nullptr);
+        HWND menu = OwnMenu();
         if (!menu || !IsWindowVisible(menu) || state().opened) return;
         state().opened = true;
         GetWindowRect(menu, &state().rect);
