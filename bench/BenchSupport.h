@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +72,13 @@ __attribute__((noinline)) inline void HostTypesKey(hostsim::HostModel& host, con
     } else {
         host.HostKey(k.virtualKey, k.shift, k.ctrl);
     }
+}
+
+// A workload that did not do what it measures must not report a figure.
+inline void Check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "workload failed: %s\n", what);
+    std::abort();
 }
 
 // An engine on a fresh model holding `text`. Type offers every key to the

@@ -16,13 +16,6 @@ namespace {
 
 constexpr std::int64_t kTimes = 10000;
 
-// A workload that did not do what it measures must not report a figure.
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "workload failed: %s\n", what);
-    std::abort();
-}
-
 // --- dd and '.' --------------------------------------------------------------------
 
 // dd (or dd once, then '.') typed `times` times from the middle of a

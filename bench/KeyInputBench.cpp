@@ -14,12 +14,6 @@ namespace {
 
 constexpr std::int64_t kKeys = 10000;
 
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "workload failed: %s\n", what);
-    std::abort();
-}
-
 // l and h in turn on a line of text with `mappings` normal-mode mappings
 // defined, none of them starting with l or h.
 struct UnmappedKeys {

@@ -77,7 +77,10 @@ void RunCommandLine(shell::CMyFrame& frame) {
     // Recorded before it is looked at: unknown commands stay in the list too.
     const auto text = findbar::AddToHistory(frame, box, host::kScopeCommandHistory, name, L"CommandLine");
     if (!text) return;
-    const std::u16string command(text->begin(), text->end());
+    RunExText(frame, std::u16string(text->begin(), text->end()));
+}
+
+void RunExText(shell::CMyFrame& frame, const std::u16string& command) {
     if (RunKeyInputCommand(frame, command)) return;
     // The host may close the frame's window while it carries the command
     // out, so nothing of the frame is used from here on.

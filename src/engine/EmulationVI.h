@@ -94,6 +94,10 @@ public:
     // mapping; the frame owns the timer and calls KeyWaitTimeout.
     using WaitTimer = std::function<void(std::uint32_t milliseconds)>;
     void SetWaitTimer(WaitTimer timer) { waitTimer_ = std::move(timer); }
+    // Runs an ex command that a mapping's right side types after ':' (up to
+    // its <CR>), as the command line would; the frame installs it.
+    using ExRunner = std::function<void(const std::u16string& command)>;
+    void SetExRunner(ExRunner runner) { exRunner_ = std::move(runner); }
     // The register being recorded into, 'a' to 'z'; 0 when not recording.
     char16_t recordingRegister() const { return recording_; }
     // How many replayed and mapped keys the last typed key (or timeout) ran.
@@ -194,6 +198,7 @@ private:
     bool MappingModeNow(MapMode& mode) const;
     bool ExpandMapping(MapMode mode, bool timedOut, bool& wait);
     bool RunQueuedKey(const QueuedKey& key, bool hostTypesIt);
+    void RunQueuedExCommand();
     void StartRecording(char16_t name, bool append);
     void StopRecording();
     void StartWaitTimer(std::uint32_t milliseconds);
@@ -226,6 +231,7 @@ private:
     char16_t replayRegister_ = 0;  // set by @: the replay the typeahead runs next
     std::uint32_t replayCount_ = 0;
     WaitTimer waitTimer_;
+    ExRunner exRunner_;
 
     // Motions.cpp: the motion table's handlers, and the lines the word motion
     // reads while one key is handled.

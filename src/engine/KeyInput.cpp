@@ -118,6 +118,17 @@ bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
             abandon();
             break;
         }
+        // A ':' of a mapping or a macro types an ex command: the typed ':'
+        // opens the command line before the engine sees it.
+        if (!key.typed && key.code == u':' && exRunner_ && pendingKeys_.empty() &&
+            (mode_ == ModeNormal || mode_ == ModeVisual)) {
+            RunQueuedExCommand();
+            if (FrameClosed()) {
+                typeahead_.clear();
+                return true;
+            }
+            continue;
+        }
         // Only the key just typed, with nothing queued behind it, is left to
         // the host; every other key the engine does not take is typed here.
         const bool hostTypesIt = hostTypesLastKey && key.typed && typeahead_.empty();
@@ -232,6 +243,26 @@ bool EmulationVI::RunQueuedKey(const QueuedKey& key, bool hostTypesIt) {
             TypeAsHost(static_cast<char16_t>(key.code));
     }
     return taken;
+}
+
+void EmulationVI::RunQueuedExCommand() {
+    // The keys up to <CR> are the command's text; <Esc> or the end of the
+    // keys cancels it, <BS> takes back a character.
+    std::u16string text;
+    while (!typeahead_.empty()) {
+        const KeyCode k = typeahead_.front().code;
+        typeahead_.pop_front();
+        if (k == key::Enter) {
+            exRunner_(text);
+            return;
+        }
+        if (k == key::Escape) return;
+        if (k == key::Backspace) {
+            if (!text.empty()) text.pop_back();
+        } else if (!IsNonCharacterKey(k)) {
+            text.push_back(static_cast<char16_t>(k));
+        }
+    }
 }
 
 int EmulationVI::DoMacroCommand(const ParsedCommand& p) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "cmdline/CommandLine.h"
 #include "cmdline/MapCommands.h"
 #include "engine/Registers.h"
 #include "host/HostMessages.h"
@@ -100,6 +101,8 @@ void AttachKeyInput(CMyFrame& frame) {
         else
             SetTimer(dialog, kKeyWaitTimer, milliseconds, nullptr);
     });
+    CMyFrame* owner = &frame; // the engine lives no longer than its frame's key or timer
+    frame.engine->SetExRunner([owner](const std::u16string& command) { cmdline::RunExText(*owner, command); });
     if (!g_startupReport.empty()) {
         frame.engine->ShowNotice(g_startupReport);
         frame.engine->SendStatus();

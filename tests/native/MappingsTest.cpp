@@ -89,6 +89,16 @@ TEST_F(KeyMappings, AWaitingPrefixRunsAsTypedWhenTheTimerEnds) {
     EXPECT_EQ(timers, (std::vector<std::uint32_t>{250, 250, 250, 0}));
 }
 
+TEST_F(KeyMappings, ARightSideMayRunAnExCommand) {
+    std::vector<std::string> ran;
+    Run({u"nnoremap <Leader>w :w<CR>", u"nmap Z :wq<BS><Esc>x", u"nmap Y :e a.txt<CR>j"});
+    Start(u"|ab\ncd");
+    vi->SetExRunner([&](const std::u16string& c) { ran.push_back(Utf8(c)); });
+    Type(u"\\wZY");
+    EXPECT_EQ(ran, (std::vector<std::string>{"w", "e a.txt"})); // Esc cancels the second
+    EXPECT_EQ(Utf8(Marked()), "b\n|cd");                      // the keys after it still run
+}
+
 TEST_F(KeyMappings, CommandsAndTheirErrors) {
     struct Case { const char16_t* line; bool handled; const char* error; };
     const Case cases[] = {

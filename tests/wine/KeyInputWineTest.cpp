@@ -54,14 +54,17 @@ TEST_F(KeyInputTest, AMacroIsReplayedInAnotherWindowAndKeptInTheProfile) {
 TEST_F(KeyInputTest, MappingsTypedInTheCommandLineAndTheRealTimer) {
     HostWindow& w = OpenWith(u"ab cd ef\nxyz");
     for (const char16_t* command :
-         {u"imap jk <lt>Esc>", u"set timeoutlen=200", u"let mapleader = \",\"", u"nnoremap <lt>Leader>z 2dw"}) {
+         {u"imap jk <lt>Esc>", u"set timeoutlen=200", u"let mapleader = \",\"", u"nnoremap <lt>Leader>z 2dw",
+          u"nmap <lt>Leader>g :2<lt>CR>"}) {
         SetWindowTextW(CommandBox(w), L""); // the box keeps the last command
         Keys(w, u":" + std::u16string(command) + u"<CR>");
     }
     ASSERT_EQ(GetFocus(), w.view());
     Keys(w, u",z");
     EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), " ef\nxyz");
-    Keys(w, u"ijk");
+    Keys(w, u",g"); // a right side that runs an ex command
+    EXPECT_EQ(w.model.Caret(), (Position{0, 1}));
+    Keys(w, u"ggijk");
     EXPECT_EQ(Status(w).rfind("-- NORMAL --", 0), 0u);
     // A j waits for its k; the timer then types it, in INSERT mode.
     Keys(w, u"ij");
@@ -71,6 +74,18 @@ TEST_F(KeyInputTest, MappingsTypedInTheCommandLineAndTheRealTimer) {
     // A j followed by another key is typed with it.
     Keys(w, u"jx<Esc>");
     EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "jjx ef\nxyz");
+}
+
+TEST_F(KeyInputTest, TheWaitTimerDiesWithTheFrame) {
+    HostWindow& w = OpenWith(u"abc");
+    SetWindowTextW(CommandBox(w), L"");
+    Keys(w, u":imap jk <lt>Esc><CR>");
+    SetWindowTextW(CommandBox(w), L"");
+    Keys(w, u":set timeoutlen=50<CR>");
+    Keys(w, u"ij");
+    w.Event(event::FrameClose);
+    EXPECT_FALSE(WaitForText(w, u"jabc")); // nothing runs the waiting key any more
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "abc");
 }
 
 TEST_F(KeyInputTest, TheStartupFileAppliesItsGoodLinesAndReportsTheOthersOnce) {
