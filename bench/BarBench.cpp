@@ -1,11 +1,9 @@
 // The find bar's history update. AddToHistory itself talks to a Win32 combo
-// box; what it does per call besides is pure: the most-recently-used list is
-// updated (the text's earlier entry found and removed, the text put on top)
-// and the first 32 items are encoded into the profile value. That part is
-// measured here, on a full list of 32 items.
+// box; what it does per call besides is pure and is measured here, through
+// the same functions, on a full list of 32 items: the most-recently-used
+// update (PutOnTop: the text's earlier entry found and removed, the text put
+// on top) and the profile value encoded from the first 32 items.
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
 
 #include "bench/BenchSupport.h"
 #include "bench/Workloads.h"
@@ -30,9 +28,7 @@ struct HistoryList {
     std::uint64_t Round() {
         for (int i = 0; i < 1000; ++i) {
             const std::u16string text = items.back();
-            const auto same = std::find(items.begin(), items.end(), text);
-            if (same != items.end()) items.erase(same);
-            items.insert(items.begin(), text);
+            Check(findbar::PutOnTop(items, text) == 31, "the oldest item was not found");
             const std::vector<std::uint8_t> value = findbar::EncodeHistory(items);
             bytes += value.size();
             benchmark::DoNotOptimize(value.data());
@@ -43,7 +39,7 @@ struct HistoryList {
     std::uint64_t bytes = 0;
 };
 
-const RegisterWorkload kHistory{{"history", "history update, full list of 32 items (pure part)", "units/item", 4000, 40,
+const RegisterWorkload kHistory{{"history", "history update (PutOnTop, EncodeHistory), 32 items", "units/item", 4000, 40,
                                  true, [](std::int64_t units) {
                                      return MakeRun(std::make_unique<HistoryList>(units),
                                                     [](HistoryList& h) { return h.Round(); });

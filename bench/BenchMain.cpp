@@ -8,8 +8,10 @@
 // --workload prepares the workload at its table size (or N), types its keys
 // R times (3 by default) and prints one line:
 //   NAME SIZE KEYS SECONDS MESSAGES LINE_READS PEAK_KIB
-// with SECONDS the median of the rounds and the counts those of the first
-// round. --callgrind collects instructions only while the first round's
+// with SECONDS the median of the rounds, the counts those of the first
+// round and PEAK_KIB the peak memory of the workload alone (its document,
+// engine and keys, above what the driver held before; -1 where the kernel
+// cannot reset the peak). --callgrind collects instructions only while the first round's
 // keys are typed (run it under valgrind --tool=callgrind
 // --instr-atstart=no --collect-atstart=no).
 #include <benchmark/benchmark.h>
@@ -97,6 +99,7 @@ __attribute__((noinline)) std::uint64_t MeasuredRound(Run& run, bool callgrind) 
 }
 
 int RunDriver(const Workload& w, std::int64_t size, int repeat, bool callgrind) {
+    const WorkloadMemory memory;
     std::vector<double> seconds;
     std::uint64_t keys = 0, messages = 0, lineReads = 0;
     std::unique_ptr<Run> run;
@@ -119,7 +122,7 @@ int RunDriver(const Workload& w, std::int64_t size, int repeat, bool callgrind) 
     std::printf("%s %lld %llu %.9f %llu %llu %ld\n", w.name.c_str(), static_cast<long long>(size),
                 static_cast<unsigned long long>(keys), seconds[seconds.size() / 2],
                 static_cast<unsigned long long>(messages), static_cast<unsigned long long>(lineReads),
-                PeakRssKiB());
+                memory.PeakKiB());
     return 0;
 }
 

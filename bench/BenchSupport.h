@@ -5,7 +5,11 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -83,15 +87,15 @@ inline void Check(bool ok, const char* what) {
 
 // An engine on a fresh model holding `text`. Type offers every key to the
 // engine and lets the host handle the keys it leaves, as the host does; the
-// model's trace is dropped after every key so a long run does not grow it.
+// model keeps no trace (CountingPort counts the messages).
 struct Session {
     explicit Session(const std::u16string& text) : platform(host) {
         SetPlatform(&platform);
         ResetKeyTable();
         Remembered() = RememberedColumn{};
+        host.keepTrace = false;
         host.SetText(text);
         vi = std::make_unique<EmulationVI>(&port);
-        host.ClearTrace();
     }
     ~Session() {
         vi.reset();
@@ -103,7 +107,6 @@ struct Session {
     void Type(const std::vector<KeyStroke>& keys) {
         for (const KeyStroke& k : keys) {
             if (k.virtualKey == 0 || !vi->TranslateKey(k.virtualKey, k.shift, k.ctrl)) HostTypesKey(host, k);
-            host.ClearTrace();
         }
     }
 
@@ -179,5 +182,46 @@ inline long PeakRssKiB() {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 without it.
+inline long ProcStatusKiB(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long value = -1;
+    const std::size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':') value = std::atol(line + n + 1);
+    std::fclose(f);
+    return value;
+}
+
+// Sets the process's peak resident set back to what it holds now (Linux
+// 4.0 on), so that the peak read afterwards is the peak of what runs after.
+// False where the kernel does not allow it.
+inline bool ResetPeakRss() {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f) return false;
+    const bool written = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && written;
+}
+
+// The peak resident memory of a workload alone: from before its document
+// was made to after its keys, less what the process (the benchmark driver
+// and its libraries) held before.
+class WorkloadMemory {
+public:
+    WorkloadMemory() : before_(ProcStatusKiB("VmRSS")), reset_(ResetPeakRss()) {}
+    // KiB above the driver's own; -1 when the kernel cannot tell.
+    long PeakKiB() const {
+        if (!reset_ || before_ < 0) return -1;
+        const long peak = ProcStatusKiB("VmHWM");
+        return peak < 0 ? -1 : std::max(0L, peak - before_);
+    }
+
+private:
+    long before_;
+    bool reset_;
+};
 
 } // namespace zandrel::bench

@@ -146,6 +146,7 @@ struct InsertModeArrows {
     }
     std::uint64_t Round() {
         for (int i = 0; i < 1000; ++i) s.Type(right);
+        Check(s.host.Caret() == Position{1000, 0}, "<Right> did not move the caret");
         s.host.SetCaret(Position{0, 0});
         s.vi->AnchorInsertion();
         return 1000;
@@ -176,7 +177,9 @@ struct RepeatAfterChanges {
         s->Type(Keys(u"0dw"));
     }
     std::uint64_t Round() {
+        const std::int32_t before = s->host.LineLength(100);
         for (int i = 0; i < 1000; ++i) s->Type(dot);
+        Check(s->host.LineLength(100) == before - 5000, "'.' did not delete the words");
         return 1000;
     }
     std::unique_ptr<Session> s;

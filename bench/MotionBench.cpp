@@ -16,20 +16,22 @@ namespace {
 
 // --- word motions ----------------------------------------------------------
 
-// One key (w, b or e) at a time across a document; the caret goes back to
-// the start (or the end) when it gets there, without a host message.
+// One key (w, b or e) at a time across a document, from its start (b: its
+// end) at every round; a round is far shorter than the document, so every
+// key must move the caret on, or the workload fails.
 struct WordKeys {
     WordKeys(const std::u16string& text, const std::u16string& key, std::uint64_t perRound)
         : s(text), keys(Keys(key)), backward(key == u"b"), perRound(perRound) {
         const std::int32_t last = s.host.LineCount() - 1;
         home = backward ? Position{s.host.LineLength(last), last} : Position{0, 0};
-        s.host.SetCaret(home);
     }
     std::uint64_t Round() {
+        s.host.SetCaret(home);
         for (std::uint64_t i = 0; i < perRound; ++i) {
             const Position before = s.host.Caret();
             s.Type(keys);
-            if (s.host.Caret() == before || (backward && s.host.Caret() == Position{0, 0})) s.host.SetCaret(home);
+            const Position after = s.host.Caret();
+            Check(backward ? hostsim::Before(after, before) : hostsim::Before(before, after), "the word motion did not move");
         }
         return perRound;
     }
@@ -68,18 +70,21 @@ const RegisterWorkload kELine{{"e-line", "e on a 1 MB minified line", "units", 1
 
 // --- vertical moves ----------------------------------------------------------
 
-// "Nj" then "Nk" from line 0 of a document of `lines` lines of code. A key
-// is a keystroke, or with perLine one line moved.
+// "Nj" then "Nk" from line 0 of a document of `lines` lines of code. A unit
+// is one command (Nj or Nk, digits included), or with perLine one line moved.
 struct CountedLines {
     CountedLines(std::int64_t lines, std::uint64_t count, bool perLine)
         : s(Code(lines)), down(Keys(Digits(count) + u"j")), up(Keys(Digits(count) + u"k")), count(count),
           perLine(perLine) {
         s.host.SetCaret(Position{6, 0});
+        Check(static_cast<std::uint64_t>(lines) > count, "the document is shorter than the move");
     }
     std::uint64_t Round() {
         s.Type(down);
+        Check(s.host.Caret().line == static_cast<std::int32_t>(count), "Nj did not reach its line");
         s.Type(up);
-        return perLine ? 2 * count : down.size() + up.size();
+        Check(s.host.Caret() == Position{6, 0}, "Nk did not come back to the column it left");
+        return perLine ? 2 * count : 2;
     }
     Session s;
     std::vector<KeyStroke> down, up;
@@ -88,7 +93,7 @@ struct CountedLines {
 };
 
 // The document's size changes; the count stays 10 000.
-const RegisterWorkload k10000j{{"10000j", "10000j then 10000k on code", "lines", 1200000, 12000, true,
+const RegisterWorkload k10000j{{"10000j", "10000j then 10000k on code (per command)", "lines", 1200000, 12000, true,
                                 [](std::int64_t n) {
                                     return MakeRun(std::make_unique<CountedLines>(n, 10000, false),
                                                    [](CountedLines& c) { return c.Round(); });
@@ -107,10 +112,11 @@ const RegisterWorkload kCountJ{{"count-j", "Nj then Nk on 100 000 lines (per lin
 struct FindKeys {
     FindKeys(std::size_t units, const std::u16string& notation) : s(MinifiedLine(units)), keys(Keys(notation)) {}
     std::uint64_t Round() {
+        s.host.SetCaret(Position{0, 0});
         for (int i = 0; i < 100; ++i) {
             const Position before = s.host.Caret();
             s.Type(keys);
-            if (s.host.Caret() == before) s.host.SetCaret(Position{0, 0});
+            Check(hostsim::Before(before, s.host.Caret()), "the find did not move the caret");
         }
         return 100 * keys.size();
     }
@@ -138,10 +144,13 @@ struct SearchAgain {
         const std::u16string pattern = u"total";
         s.host.Send(host::HM_FIND, hostsim::findflag::Forward | hostsim::findflag::MatchCase,
                     reinterpret_cast<std::intptr_t>(pattern.c_str()));
-        s.host.ClearTrace();
     }
     std::uint64_t Round() {
-        for (int i = 0; i < 1000; ++i) s.Type(n);
+        for (int i = 0; i < 1000; ++i) {
+            const Position before = s.host.Caret();
+            s.Type(n);
+            Check(s.host.Caret() != before, "n did not move to the next match");
+        }
         return 1000;
     }
     Session s;
@@ -157,7 +166,8 @@ const RegisterWorkload kSearch{{"n-search", "n after a search on code", "lines",
 // --- the status line ---------------------------------------------------------------
 
 // The status line the engine sends after every key, here in VISUAL mode over
-// three lines so that the selection's size is formatted too.
+// three lines so that the selection's size is formatted too. The workload
+// calls the status update (SendStatus) itself, without a key.
 struct StatusLine {
     explicit StatusLine(std::int64_t lines) : s(Code(lines)) {
         s.host.SetCaret(Position{4, static_cast<std::int32_t>(lines / 2)});
@@ -165,13 +175,13 @@ struct StatusLine {
     }
     std::uint64_t Round() {
         for (int i = 0; i < 10000; ++i) s.vi->SendStatus();
-        s.host.ClearTrace();
+        Check(s.host.status == u"-- VISUAL --\t\t(1, 3)", "the status line is not the VISUAL one");
         return 10000;
     }
     Session s;
 };
 
-const RegisterWorkload kStatus{{"status", "StatusText sent after a key (VISUAL, 3 lines)", "lines", 100000, 1000,
+const RegisterWorkload kStatus{{"status", "SendStatus called directly (VISUAL, 3 lines)", "lines", 100000, 1000,
                                 true, [](std::int64_t lines) {
                                     return MakeRun(std::make_unique<StatusLine>(lines),
                                                    [](StatusLine& st) { return st.Round(); });

@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Side by side with Vim: the same key scripts on the same files, through the
-# engine on the stand-in host (zandrel-replay) and through Debian's vim
-# (vim -u NONE -N -i NONE -es, the keys given to :normal!). For each case it
-# prints, from one run of each, the time the keys took inside the program
-# and the whole process's wall time, and whether the two resulting documents
-# are equal. Where the plug-in's defined behaviour differs from Vim's the
-# case is listed as an expected difference, with the reason.
+# engine on the stand-in host (zandrel-replay, which keeps no message trace)
+# and through Debian's vim (vim -u NONE -N -i NONE -es, the keys given to
+# :normal!).
 #
-#   bench/vim_compare.sh [CASE...]
+# Each case runs ROUNDS times (7 unless set), the two programs in turns
+# whose order alternates from round to round. A round times four whole
+# processes: each program with the case's keys and with the case's base
+# keys (an empty script for most cases; for a repeat, the change it
+# repeats), so that start-up, reading and writing the file and the base
+# cancel out: the keys' time is a run minus its base run, and the round's
+# ratio is Zandrel's keys' time over Vim's. The table shows the median of
+# each program's keys' time and the minimum, median and maximum of the
+# ratios, and whether the two resulting documents are equal; where the
+# plug-in's defined behaviour differs from Vim's the case is listed as an
+# expected difference, with the reason. The workloads are long enough for
+# Vim's keys to take 100 ms or more.
+#
+#   ROUNDS=N bench/vim_compare.sh [CASE...]
 #
 # Motion cases end with i#<Esc>, which marks where the caret ended, so that
 # the documents show the motion's result too. No case lets Vim beep before
@@ -45,50 +55,54 @@ awk -v n=1048576 'BEGIN {
   printf "%s", substr(t, 1, n)
 }' >"$work/line.txt"
 
-# Numbered lines of prose; the second one has a line of 12 000 characters in the middle.
-awk -v n=100000 'BEGIN { for (i = 0; i < n; i++) printf "line %d of the document, with some words on it%s", i, (i + 1 < n ? "\n" : "") }' \
-  >"$work/prose.txt"
+# Numbered lines of prose: 100 000 of them, and 300 000 for the deletions.
+prose() {
+  awk -v n="$1" 'BEGIN { for (i = 0; i < n; i++) printf "line %d of the document, with some words on it%s", i, (i + 1 < n ? "\n" : "") }'
+}
+prose 100000 >"$work/prose.txt"
+prose 300000 >"$work/prose300k.txt"
+# 100 lines of 1200 characters in the middle of the prose, for x.
 awk -v n=100000 'BEGIN {
   w[0] = "alpha "; w[1] = "be "; w[2] = "gamma_2 "; w[3] = "d "; w[4] = "epsilon "
-  for (i = 0; length(long) < 12000; i++) long = long w[i % 5]
-  long = substr(long, 1, 12000)
+  for (i = 0; length(long) < 1200; i++) long = long w[i % 5]
+  long = substr(long, 1, 1200)
   for (i = 0; i < n; i++) {
-    if (i == n / 2) printf "%s\n", long
+    if (i >= n / 2 && i < n / 2 + 100) printf "%s\n", long
     else printf "line %d of the document, with some words on it%s", i, (i + 1 < n ? "\n" : "")
   }
-}' >"$work/longline.txt"
+}' >"$work/longlines.txt"
 
 repeat() { local s=$1 n=$2 out=""; for ((i = 0; i < n; i++)); do out+=$s; done; printf '%s' "$out"; }
 
-# 10 000 keys in lines of 100: Enter before every hundredth, so that the
+# 500 000 keys in lines of 100: Enter before every hundredth, so that the
 # insertion ends with a letter (where Vim's Esc steps back onto it).
-insertion=$(awk 'BEGIN { for (i = 0; i < 10000; i++) printf "%s", (i > 0 && i % 100 == 0 ? "<CR>" : sprintf("%c", 97 + i % 26)) }')
+insertion=$(awk 'BEGIN { for (i = 0; i < 500000; i++) printf "%s", (i > 0 && i % 100 == 0 ? "<CR>" : sprintf("%c", 97 + i % 26)) }')
 
 mark='i#<Esc>'
 
-# --- the cases: name, file, keys (replay notation), expected difference ------
-names=() files=() keyss=() expects=()
-add() { names+=("$1"); files+=("$2"); keyss+=("$3"); expects+=("${4:-}"); }
+# --- the cases: name, file, keys (replay notation), base keys, expected difference
+names=() files=() keyss=() bases=() expects=()
+add() { names+=("$1"); files+=("$2"); keyss+=("$3"); bases+=("$4"); expects+=("${5:-}"); }
 
-add w-code code.txt "$(repeat w 2000)$mark" \
+add w-code code.txt "$(repeat w 250000)$mark" "" \
   "w passes over an empty line; Vim stops on it as a word of its own"
-add b-code code.txt "3000j$(repeat b 2000)$mark" \
+add b-code code.txt "G\$$(repeat b 250000)$mark" "G\$" \
   "b passes over an empty line; Vim stops on it as a word of its own"
-add e-code code.txt "$(repeat e 2000)$mark"
-add w-line line.txt "$(repeat w 2000)$mark"
-add b-line line.txt "\$$(repeat b 2000)$mark"
-add e-line line.txt "$(repeat e 2000)$mark"
-add 10000j code.txt "$(repeat 10000j10000k 5)10000j$mark"
-add dd prose.txt "$(repeat dd 10000)$mark"
-add dot-dd prose.txt "dd$(repeat . 9999)$mark"
-add x longline.txt "50000j$(repeat x 10000)$mark"
-add insert prose.txt "i${insertion}<Esc>"
-add insert-dot prose.txt "i${insertion}<Esc>." \
+add e-code code.txt "$(repeat e 250000)$mark" ""
+add w-line line.txt "$(repeat w 3000)$mark" ""
+add b-line line.txt "\$$(repeat b 60)$mark" "\$"
+add e-line line.txt "$(repeat e 3000)$mark" ""
+add f-line line.txt "$(repeat 'f;' 1000)$mark" ""
+add 10000j code.txt "$(repeat 10000j10000k 100000)10000j$mark" ""
+add dd prose300k.txt "$(repeat dd 150000)$mark" ""
+add dot-dd prose300k.txt "dd$(repeat . 149999)$mark" "dd"
+add x longlines.txt "50000j$(repeat "$(repeat x 1000)j" 100)$mark" "50000j"
+add insert prose.txt "i${insertion}<Esc>" ""
+add insert-dot prose.txt "i${insertion}<Esc>.." "i${insertion}<Esc>" \
   "Esc does not move the caret left, so . inserts after the first insertion, not before its last character"
-add f-line line.txt "$(repeat 'f;' 2000)$mark"
 # The host's search leaves its match selected; l then h drops the selection
 # where Vim's cursor stands, so that the mark does not replace the match.
-add n-search code.txt "jjw*$(repeat n 1000)lh$mark"
+add n-search code.txt "jjw*$(repeat n 40000)lh$mark" "jjw*"
 
 # Replay notation to a Vim string in double quotes: special keys as \<Name>.
 vim_keys() {
@@ -96,38 +110,59 @@ vim_keys() {
 }
 
 only=("$@")
+rounds=${ROUNDS:-7}
 now() { date +%s.%N; }
 
-printf '%-11s %7s %12s %12s %8s %12s %12s  %-6s %s\n' case keys "zandrel s" "vim s" ratio \
-  "zandrel wall" "vim wall" equal note
+# One process's wall time in seconds; its document in $2.
+run_zandrel() { # file keysfile out
+  local t0 t1
+  t0=$(now)
+  "$replay" --out "$3" "$1" "@$2" 2>/dev/null || true
+  t1=$(now)
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f\n", b - a }'
+}
+run_vim() { # file keys out
+  local t0 t1 script="$3.vimrc"
+  cp "$1" "$3"
+  {
+    echo 'set nofixeol'
+    # Ex mode starts on the last line; the replay starts at the first.
+    echo 'call cursor(1, 1)'
+    # An empty :normal is an error, after which Vim waits a second.
+    if [ -n "$2" ]; then echo "exe \"normal! $(vim_keys "$2")\""; fi
+    echo 'w!'
+    echo 'qa!'
+  } >"$script"
+  t0=$(now)
+  vim -u NONE -N -i NONE -es -S "$script" "$3" </dev/null >/dev/null 2>&1 || true
+  t1=$(now)
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f\n", b - a }'
+}
+
+printf '%-11s %8s %11s %11s | %6s %6s %6s  %-6s %s\n' case keys "zandrel ms" "vim ms" min median max equal note
 for i in "${!names[@]}"; do
   name=${names[$i]}
   if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $name "* ]]; then continue; fi
   file="$work/${files[$i]}"
   keys=${keyss[$i]}
+  base=${bases[$i]}
   printf '%s' "$keys" >"$work/$name.keys"
-
-  t0=$(now)
-  "$replay" --stats --out "$work/$name.zandrel" "$file" "@$work/$name.keys" 2>"$work/$name.stats" || true
-  t1=$(now)
-  zsecs=$(sed -n 's/.*, \([0-9.]*\) s$/\1/p' "$work/$name.stats")
-  nkeys=$(sed -n 's/^keys \([0-9]*\),.*/\1/p' "$work/$name.stats")
-
-  cp "$file" "$work/$name.vim"
-  {
-    echo 'set nofixeol'
-    # Ex mode starts on the last line; the replay starts at the first.
-    echo 'call cursor(1, 1)'
-    echo 'let s:t = reltime()'
-    echo "exe \"normal! $(vim_keys "$keys")\""
-    echo "call writefile([string(reltimefloat(reltime(s:t)))], '$work/$name.vimtime')"
-    echo 'w!'
-    echo 'qa!'
-  } >"$work/$name.vimrc"
-  t2=$(now)
-  vim -u NONE -N -i NONE -es -S "$work/$name.vimrc" "$work/$name.vim" </dev/null >/dev/null 2>&1 || true
-  t3=$(now)
-  vsecs=$(cat "$work/$name.vimtime" 2>/dev/null || echo 0)
+  printf '%s' "$base" >"$work/$name.base"
+  nkeys=$("$replay" --stats --out /dev/null "$file" "@$work/$name.keys" 2>&1 >/dev/null | sed -n 's/^keys \([0-9]*\),.*/\1/p')
+  nbase=$("$replay" --stats --out /dev/null "$file" "@$work/$name.base" 2>&1 >/dev/null | sed -n 's/^keys \([0-9]*\),.*/\1/p')
+  : >"$work/$name.rounds"
+  for ((r = 0; r < rounds; r++)); do
+    z() {
+      zk=$(run_zandrel "$file" "$work/$name.keys" "$work/$name.zandrel")
+      zb=$(run_zandrel "$file" "$work/$name.base" "$work/$name.zandrel-base")
+    }
+    v() {
+      vk=$(run_vim "$file" "$keys" "$work/$name.vim")
+      vb=$(run_vim "$file" "$base" "$work/$name.vim-base")
+    }
+    if ((r % 2 == 0)); then z; v; else v; z; fi
+    echo "$zk $zb $vk $vb" >>"$work/$name.rounds"
+  done
 
   if cmp -s "$work/$name.zandrel" "$work/$name.vim"; then equal=yes; else equal=no; fi
   note=""
@@ -136,10 +171,18 @@ for i in "${!names[@]}"; do
   elif [ "$equal" = no ]; then
     note="UNEXPECTED difference"
   fi
-  awk -v n="$name" -v k="$nkeys" -v z="$zsecs" -v v="$vsecs" -v t0="$t0" -v t1="$t1" -v t2="$t2" -v t3="$t3" \
-      -v e="$equal" -v note="$note" \
-    'BEGIN { zw = t1 - t0; vw = t3 - t2; printf "%-11s %7d %12.6f %12.6f %8s %12.3f %12.3f  %-6s %s\n", n, k, z, v,
-             (v > 0 ? sprintf("%.2f", z / v) : "-"), zw, vw, e, note }'
+  awk -v n="$name" -v k=$((nkeys - nbase)) -v e="$equal" -v note="$note" '
+    function median(a, m,   t, i, j) {
+      for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+      return m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2
+    }
+    { m++; z[m] = $1 - $2; v[m] = $3 - $4; ratio[m] = (v[m] > 0 ? z[m] / v[m] : 0) }
+    END {
+      zm = median(z, m); vm = median(v, m); rm = median(ratio, m)
+      printf "%-11s %8d %11.1f %11.1f | %6.2f %6.2f %6.2f  %-6s %s\n", n, k, 1000 * zm, 1000 * vm,
+        ratio[1], rm, ratio[m], e, note
+    }' "$work/$name.rounds"
 done
 echo
-echo "ratio: zandrel s / vim s, the keys alone in each program; wall: the whole process, start and files included"
+echo "keys: the case's keys beyond its base; ms: median over $rounds rounds of each program's run less its"
+echo "base run (whole processes); min, median, max: of the rounds' ratios, zandrel over vim"

@@ -2,8 +2,10 @@
 # Builds the native benchmarks (Release) and prints two tables:
 #
 #  1. every workload at its own size: keys per second, host messages per key,
-#     HM_GET_LINE (0x82f) reads per key and the peak memory of a process that
-#     ran only that workload (getrusage ru_maxrss);
+#     HM_GET_LINE (0x82f) reads per key and the peak memory of the workload
+#     alone: its document, engine and keys, run in a process of its own,
+#     without what the driver process held before (/proc/self/clear_refs
+#     resets the peak, VmHWM reads it);
 #  2. scaling: each workload at two sizes, x1 and x100, with the host
 #     messages per key and the instructions per key (valgrind's callgrind,
 #     repeatable on a busy machine) split into the engine's own and the
@@ -64,7 +66,8 @@ for w in "${order[@]}"; do
   [ -n "${table[$w]:-}" ] || { echo "no workload $w" >&2; exit 2; }
   read -r _ size keys secs msgs reads peak < <("$bench" --workload "$w" --repeat "$repeat")
   awk -v w="$w" -v what="${what[$w]}" -v k="$keys" -v s="$secs" -v m="$msgs" -v r="$reads" -v p="$peak" \
-    'BEGIN { printf "%-11s %-50s %8d %12.0f %10.2f %10.3f %9.1f\n", w, what, k, k / s, m / k, r / k, p / 1024 }'
+    'BEGIN { printf "%-11s %-50s %8d %12.0f %10.2f %10.3f %9s\n", w, what, k, k / s, m / k, r / k,
+             (p < 0 ? "-" : sprintf("%.1f", p / 1024)) }'
 done
 
 [ "$scaling" = 1 ] || exit 0

@@ -1,8 +1,11 @@
 #include "HostModel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <regex>
+
+#include "KeyNotation.h"
 
 namespace hostsim {
 
@@ -26,9 +29,7 @@ bool IsWordChar(char16_t c) {
 std::u16string ReadZeroTerminated(std::intptr_t lParam) {
     const auto* p = reinterpret_cast<const char16_t*>(lParam);
     if (!p) return {};
-    std::u16string s;
-    while (*p) s.push_back(*p++);
-    return s;
+    return std::u16string(p, std::char_traits<char16_t>::length(p));
 }
 
 // Splits text into lines at CR LF, LF and CR; the last piece has no break.
@@ -1032,11 +1033,18 @@ std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::int
         unknown.push_back(TraceEntry{msg, wParam, lParam, u"sent after the window closed"});
         return 0;
     }
+    if (msg == HM_SET_STATUS && !keepTrace) {
+        // The status line comes with every key: kept without a copy in between.
+        const auto* text = reinterpret_cast<const char16_t*>(lParam);
+        if (text) status.assign(text, std::char_traits<char16_t>::length(text));
+        else status.clear();
+        return 0;
+    }
     TraceEntry entry{msg, wParam, lParam, {}};
     if (msg == HM_INSERT_TEXT || msg == HM_FIND || msg == HM_SET_STATUS || msg == HM_OPEN_FILE ||
         msg == HM_SAVE_FILE_AS || msg == HM_HELP)
         entry.text = ReadZeroTerminated(lParam);
-    trace.push_back(entry);
+    if (keepTrace) trace.push_back(entry);
 
     auto* position = reinterpret_cast<Position*>(lParam);
     const std::uint32_t kind = wParam & 0xFFFF;
@@ -1099,7 +1107,7 @@ std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::int
         Find(request, (request.flags & findflag::Incremental) != 0);
         return 0;
     }
-    case HM_SET_STATUS: status = entry.text; return 0;
+    case HM_SET_STATUS: status = std::move(entry.text); return 0;
     case HM_BAR_OPEN: {
         const auto* record = reinterpret_cast<const CustomBarRecord*>(lParam);
         if (!record || faults.refuseBar) return 0;
@@ -1214,6 +1222,25 @@ const CustomBar* HostModel::FindBar(std::uint32_t id) const {
     for (const CustomBar& bar : bars)
         if (bar.id == id) return &bar;
     return nullptr;
+}
+
+std::string ShowText(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text) {
+        if (c == u'\r') out += "\\r";
+        else if (c == u'\t') out += "\\t";
+        else out += ToUtf8(std::u16string(1, c));
+    }
+    return out;
+}
+
+std::string DescribeMessage(const TraceEntry& e) {
+    char head[96];
+    std::snprintf(head, sizeof head, "0x%03x wParam=%lu", static_cast<unsigned>(e.msg),
+                  static_cast<unsigned long>(e.wParam));
+    std::string s = head;
+    if (!e.text.empty()) s += " \"" + ShowText(e.text) + "\"";
+    return s;
 }
 
 } // namespace hostsim

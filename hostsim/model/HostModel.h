@@ -139,6 +139,9 @@ public:
 
     // --- state the tests look at ---
     std::vector<TraceEntry> trace;
+    // Off: messages are answered but not added to `trace` (a long replay
+    // would otherwise copy every message into an ever-growing trace).
+    bool keepTrace = true;
     std::vector<TraceEntry> unknown; // messages and commands this host does not know
     std::u16string status;
     bool overwrite = false;
@@ -245,5 +248,11 @@ private:
 
 // A text position is before another.
 bool Before(Position a, Position b);
+
+// One line for a message of the trace: its number, wParam and the text it
+// brought, with CR and TAB shown as \r and \t.
+std::string DescribeMessage(const TraceEntry& e);
+// A text as DescribeMessage shows it.
+std::string ShowText(const std::u16string& text);
 
 } // namespace hostsim

@@ -1,10 +1,12 @@
 // zandrel-replay: the engine on the stand-in host model, natively. Reads a
 // file, replays a key string in the replay notation and writes the resulting
 // document to standard output (or to --out FILE), with --stats printing the
-// host traffic and the time to standard error. Used by the side-by-side
-// comparison with Vim and for trying the engine without Wine.
+// host traffic and the time to standard error, and --trace every message the
+// host received (kept only then: a long replay would otherwise copy each
+// message into an ever-growing trace). Used by the side-by-side comparison
+// with Vim and for trying the engine without Wine.
 //
-//   zandrel-replay [--stats] [--out FILE] FILE KEYS|@KEYFILE
+//   zandrel-replay [--stats] [--trace] [--out FILE] FILE KEYS|@KEYFILE
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -29,21 +31,37 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
+// The model's port, counting what it sends for --stats.
+class CountingPort : public ModelPort {
+public:
+    using ModelPort::ModelPort;
+    std::size_t messages = 0;
+    std::size_t lineReads = 0;
+
+protected:
+    std::intptr_t Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
+        ++messages;
+        if (msg == host::HM_GET_LINE) ++lineReads;
+        return ModelPort::Deliver(msg, wParam, lParam);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
-    bool stats = false;
+    bool stats = false, trace = false;
     std::string file, keys, outFile;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--stats") stats = true;
+        else if (a == "--trace") trace = true;
         else if (a == "--out" && i + 1 < argc) outFile = argv[++i];
         else if (file.empty()) file = a;
         else if (keys.empty()) keys = a;
         else file.clear(), i = argc;
     }
     if (file.empty()) {
-        std::fprintf(stderr, "usage: zandrel-replay [--stats] [--out FILE] FILE KEYS|@KEYFILE\n");
+        std::fprintf(stderr, "usage: zandrel-replay [--stats] [--trace] [--out FILE] FILE KEYS|@KEYFILE\n");
         return 2;
     }
     std::string text;
@@ -60,7 +78,8 @@ int main(int argc, char** argv) {
     HostModel host;
     ModelPlatform platform(host);
     zandrel::SetPlatform(&platform);
-    ModelPort port(host);
+    CountingPort port(host);
+    host.keepTrace = trace;
     host.SetText(FromUtf8(text));
     std::vector<KeyStroke> strokes;
     std::string error;
@@ -77,8 +96,10 @@ int main(int argc, char** argv) {
     const std::string result = ToUtf8(host.Text());
     if (outFile.empty()) std::cout << result;
     else std::ofstream(outFile, std::ios::binary) << result;
+    if (trace)
+        for (const TraceEntry& e : host.trace) std::fprintf(stderr, "%s\n", DescribeMessage(e).c_str());
     if (stats)
-        std::fprintf(stderr, "keys %zu, host messages %zu, line reads %zu, %.6f s\n", strokes.size(),
-                     host.trace.size(), host.Count(host::HM_GET_LINE), seconds);
+        std::fprintf(stderr, "keys %zu, host messages %zu, line reads %zu, %.6f s\n", strokes.size(), port.messages,
+                     port.lineReads, seconds);
     return host.unknown.empty() ? 0 : 3;
 }

@@ -31,25 +31,6 @@ void Print(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
 
 std::string Utf8(const std::wstring& w) { return ToUtf8(U16(w)); }
 
-std::string Show(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c == u'\r') out += "\\r";
-        else if (c == u'\t') out += "\\t";
-        else out += ToUtf8(std::u16string(1, c));
-    }
-    return out;
-}
-
-std::string Describe(const TraceEntry& e) {
-    char head[96];
-    std::snprintf(head, sizeof head, "0x%03x wParam=%lu", static_cast<unsigned>(e.msg),
-                  static_cast<unsigned long>(e.wParam));
-    std::string s = head;
-    if (!e.text.empty()) s += " \"" + Show(e.text) + "\"";
-    return s;
-}
-
 int Usage() {
     Print("usage: ZandrelHost.exe [options] FILE KEYS\n"
           "  KEYS in the replay notation: dw 3j cwxy<Esc> <C-r> <S-Left> <CR> <lt>\n"
@@ -165,7 +146,7 @@ int wmain(int argc, wchar_t** argv) {
     window.SetClosesWindow(closeWindow);
     window.model.faults.profileReadsFail = profileReadsFail;
     if (hostVersion >= 0) window.model.version = static_cast<std::uint32_t>(hostVersion);
-    Print("--- before ---\n" + Show(window.model.Text()) + "\n--- keys ---\n" + Utf8(keys) + "\n");
+    Print("--- before ---\n" + ShowText(window.model.Text()) + "\n--- keys ---\n" + Utf8(keys) + "\n");
 
     window.Event(0x400, 0x1234); // first-create
     window.Event(0x10000);       // frame-create
@@ -180,16 +161,16 @@ int wmain(int argc, wchar_t** argv) {
     }
     const host::Position caret = window.model.Caret();
     std::string status = ToUtf8(window.model.status);
-    Print("--- after ---\n" + Show(window.model.Text()) + "\n--- end ---\n");
+    Print("--- after ---\n" + ShowText(window.model.Text()) + "\n--- end ---\n");
     Print("caret: line " + std::to_string(caret.line + 1) + ", column " + std::to_string(caret.column + 1) + "\n");
-    Print("status: " + Show(window.model.status) + "\n");
+    Print("status: " + ShowText(window.model.status) + "\n");
     Print("mode: " + status.substr(0, status.find('\t')) + "\n");
     checked = FALSE;
     window.QueryStatus(&checked);
     Print(std::string("bar: ") + (window.dockedClient() ? (checked ? "shown" : "hidden") : "none") + "\n");
     if (trace) {
         Print("--- host trace ---\n");
-        for (const TraceEntry& e : window.model.trace) Print(Describe(e) + "\n");
+        for (const TraceEntry& e : window.model.trace) Print(DescribeMessage(e) + "\n");
     }
     if (!window.model.unknown.empty())
         Print("host did not know " + std::to_string(window.model.unknown.size()) + " messages or commands\n");

@@ -143,6 +143,8 @@ ParsedCommand EmulationVI::ParsePendingKeys() const {
 }
 
 int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
+    // A count alone is no command yet: nothing to measure the selection for.
+    if (p.firstKey == 0) return kNotHandled;
     const Position s = GetSelectionStart(hostWindow_);
     const Position e = GetSelectionEnd(hostWindow_);
     const std::int32_t dx = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.column) -
@@ -151,7 +153,6 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
                                                       static_cast<std::uint32_t>(s.line));
     const bool inVisual = mode_ == ModeVisual;
     const bool hasSelection = inVisual || dx != 0 || dy != 0;
-    if (p.firstKey == 0) return kNotHandled;
 
     int r = DoMotion(p.firstKey, p.count, inVisual);
     if (r != kNotHandled) {
@@ -219,9 +220,15 @@ void EmulationVI::ReturnToNormal() {
 }
 
 std::u16string EmulationVI::StatusText() const {
+    std::u16string text;
+    BuildStatusText(text);
+    return text;
+}
+
+void EmulationVI::BuildStatusText(std::u16string& text) const {
     static const char16_t* const kModeText[] = {u"", u"-- NORMAL --", u"-- INSERT --",
                                                 u"-- REPLACE --", u"-- VISUAL --"};
-    std::u16string text = mode_ <= ModeVisual ? kModeText[mode_] : u"";
+    text = mode_ <= ModeVisual ? kModeText[mode_] : u"";
     text.push_back(u'\t');
     for (const KeyCode k : pendingKeys_) text.push_back(static_cast<char16_t>(k));
     // Keys waiting for a longer mapping show where pending keys do.
@@ -248,12 +255,13 @@ std::u16string EmulationVI::StatusText() const {
         if (hasSize || recording_) text.push_back(u' ');
         text += notice_;
     }
-    return text;
 }
 
 void EmulationVI::SendStatus() const {
-    const std::u16string text = StatusText();
-    SendToHost(hostWindow_, HM_SET_STATUS, 0, text.c_str());
+    // Built in a buffer kept from key to key: the status line is sent after
+    // every key.
+    BuildStatusText(statusText_);
+    SendToHost(hostWindow_, HM_SET_STATUS, 0, statusText_.c_str());
 }
 
 } // namespace zandrel

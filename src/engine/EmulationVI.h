@@ -140,6 +140,7 @@ public:
     void ReturnToNormal();
     void SyncOverwrite(Mode m);
     std::u16string StatusText() const;
+    void BuildStatusText(std::u16string& text) const;
     void SendStatus() const;
     // Shows `text` (a literal: it is not copied) after the status line's
     // selection size until the next key.
@@ -232,6 +233,9 @@ private:
     std::uint32_t replayCount_ = 0;
     WaitTimer waitTimer_;
     ExRunner exRunner_;
+
+    // The status line's text as last sent (SendStatus).
+    mutable std::u16string statusText_;
 
     // Motions.cpp: the motion table's handlers, and the lines the word motion
     // reads while one key is handled.

@@ -467,6 +467,7 @@ LineCache::Entry& LineCache::EntryFor(std::int32_t line) {
     e.line = line;
     e.hasLength = false;
     e.hasText = false;
+    e.whole = false;
     return e;
 }
 
@@ -480,25 +481,50 @@ std::int32_t LineCache::Length(HostWindow hwnd, std::int32_t line) {
     return e.length;
 }
 
-LineCache::Entry& LineCache::Read(HostWindow hwnd, std::int32_t line) {
+LineCache::Entry& LineCache::Read(HostWindow hwnd, std::int32_t line, std::uint64_t column) {
     Entry& e = EntryFor(line);
+    if (e.hasText && (e.whole || column + 1 < e.text.units)) return e;
+    // The requests ReadLineText sends: the size, then the text into a
+    // buffer of that size, or (for a long line looked at only near its
+    // start) a smaller one, which the host fills with the line's first units
+    // and a terminating zero.
+    LineRequest request{0, kLineWithBreak, static_cast<std::uint32_t>(line)};
     if (!e.hasText) {
-        // The same two requests as ReadLineText, into a buffer kept between lines.
-        ReadLineInto(hwnd, line, e.text);
+        e.full = static_cast<std::uint32_t>(SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request),
+                                                      std::intptr_t{0}));
         e.hasText = true;
+        e.text.units = 0;
+        e.whole = e.full == 0;
+        if (e.whole) return e;
     }
+    const std::uint64_t wanted =
+        std::max({std::uint64_t{kPrefixUnits}, 2 * column + 2, 2 * std::uint64_t{e.text.units}});
+    const std::uint32_t units = wanted >= e.full ? e.full : static_cast<std::uint32_t>(wanted);
+    if (e.text.capacity < units) {
+        e.text.data.reset(new char16_t[units]);
+        e.text.capacity = units;
+    }
+    request.bufferUnits = units;
+    const auto filled = static_cast<std::uint32_t>(
+        SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), e.text.data.get()));
+    // A host that wrote less than it asked room for has ended the line with
+    // its zero there; nothing after it is looked at.
+    e.text.units = filled > 0 && filled < units ? filled : units;
+    e.text.data[e.text.units - 1] = u'\0';
+    e.whole = units == e.full || e.text.units < units;
     return e;
 }
 
 char16_t LineCache::CharAt(HostWindow hwnd, const Position& p) {
     if (!Active()) return GetCharAt(hwnd, p);
-    return Read(hwnd, p.line).text.At(static_cast<std::uint32_t>(p.column));
+    const auto column = static_cast<std::uint32_t>(p.column);
+    return Read(hwnd, p.line, column).text.At(column);
 }
 
 const char16_t* LineCache::Text(HostWindow hwnd, std::int32_t line, std::uint32_t& units) {
     LineBuffer* buffer = &uncached_;
     if (Active())
-        buffer = &Read(hwnd, line).text;
+        buffer = &Read(hwnd, line, UINT64_MAX / 4).text;
     else
         ReadLineInto(hwnd, line, uncached_);
     units = buffer->units;

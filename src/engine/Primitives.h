@@ -159,15 +159,25 @@ private:
         bool hasLength = false;
         std::int32_t length = 0;
         bool hasText = false;
-        LineBuffer text; // the line with its break and terminating zero
+        // The line with its break and terminating zero, or only its first
+        // units (a long line is copied as far as it is looked at): then
+        // text.units - 1 units are the line's and a zero follows them.
+        LineBuffer text;
+        std::uint32_t full = 0; // the units the whole line needs, its zero included
+        bool whole = false;     // text holds the whole line
     };
     static constexpr int kEntries = 3;
+    // A long line is first copied this far, or twice as far as the column
+    // asked for; each further copy goes at least twice as far as the last.
+    static constexpr std::uint32_t kPrefixUnits = 4096;
 
     bool Active(); // held and enabled; forgets lines made stale by a text change
     Entry& EntryFor(std::int32_t line);
     void Forget();
     // Reads the line into an entry unless it holds it already.
-    Entry& Read(HostWindow hwnd, std::int32_t line);
+    // Reads the line into an entry, at least up to `column` (the whole line
+    // for a column at or past its end), unless it holds that part already.
+    Entry& Read(HostWindow hwnd, std::int32_t line, std::uint64_t column);
     // The buffer of a read made while the cache is not held or disabled.
     LineBuffer uncached_;
 

@@ -31,18 +31,12 @@ std::wstring ListItem(HWND box, WPARAM index) {
     return text;
 }
 
-void SaveHistory(const CMyFrame& frame, HWND box, std::uint32_t scope, const wchar_t* section,
-                 const wchar_t* key) {
-    try {
-        const LRESULT count = SendMessageW(box, CB_GETCOUNT, 0, 0);
-        const std::size_t saved = std::min<std::size_t>(count > 0 ? static_cast<std::size_t>(count) : 0,
-                                                        kHistorySavedItems);
-        std::vector<std::u16string> items;
-        for (std::size_t i = 0; i < saved; ++i) items.push_back(ToU16(ListItem(box, i)));
-        shell::WriteProfileBinary(frame.hostWindow, scope, section, key, EncodeHistory(items));
-    } catch (const std::bad_alloc&) {
-        // Not saved this time; the box keeps its list.
-    }
+// Every item of a box's list; an item that cannot be read is empty.
+std::vector<std::u16string> BoxItems(HWND box) {
+    const LRESULT count = SendMessageW(box, CB_GETCOUNT, 0, 0);
+    std::vector<std::u16string> items;
+    for (LRESULT i = 0; i < count; ++i) items.push_back(ToU16(ListItem(box, static_cast<WPARAM>(i))));
+    return items;
 }
 
 } // namespace
@@ -51,19 +45,21 @@ std::optional<std::wstring> AddToHistory(CMyFrame& frame, HWND box, std::uint32_
                                          const wchar_t* section, const wchar_t* key) {
     if (!box || !IsWindow(box)) return std::nullopt;
     std::wstring text = WindowText(box);
-    if (!text.empty()) {
-        const LRESULT count = SendMessageW(box, CB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < count; ++i) {
-            if (ListItem(box, static_cast<WPARAM>(i)) == text) {
-                SendMessageW(box, CB_DELETESTRING, static_cast<WPARAM>(i), 0);
-                // Deleting the entry may have taken the edit field's text along.
-                SetWindowTextW(box, text.c_str());
-                break;
-            }
+    try {
+        // The box shows the list the profile value is made from.
+        std::vector<std::u16string> items = BoxItems(box);
+        const std::ptrdiff_t earlier = PutOnTop(items, ToU16(text));
+        if (earlier >= 0) {
+            SendMessageW(box, CB_DELETESTRING, static_cast<WPARAM>(earlier), 0);
+            // Deleting the entry may have taken the edit field's text along.
+            SetWindowTextW(box, text.c_str());
         }
-        SendMessageW(box, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        if (!text.empty()) SendMessageW(box, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        if (items.size() > kHistorySavedItems) items.resize(kHistorySavedItems);
+        shell::WriteProfileBinary(frame.hostWindow, scope, section, key, EncodeHistory(items));
+    } catch (const std::bad_alloc&) {
+        // Not saved this time; the box keeps its list.
     }
-    SaveHistory(frame, box, scope, section, key);
     return text;
 }
 

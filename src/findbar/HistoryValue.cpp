@@ -76,4 +76,13 @@ DecodedHistory DecodeHistory(const std::uint8_t* data, std::size_t size) {
     return result;
 }
 
+std::ptrdiff_t PutOnTop(std::vector<std::u16string>& items, const std::u16string& text) {
+    if (text.empty()) return -1;
+    const auto same = std::find(items.begin(), items.end(), text);
+    const std::ptrdiff_t index = same == items.end() ? -1 : same - items.begin();
+    if (same != items.end()) items.erase(same);
+    items.insert(items.begin(), text);
+    return index;
+}
+
 } // namespace zandrel::findbar

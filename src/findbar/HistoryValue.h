@@ -26,6 +26,12 @@ constexpr std::size_t kHistoryItemUnits = 10000;
 // its first zero unit and at 10000 units.
 std::vector<std::uint8_t> EncodeHistory(const std::vector<std::u16string>& items);
 
+// The most-recently-used update of a list kept newest first: the entry
+// equal to `text` leaves its place and `text` goes on top. Returns the index
+// the entry had, or -1 when the list did not hold it. An empty text changes
+// nothing.
+std::ptrdiff_t PutOnTop(std::vector<std::u16string>& items, const std::u16string& text);
+
 struct DecodedHistory {
     bool hasSignature = false;
     // Items in stored order, empty ones included; each is the stored text up

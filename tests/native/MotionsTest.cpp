@@ -551,6 +551,12 @@ struct Recorded {
     std::size_t lineReads = 0;
 };
 
+std::u16string Repeated(const std::u16string& piece, int times) {
+    std::u16string s;
+    for (int i = 0; i < times; ++i) s += piece;
+    return s;
+}
+
 class WordLineReads : public Motions {
 protected:
     Recorded Record(const std::u16string& doc, const std::u16string& keys, bool visual, bool cached) {
@@ -580,7 +586,7 @@ protected:
 };
 
 TEST_F(WordLineReads, OnlyTheNumberOfLineReadsDiffersFromAskingEachTime) {
-    const struct { const char16_t* doc; const char16_t* keys; } cases[] = {
+    const struct { std::u16string doc; const char16_t* keys; } cases[] = {
         {u"|foo bar.baz\r\n\r\n  qux\tquux\n\u00e9t\u00e9 x", u"w"},
         {u"|foo bar.baz\r\n\r\n  qux\tquux\n\u00e9t\u00e9 x", u"9w"},
         {u"|foo bar.baz\r\n\r\n  qux\tquux\n\u00e9t\u00e9 x", u"9W"},
@@ -592,6 +598,12 @@ TEST_F(WordLineReads, OnlyTheNumberOfLineReadsDiffersFromAskingEachTime) {
         {u"|a", u"5w5e5b"},
         {u"", u"w"},
         {u"foo bar.baz\r\n\r\n  qux\tquux\n\u00e9t\u00e9 |x", u"9ge"},
+        // Lines longer than the first piece copied of a long line: the
+        // motions go past it, and come back to it.
+        {u"|" + Repeated(u"ab.cd ", 1500) + u"\r\nx y", u"990w"},
+        {u"|" + Repeated(u"ab.cd ", 1500) + u"\r\nx y", u"1000e3000E"},
+        {Repeated(u"ab.cd ", 1500) + u"|\r\nx y", u"9b"},
+        {u"|" + Repeated(u"ab.cd ", 1500) + u"\r\nx y", u"2000w1990b"},
         // Edits between and inside keys: a cut makes the next read fresh.
         {u"|a bb ccc dddd eeeee ffffff ggggggg hhhhhhhh", u"d2w3."},
         {u"|foo bar\nbaz qux", u"3dwP"},
@@ -613,7 +625,7 @@ TEST_F(WordLineReads, OnlyTheNumberOfLineReadsDiffersFromAskingEachTime) {
     }
 }
 
-TEST_F(WordLineReads, ALongLineIsReadOncePerKey) {
+TEST_F(WordLineReads, ALongLineIsCopiedInAFewPiecesPerKey) {
     std::u16string line;
     for (int i = 0; i < 20000; ++i) line += u"word ";
     Start(u"|" + line + u"\nnext");
@@ -623,8 +635,10 @@ TEST_F(WordLineReads, ALongLineIsReadOncePerKey) {
         std::size_t withText = 0;
         for (const TraceEntry& e : host.trace)
             if (e.msg == HM_GET_LINE && e.lParam != 0) ++withText;
-        EXPECT_EQ(withText, 1u) << Utf8(keys); // the line's text, once
-        EXPECT_LE(host.Count(HM_GET_LINE), 3u) << Utf8(keys);
+        // The line's text is copied as far as the motion looks, in at most
+        // three growing pieces: never once per step.
+        EXPECT_LE(withText, 3u) << Utf8(keys);
+        EXPECT_LE(host.Count(HM_GET_LINE), 5u) << Utf8(keys);
     }
     // w to 5, 1000w to 5005, 1000e to the end of the 2001st word, 500b back
     // 500 word starts, 500ge to the end of the 500th word before.
