@@ -61,13 +61,13 @@ prose() {
 }
 prose 100000 >"$work/prose.txt"
 prose 300000 >"$work/prose300k.txt"
-# 100 lines of 1200 characters in the middle of the prose, for x.
+# 150 lines of 1200 characters in the middle of the prose, for x.
 awk -v n=100000 'BEGIN {
   w[0] = "alpha "; w[1] = "be "; w[2] = "gamma_2 "; w[3] = "d "; w[4] = "epsilon "
   for (i = 0; length(long) < 1200; i++) long = long w[i % 5]
   long = substr(long, 1, 1200)
   for (i = 0; i < n; i++) {
-    if (i >= n / 2 && i < n / 2 + 100) printf "%s\n", long
+    if (i >= n / 2 && i < n / 2 + 150) printf "%s\n", long
     else printf "line %d of the document, with some words on it%s", i, (i + 1 < n ? "\n" : "")
   }
 }' >"$work/longlines.txt"
@@ -94,9 +94,9 @@ add b-line line.txt "\$$(repeat b 60)$mark" "\$"
 add e-line line.txt "$(repeat e 3000)$mark" ""
 add f-line line.txt "$(repeat 'f;' 1000)$mark" ""
 add 10000j code.txt "$(repeat 10000j10000k 100000)10000j$mark" ""
-add dd prose300k.txt "$(repeat dd 150000)$mark" ""
-add dot-dd prose300k.txt "dd$(repeat . 149999)$mark" "dd"
-add x longlines.txt "50000j$(repeat "$(repeat x 1000)j" 100)$mark" "50000j"
+add dd prose300k.txt "$(repeat dd 200000)$mark" ""
+add dot-dd prose300k.txt "dd$(repeat . 199999)$mark" "dd"
+add x longlines.txt "50000j$(repeat "$(repeat x 1000)j" 150)$mark" "50000j"
 add insert prose.txt "i${insertion}<Esc>" ""
 add insert-dot prose.txt "i${insertion}<Esc>.." "i${insertion}<Esc>" \
   "Esc does not move the caret left, so . inserts after the first insertion, not before its last character"

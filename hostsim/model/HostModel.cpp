@@ -35,24 +35,20 @@ std::u16string ReadZeroTerminated(std::intptr_t lParam) {
 // Splits text into lines at CR LF, LF and CR; the last piece has no break.
 std::vector<Line> SplitLines(const std::u16string& text) {
     std::vector<Line> lines;
-    Line current;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-                current.lineBreak = u"\r\n";
-                ++i;
-            } else {
-                current.lineBreak = std::u16string(1, c);
-            }
-            lines.push_back(std::move(current));
-            current = Line{};
-        } else {
-            current.text.push_back(c);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find_first_of(u"\r\n", start);
+        Line line;
+        line.text.assign(text, start, at == std::u16string::npos ? std::u16string::npos : at - start);
+        if (at == std::u16string::npos) {
+            lines.push_back(std::move(line));
+            return lines;
         }
+        const bool crlf = text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
+        line.lineBreak = crlf ? u"\r\n" : std::u16string(1, text[at]);
+        lines.push_back(std::move(line));
+        start = at + (crlf ? 2 : 1);
     }
-    lines.push_back(std::move(current));
-    return lines;
 }
 
 // Where text inserted at `from` ends.
@@ -218,9 +214,15 @@ Position HostModel::Replace(Position from, Position to, const std::u16string& te
     std::u16string joined = first.text.substr(0, static_cast<std::size_t>(from.column));
     joined += text;
     joined += last.text.substr(static_cast<std::size_t>(to.column));
-    const std::u16string tailBreak = last.lineBreak;
-    std::vector<Line> pieces = SplitLines(joined);
-    pieces.back().lineBreak = tailBreak;
+    std::vector<Line> pieces;
+    if (text.find_first_of(u"\r\n") == std::u16string::npos) {
+        // Lines joined by a text without a break (a deletion of lines): one line.
+        pieces.push_back(Line{std::move(joined), last.lineBreak});
+    } else {
+        const std::u16string tailBreak = last.lineBreak;
+        pieces = SplitLines(joined);
+        pieces.back().lineBreak = tailBreak;
+    }
     // The lines of the range take the first pieces; only the difference is
     // inserted or erased, at the line store's gap (LineStore.h).
     lines_.Replace(static_cast<std::size_t>(from.line), static_cast<std::size_t>(to.line - from.line + 1),
@@ -600,7 +602,7 @@ private:
             if (Fold(pattern_[i]) == Fold(pattern_[k])) ++k;
             border_[i] = k;
         }
-        blockUnits_ = std::max<std::size_t>(1024, 4 * m);
+        blockUnits_ = std::max<std::size_t>(256, 4 * m);
     }
 
     char16_t Fold(char16_t c) const { return matchCase_ ? c : ToLower(c); }
@@ -658,7 +660,7 @@ private:
     bool valid_ = false;
     std::u16string pattern_;
     std::vector<std::size_t> border_;
-    std::size_t blockUnits_ = 1024;
+    std::size_t blockUnits_ = 256;
     std::map<std::size_t, std::vector<bool>> plainStarts_; // by block
     std::unique_ptr<std::wregex> regex_;
     std::map<std::int32_t, WideText> lines_;

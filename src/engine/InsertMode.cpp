@@ -124,7 +124,20 @@ void PerformList(HostWindow hw, const std::vector<ListEntry>& list) {
     }
 }
 
+// Every character from space up to the first non-character key code types
+// itself: no row has such a code, so typed text is told apart at once.
+constexpr KeyCode kTypedFirst = 0x20;
+constexpr KeyCode kTypedEnd = 0x0800;
+
+constexpr bool NoRowForTypedText() {
+    for (const InsertKeyRow& r : kInsertKeys)
+        if (r.code >= kTypedFirst && r.code < kTypedEnd) return false;
+    return true;
+}
+static_assert(NoRowForTypedText(), "typed characters are no special keys of INSERT mode");
+
 const InsertKeyRow* FindInsertKey(KeyCode code) {
+    if (code >= kTypedFirst && code < kTypedEnd) return nullptr;
     const auto row = std::find_if(std::begin(kInsertKeys), std::end(kInsertKeys),
                                   [code](const InsertKeyRow& r) { return r.code == code; });
     return row == std::end(kInsertKeys) ? nullptr : row;

@@ -272,12 +272,18 @@ int EmulationVI::FindCharacter(KeyCode key, KeyCode ch, std::uint32_t count, boo
     const Position caret = GetCaret(hostWindow_, kTextPosition);
     RefreshDesiredColumn(caret);
     // The line as ReadLineText reads it, into the buffer the word motion
-    // keeps, so a long line is not cleared and allocated for every key.
+    // keeps, so a long line is not cleared and allocated for every key; of a
+    // long line only as much as the search looks at.
     std::uint32_t units = 0;
-    const char16_t* text = wordLines_.Text(hostWindow_, caret.line, units);
+    bool whole = false;
     const std::int64_t step = backward ? -1 : 1;
-    const auto length = static_cast<std::int64_t>(units);
-    for (std::int64_t i = std::int64_t{caret.column} + step; i >= 0 && i < length; i += step) {
+    const char16_t* text =
+        wordLines_.TextUpTo(hostWindow_, caret.line, static_cast<std::uint32_t>(caret.column) + 1u, units, whole);
+    for (std::int64_t i = std::int64_t{caret.column} + step; i >= 0; i += step) {
+        // Forward past what was copied: copy further.
+        if (!whole && i + 1 >= std::int64_t{units})
+            text = wordLines_.TextUpTo(hostWindow_, caret.line, static_cast<std::uint64_t>(i), units, whole);
+        if (i >= std::int64_t{units}) break;
         if (text[static_cast<std::size_t>(i)] != ch) continue;
         if (before) i -= step;
         MoveCaretTo(hostWindow_, static_cast<std::int32_t>(i), caret.line, extend);

@@ -80,9 +80,13 @@ Position MoveCaretBy(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lin
         const std::int64_t column = std::int64_t{p.column} + columnDelta;
         r.desiredColumn = column < 0 ? 0 : static_cast<std::int32_t>(column);
     }
-    const auto lines = static_cast<std::uint32_t>(GetLineCount(hwnd, kind));
-    const std::int64_t target = std::int64_t{p.line} + lineDelta;
-    if (target < 0 || static_cast<std::uint64_t>(target) >= lines) lineDelta = 0;
+    // The line count decides only whether the vertical part is dropped: a
+    // move within the line does not ask for it.
+    if (lineDelta != 0) {
+        const auto lines = static_cast<std::uint32_t>(GetLineCount(hwnd, kind));
+        const std::int64_t target = std::int64_t{p.line} + lineDelta;
+        if (target < 0 || static_cast<std::uint64_t>(target) >= lines) lineDelta = 0;
+    }
     if (columnDelta == 0 && lineDelta == 0) return p;
     SetCaret(hwnd, Position{r.desiredColumn, p.line + lineDelta}, kind, extend);
     const Position q = GetCaret(hwnd, kind);
@@ -98,14 +102,16 @@ Position CaretSteps::Step(std::int32_t columnDelta, std::int32_t lineDelta, bool
         const std::int64_t column = std::int64_t{p.column} + columnDelta;
         r.desiredColumn = column < 0 ? 0 : static_cast<std::int32_t>(column);
     }
-    if (!haveLines_ || epoch_ != TextEpoch()) {
-        lines_ = GetLineCount(hwnd_, kind_);
-        haveLines_ = true;
-        epoch_ = TextEpoch();
+    if (lineDelta != 0) {
+        if (!haveLines_ || epoch_ != TextEpoch()) {
+            lines_ = GetLineCount(hwnd_, kind_);
+            haveLines_ = true;
+            epoch_ = TextEpoch();
+        }
+        const auto lines = static_cast<std::uint32_t>(lines_);
+        const std::int64_t target = std::int64_t{p.line} + lineDelta;
+        if (target < 0 || static_cast<std::uint64_t>(target) >= lines) lineDelta = 0;
     }
-    const auto lines = static_cast<std::uint32_t>(lines_);
-    const std::int64_t target = std::int64_t{p.line} + lineDelta;
-    if (target < 0 || static_cast<std::uint64_t>(target) >= lines) lineDelta = 0;
     if (columnDelta == 0 && lineDelta == 0) {
         caret_ = p;
         haveCaret_ = true;
@@ -386,18 +392,21 @@ bool g_lineCacheEnabled = true;
 
 // Host commands that move only the caret, the selection or the view, or flip
 // the overwrite toggle: none of them touches the text.
-constexpr std::uint32_t kCommandsThatKeepText[] = {
-    cmd::SelectAll,       cmd::ToggleOverwrite,  cmd::SelectLine,          cmd::Right,
-    cmd::Left,            cmd::WordRight,        cmd::WordLeft,            cmd::Up,
-    cmd::Down,            cmd::PageUp,           cmd::PageDown,            cmd::LineStart,
-    cmd::LineEnd,         cmd::LogicalLineEnd,   cmd::DocumentStart,       cmd::DocumentEnd,
-    cmd::ScrollLineUp,    cmd::ScrollLineDown,   cmd::ExtendRight,         cmd::ExtendLeft,
-    cmd::ExtendWordRight, cmd::ExtendWordLeft,   cmd::ExtendUp,            cmd::ExtendDown,
-    cmd::ExtendPageUp,    cmd::ExtendPageDown,   cmd::ExtendLineStart,     cmd::ExtendLineEnd,
-    cmd::ExtendDocumentEnd, cmd::CancelSelection, cmd::FindNext,           cmd::FindPrevious,
-    cmd::FindWordNext,    cmd::FindWordPrevious, cmd::MatchBracket,        cmd::ExtendMatchBracket,
-    cmd::FirstNonBlank,   cmd::ExtendFirstNonBlank,
-};
+bool KeepsText(std::uintptr_t command) {
+    switch (command) {
+    case cmd::SelectAll: case cmd::ToggleOverwrite: case cmd::SelectLine: case cmd::Right:
+    case cmd::Left: case cmd::WordRight: case cmd::WordLeft: case cmd::Up:
+    case cmd::Down: case cmd::PageUp: case cmd::PageDown: case cmd::LineStart:
+    case cmd::LineEnd: case cmd::LogicalLineEnd: case cmd::DocumentStart: case cmd::DocumentEnd:
+    case cmd::ScrollLineUp: case cmd::ScrollLineDown: case cmd::ExtendRight: case cmd::ExtendLeft:
+    case cmd::ExtendWordRight: case cmd::ExtendWordLeft: case cmd::ExtendUp: case cmd::ExtendDown:
+    case cmd::ExtendPageUp: case cmd::ExtendPageDown: case cmd::ExtendLineStart: case cmd::ExtendLineEnd:
+    case cmd::ExtendDocumentEnd: case cmd::CancelSelection: case cmd::FindNext: case cmd::FindPrevious:
+    case cmd::FindWordNext: case cmd::FindWordPrevious: case cmd::MatchBracket: case cmd::ExtendMatchBracket:
+    case cmd::FirstNonBlank: case cmd::ExtendFirstNonBlank: return true;
+    default: return false;
+    }
+}
 
 // Lines longer than this are not kept between keys.
 constexpr std::size_t kKeptBufferUnits = std::size_t{1} << 16;
@@ -420,10 +429,7 @@ bool MayChangeText(std::uint32_t msg, std::uintptr_t wParam) {
     case HM_GET_SEL_TEXT:
     case HM_GET_LINE:
     case HM_SET_STATUS: return false;
-    case HM_EXEC_COMMAND:
-        for (const std::uint32_t c : kCommandsThatKeepText)
-            if (c == wParam) return false;
-        return true;
+    case HM_EXEC_COMMAND: return !KeepsText(wParam);
     default: return true;
     }
 }
@@ -519,6 +525,18 @@ char16_t LineCache::CharAt(HostWindow hwnd, const Position& p) {
     if (!Active()) return GetCharAt(hwnd, p);
     const auto column = static_cast<std::uint32_t>(p.column);
     return Read(hwnd, p.line, column).text.At(column);
+}
+
+const char16_t* LineCache::TextUpTo(HostWindow hwnd, std::int32_t line, std::uint64_t column, std::uint32_t& units,
+                                    bool& whole) {
+    if (!Active()) {
+        whole = true;
+        return Text(hwnd, line, units);
+    }
+    Entry& e = Read(hwnd, line, column);
+    whole = e.whole;
+    units = e.text.units;
+    return e.text.data.get();
 }
 
 const char16_t* LineCache::Text(HostWindow hwnd, std::int32_t line, std::uint32_t& units) {

@@ -144,6 +144,11 @@ public:
     // As ReadLineText: the line with its break and a terminating zero, valid
     // until the next call on this cache; `units` is 0 for no such line.
     const char16_t* Text(HostWindow hwnd, std::int32_t line, std::uint32_t& units);
+    // As Text, but of a long line perhaps only its first `units` - 1 units
+    // (then `whole` is false and a zero follows them): at least up to
+    // `column`, or the whole line when the column is at or past its end.
+    const char16_t* TextUpTo(HostWindow hwnd, std::int32_t line, std::uint64_t column, std::uint32_t& units,
+                             bool& whole);
 
     void Hold() { ++holds_; }
     void Release(); // the last release forgets every line

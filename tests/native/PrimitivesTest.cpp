@@ -34,11 +34,12 @@ TEST_F(Primitives, MoveCaretBySendsReadCountMoveReadBackAndAfterExtendWhenExtend
                                                       HM_GET_CARET_POS}));
     EXPECT_EQ(host.trace[2].wParam, kDisplayPosition);
     host.ClearTrace();
+    // A move within the line needs no line count.
     MoveCaretBy(w, 1, 0, true, kTextPosition);
-    EXPECT_EQ(Messages(), (std::vector<std::uint32_t>{HM_GET_CARET_POS, HM_GET_LINES, HM_SET_CARET_POS,
-                                                      HM_GET_CARET_POS, HM_AFTER_EXTEND}));
-    EXPECT_EQ(host.trace[2].wParam, kTextPosition + kExtendFlag);
-    EXPECT_EQ(host.trace[4].wParam, 1u);
+    EXPECT_EQ(Messages(), (std::vector<std::uint32_t>{HM_GET_CARET_POS, HM_SET_CARET_POS, HM_GET_CARET_POS,
+                                                      HM_AFTER_EXTEND}));
+    EXPECT_EQ(host.trace[1].wParam, kTextPosition + kExtendFlag);
+    EXPECT_EQ(host.trace[3].wParam, 1u);
     EXPECT_EQ(host.Anchor(), (Position{1, 1}));
     EXPECT_EQ(host.Caret(), (Position{2, 1}));
 }
