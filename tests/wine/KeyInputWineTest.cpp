@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "FindBarSupport.h"
+#include "ShellSupport.h"
 
 namespace zandrel::wine {
 namespace {
@@ -74,6 +75,26 @@ TEST_F(KeyInputTest, MappingsTypedInTheCommandLineAndTheRealTimer) {
     // A j followed by another key is typed with it.
     Keys(w, u"jx<Esc>");
     EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "jjx ef\nxyz");
+}
+
+TEST_F(KeyInputTest, AListingIsShownInAMessageBox) {
+    HostWindow& w = OpenWith(u"abc");
+    SetWindowTextW(CommandBox(w), L"");
+    Keys(w, u":nnoremap <lt>Space> x<CR>");
+    BoxAnswerer answer(IDOK);
+    SetWindowTextW(CommandBox(w), L"");
+    Keys(w, u":map<CR>");
+    ASSERT_EQ(answer.seen().size(), 1u);
+    EXPECT_EQ(answer.seen()[0].caption, L"Zandrel");
+    EXPECT_EQ(answer.seen()[0].text, L"n  <Space>      * x");
+    // A prefix that waits runs as typed before ':' opens the command line.
+    SetWindowTextW(CommandBox(w), L"");
+    Keys(w, u":nmap <lt>Space>y dd<CR>");
+    Keys(w, u" ");
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "abc"); // waits for a y
+    Keys(w, u":");
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "bc");
+    EXPECT_EQ(GetFocus(), EditOf(CommandBox(w)));
 }
 
 TEST_F(KeyInputTest, TheWaitTimerDiesWithTheFrame) {
