@@ -11,7 +11,8 @@
 // - no key costs more host messages than its counts and the document explain;
 // - ESC always lands in NORMAL with nothing pending and the overwrite toggle
 //   on; after every other key the engine is in one of its four modes with
-//   the toggle its mode wants, and at most one command key is pending;
+//   the toggle its mode wants, and at most three command keys are pending
+//   (g~ with a motion of two keys waits for its fourth);
 // - the status line starts with the mode's text;
 // - the change list never holds more than one record.
 //
@@ -19,7 +20,9 @@
 // and, now and then, a line of 10 000 characters. Keys are every virtual key
 // of the key table with every Shift and Ctrl combination, a few keys the
 // table does not know, digits (no more than two in a row, so counts stay
-// small enough for a run to end quickly), and key codes handed straight to
+// small enough for a run to end quickly), the characters of operators,
+// two-key motions and text objects often enough that di(, ci", dt), g~iw,
+// 2d3fx, gv and 3ia come together, and key codes handed straight to
 // DispatchKey that no US key produces (U+2500, surrogates, 0xFFFF, ...).
 // ENGINE_FUZZ_TRACE=1 prints each key of a replayed input and what it cost.
 #include <algorithm>
@@ -134,6 +137,10 @@ const KeyCode kStrangeCodes[] = {0x2500, 0x2502, 0x2601, 0x2E03, 0x0903, 0x7203,
 // the engine leaves to it, line breaks and tabs.
 const char16_t kHostTyped[] = {u'é', u'漢', u'x', u' ', u'\t', u'\r', u'(', u')', 0xD83D, 0xDE00, u'0', u'ß'};
 
+// The keys of operators, two-key motions and text objects, typed as a US
+// keyboard types them, so that random runs of them form those commands.
+const char16_t kCommandCharacters[] = u"dcyg~<>fFtT;,GgeEiaIAoOvwWsptbB()[]{}\"'`xv.";
+
 const char16_t* const kClipboardTexts[] = {
     u"xy", u"line\r\n", u"a\nb\n", u"\r\n", u"", u"tab\tx", u"one\r\ntwo", u"\n\n\n", u"漢字\r\n", u"😀",
 };
@@ -197,7 +204,7 @@ void CheckEngine(const EmulationVI& vi, const hostsim::HostModel& host) {
     std::size_t commandKeys = 0;
     for (KeyCode k : vi.pendingKeys())
         if (k < '0' || k > '9') ++commandKeys;
-    if (commandKeys > 1) Fail("more than one command key pending");
+    if (commandKeys > 3) Fail("more than three command keys pending");
     if (vi.changeList().size() > 1) Fail("the change list holds more than one record");
     const std::string status = hostsim::ToUtf8(host.status);
     const std::string mode = ModeText(m);
@@ -316,6 +323,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t arg = in.Next();
         const bool shift = (kind & 0x40) != 0, ctrl = (kind & 0x80) != 0;
         unsigned vk = 0;
+        // The modifiers of vk: the kind's, or those that type the character.
+        bool keyShift = shift, keyCtrl = ctrl;
         KeyCode direct = 0; // a code handed straight to DispatchKey
         bool hostAction = true;
         switch (kind & 0x3F) {
@@ -391,7 +400,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 17: // the view is resized
             host.pageLines = arg % 31;
             break;
-        case 18: // the wait for a longer mapping ends
+        case 18: case 19: case 20: { // a key of an operator, a two-key motion or a text object
+            const unsigned short usKey =
+                hostsim::UsKeyForCharacter(kCommandCharacters[arg % (sizeof kCommandCharacters / 2 - 1)]);
+            vk = usKey & 0xFF;
+            keyShift = (usKey & 0x100) != 0;
+            keyCtrl = false;
+            hostAction = false;
+            break;
+        }
+        case 21: // the wait for a longer mapping ends
             if (vi) vi->KeyWaitTimeout();
             break;
         default: {
@@ -412,7 +430,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Digits, whichever way they come, in runs of at most two in the
         // pending keys, so that counts (and the products of counts) stay
         // small enough for a run to end quickly.
-        const KeyCode wouldBe = direct ? direct : KeyCodeFor(vk, shift, ctrl);
+        const KeyCode wouldBe = direct ? direct : KeyCodeFor(vk, keyShift, keyCtrl);
         const bool digit = wouldBe >= '0' && wouldBe <= '9';
         // A '.' replays the text of the recorded insertion unit by unit:
         // with a long one, only one digit.
@@ -441,7 +459,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!consumed && direct >= 0x20 && (direct < 0xD800 || direct > 0xDFFF) && direct != 0xFFFF)
                 host.TypeCharacter(static_cast<char16_t>(direct));
         } else {
-            code = PressKey(vi, host, vk, shift, ctrl, hostFlippedOverwrite);
+            code = PressKey(vi, host, vk, keyShift, keyCtrl, hostFlippedOverwrite);
         }
 
         // Each key: a few hundred messages for each unit of work its counts
@@ -451,6 +469,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fprintf(stderr, "step %d: vk 0x%x%s%s code 0x%04x -> %zu messages, %d lines, mode %u\n", step, vk,
                          shift ? " shift" : "", ctrl ? " ctrl" : "", code, messages, host.LineCount(),
                          vi ? static_cast<unsigned>(vi->mode()) : 0u);
+        // ESC after a counted insertion replays the text it captures then.
+        if (vi && !vi->changeList().empty())
+            recordText = std::max(recordText, vi->changeList().back().text.size());
         // A key that ran a macro or a mapping: as much again for each key it ran.
         const std::uint64_t replayed = vi ? vi->replayedKeys() : 0;
         const std::uint64_t bound = (1 + countBound) * (1 + recordCount) * (1 + replayed) *

@@ -20,7 +20,9 @@ namespace {
 using Step = void (*)(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 
 enum RowFlags : unsigned {
-    kNeedsSelection = 1, // declines (result 0) without a selection
+    kNeedsSelection = 1u << 0, // declines (result 0) without a selection
+    kCountedInsert = 1u << 1,  // a count repeats the insertion the command starts (3ix)
+    kOnNewLines = 1u << 2,     // ... each copy on a new line below (3ox)
 };
 
 struct CommandRow {
@@ -186,18 +188,8 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
 // ~: swaps the case of the ASCII letters of the selection, or of up to
 // count characters from the caret.
 void ToggleCase(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t) {
-    const HostWindow hw = vi.hostWindow();
     if (!hasSelection) vi.SelectForward(count);
-    std::u16string text;
-    if (GetSelectedText(hw, text) == 0) return;
-    Run(vi, cmd::Delete);
-    for (char16_t& c : text) {
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - 0x20);
-        else if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c + 0x20);
-    }
-    InsertText(hw, text);
+    vi.ToggleSelectionCase();
 }
 
 void RepeatChange(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) { vi.RepeatLastChange(count); }
@@ -214,25 +206,25 @@ const CommandRow kCommands[] = {
     {u'.', RepeatChange, 0, 0, ModeNone, kDone},
     {u'<', EachCount, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded},
     {u'>', EachCount, cmd::Indent, kNeedsSelection, ModeNone, kDoneRecorded},
-    {u'A', Once, cmd::LogicalLineEnd, 0, ModeInsert, kDoneRecorded},
+    {u'A', Once, cmd::LogicalLineEnd, kCountedInsert, ModeInsert, kDoneRecorded},
     {u'C', CutToLineEnd, 0, 0, ModeInsert, kDoneRecorded},
     {u'D', CutToLineEnd, 0, 0, ModeNone, kDoneRecorded},
-    {u'I', LineStartFirstNonBlank, 0, 0, ModeInsert, kDoneRecorded},
+    {u'I', LineStartFirstNonBlank, 0, kCountedInsert, ModeInsert, kDoneRecorded},
     {u'J', JoinLines, 0, 0, ModeNone, kDoneRecorded},
-    {u'O', Once, cmd::NewLineAbove, 0, ModeInsert, kDoneRecorded},
+    {u'O', Once, cmd::NewLineAbove, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded},
     {u'P', Put, kBefore, 0, ModeNone, kDoneRecorded},
     {u'R', Nothing, 0, 0, ModeReplace, kDoneRecorded},
     {u'S', CutLineTexts, 0, 0, ModeInsert, kDoneRecorded},
     {u'V', VisualLines, 0, 0, ModeNone, kDone},
     {u'X', CutBackward, 0, 0, ModeNone, kDoneRecorded},
     {u'Y', YankLines, 0, 0, ModeNone, kDone},
-    {u'a', Append, 0, 0, ModeInsert, kDoneRecorded},
+    {u'a', Append, 0, kCountedInsert, ModeInsert, kDoneRecorded},
     {u'c', Once, cmd::Cut, kNeedsSelection, ModeInsert, kDoneRecorded},
     {u'd', CutSelection, 0, kNeedsSelection, ModeNone, kDoneRecorded},
-    {u'i', Nothing, 0, 0, ModeInsert, kDoneRecorded},
+    {u'i', Nothing, 0, kCountedInsert, ModeInsert, kDoneRecorded},
     {key::Insert, Nothing, 0, 0, ModeInsert, kDoneRecorded},
     {u'm', Once, cmd::SetBookmark, 0, ModeNone, kDone},
-    {u'o', Once, cmd::NewLineBelow, 0, ModeInsert, kDoneRecorded},
+    {u'o', Once, cmd::NewLineBelow, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded},
     {u'p', Put, kAfter, 0, ModeNone, kDoneRecorded},
     {u's', CutForward, 0, 0, ModeInsert, kDoneRecorded},
     {u'u', EachCount, cmd::Undo, 0, ModeNone, kDone},
@@ -250,6 +242,7 @@ int EmulationVI::DoCommand(KeyCode key, std::uint32_t count, bool hasSelection) 
         if ((row.flags & kNeedsSelection) != 0 && !hasSelection) return kNotHandled;
         row.step(*this, count, hasSelection, row.arg);
         if (row.then != ModeNone) SetMode(row.then);
+        if ((row.flags & kCountedInsert) != 0) RepeatInsertionOnEscape(count, (row.flags & kOnNewLines) != 0);
         return row.result;
     }
     return kNotHandled;
@@ -272,6 +265,24 @@ void EmulationVI::ExtendLinesDown(std::uint32_t times) {
     if (lines <= 0) return;
     times = TakeSteps(std::min(times, static_cast<std::uint32_t>(lines)));
     for (std::uint32_t i = 0; i < times; ++i) ExecuteCommand(cmd::ExtendDown);
+}
+
+void EmulationVI::ToggleSelectionCase() {
+    std::u16string text;
+    if (GetSelectedText(hostWindow_, text) == 0) return;
+    ExecuteCommand(cmd::Delete);
+    for (char16_t& c : text) {
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - 0x20);
+        else if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c + 0x20);
+    }
+    InsertText(hostWindow_, text);
+}
+
+void EmulationVI::RepeatInsertionOnEscape(std::uint32_t count, bool onNewLines) {
+    insertRepeats_ = mode_ == ModeInsert && count > 1 ? count : 0;
+    insertOnNewLines_ = onNewLines;
 }
 
 std::uint32_t EmulationVI::TakeSteps(std::uint32_t wanted) {

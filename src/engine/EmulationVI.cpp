@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/KeyTable.h"
+#include "engine/Primitives.h"
 #include "engine/Platform.h"
 
 namespace zandrel {
@@ -81,6 +82,7 @@ bool EmulationVI::DispatchKey(KeyCode code) {
     if (!inTypeahead_) BeginKey();
     SyncOverwrite(mode_);
     if (code == key::Escape) {
+        if (insertRepeats_ > 0 && (mode_ == ModeInsert || mode_ == ModeReplace)) FinishCountedInsertion();
         ReturnToNormal();
         return false;
     }
@@ -117,12 +119,28 @@ void EmulationVI::BeginKey() {
     stepsLeft_ = kMaxStepsPerKey;
 }
 
+namespace {
+
+// Whether digits typed after the keys so far still make the count: before
+// any command key, and after an operator (d, c, y, <, >, g~) that has no
+// motion yet, so that 2d3w and g~3w count.
+bool CountGoesOn(const ParsedCommand& p) {
+    if (p.secondKey == 0) return IsOperatorKey(p.firstKey);
+    return p.firstKey == u'g' && p.secondKey == u'~' && p.thirdKey == 0;
+}
+
+int CommandKeysTyped(const ParsedCommand& p) {
+    return (p.firstKey != 0) + (p.secondKey != 0) + (p.thirdKey != 0) + (p.fourthKey != 0);
+}
+
+} // namespace
+
 ParsedCommand EmulationVI::ParsePendingKeys() const {
     ParsedCommand p;
     std::u16string digits;
     for (const KeyCode k : pendingKeys_) {
         const bool isDigit = (!digits.empty() && k >= '0' && k <= '9') || (k >= '1' && k <= '9');
-        if (isDigit && IsOperatorKey(p.firstKey)) {
+        if (isDigit && CountGoesOn(p)) {
             digits.push_back(static_cast<char16_t>(k));
             continue;
         }
@@ -130,6 +148,10 @@ ParsedCommand EmulationVI::ParsePendingKeys() const {
             p.firstKey = k;
         else if (p.secondKey == 0)
             p.secondKey = k;
+        else if (p.thirdKey == 0)
+            p.thirdKey = k;
+        else if (p.fourthKey == 0)
+            p.fourthKey = k;
         if (!digits.empty()) {
             // Decimal reading with 32-bit wrap-around; a run too long for 32
             // bits keeps its low bits rather than trapping.
@@ -159,17 +181,34 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
         pendingKeys_.clear();
         return r;
     }
+    // A command run in VISUAL mode works on the selection as it is now: that
+    // is the one gv selects again, whatever the command does to it (also
+    // when the command leaves VISUAL mode itself, as c does).
+    VisualSelection visualBefore = lastVisual_;
+    if (inVisual) {
+        const Position caret = GetCaret(hostWindow_, kTextPosition);
+        visualBefore.anchor = caret == e ? s : e;
+        visualBefore.caret = caret;
+        visualBefore.valid = true;
+        visualRemembered_ = true;
+    }
     r = DoCommand(p.firstKey, p.count, hasSelection);
     if (r == kNotHandled) r = DoMacroCommand(p);
-    if (r == kNotHandled && p.secondKey != 0) {
-        r = DoOperator(p.firstKey, p.secondKey, p.count, hasSelection);
+    // An operator whose motion needs a key of its own waits for it.
+    if (r == kNotHandled && p.secondKey != 0 && CommandKeysTyped(p) >= CommandKeysWanted(p, hasSelection)) {
+        r = DoOperator(p, hasSelection);
         pendingKeys_.clear();
+    }
+    if (inVisual) {
+        if (r != kNotHandled) lastVisual_ = visualBefore;
+        visualRemembered_ = r != kNotHandled && mode_ == ModeVisual;
     }
     if (r == kNotHandled) return kNotHandled;
     pendingKeys_.clear();
     if (r == kDoneRecorded) {
         changeList_.clear();
-        changeList_.push_back(ChangeRecord{p.firstKey, p.secondKey, p.count, {}, dx, dy});
+        changeList_.push_back(
+            ChangeRecord{p.firstKey, p.secondKey, p.count, {}, dx, dy, p.thirdKey, p.fourthKey});
     }
     if (hasSelection && mode_ == ModeVisual) {
         const Position start = GetSelectionStart(hostWindow_);
@@ -204,7 +243,32 @@ void EmulationVI::LeaveMode(Mode m) {
     } else if (m == ModeInsert || m == ModeReplace) {
         CaptureInsertedText();
         insertionEnd_ = GetSelectionStart(hostWindow_);
+        insertRepeats_ = 0;
+    } else if (m == ModeVisual) {
+        if (!visualRemembered_) RememberVisual(GetSelectionStart(hostWindow_), GetSelectionEnd(hostWindow_), nullptr);
+        visualRemembered_ = false;
     }
+}
+
+void EmulationVI::RememberVisual(const Position& start, const Position& end, const Position* caret) {
+    const Position at = caret ? *caret : GetCaret(hostWindow_, kTextPosition);
+    lastVisual_.anchor = at == end ? start : end;
+    lastVisual_.caret = at;
+    lastVisual_.valid = true;
+}
+
+namespace {
+bool Before(const Position& a, const Position& b) {
+    return a.line < b.line || (a.line == b.line && a.column < b.column);
+}
+} // namespace
+
+Position VisualSelection::start() const { return Before(caret, anchor) ? caret : anchor; }
+Position VisualSelection::end() const { return Before(caret, anchor) ? anchor : caret; }
+std::int32_t VisualSelection::lastLine() const {
+    const Position s = start();
+    const Position e = end();
+    return e.column == 0 && e.line > s.line ? e.line - 1 : e.line;
 }
 
 void EmulationVI::SetMode(Mode newMode) {

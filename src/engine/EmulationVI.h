@@ -53,11 +53,15 @@ constexpr std::size_t kMaxPutUnits = std::size_t{1} << 22;
 constexpr std::uint32_t kMaxStepsPerKey = 1000000;
 
 // The pending keys read as one command. 0 in a key field is absent; count 0 is
-// no count.
+// no count. Most commands have one or two keys; an operator followed by a
+// motion of two keys (dfx, dgg), or by a text object (diw), has three, and
+// g~ with such a motion four.
 struct ParsedCommand {
     KeyCode firstKey = 0;
     KeyCode secondKey = 0;
     std::uint32_t count = 0;
+    KeyCode thirdKey = 0;
+    KeyCode fourthKey = 0;
 };
 
 // The last repeatable change: how it was asked for, not what it did.
@@ -68,6 +72,25 @@ struct ChangeRecord {
     std::u16string text; // typed text and special key codes of the insertion that followed
     std::int32_t dx = 0; // selection extent when the command ran
     std::int32_t dy = 0;
+    KeyCode thirdKey = 0; // the keys after the second, as in ParsedCommand
+    KeyCode fourthKey = 0;
+};
+
+// The last VISUAL selection, as it was when VISUAL mode ended (or just before
+// the command that ended it ran): its anchor and its caret, text positions.
+// The selection runs from the earlier of the two up to, not including, the
+// later one. `valid` is false until VISUAL mode has been used.
+struct VisualSelection {
+    Position anchor{0, 0};
+    Position caret{0, 0};
+    bool valid = false;
+
+    Position start() const;
+    Position end() const; // exclusive
+    // The lines the selection touches: an end at column 0 of a later line
+    // does not touch that line (V selects up to the start of the next line).
+    std::int32_t firstLine() const { return start().line; }
+    std::int32_t lastLine() const;
 };
 
 class EmulationVI {
@@ -111,8 +134,23 @@ public:
     int DoOperator(KeyCode key1, KeyCode key2, std::uint32_t count, bool hasSelection);
     // q{r}, q, @{r} and @@ (KeyInput.cpp).
     int DoMacroCommand(const ParsedCommand& command);
-    // f, F, t, T with the character to find.
+    // The same for a command of up to four keys (an operator with a two-key
+    // motion or a text object).
+    int DoOperator(const ParsedCommand& command, bool hasSelection);
+    // How many command keys the command begun by `command` has in all: 1 or
+    // 2 for most, 3 after an operator whose motion takes a key of its own
+    // (df, dg, di, da), 4 for g~ with such a motion. The executor leaves the
+    // keys pending until they are all there.
+    int CommandKeysWanted(const ParsedCommand& command, bool hasSelection) const;
+    // f, F, t, T with the character to find: the count-th one in the line.
     int FindCharacter(KeyCode key, KeyCode ch, std::uint32_t count, bool extend);
+    // The same; `inclusive` (under an operator) takes the found character
+    // (f, and the character before it for t) into the selection. Returns
+    // false when the line has fewer than count of them: nothing moves.
+    bool FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool extend, bool inclusive);
+    // ; (reverse false) and , the last find again, count times further;
+    // kNotHandled when there was none.
+    int RepeatFind(bool reverse, std::uint32_t count, bool extend, bool inclusive, bool* found = nullptr);
     bool MoveByWord(bool extend, bool toStart, bool bigWord, bool backward);
 
     // --- editing steps the commands and operators share ---
@@ -128,6 +166,15 @@ public:
     // How many of `wanted` repeated steps the key being handled may still
     // send (DispatchKey starts each key with kMaxStepsPerKey); takes them.
     std::uint32_t TakeSteps(std::uint32_t wanted);
+    // Swaps the case of the ASCII letters of the selection (~ and g~).
+    void ToggleSelectionCase();
+    // Selects the last VISUAL selection again, clamped to the document, and
+    // enters VISUAL mode (gv). False when there was none: nothing changes.
+    bool ReselectVisual();
+    // A counted insertion (3i, 2o): when ESC ends the INSERT mode that the
+    // command entered, the text typed is inserted `count` − 1 more times,
+    // each on a new line below when `onNewLines` (o, O).
+    void RepeatInsertionOnEscape(std::uint32_t count, bool onNewLines);
 
     // --- insert and replace mode, repeat ---
     bool InsertModeKey(KeyCode code);
@@ -163,6 +210,9 @@ public:
     KeyCode lastFindKey() const { return lastFindKey_; }
     KeyCode lastFindChar() const { return lastFindChar_; }
     std::int32_t lastFindCount() const { return lastFindCount_; }
+    // The last VISUAL selection (gv selects it again; the command line takes
+    // its lines for the '< and '> addresses).
+    const VisualSelection& lastVisualSelection() const { return lastVisual_; }
 
 private:
     // A key whose handling threw: nothing pending, back to NORMAL, and the
@@ -173,6 +223,11 @@ private:
     // Feeds a recorded insertion's units through InsertModeKey, the runs of
     // plain units between its special keys as one text each (Repeat.cpp).
     void ReplayInsertion(const std::u16string& text);
+    // The extra copies of a counted insertion, before ESC leaves INSERT mode.
+    void FinishCountedInsertion();
+    // Remembers the host's selection as the last VISUAL one (`caret` known,
+    // or read when null).
+    void RememberVisual(const Position& start, const Position& end, const Position* caret);
     void ReplayUnit(char16_t unit);
     void ReplayText(const std::u16string& run);
     // REPLACE: deletes what `typed` units overwrote from the caret on; false
@@ -233,6 +288,13 @@ private:
     std::uint32_t replayCount_ = 0;
     WaitTimer waitTimer_;
     ExRunner exRunner_;
+    VisualSelection lastVisual_;
+    // Set when a command run in VISUAL mode has remembered the selection it
+    // worked on, so that leaving the mode afterwards does not overwrite it.
+    bool visualRemembered_ = false;
+    // The counted insertion under way (RepeatInsertionOnEscape): 0 for none.
+    std::uint32_t insertRepeats_ = 0;
+    bool insertOnNewLines_ = false;
 
     // The status line's text as last sent (SendStatus).
     mutable std::u16string statusText_;

@@ -224,29 +224,10 @@ struct MotionHandlers {
         return kMotionDone;
     }
 
-    // ; and , (kReverse): the last f, F, t or T again, reversed for ','.
-    // The find records what it ran; the last-find fields are put back so that
-    // they keep describing the command the user typed.
-    static int RepeatFind(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
-        if (vi.lastFindKey_ == 0) return kNotHandled;
-        const KeyCode savedKey = vi.lastFindKey_;
-        const KeyCode savedChar = vi.lastFindChar_;
-        const std::int32_t savedCount = vi.lastFindCount_;
-        KeyCode k = savedKey;
-        if ((m.flags & kReverse) != 0) {
-            switch (k) {
-            case u'f': k = u'F'; break;
-            case u'F': k = u'f'; break;
-            case u't': k = u'T'; break;
-            case u'T': k = u't'; break;
-            default: break;
-            }
-        }
-        const int r = vi.FindCharacter(k, savedChar, static_cast<std::uint32_t>(savedCount), extend);
-        vi.lastFindKey_ = savedKey;
-        vi.lastFindChar_ = savedChar;
-        vi.lastFindCount_ = savedCount;
-        return r;
+    // ; and , (kReverse): the last f, F, t or T again, reversed for ',', to
+    // the count-th match.
+    static int RepeatFind(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
+        return vi.RepeatFind((m.flags & kReverse) != 0, count, extend, false);
     }
 
     // w, W, b, B, e, E: kToStart, kBigWord and kBackward say which.

@@ -1,15 +1,17 @@
-// The two-key commands: the operators d, c, y, < and > with a motion key or
-// doubled, f/F/t/T with the character to find, r with its replacement, the g
-// and z families and ZZ.
+// The commands of two keys and more: the operators d, c, y, <, > and g~ with a
+// motion (of one key, or f/F/t/T with a character, gg, ge, gE), a text object
+// (i or a and the object's key) or doubled; f/F/t/T with the character to
+// find, r with its replacement, the g and z families and ZZ.
 //
 // An operator works by selecting: the motion handler extends the host's
-// selection from the caret (or whole lines are selected), the host cuts,
-// copies or indents it, the selection is cancelled and caret and view go back
-// where they were.
+// selection from the caret (or whole lines, or the text object, are
+// selected), the host cuts, copies or indents it, the selection is cancelled
+// and caret and view go back where they were.
 #include <algorithm>
 #include <climits>
 
 #include "engine/EmulationVI.h"
+#include "engine/TextObjects.h"
 
 namespace zandrel {
 
@@ -34,37 +36,45 @@ void Run(EmulationVI& vi, std::uint32_t command) { ExecuteHostCommand(vi.hostWin
 
 // --- operators -------------------------------------------------------------
 
-// What an operator does with the range once it is selected. `caret` is where
-// the caret stood before; `column` is the column it goes back to, which the
-// step may change. Returns true when the step has put caret and view where
-// they belong itself.
+// What an operator works on once the range is selected. `caret` is where the
+// caret stood before; `restore` is where it goes back to, which the step may
+// change. A step returns true when it has put caret and view where they
+// belong itself.
 struct OperatorRange {
     Position caret;
-    std::int32_t column;
-    bool wholeLines; // doubled, or Enter, j, k: the host's whole-line selection
+    Position restore;
+    bool wholeLines; // whole lines (doubled, Enter, j, k, G, gg, ip, ap)
     Position scroll;
 };
 using OperatorStep = bool (*)(EmulationVI& vi, OperatorRange& range);
 
 struct OperatorRow {
     KeyCode key;
+    KeyCode secondKey;     // g~ is two keys; 0 for the others
+    KeyCode doubled;       // the motion key that means whole lines (dd, g~~)
     OperatorStep act;
-    std::uint32_t command; // the host command the step runs on the selection
+    std::uint32_t command; // the host command run on the selection first
     int result;
 };
 
-// d and y: cut or copy.
-bool CommandOnRange(EmulationVI& vi, OperatorRange&) { return false; }
+// d and y: the row's command (cut or copy) is all.
+bool CommandOnRange(EmulationVI&, OperatorRange&) { return false; }
 
 // >: indent; the caret keeps to its character, one column further right.
 bool IndentRange(EmulationVI&, OperatorRange& range) {
-    range.column = range.caret.column + 1;
+    range.restore.column = range.caret.column + 1;
     return false;
 }
 
 // <: unindent; the caret keeps to its character unless at column 0.
 bool UnindentRange(EmulationVI&, OperatorRange& range) {
-    if (range.caret.column > 0) range.column = range.caret.column - 1;
+    if (range.caret.column > 0) range.restore.column = range.caret.column - 1;
+    return false;
+}
+
+// g~: the case of the range's ASCII letters swapped.
+bool ToggleCaseRange(EmulationVI& vi, OperatorRange&) {
+    vi.ToggleSelectionCase();
     return false;
 }
 
@@ -96,20 +106,135 @@ bool ChangeRange(EmulationVI& vi, OperatorRange& range) {
 }
 
 // The operators: the host command each runs on the selected range (c runs
-// its own cut), the step around it, and the result (y changes nothing and
-// is not recorded).
+// its own cut, g~ its own replacement), the step around it, and the result
+// (y changes nothing and is not recorded).
 const OperatorRow kOperators[] = {
-    {u'd', CommandOnRange, cmd::Cut, kDoneRecorded},
-    {u'c', ChangeRange, 0, kDoneRecorded},
-    {u'y', CommandOnRange, cmd::Copy, kDone},
-    {u'>', IndentRange, cmd::Indent, kDoneRecorded},
-    {u'<', UnindentRange, cmd::Unindent, kDoneRecorded},
+    {u'd', 0, u'd', CommandOnRange, cmd::Cut, kDoneRecorded},
+    {u'c', 0, u'c', ChangeRange, 0, kDoneRecorded},
+    {u'y', 0, u'y', CommandOnRange, cmd::Copy, kDone},
+    {u'>', 0, u'>', IndentRange, cmd::Indent, kDoneRecorded},
+    {u'<', 0, u'<', UnindentRange, cmd::Unindent, kDoneRecorded},
+    {u'g', u'~', u'~', ToggleCaseRange, 0, kDoneRecorded},
 };
 
-const OperatorRow* FindOperator(KeyCode key) {
-    for (const OperatorRow& row : kOperators)
-        if (row.key == key) return &row;
+// The operator that the keys start. With a selection g~ is no operator but
+// a command on the selection (a row of the two-key table).
+const OperatorRow* FindOperator(KeyCode key1, KeyCode key2, bool hasSelection) {
+    for (const OperatorRow& row : kOperators) {
+        if (row.key != key1) continue;
+        if (row.secondKey == 0) return &row;
+        if (row.secondKey == key2 && !hasSelection) return &row;
+    }
     return nullptr;
+}
+
+// Motion keys after an operator that take a key of their own: the text
+// object introducers i and a, and the first keys of the two-key motions
+// (the rows of the two-key table marked kOperatorMotion).
+bool MotionTakesAKey(KeyCode motion);
+
+// Whole lines from `first` to `last`: from the start of the first to the
+// start of the line after the last, or to the document's end.
+void SelectLines(EmulationVI& vi, std::int32_t first, std::int32_t last) {
+    const HostWindow hw = vi.hostWindow();
+    SetCaret(hw, Position{0, first}, kTextPosition, false);
+    if (last + 1 < GetLineCount(hw, kTextPosition))
+        SetCaret(hw, Position{0, last + 1}, kTextPosition, true);
+    else
+        Run(vi, cmd::ExtendDocumentEnd);
+}
+
+// Selects the range of the motion m1 (and its key m2) from the caret.
+// False when the motion is none or finds nothing; then nothing has changed.
+bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, bool allowEmpty,
+                  OperatorRange& range) {
+    const HostWindow hw = vi.hostWindow();
+    const Position caret = range.caret;
+    switch (m1) {
+    case u'i':
+    case u'a': {
+        TextRange object;
+        if (!FindTextObject(hw, caret, m1 == u'a', m2, count, object)) return false;
+        if (object.empty() && !allowEmpty) return false;
+        SetCaret(hw, object.start, kTextPosition, false);
+        if (!object.empty()) SetCaret(hw, object.end, kTextPosition, true);
+        range.wholeLines = object.wholeLines;
+        range.restore = object.start;
+        return true;
+    }
+    case u'f':
+    case u'F':
+    case u't':
+    case u'T':
+        if (!vi.FindInLine(m1, m2, count, true, true)) return false;
+        range.restore = GetSelectionStart(hw);
+        return true;
+    case u';':
+    case u',': {
+        bool found = false;
+        vi.RepeatFind(m1 == u',', count, true, true, &found);
+        if (!found) return false;
+        range.restore = GetSelectionStart(hw);
+        return true;
+    }
+    case u'g':
+        if (m2 == u'g') {
+            // Whole lines from the first to the caret's.
+            SelectLines(vi, 0, caret.line);
+            range.wholeLines = true;
+            range.restore = Position{caret.column, 0};
+            return true;
+        }
+        if (m2 == u'e' || m2 == u'E') {
+            // Back to a word's end, the caret's own character included: the
+            // word end is found with plain moves (with extend the motion
+            // stops after it, as VISUAL mode wants), then selected.
+            for (std::uint32_t i = 0; i < count; ++i)
+                if (!vi.MoveByWord(false, false, m2 == u'E', true)) break;
+            const Position to = GetCaret(hw, kTextPosition);
+            if (to == caret) return false;
+            const std::int32_t lineEnd = GetLineLength(hw, caret.line);
+            SetCaret(hw, Position{std::min(caret.column + 1, std::max(lineEnd, caret.column)), caret.line},
+                     kTextPosition, false);
+            SetCaret(hw, to, kTextPosition, true);
+            range.restore = to;
+            return true;
+        }
+        return false;
+    default: {
+        // One-key motions; those that go by lines take whole lines.
+        const bool byLines = m1 == key::Enter || m1 == u'j' || m1 == u'k' || m1 == u'G';
+        if (byLines) {
+            Run(vi, cmd::SelectLine);
+            range.wholeLines = true;
+        }
+        return vi.DoMotion(m1, count, true) != kNotHandled;
+    }
+    }
+}
+
+// Selects the range, runs the operator's step on it, cancels the selection
+// and puts caret and view back. m1 and m2 are the keys after the operator.
+int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode m1, KeyCode m2, std::uint32_t count) {
+    const HostWindow hw = vi.hostWindow();
+    const Position caret = GetCaret(hw, kTextPosition);
+    RefreshDesiredColumn(caret);
+    OperatorRange range{caret, caret, false, GetScrollPosition(hw)};
+
+    if (m1 == op.doubled) {
+        Run(vi, cmd::SelectLine);
+        vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
+        range.wholeLines = true;
+    } else if (!SelectMotion(vi, m1, m2, count, op.key == u'c', range)) {
+        return kNotHandled;
+    }
+
+    if (op.command != 0) Run(vi, op.command);
+    if (op.act(vi, range)) return op.result;
+    Run(vi, cmd::CancelSelection);
+    MoveCaretTo(hw, range.restore.column, range.restore.line, false);
+    SetScrollPosition(hw, range.scroll);
+    return op.result;
 }
 
 // --- the other two-key commands ---------------------------------------------
@@ -118,14 +243,18 @@ const OperatorRow* FindOperator(KeyCode key) {
 constexpr KeyCode kAnyKey = 0;
 
 enum PairFlag : unsigned {
-    kBigWord = 1u << 0, // ge, gE: words are runs of non-blanks
-    kTop = 1u << 1,     // z scrolling: the caret line at the top of the view
-    kMiddle = 1u << 2,  // ... in the middle
-    kBottom = 1u << 3,  // ... at the bottom (a page above)
+    kBigWord = 1u << 0,        // ge, gE: words are runs of non-blanks
+    kTop = 1u << 1,            // z scrolling: the caret line at the top of the view
+    kMiddle = 1u << 2,         // ... in the middle
+    kBottom = 1u << 3,         // ... at the bottom (a page above)
+    kOperatorMotion = 1u << 4, // also a motion after an operator (df, dgg, dge)
+    kCountedInsert = 1u << 5,  // a count repeats the insertion it starts (3gI)
 };
 
 struct PairRow;
-using PairFn = void (*)(EmulationVI& vi, const PairRow& row, KeyCode key2, std::uint32_t count,
+// A row's step; false when it found nothing to do (the executor then drops
+// the keys as for an unknown pair).
+using PairFn = bool (*)(EmulationVI& vi, const PairRow& row, KeyCode key2, std::uint32_t count,
                         bool hasSelection);
 
 // One row of the two-key table: the keys, the step, the host command or
@@ -141,47 +270,56 @@ struct PairRow {
     int result;
 };
 
-void RunCommand(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) { Run(vi, row.command); }
+bool RunCommand(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) {
+    Run(vi, row.command);
+    return true;
+}
 
 // ZZ: the host may close the window, and with it this engine's frame, inside
 // the command; the port then sends nothing more.
-void RunClosingCommand(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) {
+bool RunClosingCommand(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) {
     if (const HostWindow hw = vi.hostWindow()) hw->ExecuteClosingCommand(row.command);
+    return true;
 }
 
-void FindInLine(EmulationVI& vi, const PairRow& row, KeyCode ch, std::uint32_t count, bool hasSelection) {
-    vi.FindCharacter(row.key1, ch, count, hasSelection);
+// f, F, t, T: the count-th one in the line; found or not, the command is done.
+bool FindInLine(EmulationVI& vi, const PairRow& row, KeyCode ch, std::uint32_t count, bool hasSelection) {
+    vi.FindInLine(row.key1, ch, count, hasSelection, false);
+    return true;
 }
 
 // r: every character of the selection, or of up to count characters from the
 // caret, becomes the second key; line breaks inside a selection stay.
-void ReplaceCharacters(EmulationVI& vi, const PairRow&, KeyCode ch, std::uint32_t count, bool hasSelection) {
+bool ReplaceCharacters(EmulationVI& vi, const PairRow&, KeyCode ch, std::uint32_t count, bool hasSelection) {
     const HostWindow hw = vi.hostWindow();
     if (!hasSelection) vi.SelectForward(count);
     std::u16string text;
-    if (GetSelectedText(hw, text) == 0) return;
+    if (GetSelectedText(hw, text) == 0) return true;
     Run(vi, cmd::Delete);
     for (char16_t& c : text)
         if (c != u'\r' && c != u'\n') c = static_cast<char16_t>(ch);
     InsertText(hw, text);
+    return true;
 }
 
 // ge, gE: backward to a word's end. A run that finds no word end has reached
 // the document's start; the ones after it would find none either.
-void WordEndBackward(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t count, bool hasSelection) {
+bool WordEndBackward(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t count, bool hasSelection) {
     for (std::uint32_t i = 0; i < count; ++i)
         if (!vi.MoveByWord(hasSelection, false, (row.flags & kBigWord) != 0, true)) break;
+    return true;
 }
 
 // gi: back to where INSERT mode was last left.
-void ToInsertionEnd(EmulationVI& vi, const PairRow&, KeyCode, std::uint32_t, bool) {
+bool ToInsertionEnd(EmulationVI& vi, const PairRow&, KeyCode, std::uint32_t, bool) {
     const Position end = vi.insertionEnd();
     MoveCaretTo(vi.hostWindow(), end.column, end.line, false);
+    return true;
 }
 
 // z: the view scrolled so that the caret line is at its top, in its middle,
 // or a page below its first line; the caret does not move.
-void ScrollToCaretLine(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) {
+bool ScrollToCaretLine(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) {
     const HostWindow hw = vi.hostWindow();
     Position scroll = GetScrollPosition(hw);
     const Position caret = GetCaret(hw, kTextPosition);
@@ -191,23 +329,35 @@ void ScrollToCaretLine(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32
     if ((row.flags & kBottom) != 0) top = std::int64_t{caret.line} - page.line;
     scroll.line = ClampToInt32(std::max<std::int64_t>(top, 0));
     SetScrollPosition(hw, scroll);
+    return true;
 }
 
+// g~ over a selection (VISUAL mode, or the host's own selection).
+bool ToggleCaseOfSelection(EmulationVI& vi, const PairRow&, KeyCode, std::uint32_t, bool) {
+    vi.ToggleSelectionCase();
+    return true;
+}
+
+// gv: the last VISUAL selection again.
+bool Reselect(EmulationVI& vi, const PairRow&, KeyCode, std::uint32_t, bool) { return vi.ReselectVisual(); }
+
 const PairRow kPairs[] = {
-    {u'f', kAnyKey, FindInLine, 0, 0, ModeNone, kDone},
-    {u'F', kAnyKey, FindInLine, 0, 0, ModeNone, kDone},
-    {u't', kAnyKey, FindInLine, 0, 0, ModeNone, kDone},
-    {u'T', kAnyKey, FindInLine, 0, 0, ModeNone, kDone},
+    {u'f', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone},
+    {u'F', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone},
+    {u't', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone},
+    {u'T', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone},
     {u'r', kAnyKey, ReplaceCharacters, 0, 0, ModeNone, kDoneRecorded},
-    {u'g', u'g', RunCommand, cmd::DocumentStart, 0, ModeNone, kMotionDone},
-    {u'g', u'e', WordEndBackward, 0, 0, ModeNone, kMotionDone},
-    {u'g', u'E', WordEndBackward, 0, kBigWord, ModeNone, kMotionDone},
+    {u'g', u'g', RunCommand, cmd::DocumentStart, kOperatorMotion, ModeNone, kMotionDone},
+    {u'g', u'e', WordEndBackward, 0, kOperatorMotion, ModeNone, kMotionDone},
+    {u'g', u'E', WordEndBackward, 0, kOperatorMotion | kBigWord, ModeNone, kMotionDone},
     {u'g', u'i', ToInsertionEnd, 0, 0, ModeInsert, kDoneRecorded},
-    {u'g', u'I', RunCommand, cmd::LineStart, 0, ModeInsert, kDoneRecorded},
+    {u'g', u'I', RunCommand, cmd::LineStart, kCountedInsert, ModeInsert, kDoneRecorded},
     {u'g', u'u', RunCommand, cmd::LowerCase, 0, ModeNone, kDoneRecorded},
     {u'g', u'U', RunCommand, cmd::UpperCase, 0, ModeNone, kDoneRecorded},
     {u'g', u'c', RunCommand, cmd::CommentLines, 0, ModeNone, kDoneRecorded},
     {u'g', u'C', RunCommand, cmd::UncommentLines, 0, ModeNone, kDoneRecorded},
+    {u'g', u'v', Reselect, 0, 0, ModeNone, kDone},
+    {u'g', u'~', ToggleCaseOfSelection, 0, 0, ModeNone, kDoneRecorded},
     {u'z', key::Enter, ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone},
     {u'z', u't', ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone},
     {u'z', u'.', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone},
@@ -223,49 +373,50 @@ const PairRow* FindPair(KeyCode key1, KeyCode key2) {
     return nullptr;
 }
 
-// Selects the range (doubled: whole lines; otherwise the motion with extend),
-// runs the operator's step on it, cancels the selection and puts caret and
-// view back where they were.
-int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode key2, std::uint32_t count) {
-    const HostWindow hw = vi.hostWindow();
-    const Position caret = GetCaret(hw, kTextPosition);
-    RefreshDesiredColumn(caret);
-    OperatorRange range{caret, caret.column, false, GetScrollPosition(hw)};
-
-    const bool doubled = key2 == op.key;
-    const bool lineMotion = key2 == key::Enter || key2 == u'j' || key2 == u'k';
-    range.wholeLines = doubled || lineMotion;
-    if (doubled) {
-        Run(vi, cmd::SelectLine);
-        vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
-    } else {
-        if (lineMotion) Run(vi, cmd::SelectLine);
-        if (vi.DoMotion(key2, count, true) == kNotHandled) return kNotHandled;
-    }
-
-    if (op.command != 0) Run(vi, op.command);
-    if (op.act(vi, range)) return op.result;
-    Run(vi, cmd::CancelSelection);
-    MoveCaretTo(hw, range.column, caret.line, false);
-    SetScrollPosition(hw, range.scroll);
-    return op.result;
+bool MotionTakesAKey(KeyCode motion) {
+    if (motion == u'i' || motion == u'a') return true;
+    for (const PairRow& row : kPairs)
+        if (row.key1 == motion && (row.flags & kOperatorMotion) != 0) return true;
+    return false;
 }
 
 } // namespace
 
 int EmulationVI::DoOperator(KeyCode key1, KeyCode key2, std::uint32_t count, bool hasSelection) {
-    if (const OperatorRow* op = FindOperator(key1)) return RunOperator(*this, *op, key2, count);
-    const PairRow* row = FindPair(key1, key2);
-    if (!row) return kNotHandled;
-    row->run(*this, *row, key2, count, hasSelection);
+    return DoOperator(ParsedCommand{key1, key2, count}, hasSelection);
+}
+
+int EmulationVI::DoOperator(const ParsedCommand& p, bool hasSelection) {
+    if (const OperatorRow* op = FindOperator(p.firstKey, p.secondKey, hasSelection)) {
+        if (op->secondKey == 0) return RunOperator(*this, *op, p.secondKey, p.thirdKey, p.count);
+        return RunOperator(*this, *op, p.thirdKey, p.fourthKey, p.count);
+    }
+    const PairRow* row = FindPair(p.firstKey, p.secondKey);
+    if (!row || p.secondKey == 0) return kNotHandled;
+    if (!row->run(*this, *row, p.secondKey, p.count, hasSelection)) return kNotHandled;
     if (row->then != ModeNone) SetMode(row->then);
+    if ((row->flags & kCountedInsert) != 0) RepeatInsertionOnEscape(p.count, false);
     return row->result;
 }
 
+int EmulationVI::CommandKeysWanted(const ParsedCommand& p, bool hasSelection) const {
+    const OperatorRow* op = FindOperator(p.firstKey, p.secondKey, hasSelection);
+    if (!op) return 2;
+    const int operatorKeys = op->secondKey == 0 ? 1 : 2;
+    const KeyCode motion = operatorKeys == 1 ? p.secondKey : p.thirdKey;
+    if (motion == 0 || motion == op->doubled || !MotionTakesAKey(motion)) return operatorKeys + 1;
+    return operatorKeys + 2;
+}
+
 int EmulationVI::FindCharacter(KeyCode key, KeyCode ch, std::uint32_t count, bool extend) {
+    FindInLine(key, ch, count, extend, false);
+    return kDone;
+}
+
+bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool extend, bool inclusive) {
     lastFindKey_ = key;
     lastFindChar_ = ch;
-    lastFindCount_ = static_cast<std::int32_t>(count);
+    lastFindCount_ = static_cast<std::int32_t>(std::min<std::uint32_t>(count, INT32_MAX));
     const bool backward = key == u'F' || key == u'T';
     const bool before = key == u't' || key == u'T';
 
@@ -279,17 +430,63 @@ int EmulationVI::FindCharacter(KeyCode key, KeyCode ch, std::uint32_t count, boo
     const std::int64_t step = backward ? -1 : 1;
     const char16_t* text =
         wordLines_.TextUpTo(hostWindow_, caret.line, static_cast<std::uint32_t>(caret.column) + 1u, units, whole);
+    std::uint32_t left = std::max<std::uint32_t>(count, 1);
     for (std::int64_t i = std::int64_t{caret.column} + step; i >= 0; i += step) {
         // Forward past what was copied: copy further.
         if (!whole && i + 1 >= std::int64_t{units})
             text = wordLines_.TextUpTo(hostWindow_, caret.line, static_cast<std::uint64_t>(i), units, whole);
         if (i >= std::int64_t{units}) break;
-        if (text[static_cast<std::size_t>(i)] != ch) continue;
-        if (before) i -= step;
-        MoveCaretTo(hostWindow_, static_cast<std::int32_t>(i), caret.line, extend);
-        break;
+        if (text[static_cast<std::size_t>(i)] != ch || --left > 0) continue;
+        std::int64_t target = before ? i - step : i;
+        // Under an operator a forward find takes its last character in.
+        if (inclusive && !backward) ++target;
+        MoveCaretTo(hostWindow_, static_cast<std::int32_t>(target), caret.line, extend);
+        return true;
     }
+    return false;
+}
+
+int EmulationVI::RepeatFind(bool reverse, std::uint32_t count, bool extend, bool inclusive, bool* found) {
+    if (lastFindKey_ == 0) return kNotHandled;
+    const KeyCode savedKey = lastFindKey_;
+    const KeyCode savedChar = lastFindChar_;
+    const std::int32_t savedCount = lastFindCount_;
+    KeyCode k = savedKey;
+    if (reverse) {
+        switch (k) {
+        case u'f': k = u'F'; break;
+        case u'F': k = u'f'; break;
+        case u't': k = u'T'; break;
+        case u'T': k = u't'; break;
+        default: break;
+        }
+    }
+    // The find records what it ran; the last-find fields are put back so
+    // that they keep describing the command the user typed.
+    const bool ok = FindInLine(k, savedChar, count, extend, inclusive);
+    lastFindKey_ = savedKey;
+    lastFindChar_ = savedChar;
+    lastFindCount_ = savedCount;
+    if (found) *found = ok;
     return kDone;
+}
+
+bool EmulationVI::ReselectVisual() {
+    if (!lastVisual_.valid || mode_ == ModeVisual) return false;
+    const std::int32_t lines = GetLineCount(hostWindow_, kTextPosition);
+    if (lines <= 0) return false;
+    // The document may have shrunk since: both ends are kept inside it.
+    auto inside = [&](Position p) {
+        p.line = std::clamp(p.line, 0, lines - 1);
+        p.column = std::clamp(p.column, 0, std::max(GetLineLength(hostWindow_, p.line), 0));
+        return p;
+    };
+    const Position anchor = inside(lastVisual_.anchor);
+    const Position caret = inside(lastVisual_.caret);
+    SetCaret(hostWindow_, anchor, kTextPosition, false);
+    if (caret != anchor) SetCaret(hostWindow_, caret, kTextPosition, true);
+    SetMode(ModeVisual);
+    return true;
 }
 
 } // namespace zandrel

@@ -315,12 +315,14 @@ std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Positi
     // An empty range has no text to read: a caret move in INSERT mode with
     // nothing typed since the last capture does not copy its line.
     if (from == to) return 0;
-    std::u16string line;
+    // Read as ReadLineText reads (the same two requests), into a buffer
+    // that is not cleared first: a few units typed on a long line would
+    // otherwise cost the engine the whole line.
+    LineBuffer line;
     // 64-bit so that a last line of INT32_MAX ends the loop.
     for (std::int64_t l = from.line; l <= to.line; ++l) {
-        line.clear();
-        const std::uint32_t units = ReadLineText(hwnd, static_cast<std::int32_t>(l), line);
-        if (units == 0) continue;
+        if (ReadLineInto(hwnd, static_cast<std::int32_t>(l), line) == 0) continue;
+        const std::uint32_t units = line.units;
         const auto first = static_cast<std::uint32_t>(l == from.line ? from.column : 0);
         const auto end = l == to.line ? static_cast<std::uint32_t>(to.column) : units - 1;
         if (first < end) {
@@ -328,7 +330,7 @@ std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Positi
             // which is not part of the document.
             const std::uint32_t last = end < units - 1 ? end : units - 1;
             if (first < last) {
-                text.append(line, first, last - first);
+                text.append(line.data.get() + first, last - first);
                 appended += last - first;
             }
         }

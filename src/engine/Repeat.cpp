@@ -27,13 +27,34 @@ int EmulationVI::RepeatLastChange(std::uint32_t count) {
             // stored without entry actions so the command sees a selection.
             if (record.dx != 0 || record.dy != 0) mode_ = ModeVisual;
             MoveCaretBy(hostWindow_, record.dx, record.dy, true, kTextPosition);
-            ExecuteParsed(ParsedCommand{record.firstKey, record.secondKey, record.count});
+            ExecuteParsed(ParsedCommand{record.firstKey, record.secondKey, record.count, record.thirdKey,
+                                        record.fourthKey});
             if ((mode_ == ModeInsert || mode_ == ModeReplace) && !record.text.empty()) ReplayInsertion(record.text);
+            // A counted insertion (3ix) inserts its copies as its ESC did.
+            if (insertRepeats_ > 0 && (mode_ == ModeInsert || mode_ == ModeReplace)) FinishCountedInsertion();
         }
         if (mode_ != ModeNormal) SetMode(ModeNormal);
         changeList_ = std::move(snapshot);
     }
     return kDone;
+}
+
+void EmulationVI::FinishCountedInsertion() {
+    const std::uint32_t copies = std::min(insertRepeats_, kMaxBlindRepeats) - 1;
+    insertRepeats_ = 0;
+    if (changeList_.empty()) return;
+    CaptureInsertedText();
+    // The copies go through the replay of recorded insertions, as '.' does;
+    // the record keeps the text typed once (the replay's special keys would
+    // otherwise be recorded again).
+    const std::u16string typed = changeList_.back().text;
+    for (std::uint32_t i = 0; i < copies; ++i) {
+        if (mode_ != ModeInsert || TakeSteps(1) == 0) break;
+        if (insertOnNewLines_) ExecuteCommand(cmd::NewLineBelow);
+        ReplayInsertion(typed);
+    }
+    if (!changeList_.empty()) changeList_.back().text = typed;
+    AnchorInsertion();
 }
 
 void EmulationVI::ReplayInsertion(const std::u16string& text) {

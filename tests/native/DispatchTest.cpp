@@ -57,7 +57,7 @@ TEST_F(Dispatch, CountsAndTheZeroKey) {
         {u"abc|def", u"|", u"|abcdef", "-- NORMAL --\t\t"},       // | with no count: count 0
         {u"|abcdef", u"3|", u"abc|def", "-- NORMAL --\t\t"},
         {u"|a3b3", u"f3", u"a|3b3", "-- NORMAL --\t\t"},         // a digit after f is its character
-        {u"|a3b3", u"2f3", u"a|3b3", "-- NORMAL --\t\t"},        // the count is stored, not used
+        {u"|a3b3", u"2f3", u"a3b|3", "-- NORMAL --\t\t"},        // the count-th one
     };
     for (const Case& c : cases) {
         Start(c.doc);

@@ -89,6 +89,13 @@ const char16_t* const kScript[] = {
     u"ggjwdwj.j.",
     u"yyjpP2p",
     u"Ylp",
+    // operators with motions of two keys, text objects, counted insertions,
+    // the case operator and the VISUAL selection again
+    u"ggjdfa" u"2d2t;" u"d;" u"dgg" u"jjdge",
+    u"ggjjdi(" u"jca{x<Esc>" u"ciwword<Esc>" u"daw" u"yi\"" u"dip" u"jdis",
+    u"3ia<Esc>" u"2oint y;<Esc>" u"j.",
+    u"g~w" u"g~~" u"g~iw.",
+    u"vjl<Esc>ggvgvd",
 };
 
 struct Budget {

@@ -279,5 +279,38 @@ TEST_F(InsertMode, CaptureReadsEveryLineOfTheInsertionOnce) {
     EXPECT_EQ(host.Count(HM_GET_LINE), 42u);
 }
 
+TEST_F(InsertMode, ACountRepeatsTheInsertionWhenEscEndsIt) {
+    CheckEdits({
+        {u"|", u"3ia<Esc>", u"aaa|", ModeNormal, nullptr},
+        {u"x|y", u"2ab<Esc>", u"xybb|", ModeNormal, nullptr},
+        {u"ab|c", u"3Axy<Esc>", u"abcxyxyxy|", ModeNormal, nullptr},
+        {u"  a|b", u"2Ix<Esc>", u"  xx|ab", ModeNormal, nullptr},
+        {u"  a|b", u"2gIx<Esc>", u"xx|  ab", ModeNormal, nullptr},
+        {u"a|b\r\ncd", u"2oy<Esc>", u"ab\r\ny\r\ny|\r\ncd", ModeNormal, nullptr},
+        {u"a|b\ncd", u"3Oy<Esc>", u"y\ny\ny|\nab\ncd", ModeNormal, nullptr},
+        {u"|\r\n", u"2ia<CR>b<Esc>", u"a\r\nba\r\nb|\r\n", ModeNormal, nullptr},
+        {u"|c", u"2ia<Del><Esc>", u"aa|", ModeNormal, nullptr},
+        // Only ESC repeats it: the Insert key ends the insertion as typed.
+        {u"|", u"3ia<Insert>", u"a|", ModeNormal, nullptr},
+        // Nothing typed: nothing to repeat, but 3o still opens its lines.
+        {u"|ab", u"3i<Esc>", u"|ab", ModeNormal, nullptr},
+        {u"a|b\r\n", u"2o<Esc>", u"ab\r\n\r\n|\r\n", ModeNormal, nullptr},
+    });
+    // The record holds the text typed once, with the count.
+    Start(u"|");
+    Type(u"3ia<Left>b<Esc>");
+    ASSERT_EQ(vi->changeList().size(), 1u);
+    EXPECT_EQ(Utf8(vi->changeList().front().text), "a\u2500b");
+    EXPECT_EQ(vi->changeList().front().count, 3u);
+}
+
+TEST_F(InsertMode, AHugeCountEndsWithinTheKeysBudget) {
+    Start(u"|");
+    Type(u"999999999ia<Esc>");
+    EXPECT_EQ(vi->mode(), ModeNormal);
+    EXPECT_LE(host.Lines().front().text.size(), std::size_t{kMaxBlindRepeats});
+    EXPECT_GE(host.Lines().front().text.size(), 2u);
+}
+
 } // namespace
 } // namespace zandrel::testing

@@ -513,7 +513,9 @@ TEST_F(Searches, SemicolonAndCommaRepeatTheLastFindAndKeepItsFields) {
         {u"a.b.c.|d", u"F.;", u"a.b|.c.d"},
         {u"|a.b.c.d", u"f.;,", u"a|.b.c.d"},  // ',' reverses f to F
         {u"a.b.c.|d", u"F.,", u"a.b.c|.d"},  // ... and F to f: no other one to the right
-        {u"|a.b.c.d", u"2f.;", u"a.b|.c.d"}, // the stored count is not used
+        {u"|a.b.c.d", u"2f.;", u"a.b.c|.d"}, // 2f. goes to the second; ';' has a count of its own
+        {u"|a.b.c.d", u"f.2;", u"a.b.c|.d"},
+        {u"|a.b.c.d", u"f.9;", u"a|.b.c.d"}, // not that many: the caret stays
         {u"|ab.cd.e", u"t.;", u"a|b.cd.e"},  // t stops before: ';' finds the same '.'
         {u"|ab.cd.e", u"t.l;", u"ab.c|d.e"},
         {u"ab.cd.|e", u"T.h,", u"ab.cd|.e"}, // ',' reverses T to t

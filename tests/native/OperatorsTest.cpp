@@ -7,33 +7,9 @@ namespace {
 
 using namespace host;
 
-// A document with the caret marked and the keys typed; the document, the
-// mode and the clipboard afterwards (nullptr: not looked at).
-struct EditCase {
-    const char16_t* before;
-    const char16_t* keys;
-    const char16_t* after;
-    Mode mode;
-    const char16_t* clipboard;
-};
-
 class Operators : public EngineTest {
 protected:
-    void CheckAll(const std::vector<EditCase>& cases) {
-        for (const EditCase& c : cases) {
-            SCOPED_TRACE(Utf8(c.before) + "  +  " + Utf8(c.keys));
-            Start(c.before);
-            host.memoryClipboard()->Clear();
-            Type(c.keys);
-            EXPECT_EQ(Utf8(Marked()), Utf8(c.after));
-            EXPECT_EQ(vi->mode(), c.mode);
-            if (c.clipboard) {
-                std::u16string text;
-                EXPECT_TRUE(host.memoryClipboard()->GetText(text));
-                EXPECT_EQ(Utf8(text), Utf8(c.clipboard));
-            }
-        }
-    }
+    void CheckAll(const std::vector<EditCase>& cases) { CheckEdits(cases); }
 };
 
 TEST_F(Operators, DeleteWithAMotion) {
@@ -49,7 +25,8 @@ TEST_F(Operators, DeleteWithAMotion) {
         {u"ab|cd", u"dl", u"ab|d", ModeNormal, u"c"},
         // The caret goes back to its old column, here the end of the shorter line.
         {u"ab|cd", u"d0", u"cd|", ModeNormal, u"ab"},
-        {u"ab\r\nc|d\r\nef", u"dG", u"ab\r\nc|", ModeNormal, u"d\r\nef"},
+        // G goes by lines: dG takes the caret's line to the last.
+        {u"ab\r\nc|d\r\nef", u"dG", u"ab\r\n|", ModeNormal, u"cd\r\nef"},
     });
 }
 
@@ -131,15 +108,7 @@ TEST_F(Operators, OperatorsRestoreTheView) {
 }
 
 TEST_F(Operators, APairWhoseMotionIsNoMotionDoesNothing) {
-    Start(u"a|bcxd");
-    host.ClearTrace();
-    Type(u"df");
-    EXPECT_TRUE(host.Commands().empty());
-    EXPECT_TRUE(vi->pendingKeys().empty());
-    // x is a new command, not the character df would look for.
-    Type(u"x");
-    EXPECT_EQ(Utf8(Marked()), "a|cxd");
-    for (const char16_t* keys : {u"dq", u"gx", u"zq", u"Zq", u"qq"}) {
+    for (const char16_t* keys : {u"dq", u"gx", u"zq", u"Zq", u"qq", u"dgx", u"diq", u"g~q"}) {
         Start(u"a|bc");
         host.ClearTrace();
         Type(keys);
@@ -149,10 +118,110 @@ TEST_F(Operators, APairWhoseMotionIsNoMotionDoesNothing) {
     }
 }
 
+TEST_F(Operators, TakeTheMotionsOfTwoKeys) {
+    CheckAll({
+        // f and t reach through the character under an operator, F and T
+        // stop short of the caret's own character.
+        {u"a|bcxdx", u"dfx", u"a|dx", ModeNormal, u"bcx"},
+        {u"a|bcxdx", u"dtx", u"a|xdx", ModeNormal, u"bc"},
+        {u"a|bcxdx", u"d2fx", u"a|", ModeNormal, u"bcxdx"},
+        {u"axbc|d", u"dFx", u"a|d", ModeNormal, u"xbc"},
+        {u"axbc|d", u"dTx", u"ax|d", ModeNormal, u"bc"},
+        {u"a|bcxd", u"ctxY<Esc>", u"aY|xd", ModeNormal, u"bc"},
+        {u"a|bcxd", u"yfx", u"a|bcxd", ModeNormal, u"bcx"},
+        // Counts before and after the operator multiply: the sixth x.
+        {u"|axbxcxdxexfxg", u"2d3fx", u"|g", ModeNormal, u"axbxcxdxexfx"},
+        // ; and , repeat the find, through its character.
+        {u"|a,b,c", u"f,d;", u"a|c", ModeNormal, u",b,"},
+        {u"|a,b,c,d", u"f,d2;", u"a|d", ModeNormal, u",b,c,"},
+        {u"a,b,c,|d", u"f,d,", u"a,b,c|d", ModeNormal, u","},
+        // gg and G take whole lines; ge the caret's character too.
+        {u"ab\r\ncd\r\ne|f\r\ngh", u"dgg", u"g|h", ModeNormal, u"ab\r\ncd\r\nef\r\n"},
+        {u"a|b\r\ncd", u"dG", u"|", ModeNormal, u"ab\r\ncd"},
+        {u"ab\r\ncd\r\ne|f\r\ngh", u"ygg", u"a|b\r\ncd\r\nef\r\ngh", ModeNormal, u"ab\r\ncd\r\nef\r\n"},
+        {u"abc def|g", u"dge", u"ab|", ModeNormal, u"c defg"},
+        {u"a.c de|f", u"dgE", u"a.|", ModeNormal, u"c def"},
+        {u"a|b\ncd\nef", u">G", u"\ta|b\n\tcd\n\tef", ModeNormal, nullptr},
+    });
+}
+
+TEST_F(Operators, AMotionThatFindsNothingChangesNothingAndRecordsNothing) {
+    for (const char16_t* keys : {u"dfz", u"dtz", u"dFz", u"d3fx", u"cfz", u"d;", u"dge", u"g~fz", u"y,"})
+        ExpectNothingDone(u"|abxc", keys);
+}
+
+TEST_F(Operators, TheThirdKeyWaitsInTheStatusLine) {
+    Start(u"a|bcxd");
+    Type(u"2d3f");
+    EXPECT_EQ(Utf8(host.status), "-- NORMAL --\t2d3f\t");
+    Type(u"x");
+    EXPECT_EQ(Utf8(Marked()), "a|bcxd"); // no sixth x
+    Start(u"a|bcxd");
+    Type(u"g~i");
+    EXPECT_EQ(Utf8(host.status), "-- NORMAL --\tg~i\t");
+    Type(u"w");
+    EXPECT_EQ(Utf8(Marked()), "|ABCXD");
+    const ChangeRecord& r = vi->changeList().front();
+    EXPECT_EQ((std::vector<KeyCode>{r.firstKey, r.secondKey, r.thirdKey, r.fourthKey}),
+              (std::vector<KeyCode>{u'g', u'~', u'i', u'w'}));
+}
+
+TEST_F(Operators, ToggleCase) {
+    CheckAll({
+        {u"|abC dEf", u"g~w", u"|ABc dEf", ModeNormal, nullptr},
+        {u"a|bC dEf", u"g~~", u"A|Bc DeF", ModeNormal, nullptr},
+        {u"a|b\r\ncD\r\nef", u"2g~~", u"A|B\r\nCd\r\nef", ModeNormal, nullptr},
+        {u"a|b\r\ncD\r\nef", u"g~j", u"A|B\r\nCd\r\nef", ModeNormal, nullptr},
+        {u"x|aBc d", u"g~iw", u"|XAbC d", ModeNormal, nullptr},
+        {u"|abcxd", u"g~fx", u"|ABCXd", ModeNormal, nullptr},
+        {u"|ab cd ef", u"g~2w", u"|AB CD ef", ModeNormal, nullptr},
+        {u"|ab cd ef", u"2g~w", u"|AB CD ef", ModeNormal, nullptr},
+        {u"|é1aZ", u"g~$", u"|é1Az", ModeNormal, nullptr},
+        // Over a selection, in VISUAL mode or the host's own.
+        {u"|abcd", u"vllg~", u"AB|cd", ModeNormal, nullptr},
+        {u"|abcd", u"<S-Right>g~", u"A|bcd", ModeNormal, nullptr},
+    });
+}
+
+TEST_F(Operators, ReselectTheLastVisualSelection) {
+    CheckAll({
+        {u"|abcdef", u"vll<Esc>0gvd", u"|cdef", ModeNormal, u"ab"},
+        // Anchor and caret as they were: the caret end still moves.
+        {u"ab|cdef", u"vll<Esc>gvhd", u"ab|def", ModeNormal, u"c"},
+        {u"abc|def", u"vhh<Esc>$gvd", u"a|def", ModeNormal, u"bc"},
+        // After a command that ended VISUAL mode: the range it worked on.
+        {u"|abcdef", u"vlldgvd", u"|ef", ModeNormal, u"cd"},
+        {u"|abcdef", u"vllcX<Esc>gv", u"Xc|def", ModeVisual, nullptr},
+        {u"a|b", u"gv", u"a|b", ModeNormal, nullptr},
+    });
+    Start(u"ab\r\ncd\r\nef|gh");
+    Type(u"vl<Esc>");
+    const VisualSelection& v = vi->lastVisualSelection();
+    EXPECT_TRUE(v.valid);
+    EXPECT_EQ(v.anchor, (Position{2, 2}));
+    EXPECT_EQ(v.caret, (Position{3, 2}));
+    EXPECT_EQ(v.firstLine(), 2);
+    EXPECT_EQ(v.lastLine(), 2);
+    // The document shrank: both ends are kept inside it.
+    host.SetText(u"ab\r\nc");
+    Type(u"gv");
+    EXPECT_EQ(vi->mode(), ModeVisual);
+    EXPECT_EQ(host.SelectionStart(), (Position{1, 1}));
+    EXPECT_EQ(host.SelectionEnd(), (Position{1, 1}));
+    // V selects to the start of the line after: that line is not touched.
+    Start(u"a|b\r\ncd\r\nef");
+    Type(u"Vj<Esc>");
+    EXPECT_EQ(vi->lastVisualSelection().firstLine(), 0);
+    EXPECT_EQ(vi->lastVisualSelection().lastLine(), 1);
+}
+
 TEST_F(Operators, FindCharacterInTheLine) {
     CheckAll({
         {u"|abcabc", u"fc", u"ab|cabc", ModeNormal, nullptr},
-        {u"|abcabc", u"3fc", u"ab|cabc", ModeNormal, nullptr}, // only the nearest
+        {u"|abcabc", u"2fc", u"abcab|c", ModeNormal, nullptr}, // the count-th one
+        {u"|abcabc", u"3fc", u"|abcabc", ModeNormal, nullptr}, // not that many: the caret stays
+        {u"abcab|c", u"2Fa", u"|abcabc", ModeNormal, nullptr},
+        {u"|abcabc", u"2tc", u"abca|bc", ModeNormal, nullptr},
         {u"|abcabc", u"tc", u"a|bcabc", ModeNormal, nullptr},
         {u"abcab|c", u"Fa", u"abc|abc", ModeNormal, nullptr},
         {u"abcab|c", u"Ta", u"abca|bc", ModeNormal, nullptr},
@@ -163,7 +232,6 @@ TEST_F(Operators, FindCharacterInTheLine) {
         // The line break is part of the line: f Enter finds the CR.
         {u"a|b\r\ncd", u"f<CR>", u"ab|\r\ncd", ModeNormal, nullptr},
         {u"a|b\r\ncbd", u"fc", u"a|b\r\ncbd", ModeNormal, nullptr},
-        {u"a|bcd", u"dfc", u"a|bcd", ModeNormal, nullptr},
     });
 }
 

@@ -183,5 +183,25 @@ TEST_F(Repeat, ACountOfMillionsEnds) {
     EXPECT_EQ(host.Text().size(), 3u + kMaxBlindRepeats);
 }
 
+TEST_F(Repeat, TheNewerCommandsDoneAgainWithTheirCharacterObjectAndCount) {
+    CheckAll({
+        {u"|ax bx cx dx", u"dfx.", u"| cx dx"},
+        {u"|a) b) c)", u"dt)w.", u") |) c)"},
+        {u"|axbxcxdxe", u"d2fx.", u"|e"},
+        {u"|a,b,c,d", u"f,d;.", u"a|d"},
+        {u"x \"a|b\" y \"cd\"", u"ci\"Z<Esc>4l.", u"x \"Z\" y \"Z|\""},
+        {u"f(a|) g(b)", u"di(f(.", u"f() g(|)"},
+        {u"ab c|d ef", u"dawb.", u"|ef"},
+        {u"|ab cd", u"g~w.", u"|ab cd"},
+        {u"|ab cd", u"g~ww.", u"AB |CD"},
+        {u"a|b\r\ncd", u"g~~j.", u"AB\r\nC|D"},
+        {u"|x\r\ny", u"3ia<Esc>j0.", u"aaax\r\naaa|y"},
+        {u"a|b\r\ncd", u"2oy<Esc>j.", u"ab\r\ny\r\ny\r\ncd\r\ny\r\ny|"},
+        {u"ab\r\nc|d\r\nef\r\ngh", u"dGk.", u"|"},
+    });
+    // A counted '.' makes that many passes of the counted change.
+    CheckAll({{u"|\r\n", u"2ia<Esc>3.", u"aaaaaaaa|\r\n"}});
+}
+
 } // namespace
 } // namespace zandrel::testing

@@ -49,6 +49,16 @@ inline MarkedText ParseMarked(const std::u16string& marked) {
     return m;
 }
 
+// A document with the caret marked and the keys typed; the document, the
+// mode and the clipboard afterwards (nullptr: not looked at).
+struct EditCase {
+    const char16_t* before;
+    const char16_t* keys;
+    const char16_t* after;
+    Mode mode;
+    const char16_t* clipboard;
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,6 +111,45 @@ protected:
             out += lines[l].lineBreak;
         }
         return out;
+    }
+
+    // Types each case's keys on its document (the clipboard emptied first)
+    // and checks the document with its caret, the mode and the clipboard.
+    void CheckEdits(const std::vector<EditCase>& cases) {
+        for (const EditCase& c : cases) {
+            SCOPED_TRACE(hostsim::ToUtf8(c.before) + "  +  " + hostsim::ToUtf8(c.keys));
+            Start(c.before);
+            host.memoryClipboard()->Clear();
+            Type(c.keys);
+            EXPECT_EQ(hostsim::ToUtf8(Marked()), hostsim::ToUtf8(c.after));
+            EXPECT_EQ(vi->mode(), c.mode);
+            if (c.clipboard) {
+                std::u16string text;
+                EXPECT_TRUE(host.memoryClipboard()->GetText(text));
+                EXPECT_EQ(hostsim::ToUtf8(text), hostsim::ToUtf8(c.clipboard));
+            }
+        }
+    }
+
+    // Types x on `doc` (the change '.' repeats), puts the document back,
+    // then types `keys`, which must find nothing: document and caret as
+    // before, no host command, no insertion, nothing pending, NORMAL mode,
+    // and the x still the change on record.
+    void ExpectNothingDone(const std::u16string& doc, const std::u16string& keys) {
+        SCOPED_TRACE(hostsim::ToUtf8(doc) + "  +  " + hostsim::ToUtf8(keys));
+        Start(doc);
+        Type(u"x");
+        Load(doc);
+        const std::u16string before = Marked();
+        host.ClearTrace();
+        Type(keys);
+        EXPECT_EQ(hostsim::ToUtf8(Marked()), hostsim::ToUtf8(before));
+        EXPECT_TRUE(host.Commands().empty());
+        EXPECT_EQ(host.Count(host::HM_INSERT_TEXT), 0u);
+        EXPECT_TRUE(vi->pendingKeys().empty());
+        EXPECT_EQ(vi->mode(), ModeNormal);
+        ASSERT_EQ(vi->changeList().size(), 1u);
+        EXPECT_EQ(vi->changeList().front().firstKey, u'x');
     }
 
     hostsim::HostModel host;

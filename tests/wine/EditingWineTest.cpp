@@ -1,5 +1,7 @@
 // Editing and '.' typed into the real DLL: commands, operators and an
 // insertion, with the cut text on the real clipboard.
+#include <vector>
+
 #include "WineHost.h"
 
 #include "host/HostMessages.h"
@@ -9,8 +11,24 @@ namespace {
 
 using namespace host;
 
+// Keys typed, then the document, the caret and the status line.
+struct Step {
+    const char16_t* keys;
+    const char16_t* text;
+    Position caret;
+    const char* status;
+};
+
 class EditingWineTest : public PluginTest {
 protected:
+    static void Play(hostsim::HostWindow& w, const std::vector<Step>& steps) {
+        for (const Step& s : steps) {
+            ASSERT_TRUE(w.PressKeys(s.keys));
+            EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), hostsim::ToUtf8(s.text)) << hostsim::ToUtf8(s.keys);
+            EXPECT_EQ(w.model.Caret(), s.caret) << hostsim::ToUtf8(s.keys);
+            EXPECT_EQ(hostsim::ToUtf8(w.model.status), s.status) << hostsim::ToUtf8(s.keys);
+        }
+    }
     static std::u16string ClipboardText() {
         std::u16string text;
         return hostsim::Win32Clipboard(nullptr).GetText(text) ? text : u"<no clipboard>";
@@ -19,13 +37,7 @@ protected:
 
 TEST_F(EditingWineTest, ChangesAndTheirRepeatsReachTheDocument) {
     hostsim::HostWindow& w = WindowWithEngine(u"alpha beta gamma delta\r\nsecond line\r\nthird line\r\nlast");
-    struct Step {
-        const char16_t* keys;
-        const char16_t* text;
-        Position caret;
-        const char* status;
-    };
-    const Step steps[] = {
+    const std::vector<Step> steps = {
         // dw keeps the blank after the word; '.' takes the next word with its blank.
         {u"dw", u" beta gamma delta\r\nsecond line\r\nthird line\r\nlast", {0, 0}, "-- NORMAL --\t\t"},
         {u".", u" gamma delta\r\nsecond line\r\nthird line\r\nlast", {0, 0}, "-- NORMAL --\t\t"},
@@ -39,12 +51,7 @@ TEST_F(EditingWineTest, ChangesAndTheirRepeatsReachTheDocument) {
         {u"p", u"new line\r\n gamma delta\r\nnew line\r\nnew", {1, 1}, "-- NORMAL --\t\t"},
         {u"u", u"new line\r\nnew line\r\nnew", {0, 1}, "-- NORMAL --\t\t"},
     };
-    for (const Step& s : steps) {
-        ASSERT_TRUE(w.PressKeys(s.keys));
-        EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), hostsim::ToUtf8(s.text)) << hostsim::ToUtf8(s.keys);
-        EXPECT_EQ(w.model.Caret(), s.caret) << hostsim::ToUtf8(s.keys);
-        EXPECT_EQ(hostsim::ToUtf8(w.model.status), s.status) << hostsim::ToUtf8(s.keys);
-    }
+    Play(w, steps);
     EXPECT_EQ(hostsim::ToUtf8(ClipboardText()), " gamma delta\r\n");
     EXPECT_TRUE(w.model.unknown.empty());
 }
@@ -57,6 +64,27 @@ TEST_F(EditingWineTest, ReplaceModeAndItsRepeatOverwrite) {
     ASSERT_TRUE(w.PressKeys(u"<Esc>j0."));
     EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "abz\r\nabz");
     EXPECT_EQ(hostsim::ToUtf8(w.model.status), "-- NORMAL --\t\t");
+}
+
+TEST_F(EditingWineTest, TextObjectsTwoKeyMotionsAndCountedInsertionsWithTheirRepeats) {
+    hostsim::HostWindow& w = WindowWithEngine(u"say \"one\" and \"two\"\r\nf(a, b) g(c)\r\nend");
+    const std::vector<Step> steps = {
+        // ci" changes the first string; '.' the second, with the same text.
+        {u"ci\"", u"say \"\" and \"two\"\r\nf(a, b) g(c)\r\nend", {5, 0}, "-- INSERT --\t\t"},
+        {u"x<Esc>", u"say \"x\" and \"two\"\r\nf(a, b) g(c)\r\nend", {6, 0}, "-- NORMAL --\t\t"},
+        {u"fa.", u"say \"x\" and \"x\"\r\nf(a, b) g(c)\r\nend", {14, 0}, "-- NORMAL --\t\t"},
+        // dt) waits for its character in the status line, then '.' repeats it.
+        {u"j0fad", u"say \"x\" and \"x\"\r\nf(a, b) g(c)\r\nend", {2, 1}, "-- NORMAL --\td\t"},
+        {u"t", u"say \"x\" and \"x\"\r\nf(a, b) g(c)\r\nend", {2, 1}, "-- NORMAL --\tdt\t"},
+        {u")", u"say \"x\" and \"x\"\r\nf() g(c)\r\nend", {2, 1}, "-- NORMAL --\t\t"},
+        {u"fc.", u"say \"x\" and \"x\"\r\nf() g()\r\nend", {6, 1}, "-- NORMAL --\t\t"},
+        // A counted insertion, and g~ over a word.
+        {u"j03Ax<Esc>", u"say \"x\" and \"x\"\r\nf() g()\r\nendxxx", {6, 2}, "-- NORMAL --\t\t"},
+        {u"0g~iw", u"say \"x\" and \"x\"\r\nf() g()\r\nENDXXX", {0, 2}, "-- NORMAL --\t\t"},
+    };
+    Play(w, steps);
+    EXPECT_EQ(hostsim::ToUtf8(ClipboardText()), "c");
+    EXPECT_TRUE(w.model.unknown.empty());
 }
 
 } // namespace

@@ -1,0 +1,659 @@
+// Text objects. Each finder walks outward from the caret over the document
+// as the host reports it, one position at a time; a line end is a position of
+// its own whose character is a line break (a blank), so objects that may span
+// lines (brackets, paragraphs, sentences, tags) cross lines naturally, and
+// the walk stops at the document's edges. Lines come from a store that reads
+// each line from the host once while one object is looked for.
+#include "engine/TextObjects.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace zandrel {
+
+using namespace host;
+
+namespace {
+
+// --- the lines of one search ----------------------------------------------
+
+// Lines read while one object is looked for, each read once. Past
+// kMaxKeptUnits (a search across a huge document) the store starts afresh,
+// trading a second read of a line for bounded memory.
+class ObjectText {
+public:
+    explicit ObjectText(HostWindow hwnd) : hwnd_(hwnd) {}
+
+    // The line's length without its break; -1 when there is no such line.
+    std::int32_t Length(std::int32_t line) { return Get(line).length; }
+    // The unit at p; a line's end gives '\n' when a line follows, 0 at the
+    // document's end and outside the document.
+    char16_t At(const Position& p) {
+        const Line& l = Get(p.line);
+        if (l.length < 0 || p.column < 0 || p.column > l.length) return 0;
+        if (p.column == l.length) return l.hasBreak ? u'\n' : u'\0';
+        return l.buffer.data[static_cast<std::size_t>(p.column)];
+    }
+    // The position after p (a line's end is followed by the next line's
+    // start); false at the document's end.
+    bool Next(Position& p) {
+        const std::int32_t length = Length(p.line);
+        if (length < 0) return false;
+        if (p.column < length) {
+            ++p.column;
+            return true;
+        }
+        if (!Get(p.line).hasBreak || Length(p.line + 1) < 0) return false;
+        p = Position{0, p.line + 1};
+        return true;
+    }
+    // The position before p; false at the document's start.
+    bool Prev(Position& p) {
+        if (p.column > 0) {
+            --p.column;
+            return true;
+        }
+        if (p.line <= 0) return false;
+        const std::int32_t length = Length(p.line - 1);
+        if (length < 0) return false;
+        p = Position{length, p.line - 1};
+        return true;
+    }
+    // A line that holds nothing but blanks (or nothing at all).
+    bool IsBlankLine(std::int32_t line) {
+        const Line& l = Get(line);
+        for (std::int32_t i = 0; i < l.length; ++i) {
+            const char16_t c = l.buffer.data[static_cast<std::size_t>(i)];
+            if (c != u' ' && c != u'\t') return false;
+        }
+        return true;
+    }
+
+private:
+    struct Line {
+        LineBuffer buffer;
+        std::int32_t length = -1;
+        bool hasBreak = false;
+    };
+    static constexpr std::size_t kMaxKeptUnits = std::size_t{1} << 23;
+
+    const Line& Get(std::int32_t line) {
+        if (last_ && lastLine_ == line) return *last_;
+        auto it = lines_.find(line);
+        if (it == lines_.end()) {
+            if (keptUnits_ > kMaxKeptUnits) {
+                lines_.clear();
+                keptUnits_ = 0;
+            }
+            Line l;
+            if (line >= 0 && ReadLineInto(hwnd_, line, l.buffer) > 0) {
+                std::uint32_t n = l.buffer.units - 1; // without the terminating zero
+                std::uint32_t breakUnits = 0;
+                while (n > 0 && (l.buffer.data[n - 1] == u'\r' || l.buffer.data[n - 1] == u'\n')) {
+                    --n;
+                    ++breakUnits;
+                }
+                l.length = static_cast<std::int32_t>(std::min<std::uint32_t>(n, INT32_MAX));
+                l.hasBreak = breakUnits > 0;
+                keptUnits_ += l.buffer.units;
+            }
+            it = lines_.emplace(line, std::move(l)).first;
+        }
+        last_ = &it->second;
+        lastLine_ = line;
+        return *last_;
+    }
+
+    HostWindow hwnd_;
+    std::unordered_map<std::int32_t, Line> lines_;
+    std::size_t keptUnits_ = 0;
+    const Line* last_ = nullptr;
+    std::int32_t lastLine_ = 0;
+};
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool IsSpace(char16_t c) { return c == u' ' || c == u'\t'; }
+
+bool Before(const Position& a, const Position& b) {
+    return a.line < b.line || (a.line == b.line && a.column < b.column);
+}
+
+// --- words --------------------------------------------------------------------
+
+// The word motions' classes: blanks, word characters, ASCII punctuation and
+// every other unit; for big words every non-blank is one class.
+int ClassOf(char16_t c, bool bigWord) {
+    if (IsSpace(c)) return 0;
+    if (bigWord) return 1;
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_') return 1;
+    if (c >= 0x21 && c <= 0x7E) return 2;
+    return 3;
+}
+
+// iw, aw, iW, aW: in the caret's line. iw takes the run of one class at the
+// caret (a run of blanks is a word of its own) and count − 1 runs after it;
+// aw takes each word with the blanks after it, or, when the line has none
+// after the last word, with the blanks before the first.
+bool FindWord(ObjectText& text, const Position& caret, bool around, bool bigWord, std::uint32_t count,
+              TextRange& range) {
+    const std::int32_t line = caret.line;
+    const std::int32_t length = text.Length(line);
+    if (length <= 0) return false;
+    const std::int32_t at = std::clamp(caret.column, 0, length - 1);
+    auto cls = [&](std::int32_t i) { return ClassOf(text.At(Position{i, line}), bigWord); };
+    // The end of the run that starts at i.
+    auto runEnd = [&](std::int32_t i) {
+        const int k = cls(i);
+        while (i < length && cls(i) == k) ++i;
+        return i;
+    };
+    std::int32_t start = at;
+    while (start > 0 && cls(start - 1) == cls(at)) --start;
+    std::int32_t end = at;
+    const std::uint32_t n = std::max<std::uint32_t>(count, 1);
+    if (!around) {
+        end = runEnd(at);
+        for (std::uint32_t i = 1; i < n && end < length; ++i) end = runEnd(end);
+    } else {
+        bool trailing = false;
+        if (cls(at) == 0) {
+            // On blanks: the blanks and the word after them.
+            end = runEnd(at);
+            if (end < length) end = runEnd(end);
+        } else {
+            end = runEnd(at);
+            if (end < length && cls(end) == 0) {
+                end = runEnd(end);
+                trailing = true;
+            }
+        }
+        for (std::uint32_t i = 1; i < n && end < length; ++i) {
+            end = runEnd(end);
+            if (end < length && cls(end - 1) != 0 && cls(end) == 0) {
+                end = runEnd(end);
+                trailing = true;
+            } else if (end < length && cls(end) != 0) {
+                end = runEnd(end);
+            }
+        }
+        if (cls(at) != 0 && !trailing)
+            while (start > 0 && cls(start - 1) == 0) --start;
+    }
+    range = TextRange{Position{start, line}, Position{end, line}, false};
+    return true;
+}
+
+// --- quotes ---------------------------------------------------------------
+
+// i" a" i' a' i` a`: in the caret's line. Quotes pair up from the line's
+// start (the first with the second, the third with the fourth, ...); a quote
+// after a backslash is no quote. The pair around the caret is taken, else the
+// first pair after it. a takes the blanks after the closing quote, or, when
+// there are none, those before the opening one; a count of 2 or more with i
+// takes the quotes without the blanks.
+bool FindQuoted(ObjectText& text, const Position& caret, bool around, char16_t quote, std::uint32_t count,
+                TextRange& range) {
+    const std::int32_t line = caret.line;
+    const std::int32_t length = text.Length(line);
+    if (length <= 0) return false;
+    std::vector<std::int32_t> quotes;
+    bool escaped = false;
+    for (std::int32_t i = 0; i < length; ++i) {
+        const char16_t c = text.At(Position{i, line});
+        if (escaped) {
+            escaped = false;
+        } else if (c == u'\\') {
+            escaped = true;
+        } else if (c == quote) {
+            quotes.push_back(i);
+        }
+    }
+    std::int32_t open = -1, close = -1;
+    for (std::size_t i = 0; i + 1 < quotes.size(); i += 2) {
+        if (quotes[i + 1] < caret.column) continue;
+        open = quotes[i];
+        close = quotes[i + 1];
+        break;
+    }
+    if (open < 0) return false;
+    std::int32_t start = open + 1, end = close;
+    if (around || count >= 2) {
+        start = open;
+        end = close + 1;
+    }
+    if (around) {
+        std::int32_t after = end;
+        while (after < length && IsSpace(text.At(Position{after, line}))) ++after;
+        if (after > end) {
+            end = after;
+        } else {
+            while (start > 0 && IsSpace(text.At(Position{start - 1, line}))) --start;
+        }
+    }
+    range = TextRange{Position{start, line}, Position{end, line}, false};
+    return true;
+}
+
+// --- brackets ---------------------------------------------------------------
+
+// Walks from p (inclusive) back to the open bracket that no close bracket
+// between it and p answers, or on to the close bracket that answers an open
+// one before p.
+bool UnmatchedBracket(ObjectText& text, Position p, bool forward, char16_t open, char16_t close,
+                      Position& found) {
+    const char16_t wanted = forward ? close : open;
+    const char16_t other = forward ? open : close;
+    std::uint64_t depth = 0;
+    for (;;) {
+        const char16_t c = text.At(p);
+        if (c == other) {
+            ++depth;
+        } else if (c == wanted) {
+            if (depth == 0) {
+                found = p;
+                return true;
+            }
+            --depth;
+        }
+        if (!(forward ? text.Next(p) : text.Prev(p))) return false;
+    }
+}
+bool OpenBefore(ObjectText& text, Position p, char16_t open, char16_t close, Position& found) {
+    return UnmatchedBracket(text, p, false, open, close, found);
+}
+bool CloseAfter(ObjectText& text, Position p, char16_t open, char16_t close, Position& found) {
+    return UnmatchedBracket(text, p, true, open, close, found);
+}
+
+// i( a( and the other pairs: the count-th pair that encloses the caret (a
+// caret on a bracket is inside its pair). a takes the brackets; i what is
+// between them, and when the open bracket ends its line and the close one
+// has only blanks before it on its own, the lines in between, whole.
+bool FindBracketed(ObjectText& text, const Position& caret, bool around, char16_t open, char16_t close,
+                   std::uint32_t count, TextRange& range) {
+    if (text.Length(caret.line) < 0) return false;
+    Position at = caret;
+    at.column = std::clamp(at.column, 0, text.Length(caret.line));
+    Position o{0, 0}, c{0, 0};
+    const char16_t here = text.At(at);
+    if (here == close) {
+        c = at;
+        Position before = at;
+        if (!text.Prev(before) || !OpenBefore(text, before, open, close, o)) return false;
+    } else {
+        if (!OpenBefore(text, at, open, close, o)) return false;
+        Position after = at;
+        if (o == at && !text.Next(after)) return false;
+        if (!CloseAfter(text, after, open, close, c)) return false;
+    }
+    for (std::uint32_t level = 1; level < count; ++level) {
+        Position before = o, after = c;
+        if (!text.Prev(before) || !text.Next(after)) return false;
+        if (!OpenBefore(text, before, open, close, o) || !CloseAfter(text, after, open, close, c)) return false;
+    }
+    if (around) {
+        Position end = c;
+        ++end.column;
+        range = TextRange{o, end, false};
+        return true;
+    }
+    Position start = o;
+    ++start.column;
+    Position end = c;
+    bool openEndsLine = start.column == text.Length(o.line) && o.line < c.line;
+    bool closeStartsLine = c.line > o.line;
+    for (std::int32_t i = 0; closeStartsLine && i < c.column; ++i)
+        if (!IsSpace(text.At(Position{i, c.line}))) closeStartsLine = false;
+    if (openEndsLine) start = Position{0, o.line + 1};
+    if (closeStartsLine) end = Position{0, c.line};
+    if (Before(end, start)) end = start;
+    range = TextRange{start, end, openEndsLine && closeStartsLine && Before(start, end)};
+    return true;
+}
+
+// --- paragraphs ---------------------------------------------------------------
+
+// ip, ap: whole lines. A paragraph is a run of lines that are not blank; a
+// run of blank lines counts as one for ip. ap takes the blank lines after
+// the paragraph (or, when there are none, those before it); on blank lines it
+// takes them and the paragraph after them.
+bool FindParagraph(ObjectText& text, const Position& caret, bool around, std::uint32_t count, TextRange& range) {
+    if (text.Length(caret.line) < 0) return false;
+    auto exists = [&](std::int32_t l) { return l >= 0 && text.Length(l) >= 0; };
+    auto runEnd = [&](std::int32_t l) { // last line of the run that holds l
+        const bool blank = text.IsBlankLine(l);
+        while (exists(l + 1) && text.IsBlankLine(l + 1) == blank) ++l;
+        return l;
+    };
+    const bool blank = text.IsBlankLine(caret.line);
+    std::int32_t first = caret.line;
+    while (exists(first - 1) && text.IsBlankLine(first - 1) == blank) --first;
+    std::int32_t last = runEnd(caret.line);
+    const std::uint32_t n = std::max<std::uint32_t>(count, 1);
+    if (!around) {
+        for (std::uint32_t i = 1; i < n && exists(last + 1); ++i) last = runEnd(last + 1);
+    } else {
+        bool trailingBlanks = false;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (i > 0) {
+                if (!exists(last + 1)) break;
+                last = runEnd(last + 1);
+            }
+            if (exists(last + 1)) {
+                // The run after: blank lines after a paragraph, or the
+                // paragraph after blank lines.
+                trailingBlanks = !text.IsBlankLine(last);
+                last = runEnd(last + 1);
+            }
+        }
+        if (!blank && !trailingBlanks)
+            while (exists(first - 1) && text.IsBlankLine(first - 1)) --first;
+    }
+    Position end{0, last + 1};
+    if (!exists(last + 1)) end = Position{text.Length(last), last};
+    range = TextRange{Position{0, first}, end, true};
+    return true;
+}
+
+// --- sentences --------------------------------------------------------------
+
+bool IsCloser(char16_t c) { return c == u')' || c == u']' || c == u'"' || c == u'\''; }
+bool IsTerminator(char16_t c) { return c == u'.' || c == u'!' || c == u'?'; }
+
+// Whether p is on an empty line, where sentences stop (a paragraph's edge).
+bool AtParagraphEdge(ObjectText& text, const Position& p) { return text.Length(p.line) == 0; }
+
+// Whether the text ends a sentence just before the blank at p: a '.', '!' or
+// '?', perhaps followed by closing brackets and quotes.
+bool EndsSentenceBefore(ObjectText& text, Position p) {
+    if (!text.Prev(p)) return false;
+    while (IsCloser(text.At(p)))
+        if (!text.Prev(p)) return false;
+    return IsTerminator(text.At(p));
+}
+
+// The start of the sentence that holds p (a non-blank).
+Position SentenceStart(ObjectText& text, Position p) {
+    for (;;) {
+        Position q = p;
+        if (!text.Prev(q) || AtParagraphEdge(text, q)) return p;
+        if (!IsBlank(text.At(q))) {
+            p = q;
+            continue;
+        }
+        // A run of blanks: the sentence starts after it when a sentence ends
+        // before it.
+        Position blankStart = q;
+        for (;;) {
+            Position r = blankStart;
+            if (!text.Prev(r) || AtParagraphEdge(text, r) || !IsBlank(text.At(r))) break;
+            blankStart = r;
+        }
+        Position r = blankStart;
+        if (!text.Prev(r) || AtParagraphEdge(text, r) || EndsSentenceBefore(text, blankStart)) return p;
+        p = r;
+    }
+}
+
+// The end (exclusive) of the sentence that holds p (a non-blank).
+Position SentenceEnd(ObjectText& text, Position p) {
+    for (;;) {
+        if (IsTerminator(text.At(p))) {
+            Position s = p;
+            bool more = text.Next(s);
+            while (more && IsCloser(text.At(s))) more = text.Next(s);
+            if (!more || IsBlank(text.At(s)) || text.At(s) == 0) return s;
+        }
+        Position n = p;
+        if (!text.Next(n) || AtParagraphEdge(text, n)) {
+            ++p.column;
+            return p;
+        }
+        if (text.At(n) == u'\n' || text.At(n) == 0) {
+            // The line ends; the sentence goes on on the next line unless a
+            // paragraph edge comes first.
+            Position after = n;
+            if (!text.Next(after) || AtParagraphEdge(text, after)) return n;
+        }
+        p = n;
+    }
+}
+
+// is, as: a sentence ends at '.', '!' or '?' (closing brackets and quotes
+// may follow) before a blank or a line's end; an empty line ends one too.
+// The blanks between sentences count as one for is. as takes the blanks
+// after the sentence in its line, or, when there are none, those before it;
+// on blanks it takes them and the sentence after.
+bool FindSentence(ObjectText& text, const Position& caret, bool around, std::uint32_t count, TextRange& range) {
+    const std::int32_t length = text.Length(caret.line);
+    if (length <= 0) return false;
+    const std::int32_t line = caret.line;
+    Position at{std::clamp(caret.column, 0, length - 1), line};
+    // The first non-blank from p on, within the paragraph.
+    auto nextNonBlank = [&](Position p, Position& found) {
+        for (;;) {
+            if (!IsBlank(text.At(p)) && text.At(p) != 0) {
+                found = p;
+                return true;
+            }
+            if (!text.Next(p) || AtParagraphEdge(text, p)) return false;
+        }
+    };
+    Position start = at, end = at;
+    const bool onBlank = IsSpace(text.At(at));
+    if (onBlank) {
+        // The blanks between two sentences, in the caret's line.
+        while (start.column > 0 && IsSpace(text.At(Position{start.column - 1, line}))) --start.column;
+        while (end.column < length && IsSpace(text.At(end))) ++end.column;
+        if (around && end.column < length) end = SentenceEnd(text, end);
+    } else {
+        start = SentenceStart(text, at);
+        end = SentenceEnd(text, at);
+    }
+    const std::uint32_t n = std::max<std::uint32_t>(count, 1);
+    for (std::uint32_t i = 1; i < n; ++i) {
+        Position next{0, 0};
+        if (!nextNonBlank(end, next)) break;
+        end = SentenceEnd(text, next);
+    }
+    if (around && !onBlank) {
+        Position after = end;
+        while (after.line == end.line && IsSpace(text.At(after))) ++after.column;
+        if (after.column > end.column) {
+            end = after;
+        } else {
+            while (start.column > 0 && IsSpace(text.At(Position{start.column - 1, start.line}))) --start.column;
+        }
+    }
+    range = TextRange{start, end, false};
+    return true;
+}
+
+// --- tags -------------------------------------------------------------------
+
+struct Tag {
+    Position start; // its '<'
+    Position end;   // after its '>'
+    std::u16string name;
+    bool closing = false;
+    bool selfClosing = false;
+};
+
+bool IsNameChar(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+           c == u'_' || c == u':' || c == u'.' || c > 0x7F;
+}
+
+// Reads the tag that starts at p ('<'): <name ...>, </name>, <name .../>.
+// Comments, declarations and processing instructions are no tags. A tag
+// reads at most kMaxTagUnits units, so a lone '<' does not read the document.
+bool ReadTag(ObjectText& text, Position p, Tag& tag) {
+    constexpr int kMaxTagUnits = 4096;
+    tag = Tag{};
+    tag.start = p;
+    if (text.At(p) != u'<' || !text.Next(p)) return false;
+    if (text.At(p) == u'/') {
+        tag.closing = true;
+        if (!text.Next(p)) return false;
+    }
+    while (IsNameChar(text.At(p))) {
+        tag.name.push_back(text.At(p));
+        if (!text.Next(p)) return false;
+    }
+    const char16_t first = tag.name.empty() ? u'\0' : tag.name[0];
+    if (!((first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z') || first == u'_' || first > 0x7F))
+        return false;
+    char16_t quote = 0;
+    char16_t previous = 0;
+    for (int read = 0; read < kMaxTagUnits; ++read) {
+        const char16_t c = text.At(p);
+        if (c == 0) return false;
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'<') {
+            return false;
+        } else if (c == u'>') {
+            tag.selfClosing = previous == u'/';
+            if (!text.Next(p)) p.column++;
+            tag.end = p;
+            return true;
+        }
+        previous = c;
+        if (!text.Next(p)) return false;
+    }
+    return false;
+}
+
+// The tag before p (its '<' before p), walking back; false at the start.
+bool TagBefore(ObjectText& text, Position& p, Tag& tag) {
+    while (text.Prev(p))
+        if (text.At(p) == u'<' && ReadTag(text, p, tag)) return true;
+    return false;
+}
+
+// The close tag of `name` after p that answers an open one before p.
+bool CloseTagAfter(ObjectText& text, Position p, const std::u16string& name, Tag& found) {
+    std::uint64_t depth = 0;
+    for (;;) {
+        Tag tag;
+        if (text.At(p) == u'<' && ReadTag(text, p, tag) && tag.name == name && !tag.selfClosing) {
+            if (!tag.closing) {
+                ++depth;
+            } else if (depth == 0) {
+                found = tag;
+                return true;
+            } else {
+                --depth;
+            }
+        }
+        if (!text.Next(p)) return false;
+    }
+}
+
+// The element that encloses the range [from, to): its open tag before `from`
+// (an open tag whose own close tag lies before `from` encloses nothing) and
+// the close tag after `to` that answers it. Elements with no close tag (a
+// <br>, a lone <p>) are passed over.
+bool EnclosingElement(ObjectText& text, Position from, Position to, Tag& open, Tag& close) {
+    constexpr int kMaxCandidates = 64;
+    std::vector<std::u16string> closed; // close tags met walking back
+    Position p = from;
+    int candidates = 0;
+    Tag tag;
+    while (TagBefore(text, p, tag)) {
+        if (tag.selfClosing) continue;
+        if (tag.closing) {
+            closed.push_back(tag.name);
+            continue;
+        }
+        if (!closed.empty() && closed.back() == tag.name) {
+            closed.pop_back();
+            continue;
+        }
+        if (++candidates > kMaxCandidates) return false;
+        if (CloseTagAfter(text, to, tag.name, close)) {
+            open = tag;
+            return true;
+        }
+    }
+    return false;
+}
+
+// it, at: the count-th element that encloses the caret (a caret inside a tag
+// belongs to that tag's element). at takes the tags; it what is between them.
+bool FindTagged(ObjectText& text, const Position& caret, bool around, std::uint32_t count, TextRange& range) {
+    if (text.Length(caret.line) < 0) return false;
+    Tag open, close, here;
+    Position p = caret;
+    ++p.column;
+    const bool inTag = TagBefore(text, p, here) && Before(caret, here.end) && !here.selfClosing;
+    if (inTag && !here.closing) {
+        if (!CloseTagAfter(text, here.end, here.name, close)) return false;
+        open = here;
+    } else if (inTag) {
+        // The open tag that this close tag answers.
+        if (!EnclosingElement(text, here.start, here.start, open, close)) return false;
+    } else if (!EnclosingElement(text, caret, caret, open, close)) {
+        return false;
+    }
+    for (std::uint32_t level = 1; level < count; ++level)
+        if (!EnclosingElement(text, open.start, close.end, open, close)) return false;
+    range = around ? TextRange{open.start, close.end, false} : TextRange{open.end, close.start, false};
+    return true;
+}
+
+struct BracketPair {
+    KeyCode key;
+    char16_t open;
+    char16_t close;
+};
+constexpr BracketPair kBrackets[] = {
+    {u'(', u'(', u')'}, {u')', u'(', u')'}, {u'b', u'(', u')'}, {u'[', u'[', u']'}, {u']', u'[', u']'},
+    {u'{', u'{', u'}'}, {u'}', u'{', u'}'}, {u'B', u'{', u'}'}, {u'<', u'<', u'>'}, {u'>', u'<', u'>'},
+};
+
+const BracketPair* BracketFor(KeyCode object) {
+    for (const BracketPair& b : kBrackets)
+        if (b.key == object) return &b;
+    return nullptr;
+}
+
+} // namespace
+
+bool IsTextObjectKey(KeyCode object) {
+    switch (object) {
+    case u'w':
+    case u'W':
+    case u's':
+    case u'p':
+    case u'"':
+    case u'\'':
+    case u'`':
+    case u't': return true;
+    default: return BracketFor(object) != nullptr;
+    }
+}
+
+bool FindTextObject(HostWindow hwnd, const Position& caret, bool around, KeyCode object, std::uint32_t count,
+                    TextRange& range) {
+    ObjectText text(hwnd);
+    const std::uint32_t n = std::max<std::uint32_t>(count, 1);
+    if (const BracketPair* b = BracketFor(object)) return FindBracketed(text, caret, around, b->open, b->close, n, range);
+    switch (object) {
+    case u'w': return FindWord(text, caret, around, false, n, range);
+    case u'W': return FindWord(text, caret, around, true, n, range);
+    case u'"':
+    case u'\'':
+    case u'`': return FindQuoted(text, caret, around, static_cast<char16_t>(object), n, range);
+    case u'p': return FindParagraph(text, caret, around, n, range);
+    case u's': return FindSentence(text, caret, around, n, range);
+    case u't': return FindTagged(text, caret, around, n, range);
+    default: return false;
+    }
+}
+
+} // namespace zandrel

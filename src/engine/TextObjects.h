@@ -1,0 +1,37 @@
+// Text objects: the range an operator takes after i ("inner") or a ("a",
+// with the white space or the delimiters around it): words, sentences,
+// paragraphs, bracket pairs, quoted strings and XML/HTML elements around the
+// caret. Finding one only reads the document; the operator selects it.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/HostPort.h"
+#include "engine/KeyCodes.h"
+#include "engine/Primitives.h"
+
+namespace zandrel {
+
+// A found object: from `start` up to, not including, `end` (text positions).
+// `wholeLines` marks a range of whole lines (ip, ap, and an inner bracket
+// block whose brackets stand on lines of their own).
+struct TextRange {
+    Position start{0, 0};
+    Position end{0, 0};
+    bool wholeLines = false;
+    bool empty() const { return start == end; }
+};
+
+// Whether `object` is a key that names a text object after i or a.
+bool IsTextObjectKey(KeyCode object);
+
+// Finds the object `object` (w, W, s, p, a bracket or b/B, a quote, t) around
+// the caret, the count-th enclosing one for brackets and tags, count words,
+// sentences or paragraphs for the others. `around` is a; otherwise i. False
+// when there is none (an unbalanced bracket, a lone quote, a count beyond the
+// nesting, an empty line for a word): nothing is to change then. Each line
+// is read from the host at most once.
+bool FindTextObject(HostWindow hwnd, const Position& caret, bool around, KeyCode object, std::uint32_t count,
+                    TextRange& range);
+
+} // namespace zandrel
