@@ -7,7 +7,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/Workloads.h"
-#include "findbar/HistoryValue.h"
+#include "history/HistoryValue.h"
 
 namespace zandrel::bench {
 namespace {
@@ -28,8 +28,8 @@ struct HistoryList {
     std::uint64_t Round() {
         for (int i = 0; i < 1000; ++i) {
             const std::u16string text = items.back();
-            Check(findbar::PutOnTop(items, text) == 31, "the oldest item was not found");
-            const std::vector<std::uint8_t> value = findbar::EncodeHistory(items);
+            Check(history::PutOnTop(items, text) == 31, "the oldest item was not found");
+            const std::vector<std::uint8_t> value = history::EncodeHistory(items);
             bytes += value.size();
             benchmark::DoNotOptimize(value.data());
         }

@@ -2,14 +2,18 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# The portable pieces of the command line and the find bar (ex tokenizer and
-# command table, history value codec, find flags); the DLL compiles the same
-# files with the rest of src/cmdline and src/findbar.
+# The portable pieces of the bar's components (ex tokenizer and command table,
+# settings store, find options and search steps, history lists and their
+# value codec); the DLL compiles the same files with the components' Win32
+# parts.
 add_library(zandrel_bar_core STATIC
   ${CMAKE_SOURCE_DIR}/src/cmdline/ExCommands.cpp
   ${CMAKE_SOURCE_DIR}/src/cmdline/MapCommands.cpp
+  ${CMAKE_SOURCE_DIR}/src/settings/ProfileStore.cpp
   ${CMAKE_SOURCE_DIR}/src/findbar/FindFlags.cpp
-  ${CMAKE_SOURCE_DIR}/src/findbar/HistoryValue.cpp)
+  ${CMAKE_SOURCE_DIR}/src/findbar/Search.cpp
+  ${CMAKE_SOURCE_DIR}/src/history/HistoryList.cpp
+  ${CMAKE_SOURCE_DIR}/src/history/HistoryValue.cpp)
 target_link_libraries(zandrel_bar_core PUBLIC zandrel_engine)
 
 file(GLOB NATIVE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)

@@ -8,7 +8,9 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WIN
 file(GLOB SHELL_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/shell/*.cpp
   ${CMAKE_SOURCE_DIR}/src/cmdline/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/findbar/*.cpp)
+  ${CMAKE_SOURCE_DIR}/src/findbar/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/history/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/settings/*.cpp)
 add_library(Zandrel SHARED ${SHELL_SOURCES}
   ${CMAKE_SOURCE_DIR}/src/resources/Zandrel.rc
   ${CMAKE_SOURCE_DIR}/src/resources/Zandrel.def)

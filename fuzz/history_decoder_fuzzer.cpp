@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "findbar/HistoryValue.h"
+#include "history/HistoryValue.h"
 
-using namespace zandrel::findbar;
+using namespace zandrel::history;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const DecodedHistory d = DecodeHistory(data, size);

@@ -19,7 +19,7 @@ flags=(-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 
 # Each target and the sources it needs beside its own file.
 declare -A sources=(
-  [history_decoder_fuzzer]="src/findbar/HistoryValue.cpp"
+  [history_decoder_fuzzer]="src/history/HistoryValue.cpp"
   [register_decoder_fuzzer]="src/engine/RegisterValue.cpp"
   [engine_keys_fuzzer]="$(cd "$root" && echo src/engine/*.cpp hostsim/model/*.cpp)"
   [ex_tokenizer_fuzzer]="src/cmdline/ExCommands.cpp $(cd "$root" && echo src/engine/*.cpp hostsim/model/*.cpp)"

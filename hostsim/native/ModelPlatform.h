@@ -25,6 +25,7 @@ public:
     MemoryClipboard* clipboard = nullptr;
     bool clipboardOpen = false;
     int opens = 0;
+    bool readRunsOutOfMemory = false; // fault: reading the clipboard's text throws
 
     std::uint16_t KeyForCharacter(char16_t ch) override {
         if (const auto it = layout.find(ch); it != layout.end()) return it->second;
@@ -37,6 +38,7 @@ public:
         return true;
     }
     bool GetClipboardUnicodeText(std::u16string& text) override {
+        if (readRunsOutOfMemory && clipboardOpen) throw std::bad_alloc();
         return clipboardOpen && clipboard && clipboard->GetText(text);
     }
     void CloseClipboard() override { clipboardOpen = false; }

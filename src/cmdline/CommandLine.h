@@ -1,26 +1,62 @@
-// The command-line box and the ex commands it runs.
+// The command line: the command-line box with its history list, and the ex
+// commands it runs (cmdline/ExCommands.h). The frame owns one and hands it
+// the box when the bar's windows are made; it reaches the host only through
+// the frame's port. Win32.
 #pragma once
 
-#include "cmdline/ExCommands.h"
+#include <windows.h>
 
-namespace zandrel::shell {
-class CMyFrame;
-}
+#include <functional>
+#include <string>
+
+#include "cmdline/ExCommands.h"
+#include "history/ComboBox.h"
+#include "history/HistoryList.h"
 
 namespace zandrel::cmdline {
 
-// Records the text of the frame's command-line box in its history, then
-// runs it as an ex command.
-void RunCommandLine(shell::CMyFrame& frame);
+class CommandLine {
+public:
+    // `owner` is the host main window (the owner of a '!' command's window);
+    // `section` the plug-in section the history is kept in (empty: none).
+    CommandLine(HostPort& port, HWND owner, const std::u16string& section);
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
 
-// Runs a command text as the command line does once it is recorded: the
-// key input's commands, else the ex command table. The host may close the
-// frame's window meanwhile (:q), so the caller touches nothing of the frame
-// afterwards unless its port is still open.
-void RunExText(shell::CMyFrame& frame, const std::u16string& command);
+    // The box exists; LoadHistory fills it from the "CommandLine" history.
+    void Attach(HWND box) { box_ = history::ComboBox(box); }
+    void LoadHistory();
+    // The bar's windows are gone.
+    void Detach() { box_ = history::ComboBox(); }
 
-// Replaces what starts the command processor for '!' commands (by default
-// ShellExecuteW on the system's cmd.exe) and returns the one it replaced.
-ShellStarter SetShellStarter(ShellStarter starter);
+    // The window is the box or its edit field.
+    bool Holds(HWND window) const { return box_.Holds(window); }
+
+    // Records the box's text in its history, then runs it as an ex command.
+    // The host may close the frame's window while it carries a command out;
+    // nothing of the frame is used after that.
+    void Run();
+    // Runs a command text as Run does once it is recorded: the key input's
+    // commands (mappings, let mapleader, set timeoutlen, source), else the
+    // ex command table. Also what a mapping's ':' runs.
+    void RunText(const std::u16string& text);
+
+    // Where the key input's commands show their errors and reports (the
+    // frame's status line).
+    using MessageSink = std::function<void(const std::u16string& text)>;
+    void SetMessageSink(MessageSink sink) { showMessage_ = std::move(sink); }
+
+private:
+    // The key input's commands: true when the text was one of them. A
+    // listing is shown in a message box (the host has no output window, and
+    // the status line holds one line); errors go to the message sink.
+    bool RunKeyInputCommand(const std::u16string& text);
+
+    HostPort& port_;
+    HWND owner_;
+    history::ComboBox box_;
+    history::HistoryList history_;
+    MessageSink showMessage_;
+};
 
 } // namespace zandrel::cmdline

@@ -165,8 +165,6 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
     } else if (after && !IsCaretAtLineEnd(hw)) {
         MoveCaretBy(hw, 1, 0, false, kTextPosition);
     }
-    Platform* platform = CurrentPlatform();
-    if (!platform || !platform->OpenClipboard()) return;
     std::u16string text;
     if (!ReadClipboardText(text) || text.empty()) return;
 

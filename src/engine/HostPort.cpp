@@ -5,13 +5,116 @@
 
 namespace zandrel {
 
+using namespace host;
+
 std::intptr_t HostPort::Send(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
     if (closed_) return 0;
     NoteHostMessage(msg, wParam);
     return Deliver(msg, wParam, lParam);
 }
 
-void HostPort::ExecuteCommand(std::uint32_t command) { Send(host::HM_EXEC_COMMAND, command, 0); }
+void HostPort::ExecuteCommand(std::uint32_t command) { Send(HM_EXEC_COMMAND, command, 0); }
+
+namespace {
+template <typename T>
+std::intptr_t Pointer(T* p) {
+    return reinterpret_cast<std::intptr_t>(p);
+}
+} // namespace
+
+bool HostPort::CommandToggled(std::uint32_t command) {
+    std::int32_t state = 0;
+    Send(HM_QUERY_STATUS, command, Pointer(&state));
+    return state == 1;
+}
+
+std::int32_t HostPort::LineCount(std::uint32_t kind) {
+    return static_cast<std::int32_t>(Send(HM_GET_LINES, kind, 0));
+}
+
+Position HostPort::Caret(std::uint32_t kind) {
+    Position p{0, 0};
+    Send(HM_GET_CARET_POS, kind, Pointer(&p));
+    return p;
+}
+
+Position HostPort::PageSize() {
+    Position p{0, 0};
+    Send(HM_GET_PAGE_SIZE, 0, Pointer(&p));
+    return p;
+}
+
+Position HostPort::ScrollPosition() {
+    Position p{0, 0};
+    Send(HM_GET_SCROLL_POS, 0, Pointer(&p));
+    return p;
+}
+
+void HostPort::SetCaret(const Position& p, std::uint32_t kind, bool extend) {
+    Position copy = p;
+    Send(HM_SET_CARET_POS, kind + (extend ? kExtendFlag : 0), Pointer(&copy));
+}
+
+void HostPort::SetScrollPosition(const Position& p) {
+    Position copy = p;
+    Send(HM_SET_SCROLL_POS, 0, Pointer(&copy));
+}
+
+Position HostPort::SelectionStart() {
+    Position p{0, 0};
+    Send(HM_GET_SEL_START, kTextPosition, Pointer(&p));
+    return p;
+}
+
+Position HostPort::SelectionEnd() {
+    Position p{0, 0};
+    Send(HM_GET_SEL_END, kTextPosition, Pointer(&p));
+    return p;
+}
+
+void HostPort::AfterExtend() { Send(HM_AFTER_EXTEND, 1, 0); }
+
+std::uint32_t HostPort::SelectedText(char16_t* buffer, std::uint32_t units) {
+    return static_cast<std::uint32_t>(Send(HM_GET_SEL_TEXT, buffer ? units : 0, Pointer(buffer)));
+}
+
+std::uint32_t HostPort::Line(const LineRequest& request, char16_t* buffer) {
+    return static_cast<std::uint32_t>(
+        Send(HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), Pointer(buffer)));
+}
+
+void HostPort::InsertText(const char16_t* text) { Send(HM_INSERT_TEXT, 16, Pointer(text)); }
+
+void HostPort::Find(std::uint32_t flags, const char16_t* pattern) { Send(HM_FIND, flags, Pointer(pattern)); }
+
+void HostPort::SetStatus(const char16_t* text) { Send(HM_SET_STATUS, 0, Pointer(text)); }
+
+void HostPort::ForceQuit() { Send(HM_FORCE_QUIT, 0, 0); }
+
+void HostPort::OpenFile(const char16_t* name) { Send(HM_OPEN_FILE, 0, Pointer(name)); }
+
+void HostPort::SaveFileAs(const char16_t* name) { Send(HM_SAVE_FILE_AS, 1, Pointer(name)); }
+
+void HostPort::ShowHelp(const char16_t* topic) { Send(HM_HELP, 0, Pointer(topic)); }
+
+std::uint32_t HostPort::Version() { return static_cast<std::uint32_t>(Send(HM_GET_VERSION, 0, 0)); }
+
+bool HostPort::ReadProfile(ProfileRequest& request) {
+    // A closed port answers 0, which would read as success.
+    if (closed()) return false;
+    return Send(HM_PROFILE_READ, 0, Pointer(&request)) == 0;
+}
+
+void HostPort::WriteProfile(const ProfileRequest& request) { Send(HM_PROFILE_WRITE, 0, Pointer(&request)); }
+
+std::uint32_t HostPort::OpenBar(CustomBarRecord& record) {
+    return static_cast<std::uint32_t>(Send(HM_BAR_OPEN, 0, Pointer(&record)));
+}
+
+void HostPort::CloseBar(std::uint32_t barId) { Send(HM_BAR_CLOSE, barId, 0); }
+
+void HostPort::ShowBar(std::uint32_t barId, bool shown) { Send(HM_BAR_SHOW, barId, shown ? 1 : 0); }
+
 
 bool HostPort::ExecuteClosingCommand(std::uint32_t command) {
     ExecuteCommand(command);

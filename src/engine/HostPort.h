@@ -13,8 +13,12 @@
 
 #include <cstdint>
 
+#include "host/HostMessages.h"
+
 namespace zandrel {
 
+// One member per host message the plug-in uses, each with its contract;
+// every member sends through Send.
 class HostPort {
 public:
     virtual ~HostPort() = default;
@@ -23,7 +27,7 @@ public:
     // the port is closed, sends nothing and returns 0.
     std::intptr_t Send(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
 
-    // Executes host command `command` (HM_EXEC_COMMAND); the result is not used.
+    // HM_EXEC_COMMAND: executes host command `command`; the result is not used.
     void ExecuteCommand(std::uint32_t command);
 
     // Executes a host command that may make the host close the frame's
@@ -32,6 +36,66 @@ public:
     // nothing of the frame or its engine beyond returning.
     bool ExecuteClosingCommand(std::uint32_t command);
 
+    // --- the document and its view ---
+    // HM_QUERY_STATUS: whether host command `command`'s toggle is on (the host answers 1).
+    bool CommandToggled(std::uint32_t command);
+    // HM_GET_LINES: the document's line count in the kind's layout.
+    std::int32_t LineCount(std::uint32_t kind);
+    // HM_GET_CARET_POS: the caret, in the kind's layout.
+    host::Position Caret(std::uint32_t kind);
+    // HM_GET_PAGE_SIZE: the view's size; its line is the number of lines in the view.
+    host::Position PageSize();
+    // HM_GET_SCROLL_POS: the view's scroll position; its line is the first visible line.
+    host::Position ScrollPosition();
+    // HM_SET_CARET_POS: moves the caret to `p` in the kind's layout; with
+    // `extend` the selection's anchor stays where it is.
+    void SetCaret(const host::Position& p, std::uint32_t kind, bool extend);
+    // HM_SET_SCROLL_POS: scrolls the view so that `p` is its top left.
+    void SetScrollPosition(const host::Position& p);
+    // HM_GET_SEL_START, HM_GET_SEL_END: the selection's start and end as text
+    // positions (both the caret when nothing is selected).
+    host::Position SelectionStart();
+    host::Position SelectionEnd();
+    // HM_AFTER_EXTEND: tells the host that a move with extend is complete.
+    void AfterExtend();
+    // HM_GET_SEL_TEXT: copies the selection into `buffer` (`units` long, null
+    // to ask the size); returns its units with the terminating zero.
+    std::uint32_t SelectedText(char16_t* buffer, std::uint32_t units);
+    // HM_GET_LINE: copies the requested line into `buffer` (null to ask the
+    // size); returns its units with the terminating zero, 0 for no such line.
+    std::uint32_t Line(const host::LineRequest& request, char16_t* buffer);
+    // HM_INSERT_TEXT: inserts the zero-terminated text at the caret, over the selection.
+    void InsertText(const char16_t* text);
+    // HM_FIND: searches for `pattern` with the find flags; the host selects the match.
+    void Find(std::uint32_t flags, const char16_t* pattern);
+    // HM_SET_STATUS: shows the zero-terminated text in the host's status bar.
+    void SetStatus(const char16_t* text);
+
+    // --- commands and files ---
+    // HM_FORCE_QUIT: the next close discards the document's changes.
+    void ForceQuit();
+    // HM_OPEN_FILE: opens the named file.
+    void OpenFile(const char16_t* name);
+    // HM_SAVE_FILE_AS: saves the document under the given name.
+    void SaveFileAs(const char16_t* name);
+    // HM_HELP: opens the host's help at the topic path.
+    void ShowHelp(const char16_t* topic);
+
+    // --- the host, its profile and the docked bar ---
+    // HM_GET_VERSION: the host's version times 1000.
+    std::uint32_t Version();
+    // HM_PROFILE_READ: fills the request's value; false when the host has none.
+    bool ReadProfile(host::ProfileRequest& request);
+    // HM_PROFILE_WRITE: stores (or erases) the request's value.
+    void WriteProfile(const host::ProfileRequest& request);
+    // HM_BAR_OPEN: opens the custom bar the record describes; its id, 0 when refused.
+    std::uint32_t OpenBar(host::CustomBarRecord& record);
+    // HM_BAR_CLOSE: closes the custom bar.
+    void CloseBar(std::uint32_t barId);
+    // HM_BAR_SHOW: shows or hides the custom bar.
+    void ShowBar(std::uint32_t barId, bool shown);
+
+    // --- the frame's lifetime ---
     // The frame's window has closed: nothing more is sent.
     void Close() { closed_ = true; }
     bool closed() const { return closed_; }

@@ -22,6 +22,27 @@ public:
     virtual void CloseClipboard() = 0;
 };
 
+// The clipboard opened for the length of a scope, and closed on every path
+// out of it (the read may run out of memory on a huge clipboard). The
+// platform's OpenClipboard retries a few times itself: another program may
+// hold the clipboard for a moment.
+class ClipboardOpening {
+public:
+    explicit ClipboardOpening(Platform* platform)
+        : platform_(platform && platform->OpenClipboard() ? platform : nullptr) {}
+    ~ClipboardOpening() {
+        if (platform_) platform_->CloseClipboard();
+    }
+    ClipboardOpening(const ClipboardOpening&) = delete;
+    ClipboardOpening& operator=(const ClipboardOpening&) = delete;
+    bool opened() const { return platform_ != nullptr; }
+    // The clipboard's Unicode text; false when it is not open or holds none.
+    bool ReadText(std::u16string& text) { return platform_ && platform_->GetClipboardUnicodeText(text); }
+
+private:
+    Platform* platform_;
+};
+
 // Installs the process-wide platform (not owned). With none installed no key
 // is typed by any key and the clipboard never opens.
 void SetPlatform(Platform* platform);

@@ -14,44 +14,21 @@ RememberedColumn& Remembered() {
     return remembered;
 }
 
-Position GetCaret(HostWindow hwnd, std::uint32_t kind) {
-    Position p{0, 0};
-    SendToHost(hwnd, HM_GET_CARET_POS, kind, &p);
-    return p;
-}
+// The primitives below that send one message are thin wrappers of the
+// port's members.
+Position GetCaret(HostWindow hwnd, std::uint32_t kind) { return hwnd->Caret(kind); }
 
-Position GetSelectionStart(HostWindow hwnd) {
-    Position p{0, 0};
-    SendToHost(hwnd, HM_GET_SEL_START, kTextPosition, &p);
-    return p;
-}
+Position GetSelectionStart(HostWindow hwnd) { return hwnd->SelectionStart(); }
 
-Position GetSelectionEnd(HostWindow hwnd) {
-    Position p{0, 0};
-    SendToHost(hwnd, HM_GET_SEL_END, kTextPosition, &p);
-    return p;
-}
+Position GetSelectionEnd(HostWindow hwnd) { return hwnd->SelectionEnd(); }
 
-std::int32_t GetLineCount(HostWindow hwnd, std::uint32_t kind) {
-    return static_cast<std::int32_t>(SendToHost(hwnd, HM_GET_LINES, kind, std::intptr_t{0}));
-}
+std::int32_t GetLineCount(HostWindow hwnd, std::uint32_t kind) { return hwnd->LineCount(kind); }
 
-Position GetScrollPosition(HostWindow hwnd) {
-    Position p{0, 0};
-    SendToHost(hwnd, HM_GET_SCROLL_POS, 0, &p);
-    return p;
-}
+Position GetScrollPosition(HostWindow hwnd) { return hwnd->ScrollPosition(); }
 
-Position GetPageSize(HostWindow hwnd) {
-    Position p{0, 0};
-    SendToHost(hwnd, HM_GET_PAGE_SIZE, 0, &p);
-    return p;
-}
+Position GetPageSize(HostWindow hwnd) { return hwnd->PageSize(); }
 
-void SetScrollPosition(HostWindow hwnd, const Position& p) {
-    Position copy = p;
-    SendToHost(hwnd, HM_SET_SCROLL_POS, 0, &copy);
-}
+void SetScrollPosition(HostWindow hwnd, const Position& p) { hwnd->SetScrollPosition(p); }
 
 std::int32_t GetLineLength(HostWindow hwnd, std::int32_t line) {
     LineRequest request{0, kLineTextOnly, static_cast<std::uint32_t>(line)};
@@ -61,8 +38,7 @@ std::int32_t GetLineLength(HostWindow hwnd, std::int32_t line) {
 }
 
 void SetCaret(HostWindow hwnd, const Position& p, std::uint32_t kind, bool extend) {
-    Position copy = p;
-    SendToHost(hwnd, HM_SET_CARET_POS, kind + (extend ? kExtendFlag : 0), &copy);
+    hwnd->SetCaret(p, kind, extend);
 }
 
 Position MoveCaretTo(HostWindow hwnd, std::int32_t column, std::int32_t line, bool extend) {
@@ -374,11 +350,8 @@ std::uint32_t CountTrailingLineFeeds(const std::u16string& text) {
 }
 
 bool ReadClipboardText(std::u16string& text) {
-    Platform* platform = CurrentPlatform();
-    if (!platform) return false;
-    const bool ok = platform->GetClipboardUnicodeText(text);
-    platform->CloseClipboard();
-    return ok;
+    ClipboardOpening clipboard(CurrentPlatform());
+    return clipboard.ReadText(text);
 }
 
 } // namespace zandrel

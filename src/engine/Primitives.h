@@ -110,7 +110,8 @@ std::uint32_t GetSelectedText(HostWindow hwnd, std::u16string& text);
 bool HasSelection(HostWindow hwnd);
 void InsertText(HostWindow hwnd, const std::u16string& text);
 std::uint32_t CountTrailingLineFeeds(const std::u16string& text);
-// The clipboard must already be open; closes it in every case.
+// The clipboard's Unicode text: opens the clipboard and closes it again on
+// every path; false when it cannot be opened or holds no text.
 bool ReadClipboardText(std::u16string& text);
 
 // --- lines read while one key is handled ---------------------------------

@@ -37,8 +37,10 @@ public:
         return l.buffer.data[static_cast<std::size_t>(p.column)];
     }
     // The position after p (a line's end is followed by the next line's
-    // start); false at the document's end.
+    // start); false at the document's end, and once the search has taken
+    // kMaxSteps steps, so that no document makes a search run on.
     bool Next(Position& p) {
+        if (++steps_ > kMaxSteps) return false;
         const std::int32_t length = Length(p.line);
         if (length < 0) return false;
         if (p.column < length) {
@@ -49,8 +51,10 @@ public:
         p = Position{0, p.line + 1};
         return true;
     }
-    // The position before p; false at the document's start.
+    // The position before p; false at the document's start (or past
+    // kMaxSteps steps).
     bool Prev(Position& p) {
+        if (++steps_ > kMaxSteps) return false;
         if (p.column > 0) {
             --p.column;
             return true;
@@ -78,6 +82,9 @@ private:
         bool hasBreak = false;
     };
     static constexpr std::size_t kMaxKeptUnits = std::size_t{1} << 23;
+    // Steps of one search at the most: a document of 64 million units walked
+    // over, well beyond what a search of a real text takes.
+    static constexpr std::uint64_t kMaxSteps = std::uint64_t{1} << 26;
 
     const Line& Get(std::int32_t line) {
         if (last_ && lastLine_ == line) return *last_;
@@ -111,6 +118,7 @@ private:
     std::size_t keptUnits_ = 0;
     const Line* last_ = nullptr;
     std::int32_t lastLine_ = 0;
+    std::uint64_t steps_ = 0;
 };
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
@@ -606,54 +614,68 @@ bool FindTagged(ObjectText& text, const Position& caret, bool around, std::uint3
     return true;
 }
 
-struct BracketPair {
+// --- the table -------------------------------------------------------------
+
+struct ObjectRow;
+using ObjectFinder = bool (*)(ObjectText& text, const ObjectRow& row, const Position& caret, bool around,
+                              std::uint32_t count, TextRange& range);
+
+// One row of the text-object table: the key after i or a, its finder, and
+// what the finder reads (the delimiters of brackets and quotes, big words).
+struct ObjectRow {
     KeyCode key;
+    ObjectFinder find;
     char16_t open;
     char16_t close;
-};
-constexpr BracketPair kBrackets[] = {
-    {u'(', u'(', u')'}, {u')', u'(', u')'}, {u'b', u'(', u')'}, {u'[', u'[', u']'}, {u']', u'[', u']'},
-    {u'{', u'{', u'}'}, {u'}', u'{', u'}'}, {u'B', u'{', u'}'}, {u'<', u'<', u'>'}, {u'>', u'<', u'>'},
+    bool bigWord;
 };
 
-const BracketPair* BracketFor(KeyCode object) {
-    for (const BracketPair& b : kBrackets)
-        if (b.key == object) return &b;
+bool Words(ObjectText& t, const ObjectRow& r, const Position& c, bool around, std::uint32_t n, TextRange& range) {
+    return FindWord(t, c, around, r.bigWord, n, range);
+}
+bool Quoted(ObjectText& t, const ObjectRow& r, const Position& c, bool around, std::uint32_t n, TextRange& range) {
+    return FindQuoted(t, c, around, r.open, n, range);
+}
+bool Bracketed(ObjectText& t, const ObjectRow& r, const Position& c, bool around, std::uint32_t n,
+               TextRange& range) {
+    return FindBracketed(t, c, around, r.open, r.close, n, range);
+}
+bool Paragraph(ObjectText& t, const ObjectRow&, const Position& c, bool around, std::uint32_t n, TextRange& range) {
+    return FindParagraph(t, c, around, n, range);
+}
+bool Sentence(ObjectText& t, const ObjectRow&, const Position& c, bool around, std::uint32_t n, TextRange& range) {
+    return FindSentence(t, c, around, n, range);
+}
+bool Tagged(ObjectText& t, const ObjectRow&, const Position& c, bool around, std::uint32_t n, TextRange& range) {
+    return FindTagged(t, c, around, n, range);
+}
+
+const ObjectRow kObjects[] = {
+    {u'w', Words, 0, 0, false},           {u'W', Words, 0, 0, true},
+    {u's', Sentence, 0, 0, false},        {u'p', Paragraph, 0, 0, false},
+    {u'(', Bracketed, u'(', u')', false}, {u')', Bracketed, u'(', u')', false},
+    {u'b', Bracketed, u'(', u')', false}, {u'[', Bracketed, u'[', u']', false},
+    {u']', Bracketed, u'[', u']', false}, {u'{', Bracketed, u'{', u'}', false},
+    {u'}', Bracketed, u'{', u'}', false}, {u'B', Bracketed, u'{', u'}', false},
+    {u'<', Bracketed, u'<', u'>', false}, {u'>', Bracketed, u'<', u'>', false},
+    {u'"', Quoted, u'"', u'"', false},    {u'\'', Quoted, u'\'', u'\'', false},
+    {u'`', Quoted, u'`', u'`', false},    {u't', Tagged, 0, 0, false},
+};
+
+const ObjectRow* ObjectFor(KeyCode key) {
+    for (const ObjectRow& row : kObjects)
+        if (row.key == key) return &row;
     return nullptr;
 }
 
 } // namespace
 
-bool IsTextObjectKey(KeyCode object) {
-    switch (object) {
-    case u'w':
-    case u'W':
-    case u's':
-    case u'p':
-    case u'"':
-    case u'\'':
-    case u'`':
-    case u't': return true;
-    default: return BracketFor(object) != nullptr;
-    }
-}
-
 bool FindTextObject(HostWindow hwnd, const Position& caret, bool around, KeyCode object, std::uint32_t count,
                     TextRange& range) {
+    const ObjectRow* row = ObjectFor(object);
+    if (!row) return false;
     ObjectText text(hwnd);
-    const std::uint32_t n = std::max<std::uint32_t>(count, 1);
-    if (const BracketPair* b = BracketFor(object)) return FindBracketed(text, caret, around, b->open, b->close, n, range);
-    switch (object) {
-    case u'w': return FindWord(text, caret, around, false, n, range);
-    case u'W': return FindWord(text, caret, around, true, n, range);
-    case u'"':
-    case u'\'':
-    case u'`': return FindQuoted(text, caret, around, static_cast<char16_t>(object), n, range);
-    case u'p': return FindParagraph(text, caret, around, n, range);
-    case u's': return FindSentence(text, caret, around, n, range);
-    case u't': return FindTagged(text, caret, around, n, range);
-    default: return false;
-    }
+    return row->find(text, *row, caret, around, std::max<std::uint32_t>(count, 1), range);
 }
 
 } // namespace zandrel

@@ -22,9 +22,6 @@ struct TextRange {
     bool empty() const { return start == end; }
 };
 
-// Whether `object` is a key that names a text object after i or a.
-bool IsTextObjectKey(KeyCode object);
-
 // Finds the object `object` (w, W, s, p, a bracket or b/B, a quote, t) around
 // the caret, the count-th enclosing one for brackets and tags, count words,
 // sentences or paragraphs for the others. `around` is a; otherwise i. False

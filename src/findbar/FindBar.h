@@ -1,71 +1,71 @@
-// The find toolbar: its buttons and options, the bar's command dispatcher,
-// searches from the find box, the boxes' history lists and the
-// regular-expression piece menu.
+// The find bar: the find toolbar's buttons and option toggles, the find box
+// with its history list, the searches started from them and the menu of
+// regular-expression pieces. The frame owns one and hands it the bar's
+// windows when they are made; it reaches the host only through the frame's
+// port. Win32.
 #pragma once
 
 #include <windows.h>
 
-#include <cstdint>
-#include <optional>
-#include <string>
-
-namespace zandrel::shell {
-class CMyFrame;
-}
+#include "findbar/Search.h"
+#include "history/ComboBox.h"
+#include "history/HistoryList.h"
 
 namespace zandrel::findbar {
 
-using shell::CMyFrame;
+class FindBar {
+public:
+    // `module` holds the menu of regular-expression pieces.
+    FindBar(HostPort& port, HINSTANCE module);
+    FindBar(const FindBar&) = delete;
+    FindBar& operator=(const FindBar&) = delete;
 
-// --- toolbar and options (FindBar.cpp) ---
+    // The toolbar exists: adds its slots (the 400-pixel slot for the two
+    // boxes, the ten buttons and a separator) with one TB_ADDBUTTONSW.
+    void AddButtons(HWND toolbar);
+    // The find box exists.
+    void Attach(HWND findBox) { box_ = history::ComboBox(findBox); }
+    // The option buttons take their states from the "Incremental Search"
+    // option and the stored "FindFlag".
+    void ShowOptions();
+    // Fills the find box from its history list.
+    void LoadHistory();
+    // The bar's windows are gone.
+    void Detach();
 
-// Adds the toolbar's slots (the 400-pixel slot for the boxes, the ten
-// buttons and a separator) with one TB_ADDBUTTONSW.
-void AddFindButtons(HWND toolbar);
+    // "Incremental Search", a setting of the frame.
+    bool incremental() const { return search_.option(kIncrementalSearch); }
+    void SetIncremental(bool on) { search_.SetOption(kIncrementalSearch, on); }
 
-// Sets the option buttons from the frame's "Incremental Search" option and
-// the stored "FindFlag", when the bar is created.
-void SetInitialFindStates(CMyFrame& frame);
+    // The window is the find box or its edit field.
+    bool Holds(HWND window) const { return box_.Holds(window); }
 
-// Button 40008 (escape sequences) is enabled only while regular expressions
-// are off, button 40001 (the piece menu) only while they are on.
-void UpdateRegexButtons(CMyFrame& frame);
+    // A command of the bar (WM_COMMAND reaching the bar dialog, or an Alt
+    // shortcut): the buttons, the find box's notifications, bar command
+    // 30001. `dialog` is where the deferred search is posted.
+    void OnCommand(WPARAM id, HWND dialog, const EngineView& engine);
+    // F3 and Shift+F3 from either box.
+    void Find(bool next, const EngineView& engine);
+    // Enter in the find box.
+    void FindFromBox(bool next, const EngineView& engine);
+    // A complete search asked for the focus to go back to the view; true once.
+    bool TakeRefocus() { return search_.TakeRefocus(); }
 
-// Button 40010 (move to start/end) is enabled only while "search all open
-// documents" is off.
-void UpdateMoveButton(CMyFrame& frame);
+private:
+    history::HistoryBox* Box() { return box_.exists() ? &box_ : nullptr; }
+    void SetButtonState(int command, bool checked, bool enabled);
+    void ShowOption(const FindOptionRow& row);
+    void Flip(FindOption option);
+    void UpdateRegexButtons();
+    void UpdateMoveButton();
+    void ShowRegexMenu(int buttonId);
 
-// The bar dialog's WM_COMMAND handler (also the Alt shortcuts); `dialog` is
-// the window the deferred search is posted to.
-void OnBarCommand(CMyFrame& frame, WPARAM id, HWND dialog);
-
-// --- searching (Search.cpp) ---
-
-// A search from the find box: find next or previous, incremental or not.
-void DoFind(CMyFrame& frame, bool next, bool incremental);
-
-// The find box got the focus: incremental search starts afresh from the
-// current selection start.
-void ResetIncrementalSearch(CMyFrame& frame);
-
-// --- history lists (History.cpp) ---
-
-// Fills both boxes from their history lists (find box first).
-void LoadHistories(CMyFrame& frame);
-
-// Sets up `box` and fills its list from the history value `key`; the newest
-// entry goes into the edit field.
-void LoadHistory(CMyFrame& frame, HWND box, std::uint32_t scope, const wchar_t* section,
-                 const wchar_t* key);
-
-// Puts the box's text at the top of its list (once), saves the list as the
-// history value `key` and returns the text; nothing when the box is missing.
-std::optional<std::wstring> AddToHistory(CMyFrame& frame, HWND box, std::uint32_t scope,
-                                         const wchar_t* section, const wchar_t* key);
-
-// --- regular-expression pieces (RegexMenu.cpp) ---
-
-// Opens menu 195 under the button and adds the chosen piece to the find box.
-void ShowRegexMenu(CMyFrame& frame, int buttonId);
+    HostPort& port_;
+    HINSTANCE module_;
+    HWND toolbar_ = nullptr;
+    history::ComboBox box_;
+    history::HistoryList history_;
+    Search search_;
+};
 
 } // namespace zandrel::findbar

@@ -2,27 +2,23 @@
 
 namespace zandrel::findbar {
 
-std::uint32_t RebuildFindFlags(std::uint32_t current, bool forward, const FlagOptions& options) {
+const FindOptionRow* FindOptionOfButton(int button) {
+    for (const FindOptionRow& row : kFindOptions)
+        if (row.button == button) return &row;
+    return nullptr;
+}
+
+std::uint32_t RebuildFindFlags(std::uint32_t current, bool forward, const FindOptions& options) {
     std::uint32_t flags = current & findflag::Kept;
     if (forward) flags |= findflag::Forward;
-    if (options.searchAll) flags |= findflag::SearchAll;
-    if (options.matchCase) flags |= findflag::MatchCase;
-    if (options.escapeSequence) flags |= findflag::EscapeSequence;
-    if (options.onlyWord) flags |= findflag::OnlyWord;
-    if (options.moveToStartEnd) flags |= findflag::MoveToStartEnd;
-    if (options.regularExpressions) flags |= findflag::RegularExpressions;
+    for (const FindOptionRow& row : kFindOptions)
+        if (options[row.option]) flags |= row.flag;
     return flags;
 }
 
-FlagOptions OptionsFromFindFlags(std::uint32_t flags) {
-    FlagOptions o;
-    o.searchAll = (flags & findflag::SearchAll) != 0;
-    o.matchCase = (flags & findflag::MatchCase) != 0;
-    o.escapeSequence = (flags & findflag::EscapeSequence) != 0;
-    o.onlyWord = (flags & findflag::OnlyWord) != 0;
-    o.regularExpressions = (flags & findflag::RegularExpressions) != 0;
-    o.moveToStartEnd = (flags & findflag::MoveToStartEnd) != 0;
-    return o;
+void ApplyFindFlags(std::uint32_t flags, FindOptions& options) {
+    for (const FindOptionRow& row : kFindOptions)
+        if (row.flag != 0) options[row.option] = (flags & row.flag) != 0;
 }
 
 } // namespace zandrel::findbar

@@ -1,10 +1,13 @@
-// The find flag word sent with every search (HM_FIND) and kept in the
-// profile as "FindFlag", and the small decisions of a search that need no
-// window. Portable: no <windows.h>.
+// The find options, the flag word sent with every search (HM_FIND) and kept
+// in the profile as "FindFlag", and the small decisions of a search that
+// need no window. Portable: no <windows.h>.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "resources/resource.h"
 
 namespace zandrel::findbar {
 
@@ -21,23 +24,48 @@ constexpr std::uint32_t SearchAll = 0x00008000;
 constexpr std::uint32_t Kept = 0x01007C00;
 } // namespace findflag
 
-// The find options that have a bit in the flags (incremental search has
-// none: it is the setting "Incremental").
-struct FlagOptions {
-    bool searchAll = false;
-    bool matchCase = false;
-    bool regularExpressions = false;
-    bool escapeSequence = false;
-    bool onlyWord = false;
-    bool moveToStartEnd = false;
+// The find options, in the toolbar's order.
+enum FindOption : int {
+    kIncrementalSearch = 0,
+    kSearchAllDocuments,
+    kMatchCase,
+    kUseRegularExpressions,
+    kUseEscapeSequence,
+    kSearchOnlyWord,
+    kMoveToStartEnd,
+    kFindOptionCount
 };
+using FindOptions = std::array<bool, kFindOptionCount>;
+
+// The one table of the find options: the toggle button that shows each and
+// its bit in the find flags (incremental search has none: it is the setting
+// "Incremental").
+struct FindOptionRow {
+    FindOption option;
+    int button;
+    std::uint32_t flag;
+};
+constexpr FindOptionRow kFindOptions[] = {
+    {kIncrementalSearch, IDC_INCREMENTAL, 0},
+    {kSearchAllDocuments, IDC_SEARCH_ALL, findflag::SearchAll},
+    {kMatchCase, IDC_MATCH_CASE, findflag::MatchCase},
+    {kUseRegularExpressions, IDC_REGEX, findflag::RegularExpressions},
+    {kUseEscapeSequence, IDC_ESCAPE_SEQUENCE, findflag::EscapeSequence},
+    {kSearchOnlyWord, IDC_ONLY_WORD, findflag::OnlyWord},
+    {kMoveToStartEnd, IDC_MOVE_TO_END, findflag::MoveToStartEnd},
+};
+static_assert(sizeof kFindOptions / sizeof kFindOptions[0] == kFindOptionCount);
+
+// The row of a toggle button, or null.
+const FindOptionRow* FindOptionOfButton(int button);
 
 // The flags for a search: the kept bits of `current`, the direction bit and
 // one bit per option that is on; every other bit cleared.
-std::uint32_t RebuildFindFlags(std::uint32_t current, bool forward, const FlagOptions& options);
+std::uint32_t RebuildFindFlags(std::uint32_t current, bool forward, const FindOptions& options);
 
-// The options a stored flag word sets when the bar is created.
-FlagOptions OptionsFromFindFlags(std::uint32_t flags);
+// Sets the options that have a bit from a stored flag word, when the bar is
+// created; incremental search keeps its value.
+void ApplyFindFlags(std::uint32_t flags, FindOptions& options);
 
 // Find next keeps the direction the search was started in ('/' forward,
 // '?' backward); find previous goes the other way.

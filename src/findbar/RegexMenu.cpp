@@ -6,12 +6,8 @@
 #include <algorithm>
 
 #include "findbar/FindBar.h"
-#include "findbar/FindBarInternal.h"
-#include "findbar/Win32Resources.h"
 #include "resources/resource.h"
-#include "shell/CMyFrame.h"
-#include "shell/FrameRegistry.h"
-#include "shell/Module.h"
+#include "win32/Handles.h"
 
 namespace zandrel::findbar {
 
@@ -24,13 +20,12 @@ namespace {
 constexpr UINT kTrackFlags = TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_RETURNCMD;
 static_assert(kTrackFlags == 0x0182);
 constexpr int kMenuTextUnits = 80;
-constexpr wchar_t kRegexHelpTopic[] = L"howto/search/search_regexp_syntax.htm";
+constexpr char16_t kRegexHelpTopic[] = u"howto/search/search_regexp_syntax.htm";
 
 } // namespace
 
-void ShowRegexMenu(CMyFrame& frame, int buttonId) {
-    const HWND toolbar = frame.findToolbar;
-    const HWND host = frame.hostWindow;
+void FindBar::ShowRegexMenu(int buttonId) {
+    const HWND toolbar = toolbar_;
     if (!toolbar) return;
 
     // Under the button, or at the screen's corner when it is not there.
@@ -44,29 +39,27 @@ void ShowRegexMenu(CMyFrame& frame, int buttonId) {
         }
     }
 
-    const UniqueMenu menu(LoadMenuW(shell::ModuleHandle(), MAKEINTRESOURCEW(IDM_REGEX_PIECES)));
+    const win32::UniqueMenu menu(LoadMenuW(module_, MAKEINTRESOURCEW(IDM_REGEX_PIECES)));
     const HMENU popup = menu ? GetSubMenu(menu, 0) : nullptr;
     if (!popup) return;
     const UINT id = static_cast<UINT>(TrackPopupMenu(popup, kTrackFlags, at.x, at.y, 0, toolbar, nullptr));
     if (id == 0) return;
-    // The menu ran a message loop: the bar may have gone meanwhile.
-    if (frame.port.closed() || frame.findToolbar.get() != toolbar) return;
+    // The menu ran a message loop: the bar (or the window) may have gone meanwhile.
+    if (port_.closed() || toolbar_ != toolbar) return;
 
     if (id == IDM_REGEX_HELP) {
-        SendMessageW(host, HM_HELP, 0, reinterpret_cast<LPARAM>(kRegexHelpTopic));
+        port_.ShowHelp(kRegexHelpTopic);
         return;
     }
 
     wchar_t item[kMenuTextUnits] = {};
     if (GetMenuStringW(popup, id, item, kMenuTextUnits, MF_BYCOMMAND) <= 0) return;
-    std::wstring piece(item);
-    piece.erase(std::min(piece.find(L'\t'), piece.size()));
+    std::u16string piece = history::ToU16(item);
+    piece.erase(std::min(piece.find(u'\t'), piece.size()));
 
-    const HWND box = BarControl(frame, IDC_FIND_BOX);
-    if (!box) return;
-    const std::wstring text = WindowText(box);
-    const std::wstring changed = id == IDM_REGEX_LINE_START ? piece + text : text + piece;
-    SetWindowTextW(box, changed.c_str());
+    if (!box_.handle()) return;
+    const std::u16string text = box_.Text();
+    box_.SetText(id == IDM_REGEX_LINE_START ? piece + text : text + piece);
 }
 
 } // namespace zandrel::findbar

@@ -1,87 +1,91 @@
-// Searches from the find box through the host (HM_FIND), incremental or not.
+#include "findbar/Search.h"
+
 #include <string_view>
 
-#include "findbar/FindBar.h"
-#include "findbar/FindBarInternal.h"
-#include "resources/resource.h"
-#include "shell/CMyFrame.h"
-#include "shell/Settings.h"
+#include "settings/ProfileStore.h"
 
 namespace zandrel::findbar {
 
 using namespace host;
 
-void ResetIncrementalSearch(CMyFrame& frame) {
-    frame.incrementalPattern.clear();
-    SendToHostWindow(frame.hostWindow, HM_GET_SEL_START, kTextPosition, &frame.searchStart);
+namespace {
+constexpr char16_t kFindFlagName[] = u"FindFlag";
+} // namespace
+
+void Search::LoadFindFlags() {
+    findFlags_ = settings::ReadNumber(port_, kScopeGlobal, nullptr, kFindFlagName, 0);
+    ApplyFindFlags(findFlags_, options_);
 }
 
-void DoFind(CMyFrame& frame, bool next, bool incremental) {
-    const HWND box = BarControl(frame, IDC_FIND_BOX);
+void Search::Reset() {
+    incrementalPattern_.clear();
+    searchStart_ = port_.SelectionStart();
+}
+
+bool Search::TakeRefocus() {
+    const bool pending = refocusPending_;
+    refocusPending_ = false;
+    return pending;
+}
+
+void Search::FindFromBox(history::HistoryBox* box, bool next, const EngineView& engine) {
+    if (options_[kIncrementalSearch]) port_.SetCaret(port_.SelectionStart(), kTextPosition, false);
+    Find(box, next, false, engine);
+}
+
+void Search::Find(history::HistoryBox* box, bool next, bool incremental, const EngineView& engine) {
     if (!box) return; // no bar: nothing to search for
-    const HWND host = frame.hostWindow;
 
-    // 1. Direction. Without an engine (the host showed the bar while the
+    // The direction. Without an engine (the host showed the bar while the
     // emulation is off) a search is started forward, as after '/'.
-    const bool startedForward = frame.engine ? frame.engine->searchForward() : true;
-    const bool forward = SearchesForward(next, startedForward);
+    const bool forward = SearchesForward(next, engine.present ? engine.searchForward : true);
 
-    // 2. The flags, stored at every search.
-    frame.findFlags = RebuildFindFlags(frame.findFlags, forward, FlagOptionsOf(frame));
-    shell::WriteProfileInt(host, kScopeGlobal, nullptr, L"FindFlag", frame.findFlags);
+    // The flags, stored at every search.
+    findFlags_ = RebuildFindFlags(findFlags_, forward, options_);
+    settings::WriteNumber(port_, kScopeGlobal, nullptr, kFindFlagName, findFlags_);
 
-    // 3. and 4. Where the search starts.
+    // Where the search starts.
     if (!incremental) {
-        SendToHostWindow(host, HM_GET_SEL_START, kTextPosition, &frame.searchStart);
-        HostCommand(host, cmd::CancelSelection);
+        searchStart_ = port_.SelectionStart();
+        port_.ExecuteCommand(cmd::CancelSelection);
     }
-    if (!forward) HostCommand(host, cmd::Left);
+    if (!forward) port_.ExecuteCommand(cmd::Left);
 
-    // 5. The pattern.
-    std::wstring text;
-    if (incremental) {
-        text = WindowText(box);
-    } else if (auto recorded = AddToHistory(frame, box, kScopeGlobal, nullptr, L"Find")) {
-        text = std::move(*recorded);
-    } else {
-        return;
-    }
-    const POINT start = frame.searchStart;
+    // The pattern: as typed, or recorded at the top of the history first.
+    const std::u16string text = incremental ? box->Text() : history_.Add(*box);
+    const Position start = searchStart_;
 
-    // 6. Incremental: a text that no longer extends the last pattern starts
+    // Incremental: a text that no longer extends the last pattern starts
     // again from the search start point.
-    std::uint32_t request = frame.findFlags;
+    std::uint32_t request = findFlags_;
     if (incremental) {
         request |= findflag::Incremental;
-        if (!ExtendsIncrementalPattern(std::wstring_view(text), std::wstring_view(frame.incrementalPattern)))
-            SendToHostWindow(host, HM_SET_CARET_POS, kTextPosition, &frame.searchStart);
-        frame.incrementalPattern = text;
+        if (!ExtendsIncrementalPattern(std::u16string_view(text), std::u16string_view(incrementalPattern_)))
+            port_.SetCaret(searchStart_, kTextPosition, false);
+        incrementalPattern_ = text;
         if (text.empty()) {
-            HostCommand(host, cmd::CancelSelection);
-            HostCommand(host, cmd::ClearSearchHighlight);
+            port_.ExecuteCommand(cmd::CancelSelection);
+            port_.ExecuteCommand(cmd::ClearSearchHighlight);
         }
     }
 
-    // 7. The search; afterwards the focus goes back to the view, unless the
+    // The search; afterwards the focus goes back to the view, unless the
     // user is still typing the pattern.
     if (!text.empty()) {
-        SendMessageW(host, HM_FIND, request, reinterpret_cast<LPARAM>(text.c_str()));
-        frame.refocusPending = !incremental;
+        port_.Find(request, text.c_str());
+        refocusPending_ = !incremental;
     }
 
-    // 8. After a complete search the next typing replaces the pattern; while
+    // After a complete search the next typing replaces the pattern; while
     // typing, the caret stays where it is.
-    SendMessageW(box, CB_SETEDITSEL, 0, incremental ? MAKELPARAM(-1, 0) : MAKELPARAM(0, -1));
+    box->SelectText(!incremental);
+    searchStart_ = start;
 
-    // 9.
-    frame.searchStart = start;
-
-    // 10. VISUAL mode: the selection runs from where it started to the match.
-    if (frame.engine && frame.engine->mode() == ModeVisual) {
-        Position end{0, 0};
-        SendToHostWindow(host, HM_GET_SEL_END, kTextPosition, &end);
-        SendToHostWindow(host, HM_SET_CARET_POS, kTextPosition, &frame.searchStart);
-        SendToHostWindow(host, HM_SET_CARET_POS, kTextPosition | kExtendFlag, &end);
+    // VISUAL mode: the selection runs from where it started to the match.
+    if (engine.visual) {
+        const Position end = port_.SelectionEnd();
+        port_.SetCaret(searchStart_, kTextPosition, false);
+        port_.SetCaret(end, kTextPosition, true);
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include <commctrl.h>
 
-#include "findbar/FindBar.h"
 #include "resources/resource.h"
 #include "shell/CMyFrame.h"
 #include "shell/FrameRegistry.h"
@@ -56,7 +55,7 @@ INT_PTR CALLBACK BarDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         } else if (message == WM_COMMAND) {
             // Button clicks of the find toolbar and the boxes' notifications.
             if (const FramePtr frame = FindFrame(GetAncestor(dialog, GA_ROOTOWNER)))
-                findbar::OnBarCommand(*frame, wParam, dialog);
+                frame->OnBarCommand(wParam, dialog);
         } else if (message == WM_TIMER && wParam == kKeyWaitTimer) {
             if (const FramePtr frame = FindFrame(GetAncestor(dialog, GA_ROOTOWNER))) OnKeyWaitTimer(*frame);
         }
@@ -67,13 +66,14 @@ INT_PTR CALLBACK BarDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 
 // Creates a box as a child of the bar dialog (which therefore receives its
 // notifications) and moves it onto the find toolbar.
-void AddBox(HWND dialog, HWND toolbar, int id, int x, HFONT font) {
+HWND AddBox(HWND dialog, HWND toolbar, int id, int x, HFONT font) {
     HWND box = CreateWindowExW(0, L"COMBOBOX", nullptr, kBoxStyle, x, 0, kBoxWidth, kBoxListHeight,
                                dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                ModuleHandle(), nullptr);
-    if (!box) return;
+    if (!box) return nullptr;
     SetParent(box, toolbar);
     SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return box;
 }
 
 } // namespace
@@ -125,16 +125,17 @@ BarCreation CreateBar(CMyFrame& frame, bool shown) {
     SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(frame.imageList.get()));
 
     // 5. The buttons.
-    findbar::AddFindButtons(toolbar);
+    frame.findBar.AddButtons(toolbar);
 
     // 6. and 7. The boxes, with the bar dialog's font.
     const auto font = reinterpret_cast<HFONT>(SendMessageW(frame.barDialog, WM_GETFONT, 0, 0));
-    AddBox(frame.barDialog, toolbar, IDC_COMMAND_LINE, kBoxWidth, font);
-    AddBox(frame.barDialog, toolbar, IDC_FIND_BOX, 0, font);
+    frame.commandLine.Attach(AddBox(frame.barDialog, toolbar, IDC_COMMAND_LINE, kBoxWidth, font));
+    frame.findBar.Attach(AddBox(frame.barDialog, toolbar, IDC_FIND_BOX, 0, font));
 
-    // 8. and 9. Option buttons and history lists.
-    findbar::SetInitialFindStates(frame);
-    findbar::LoadHistories(frame);
+    // 8. and 9. Option buttons and history lists (the find box first).
+    frame.findBar.ShowOptions();
+    frame.findBar.LoadHistory();
+    frame.commandLine.LoadHistory();
 
     // 10. The record; the frame keeps the hidden bit it asked for.
     wchar_t title[kTitleUnits] = {};
@@ -144,8 +145,7 @@ BarCreation CreateBar(CMyFrame& frame, bool shown) {
     CustomBarRecord record = MakeBarRecord(frame, title);
 
     // 11. Open the custom bar.
-    const LRESULT id = SendMessageW(frame.hostWindow, HM_BAR_OPEN, 0, reinterpret_cast<LPARAM>(&record));
-    frame.customBarId = static_cast<std::uint32_t>(id);
+    frame.customBarId = frame.port.OpenBar(record);
     BarCreation result = BarCreation::Opened;
     if (frame.customBarId != 0) {
         frame.active = shown;

@@ -31,11 +31,20 @@ const CustomBarRecord* RecordForBar(LPARAM lParam, std::uint32_t customBarId) {
     return record;
 }
 
+// The plug-in section, which keeps the command history; empty when the
+// library's file name cannot be had.
+std::u16string PluginSection() {
+    wchar_t section[MAX_PATH];
+    if (!GetPluginSection(section)) return {};
+    return std::u16string(reinterpret_cast<const char16_t*>(section));
+}
+
 } // namespace
 
 long LiveFrameCount() { return g_liveFrames; }
 
-CMyFrame::CMyFrame(HWND hostMainWindow) : port(hostMainWindow) {
+CMyFrame::CMyFrame(HWND hostMainWindow)
+    : port(hostMainWindow), findBar(port, ModuleHandle()), commandLine(port, hostMainWindow, PluginSection()) {
     hostWindow = hostMainWindow;
     ++g_liveFrames;
 }
@@ -50,11 +59,11 @@ void CMyFrame::OnCommand(HWND) { SetActive(!IsChecked()); }
 
 void CMyFrame::SetActive(bool on) {
     if (findToolbar) {
-        SendMessageW(hostWindow, HM_BAR_SHOW, customBarId, on ? 1 : 0);
+        port.ShowBar(customBarId, on);
         active = on;
     } else {
         active = false;
-        const auto version = static_cast<std::uint32_t>(SendMessageW(hostWindow, HM_GET_VERSION, 0, 0));
+        const std::uint32_t version = port.Version();
         if (version < kBarHostVersion) {
             const std::wstring text = LoadResourceString(IDS_VERSION_REQUIRED);
             const std::wstring caption = LoadResourceString(IDS_PLUGIN_NAME);
@@ -89,7 +98,7 @@ void CMyFrame::OnFrameEvent(std::uint32_t flags, LPARAM lParam) {
 
     // 4. The host main window closes: close the custom bar first.
     if ((flags & event::FrameClose) && findToolbar) {
-        SendMessageW(hostWindow, HM_BAR_CLOSE, customBarId, 0);
+        port.CloseBar(customBarId);
         DestroyBar();
     }
 
@@ -119,13 +128,27 @@ void CMyFrame::OnFrameEvent(std::uint32_t flags, LPARAM lParam) {
     if ((flags & event::Refresh) && engine) engine->SendStatus();
 
     // 8. After a search, the focus goes back to the document's view.
-    if ((flags & event::Idle) && findToolbar && refocusPending) {
-        SendMessageW(hostWindow, HM_EXEC_COMMAND, cmd::FocusView, 0);
-        refocusPending = false;
+    if ((flags & event::Idle) && findToolbar && findBar.TakeRefocus()) port.ExecuteCommand(cmd::FocusView);
+}
+
+void CMyFrame::OnBarCommand(WPARAM id, HWND dialog) {
+    if (id == IDC_BAR_RUN_COMMAND_LINE) commandLine.Run();
+    else findBar.OnCommand(id, dialog, SearchView());
+}
+
+findbar::EngineView CMyFrame::SearchView() const {
+    findbar::EngineView view;
+    if (engine) {
+        view.present = true;
+        view.searchForward = engine->searchForward();
+        view.visual = engine->mode() == ModeVisual;
     }
+    return view;
 }
 
 void CMyFrame::DestroyBar() {
+    findBar.Detach();
+    commandLine.Detach();
     if (findToolbar) {
         findToolbar.reset(); // its two boxes go with it
         customBarId = 0;

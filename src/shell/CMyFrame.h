@@ -1,6 +1,7 @@
 // The plug-in's state for one host main window: whether the vi emulation is
-// on there, its engine, its bar windows and their remembered placement, and
-// the find options.
+// on there, its host port, its engine, its bar windows and their remembered
+// placement, and the bar's components (the find bar and the command line),
+// which own their own state.
 #pragma once
 
 #include <windows.h>
@@ -11,8 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "cmdline/CommandLine.h"
 #include "engine/EmulationVI.h"
-#include "shell/Win32Handles.h"
+#include "findbar/FindBar.h"
+#include "win32/Handles.h"
 #include "shell/Win32Port.h"
 
 namespace zandrel::shell {
@@ -28,18 +31,6 @@ protected:
     CVaskFrame() = default;
     // Frames are destroyed through their derived type only.
     ~CVaskFrame() = default;
-};
-
-// Indexes of the find options, in the frame's order.
-enum FindOption : int {
-    kIncrementalSearch = 0,
-    kSearchAllDocuments,
-    kMatchCase,
-    kUseRegularExpressions,
-    kUseEscapeSequence,
-    kSearchOnlyWord,
-    kMoveToStartEnd,
-    kFindOptionCount
 };
 
 class CMyFrame final : public CVaskFrame<CMyFrame> {
@@ -64,25 +55,28 @@ public:
     bool IsChecked() const { return findToolbar.get() != nullptr && active; }
     // The host main window has closed: nothing more goes to the host.
     void ClosePort() { port.Close(); }
+    // A WM_COMMAND of the bar dialog (and the Alt shortcuts of the bar):
+    // bar command 30002 runs the command line, the rest is the find bar's.
+    void OnBarCommand(WPARAM id, HWND dialog);
+    // What a search needs to know of the engine.
+    findbar::EngineView SearchView() const;
 
-    // Every host message of the frame and its engine goes through its port.
+    // Every host message of the frame, its engine and its components goes
+    // through its port.
     Win32HostPort port;
-    UniqueWindow findToolbar;
-    UniqueImageList imageList;
-    UniqueWindow barDialog;
-    std::wstring incrementalPattern;
-    POINT searchStart{0, 0};
-    std::uint32_t findFlags = 0;
+    findbar::FindBar findBar;
+    cmdline::CommandLine commandLine;
+    win32::UniqueWindow findToolbar;
+    win32::UniqueImageList imageList;
+    win32::UniqueWindow barDialog;
     std::uint32_t customBarId = 0;
     std::int32_t barWidth = 0;
     std::uint32_t barStyle = 0;
     std::int32_t barBand = -1;
     bool settingsLoaded = false;
     bool openAtStartup = false;
-    std::array<bool, kFindOptionCount> options{};
     bool active = false;
     bool uninstalled = false;
-    bool refocusPending = false;
     // Shared so that a key being handled keeps its engine alive when the
     // host closes the frame's window inside one of its host commands.
     std::shared_ptr<EmulationVI> engine;

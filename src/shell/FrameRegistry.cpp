@@ -28,7 +28,7 @@ FramePtr Lookup(HWND key) {
 // still has the window), then its bar windows, engine and port.
 void CloseFrame(CMyFrame& frame) {
     if (frame.findToolbar) {
-        frame.port.Send(HM_BAR_CLOSE, frame.customBarId, 0);
+        frame.port.CloseBar(frame.customBarId);
         frame.DestroyBar();
     }
     frame.ClosePort();
@@ -73,7 +73,9 @@ void HandleEvents(HWND window, std::uint32_t flags, LPARAM lParam) {
             if (!g_registry) g_registry = std::make_unique<FrameMap>();
         }
         StartKeyInput(window);
-        const auto version = static_cast<std::uint32_t>(SendMessageW(window, HM_GET_VERSION, 0, 0));
+        // No frame exists yet: the question goes to the window of the event.
+        Win32HostPort eventWindow(window);
+        const std::uint32_t version = eventWindow.Version();
         if (version >= 5000) return;
         flags = event::FrameCreate;
     }

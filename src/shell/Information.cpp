@@ -10,7 +10,7 @@
 #include "shell/CMyFrame.h"
 #include "shell/Module.h"
 #include "shell/Settings.h"
-#include "shell/Win32Handles.h"
+#include "win32/Handles.h"
 
 namespace zandrel::shell {
 
@@ -63,7 +63,7 @@ std::wstring ReadProductCode() {
     HKEY opened = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &opened) != ERROR_SUCCESS)
         return {};
-    const UniqueRegistryKey key(opened);
+    const win32::UniqueRegistryKey key(opened);
     // One unit more than the value may fill keeps the text terminated.
     wchar_t code[kProductCodeUnits + 1] = {};
     DWORD type = 0;
@@ -97,7 +97,7 @@ LRESULT Uninstall(CMyFrame& frame, HWND owner, WPARAM pathBuffer, LPARAM paramet
     if (MessageBoxW(owner, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING) != IDYES) return 0;
     // The host may have closed the window while the question was up.
     if (frame.port.closed()) return 0;
-    EraseProfileSection(frame.hostWindow);
+    EraseProfileSection(frame.port);
     frame.uninstalled = true;
     return 1;
 }

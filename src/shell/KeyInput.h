@@ -20,16 +20,13 @@ constexpr UINT_PTR kKeyWaitTimer = 0x5A4D;
 // error; lines that are not understood are reported once in the status line.
 void StartKeyInput(HWND host);
 
-// Gives a new engine of the frame its wait timer (and the startup file's
-// report, the first time).
+// Gives a new engine of the frame its wait timer and its runner of ex
+// commands (and the startup file's report, the first time); points the
+// command line's messages at the frame's status line.
 void AttachKeyInput(CMyFrame& frame);
 
 // WM_TIMER of the wait timer on the frame's bar dialog.
 void OnKeyWaitTimer(CMyFrame& frame);
-
-// Reads a script file as text (UTF-8, or UTF-16 with its byte-order mark);
-// false when it cannot be read.
-bool ReadScriptFile(const std::u16string& path, std::u16string& text);
 
 // Shows a message of the key input: as the engine's notice when the frame
 // has an engine, else straight in the host's status line.

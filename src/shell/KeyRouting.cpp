@@ -1,12 +1,10 @@
 #include "shell/KeyRouting.h"
 
-#include "cmdline/CommandLine.h"
-#include "findbar/FindBar.h"
 #include "host/HostMessages.h"
 #include "resources/resource.h"
 #include "shell/CMyFrame.h"
 #include "shell/FrameRegistry.h"
-#include "shell/Win32Handles.h"
+#include "win32/Handles.h"
 
 namespace zandrel::shell {
 
@@ -18,8 +16,6 @@ constexpr UINT kColonKey = VK_OEM_1; // ':' with Shift on a US layout
 constexpr UINT kSlashKey = VK_OEM_2; // '/' and, with Shift, '?'
 
 bool KeyDown(int virtualKey) { return (GetKeyState(virtualKey) & 0x80) != 0; }
-
-bool InOrIs(HWND outer, HWND window) { return outer && (window == outer || IsChild(outer, window)); }
 
 // The Alt shortcuts of the find toolbar's buttons.
 struct AltShortcut {
@@ -93,30 +89,21 @@ LRESULT RouteViewKey(CMyFrame& frame, HWND window, const MSG& message) {
 LRESULT RouteBarKey(CMyFrame& frame, HWND focus, const MSG& message) {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     const bool shift = KeyDown(VK_SHIFT);
-    const HWND host = frame.hostWindow;
+    HostPort& host = frame.port;
 
     if (message.message == WM_KEYDOWN && !ctrl) {
         switch (message.wParam) {
         case VK_ESCAPE:
             if (shift) break;
-            SendMessageW(host, HM_EXEC_COMMAND, cmd::FocusView, 0);
+            host.ExecuteCommand(cmd::FocusView);
             return 1;
         case VK_F3:
-            findbar::DoFind(frame, !shift, false);
+            frame.findBar.Find(!shift, frame.SearchView());
             return 1;
         case VK_RETURN: {
-            SendMessageW(host, HM_EXEC_COMMAND, cmd::FocusView, 0);
-            if (InOrIs(GetDlgItem(frame.findToolbar, IDC_FIND_BOX), focus)) {
-                if (frame.options[kIncrementalSearch]) {
-                    // Search again from the start of the current match.
-                    Position start{0, 0};
-                    SendMessageW(host, HM_GET_SEL_START, kTextPosition, reinterpret_cast<LPARAM>(&start));
-                    SendMessageW(host, HM_SET_CARET_POS, kTextPosition, reinterpret_cast<LPARAM>(&start));
-                }
-                findbar::DoFind(frame, !shift, false);
-            } else if (InOrIs(GetDlgItem(frame.findToolbar, IDC_COMMAND_LINE), focus)) {
-                cmdline::RunCommandLine(frame);
-            }
+            host.ExecuteCommand(cmd::FocusView);
+            if (frame.findBar.Holds(focus)) frame.findBar.FindFromBox(!shift, frame.SearchView());
+            else if (frame.commandLine.Holds(focus)) frame.commandLine.Run();
             // A command may have closed the host main window and with it the frame.
             if (frame.port.closed() || !frame.findToolbar) return 1;
             break;
@@ -126,7 +113,7 @@ LRESULT RouteBarKey(CMyFrame& frame, HWND focus, const MSG& message) {
     } else if (message.message == WM_SYSKEYDOWN && !ctrl) {
         for (const AltShortcut& shortcut : kAltShortcuts) {
             if (message.wParam == shortcut.key) {
-                findbar::OnBarCommand(frame, shortcut.command, frame.barDialog);
+                frame.OnBarCommand(shortcut.command, frame.barDialog);
                 return 1;
             }
         }
@@ -137,7 +124,7 @@ LRESULT RouteBarKey(CMyFrame& frame, HWND focus, const MSG& message) {
 } // namespace
 
 bool InputMethodComposing(HWND window) {
-    const InputContext context(window);
+    const win32::InputContext context(window);
     if (!context.get() || !ImmGetOpenStatus(context.get())) return false;
     return ImmGetCompositionStringW(context.get(), GCS_COMPSTR, nullptr, 0) > 0;
 }

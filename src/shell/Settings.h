@@ -1,4 +1,6 @@
-// Settings kept in the host's profile through HM_PROFILE_READ/WRITE.
+// The frame's settings in the host's profile, and the plug-in section they
+// live in; the values are read and written through the frame's host port
+// (settings/ProfileStore.h).
 #pragma once
 
 #include <windows.h>
@@ -6,6 +8,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/HostPort.h"
 
 namespace zandrel::shell {
 
@@ -15,16 +19,17 @@ class CMyFrame;
 // extension. False when the module file name cannot be had.
 bool GetPluginSection(wchar_t (&buffer)[MAX_PATH]);
 
-std::uint32_t ReadProfileInt(HWND host, std::uint32_t scope, const wchar_t* section,
+std::uint32_t ReadProfileInt(HostPort& port, std::uint32_t scope, const wchar_t* section,
                              const wchar_t* name, std::uint32_t defaultValue);
-void WriteProfileInt(HWND host, std::uint32_t scope, const wchar_t* section, const wchar_t* name,
+void WriteProfileInt(HostPort& port, std::uint32_t scope, const wchar_t* section, const wchar_t* name,
                      std::uint32_t value);
 // The value's bytes, or false when there is none.
-bool ReadProfileBinary(HWND host, std::uint32_t scope, const wchar_t* section, const wchar_t* name,
+bool ReadProfileBinary(HostPort& port, std::uint32_t scope, const wchar_t* section, const wchar_t* name,
                        std::vector<std::uint8_t>& value);
-void WriteProfileBinary(HWND host, std::uint32_t scope, const wchar_t* section, const wchar_t* name,
+void WriteProfileBinary(HostPort& port, std::uint32_t scope, const wchar_t* section, const wchar_t* name,
                         const std::vector<std::uint8_t>& value);
-void EraseProfileSection(HWND host);
+// Removes the plug-in section (scope 0x7FFFFF30) from the profile.
+void EraseProfileSection(HostPort& port);
 
 void LoadSettings(CMyFrame& frame);
 void SaveSettings(CMyFrame& frame);

@@ -38,7 +38,17 @@ std::uint16_t Win32Platform::KeyForCharacter(char16_t ch) {
     return static_cast<std::uint16_t>(VkKeyScanW(static_cast<WCHAR>(ch)));
 }
 
-bool Win32Platform::OpenClipboard() { return ::OpenClipboard(nullptr) != FALSE; }
+bool Win32Platform::OpenClipboard() {
+    // Another program may hold the clipboard for a moment: a few tries, a
+    // short wait between them.
+    constexpr int kTries = 4;
+    constexpr DWORD kWaitMs = 5;
+    for (int i = 0; i < kTries; ++i) {
+        if (::OpenClipboard(nullptr)) return true;
+        if (i + 1 < kTries) Sleep(kWaitMs);
+    }
+    return false;
+}
 
 bool Win32Platform::GetClipboardUnicodeText(std::u16string& text) {
     if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) return false;

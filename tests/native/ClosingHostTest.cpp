@@ -4,6 +4,7 @@
 // must send nothing after the close. The engine stays alive until the key
 // returns, as the shell's key routing keeps it.
 #include "TestHost.h"
+#include "cmdline/ExCommands.h"
 
 namespace zandrel::testing {
 namespace {
@@ -64,6 +65,22 @@ TEST_F(ClosingHost, ACountedRepeatOfZZStopsAtTheFirstClose) {
     EXPECT_TRUE(PressUntilClosed(u"5."));
     EXPECT_EQ(host.CountCommand(cmd::SaveAndClose), 1u);
     EXPECT_TRUE(host.unknown.empty());
+}
+
+TEST_F(ClosingHost, EveryExCommandThatClosesSendsNothingAfterTheClose) {
+    for (const char16_t* text : {u"q", u"quit", u"q!", u"quit!", u"clo", u"close", u"bd", u"bdelete", u"wq",
+                                 u"qw", u"x", u"qa", u"qall", u"xa", u"xall", u"q foo"}) {
+        Load(u"one");
+        host.windowClosed = false;
+        host.faults.closeWindowOnQuit = true;
+        ModelPort frame(host);
+        host.onCloseWindow = [&frame] { frame.Close(); };
+        host.ClearTrace();
+        cmdline::CarryOut(cmdline::PlanExCommand(text), &frame, nullptr);
+        EXPECT_TRUE(frame.closed()) << Utf8(text);
+        EXPECT_EQ(host.trace.back().msg, HM_EXEC_COMMAND) << Utf8(text) << ": the close is the last message";
+        EXPECT_TRUE(host.unknown.empty()) << Utf8(text);
+    }
 }
 
 } // namespace

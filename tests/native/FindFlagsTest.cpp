@@ -10,24 +10,31 @@
 namespace zandrel::findbar {
 namespace {
 
-FlagOptions With(bool FlagOptions::*option) {
-    FlagOptions o;
-    o.*option = true;
+FindOptions With(FindOption option) {
+    FindOptions o{};
+    o[option] = true;
+    return o;
+}
+
+FindOptions FromFlags(std::uint32_t flags) {
+    FindOptions o{};
+    ApplyFindFlags(flags, o);
     return o;
 }
 
 TEST(FindFlags, EachOptionSetsItsBit) {
-    struct Case { bool FlagOptions::*option; std::uint32_t bit; };
+    struct Case { FindOption option; std::uint32_t bit; };
     const Case cases[] = {
-        {&FlagOptions::searchAll, 0x8000},      {&FlagOptions::matchCase, 0x0002},
-        {&FlagOptions::escapeSequence, 0x0004}, {&FlagOptions::onlyWord, 0x0040},
-        {&FlagOptions::moveToStartEnd, 0x0080}, {&FlagOptions::regularExpressions, 0x0100},
+        {kSearchAllDocuments, 0x8000}, {kMatchCase, 0x0002},     {kUseEscapeSequence, 0x0004},
+        {kSearchOnlyWord, 0x0040},     {kMoveToStartEnd, 0x0080}, {kUseRegularExpressions, 0x0100},
+        {kIncrementalSearch, 0x0000},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RebuildFindFlags(0, false, With(c.option)), c.bit);
         EXPECT_EQ(RebuildFindFlags(0, true, With(c.option)), c.bit | 0x1);
-        EXPECT_TRUE(OptionsFromFindFlags(c.bit).*c.option);
-        EXPECT_EQ(RebuildFindFlags(0, false, OptionsFromFindFlags(c.bit)), c.bit);
+        if (c.bit == 0) continue;
+        EXPECT_TRUE(FromFlags(c.bit)[c.option]);
+        EXPECT_EQ(RebuildFindFlags(0, false, FromFlags(c.bit)), c.bit);
     }
 }
 
@@ -40,23 +47,24 @@ TEST(FindFlags, TheHiddenBitsSurviveAndAllOthersAreCleared) {
         {0xFEFF83FF, false, 0x00000000},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RebuildFindFlags(c.stored, c.forward, FlagOptions{}), c.rebuilt) << std::hex << c.stored;
+        EXPECT_EQ(RebuildFindFlags(c.stored, c.forward, FindOptions{}), c.rebuilt) << std::hex << c.stored;
         // Rebuilding again changes nothing.
-        EXPECT_EQ(RebuildFindFlags(c.rebuilt, c.forward, FlagOptions{}), c.rebuilt);
+        EXPECT_EQ(RebuildFindFlags(c.rebuilt, c.forward, FindOptions{}), c.rebuilt);
     }
 }
 
 TEST(FindFlags, RegularExpressionsAndEscapeSequencesBothGoIntoTheFlags) {
-    FlagOptions o;
-    o.regularExpressions = true;
-    o.escapeSequence = true;
+    FindOptions o{};
+    o[kUseRegularExpressions] = true;
+    o[kUseEscapeSequence] = true;
     EXPECT_EQ(RebuildFindFlags(0, true, o), 0x0105u);
 }
 
 TEST(FindFlags, AStoredWordWithoutOptionBitsSetsNoOption) {
-    const FlagOptions o = OptionsFromFindFlags(0x01007C21);
-    EXPECT_FALSE(o.searchAll || o.matchCase || o.escapeSequence || o.onlyWord || o.moveToStartEnd ||
-                 o.regularExpressions);
+    FindOptions o{};
+    o[kIncrementalSearch] = true;
+    ApplyFindFlags(0x01007C21, o);
+    EXPECT_EQ(o, (FindOptions{true, false, false, false, false, false, false})) << "incremental search stays";
 }
 
 TEST(FindFlags, FindNextKeepsTheStartedDirectionAndFindPreviousTurnsIt) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "findbar/HistoryValue.h"
+#include "history/HistoryValue.h"
 
-namespace zandrel::findbar {
+namespace zandrel::history {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -140,4 +140,4 @@ TEST(HistoryCodec, DamagedValuesKeepTheItemsReadBeforeTheDamage) {
 }
 
 } // namespace
-} // namespace zandrel::findbar
+} // namespace zandrel::history

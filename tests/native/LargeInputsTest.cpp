@@ -4,15 +4,15 @@
 // the sizes below) with the result the user expects.
 #include "TestHost.h"
 
-#include "findbar/HistoryValue.h"
+#include "history/HistoryValue.h"
 
 namespace zandrel::testing {
 namespace {
 
 using namespace host;
-using findbar::DecodeHistory;
-using findbar::DecodedHistory;
-using findbar::EncodeHistory;
+using history::DecodeHistory;
+using history::DecodedHistory;
+using history::EncodeHistory;
 
 // Together the copies of one put hold at most this many units: a count
 // beyond that would make the host's document grow without bound.

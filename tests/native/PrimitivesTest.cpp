@@ -233,17 +233,19 @@ TEST_F(Primitives, CountTrailingLineFeeds) {
     for (const Case& c : cases) EXPECT_EQ(CountTrailingLineFeeds(c.text), c.feeds) << Utf8(c.text);
 }
 
-TEST_F(Primitives, ReadClipboardTextClosesTheClipboardWhetherOrNotItHoldsText) {
+TEST_F(Primitives, ReadClipboardTextClosesTheClipboardOnEveryPath) {
     host.memoryClipboard()->Clear();
     std::u16string text = u"old";
-    ASSERT_TRUE(platform.OpenClipboard());
     EXPECT_FALSE(ReadClipboardText(text));
     EXPECT_FALSE(platform.clipboardOpen);
     host.memoryClipboard()->SetText(u"line\r\n");
-    ASSERT_TRUE(platform.OpenClipboard());
     EXPECT_TRUE(ReadClipboardText(text));
     EXPECT_EQ(text, u"line\r\n");
     EXPECT_FALSE(platform.clipboardOpen);
+    platform.readRunsOutOfMemory = true;
+    EXPECT_THROW(ReadClipboardText(text), std::bad_alloc);
+    EXPECT_FALSE(platform.clipboardOpen) << "closed when the read throws";
+    EXPECT_EQ(platform.opens, 3);
 }
 
 // --- the word motion's line cache ------------------------------------------

@@ -136,6 +136,24 @@ TEST_F(TextObjects, Tags) {
     });
 }
 
+TEST_F(TextObjects, EdgesLineBreaksAndNonAsciiText) {
+    CheckEdits({
+        // The document's first and last characters.
+        {u"(|ab)", u"di(", u"(|)", ModeNormal, u"ab"},
+        {u"|(ab)", u"da(", u"|", ModeNormal, u"(ab)"},
+        {u"\"ab|\"", u"da\"", u"|", ModeNormal, u"\"ab\""},
+        {u"|ab", u"daw", u"|", ModeNormal, u"ab"},
+        // LF and CR LF lines alike; a lone CR is a line break too.
+        {u"f(\n  a|,\n  b\n)", u"di(", u"f(\n|)", ModeNormal, u"  a,\n  b\n"},
+        {u"f(\r\n  a|,\n  b\r\n)", u"di(", u"f(\r\n|)", ModeNormal, u"  a,\n  b\r\n"},
+        {u"a\nb|\n\nc", u"yap", u"|a\nb\n\nc", ModeNormal, u"a\nb\n\n"},
+        // Non-ASCII text inside the delimiters, and in a tag's name.
+        {u"«(é|tè 漢)»", u"di(", u"«(|)»", ModeNormal, u"étè 漢"},
+        {u"'😀|x'", u"ci'z<Esc>", u"'z|'", ModeNormal, u"😀x"},
+        {u"<übung>a|b</übung>", u"dat", u"|", ModeNormal, u"<übung>ab</übung>"},
+    });
+}
+
 TEST_F(TextObjects, NothingFoundChangesNothingAndRecordsNothing) {
     struct Case {
         const char16_t* doc;

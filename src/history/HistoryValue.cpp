@@ -1,8 +1,8 @@
-#include "findbar/HistoryValue.h"
+#include "history/HistoryValue.h"
 
 #include <algorithm>
 
-namespace zandrel::findbar {
+namespace zandrel::history {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::ptrdiff_t PutOnTop(std::vector<std::u16string>& items, const std::u16string
     return index;
 }
 
-} // namespace zandrel::findbar
+} // namespace zandrel::history

@@ -1,6 +1,7 @@
-// Small owners for the Win32 resources the shell holds: each frees its
-// handle exactly once, when it goes out of scope or is reset. They convert
-// to the plain handle, so code that only uses a handle reads it as before.
+// Small owners for the Win32 resources the plug-in holds or borrows: each
+// frees its handle exactly once, when it goes out of scope or is reset. They
+// convert to the plain handle, so code that only uses a handle reads it as
+// before. Used by the shell and the bar's components alike.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +11,7 @@
 #include <cstddef>
 #include <utility>
 
-namespace zandrel::shell {
+namespace zandrel::win32 {
 
 template <typename Traits>
 class UniqueHandle {
@@ -83,4 +84,42 @@ private:
     HIMC context_;
 };
 
-} // namespace zandrel::shell
+struct MenuTraits {
+    using Handle = HMENU;
+    static void Free(HMENU menu) noexcept { DestroyMenu(menu); }
+};
+using UniqueMenu = UniqueHandle<MenuTraits>;
+
+// GetDC on construction, ReleaseDC on destruction.
+class WindowDC {
+public:
+    explicit WindowDC(HWND window) noexcept : window_(window), dc_(window ? GetDC(window) : nullptr) {}
+    ~WindowDC() {
+        if (dc_) ReleaseDC(window_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC get() const noexcept { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
+// Selects a font into a device context and puts the previous one back.
+class SelectedFont {
+public:
+    SelectedFont(HDC dc, HFONT font) noexcept
+        : dc_(dc), previous_(dc && font ? SelectObject(dc, font) : nullptr) {}
+    ~SelectedFont() {
+        if (previous_) SelectObject(dc_, previous_);
+    }
+    SelectedFont(const SelectedFont&) = delete;
+    SelectedFont& operator=(const SelectedFont&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};
+
+} // namespace zandrel::win32

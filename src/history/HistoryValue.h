@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace zandrel::findbar {
+namespace zandrel::history {
 
 constexpr std::uint32_t kHistorySignature = 0x00FF0200;
 // At most this many items are written; reading takes whatever count is stored.
@@ -45,4 +45,4 @@ struct DecodedHistory {
 // items read before the damaged one are kept, the damaged one is dropped.
 DecodedHistory DecodeHistory(const std::uint8_t* data, std::size_t size);
 
-} // namespace zandrel::findbar
+} // namespace zandrel::history

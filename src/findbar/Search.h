@@ -1,0 +1,59 @@
+// Searches from the find box through the host (HM_FIND), incremental or not,
+// with the find options and the flag word they give. Portable: the find box
+// is a history::HistoryBox, the host the frame's port.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/HostPort.h"
+#include "findbar/FindFlags.h"
+#include "history/HistoryList.h"
+
+namespace zandrel::findbar {
+
+// What a search needs to know of the frame's engine.
+struct EngineView {
+    bool present = false;      // the emulation is on
+    bool searchForward = true; // '/' started the search (false after '?')
+    bool visual = false;       // VISUAL mode: the selection grows to the match
+};
+
+class Search {
+public:
+    // `history` keeps the find box's list ("Find").
+    Search(HostPort& port, history::HistoryList& history) : port_(port), history_(history) {}
+
+    bool option(FindOption o) const { return options_[o]; }
+    void SetOption(FindOption o, bool on) { options_[o] = on; }
+    // Reads the stored "FindFlag" and sets the options it has bits for.
+    void LoadFindFlags();
+    std::uint32_t findFlags() const { return findFlags_; }
+
+    // The find box got the focus: incremental search starts afresh from the
+    // current selection start.
+    void Reset();
+
+    // A search for the box's text: find next or previous, incremental (the
+    // box's text as it is typed) or complete (recorded in the history
+    // first). Without a box nothing happens.
+    void Find(history::HistoryBox* box, bool next, bool incremental, const EngineView& engine);
+
+    // Enter in the find box, or a choice from its list: with incremental
+    // search on, the search starts again from the start of the current match.
+    void FindFromBox(history::HistoryBox* box, bool next, const EngineView& engine);
+
+    // A complete search asked for the focus to go back to the view; true once.
+    bool TakeRefocus();
+
+private:
+    HostPort& port_;
+    history::HistoryList& history_;
+    FindOptions options_{};
+    std::uint32_t findFlags_ = 0;
+    std::u16string incrementalPattern_;
+    host::Position searchStart_{0, 0};
+    bool refocusPending_ = false;
+};
+
+} // namespace zandrel::findbar
