@@ -74,9 +74,10 @@ awk -v n=100000 'BEGIN {
 
 repeat() { local s=$1 n=$2 out=""; for ((i = 0; i < n; i++)); do out+=$s; done; printf '%s' "$out"; }
 
-# 500 000 keys in lines of 100: Enter before every hundredth, so that the
-# insertion ends with a letter (where Vim's Esc steps back onto it).
-insertion=$(awk 'BEGIN { for (i = 0; i < 500000; i++) printf "%s", (i > 0 && i % 100 == 0 ? "<CR>" : sprintf("%c", 97 + i % 26)) }')
+# 1 000 000 keys in lines of 100 (500 000 take Vim less than 100 ms): Enter
+# before every hundredth, so that the insertion ends with a letter (where
+# Vim's Esc steps back onto it).
+insertion=$(awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "%s", (i > 0 && i % 100 == 0 ? "<CR>" : sprintf("%c", 97 + i % 26)) }')
 
 mark='i#<Esc>'
 

@@ -1035,18 +1035,13 @@ std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::int
         unknown.push_back(TraceEntry{msg, wParam, lParam, u"sent after the window closed"});
         return 0;
     }
-    if (msg == HM_SET_STATUS && !keepTrace) {
-        // The status line comes with every key: kept without a copy in between.
-        const auto* text = reinterpret_cast<const char16_t*>(lParam);
-        if (text) status.assign(text, std::char_traits<char16_t>::length(text));
-        else status.clear();
-        return 0;
+    if (keepTrace) {
+        TraceEntry entry{msg, wParam, lParam, {}};
+        if (msg == HM_INSERT_TEXT || msg == HM_FIND || msg == HM_SET_STATUS || msg == HM_OPEN_FILE ||
+            msg == HM_SAVE_FILE_AS || msg == HM_HELP)
+            entry.text = ReadZeroTerminated(lParam);
+        trace.push_back(std::move(entry));
     }
-    TraceEntry entry{msg, wParam, lParam, {}};
-    if (msg == HM_INSERT_TEXT || msg == HM_FIND || msg == HM_SET_STATUS || msg == HM_OPEN_FILE ||
-        msg == HM_SAVE_FILE_AS || msg == HM_HELP)
-        entry.text = ReadZeroTerminated(lParam);
-    if (keepTrace) trace.push_back(entry);
 
     auto* position = reinterpret_cast<Position*>(lParam);
     const std::uint32_t kind = wParam & 0xFFFF;
@@ -1098,18 +1093,24 @@ std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::int
     }
     case HM_GET_LINE:
         return GetLine(reinterpret_cast<const LineRequest*>(wParam), reinterpret_cast<char16_t*>(lParam));
-    case HM_OPEN_FILE: openedFiles.push_back(entry.text); return 0;
-    case HM_SAVE_FILE_AS: savedFiles.push_back(entry.text); return 0;
-    case HM_INSERT_TEXT: EditInsertAtCaret(WithLineBreak(entry.text, newLineBreak), true); return 0;
+    case HM_OPEN_FILE: openedFiles.push_back(ReadZeroTerminated(lParam)); return 0;
+    case HM_SAVE_FILE_AS: savedFiles.push_back(ReadZeroTerminated(lParam)); return 0;
+    case HM_INSERT_TEXT: EditInsertAtCaret(WithLineBreak(ReadZeroTerminated(lParam), newLineBreak), true); return 0;
     case HM_FIND: {
-        FindRequest request{static_cast<std::uint32_t>(wParam), entry.text};
+        FindRequest request{static_cast<std::uint32_t>(wParam), ReadZeroTerminated(lParam)};
         findRequests.push_back(request);
         lastFind = request;
         hasLastFind = true;
         Find(request, (request.flags & findflag::Incremental) != 0);
         return 0;
     }
-    case HM_SET_STATUS: status = std::move(entry.text); return 0;
+    case HM_SET_STATUS: {
+        // Kept in the string's own room: the status line comes with every key.
+        const auto* text = reinterpret_cast<const char16_t*>(lParam);
+        if (text) status.assign(text, std::char_traits<char16_t>::length(text));
+        else status.clear();
+        return 0;
+    }
     case HM_BAR_OPEN: {
         const auto* record = reinterpret_cast<const CustomBarRecord*>(lParam);
         if (!record || faults.refuseBar) return 0;
@@ -1138,10 +1139,10 @@ std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::int
                 if (onBarShown) onBarShown(bar);
             }
         return 0;
-    case HM_HELP: helpTopics.push_back(entry.text); return 0;
+    case HM_HELP: helpTopics.push_back(ReadZeroTerminated(lParam)); return 0;
     case HM_PROFILE_WRITE: ProfileWrite(reinterpret_cast<const ProfileRequest*>(lParam)); return 0;
     case HM_PROFILE_READ: return ProfileRead(reinterpret_cast<ProfileRequest*>(lParam));
-    default: unknown.push_back(entry); return 0;
+    default: unknown.push_back(TraceEntry{msg, wParam, lParam, {}}); return 0;
     }
 }
 

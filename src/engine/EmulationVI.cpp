@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/KeyTable.h"
 #include "engine/Primitives.h"
@@ -290,9 +291,9 @@ std::u16string EmulationVI::StatusText() const {
 }
 
 void EmulationVI::BuildStatusText(std::u16string& text) const {
-    static const char16_t* const kModeText[] = {u"", u"-- NORMAL --", u"-- INSERT --",
-                                                u"-- REPLACE --", u"-- VISUAL --"};
-    text = mode_ <= ModeVisual ? kModeText[mode_] : u"";
+    static constexpr std::u16string_view kModeText[] = {u"", u"-- NORMAL --", u"-- INSERT --",
+                                                        u"-- REPLACE --", u"-- VISUAL --"};
+    text.assign(mode_ <= ModeVisual ? kModeText[mode_] : std::u16string_view{});
     text.push_back(u'\t');
     for (const KeyCode k : pendingKeys_) text.push_back(static_cast<char16_t>(k));
     // Keys waiting for a longer mapping show where pending keys do.

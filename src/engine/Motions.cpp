@@ -260,24 +260,33 @@ struct MotionHandlers {
         LineCache& lines = vi.wordLines_;
 
         // 1. The first step, so that a caret already on a word's end (e) or
-        // start (b) goes on to the next one.
+        // start (b) goes on to the next one. Where the caret it leaves is
+        // known (read back, and no HM_AFTER_EXTEND sent since), step 2 does
+        // not ask for it again.
+        Position known{0, 0};
+        bool haveKnown = false;
         if (!backward && !toStart) {
-            MoveCaretBy(hwnd, 1, 0, extend, kTextPosition);
+            known = MoveCaretBy(hwnd, 1, 0, extend, kTextPosition);
+            haveKnown = !extend;
         } else if (backward && toStart) {
-            const Position c = GetCaret(hwnd, kTextPosition);
-            if (c.column == 0) {
-                if (c.line > 0) {
-                    const std::int32_t above = c.line - 1;
-                    MoveCaretTo(hwnd, lines.Length(hwnd, above), above, extend);
+            known = GetCaret(hwnd, kTextPosition);
+            haveKnown = true;
+            if (known.column == 0) {
+                if (known.line > 0) {
+                    const std::int32_t above = known.line - 1;
+                    known = MoveCaretFrom(hwnd, known, lines.Length(hwnd, above), above, extend);
                 }
             } else {
-                MoveCaretBy(hwnd, -1, 0, extend, kTextPosition);
+                known = MoveCaretBy(hwnd, -1, 0, extend, kTextPosition);
+                haveKnown = !extend;
             }
         }
 
         // 2.
-        Position cur = GetCaret(hwnd, kTextPosition);
+        Position cur = haveKnown ? known : GetCaret(hwnd, kTextPosition);
         RefreshDesiredColumn(cur);
+        // Where the caret is until the walk places it.
+        const Position start = cur;
 
         // 3. Walk one position at a time; line ends are positions whose
         // character is a line break, a blank.
@@ -312,9 +321,9 @@ struct MotionHandlers {
                 // the last one. Everything else finds nothing.
                 if (cp == 0 || kp == CharClass::Blank) break;
                 if (!stopAfterChange) {
-                    caret = MoveCaretTo(hwnd, prev.column, prev.line, extend);
+                    caret = MoveCaretFrom(hwnd, start, prev.column, prev.line, extend);
                 } else if (extend && !backward && next.line == cur.line) {
-                    caret = MoveCaretTo(hwnd, next.column, next.line, extend);
+                    caret = MoveCaretFrom(hwnd, start, next.column, next.line, extend);
                 } else {
                     break;
                 }
@@ -324,13 +333,13 @@ struct MotionHandlers {
                     cur = next;
                     continue;
                 }
-                caret = MoveCaretTo(hwnd, next.column, next.line, extend);
+                caret = MoveCaretFrom(hwnd, start, next.column, next.line, extend);
             } else {
                 if (kp == CharClass::Blank || kp == kn) {
                     cur = next;
                     continue;
                 }
-                caret = MoveCaretTo(hwnd, prev.column, prev.line, extend);
+                caret = MoveCaretFrom(hwnd, start, prev.column, prev.line, extend);
             }
 
             // 4. With extend, backward motions tell the host the selection

@@ -42,7 +42,10 @@ void SetCaret(HostWindow hwnd, const Position& p, std::uint32_t kind, bool exten
 }
 
 Position MoveCaretTo(HostWindow hwnd, std::int32_t column, std::int32_t line, bool extend) {
-    const Position caret = GetCaret(hwnd, kTextPosition);
+    return MoveCaretFrom(hwnd, GetCaret(hwnd, kTextPosition), column, line, extend);
+}
+
+Position MoveCaretFrom(HostWindow hwnd, const Position& caret, std::int32_t column, std::int32_t line, bool extend) {
     if (caret.column == column && caret.line == line) return caret;
     SetCaret(hwnd, Position{column, line}, kTextPosition, extend);
     return GetCaret(hwnd, kTextPosition);

@@ -40,6 +40,9 @@ std::int32_t GetLineLength(HostWindow hwnd, std::int32_t line);
 
 void SetCaret(HostWindow hwnd, const Position& p, std::uint32_t kind, bool extend);
 Position MoveCaretTo(HostWindow hwnd, std::int32_t column, std::int32_t line, bool extend);
+// MoveCaretTo with the caret already read (and not moved since): the same
+// move without reading it again.
+Position MoveCaretFrom(HostWindow hwnd, const Position& caret, std::int32_t column, std::int32_t line, bool extend);
 Position MoveCaretBy(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lineDelta, bool extend,
                      std::uint32_t kind);
 
