@@ -484,9 +484,12 @@ LineCache::Entry& LineCache::Read(HostWindow hwnd, std::int32_t line, std::uint6
     const std::uint64_t wanted =
         std::max({std::uint64_t{kPrefixUnits}, 2 * column + 2, 2 * std::uint64_t{e.text.units}});
     const std::uint32_t units = wanted >= e.full ? e.full : static_cast<std::uint32_t>(wanted);
-    if (e.text.capacity < units) {
-        e.text.data.reset(new char16_t[units]);
-        e.text.capacity = units;
+    // Room for the whole line even when fewer units are asked for, so that
+    // a host that wrote the whole line regardless would still write inside
+    // the buffer; the room it does not write is never touched.
+    if (e.text.capacity < e.full) {
+        e.text.data.reset(new char16_t[e.full]);
+        e.text.capacity = e.full;
     }
     request.bufferUnits = units;
     const auto filled = static_cast<std::uint32_t>(
