@@ -7,9 +7,11 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "cmdline/ExCommands.h"
+#include "engine/EmulationVI.h"
 #include "history/ComboBox.h"
 #include "history/HistoryList.h"
 
@@ -32,14 +34,15 @@ public:
     // The window is the box or its edit field.
     bool Holds(HWND window) const { return box_.Holds(window); }
 
-    // Records the box's text in its history, then runs it as an ex command.
-    // The host may close the frame's window while it carries a command out;
-    // nothing of the frame is used after that.
-    void Run();
+    // Records the box's text in its history, then runs it as an ex command
+    // (the range commands on `engine`, the frame's, null while the emulation
+    // is off). The host may close the frame's window while it carries a
+    // command out; nothing of the frame is used after that.
+    void Run(const std::shared_ptr<EmulationVI>& engine);
     // Runs a command text as Run does once it is recorded: the key input's
     // commands (mappings, let mapleader, set timeoutlen, source), else the
-    // ex command table. Also what a mapping's ':' runs.
-    void RunText(const std::u16string& text);
+    // ex commands. Also what a mapping's ':' runs.
+    void RunText(const std::u16string& text, const std::shared_ptr<EmulationVI>& engine);
 
     // Where the key input's commands show their errors and reports (the
     // frame's status line).

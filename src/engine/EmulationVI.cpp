@@ -80,7 +80,10 @@ bool EmulationVI::DispatchKey(KeyCode code) {
     // something that may change the text is sent), so counted and repeated
     // word steps of one key read each line once.
     LineCacheHold lines(wordLines_);
-    if (!inTypeahead_) BeginKey();
+    if (!inTypeahead_ && (!budgetShared_ || !sharedBudgetStarted_)) {
+        BeginKey();
+        sharedBudgetStarted_ = budgetShared_;
+    }
     SyncOverwrite(mode_);
     if (code == key::Escape) {
         if (insertRepeats_ > 0 && (mode_ == ModeInsert || mode_ == ModeReplace)) FinishCountedInsertion();

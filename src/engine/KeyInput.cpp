@@ -143,6 +143,15 @@ bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
             abandon();
             break;
         }
+        if (replayRegister_ == u':') {
+            replayRegister_ = 0;
+            const std::uint32_t times = std::min(replayCount_, kMaxBlindRepeats);
+            for (std::uint32_t c = 0; c < times && !FrameClosed() && TakeSteps(1) != 0; ++c) exRunner_(u"@:");
+            if (FrameClosed()) {
+                typeahead_.clear();
+                return true;
+            }
+        }
         if (replayRegister_ != 0) {
             const std::u16string keys = Registers().keys[replayRegister_ - u'a'];
             std::uint32_t copies = replayCount_;
@@ -277,6 +286,14 @@ int EmulationVI::DoMacroCommand(const ParsedCommand& p) {
         // An invalid register name drops the keys.
         if (const char16_t name = RegisterName(p.secondKey))
             StartRecording(name, p.secondKey >= u'A' && p.secondKey <= u'Z');
+        return kDone;
+    }
+    // @: repeats the last command line, through the frame's ex runner.
+    if (p.secondKey == u':') {
+        if (exRunner_ && p.count > 0) {
+            replayRegister_ = u':';
+            replayCount_ = p.count;
+        }
         return kDone;
     }
     const char16_t name = p.secondKey == u'@' ? Registers().last : RegisterName(p.secondKey);

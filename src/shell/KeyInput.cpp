@@ -62,7 +62,7 @@ void AttachKeyInput(CMyFrame& frame) {
         else
             SetTimer(dialog, kKeyWaitTimer, milliseconds, nullptr);
     });
-    frame.engine->SetExRunner([owner](const std::u16string& command) { owner->commandLine.RunText(command); });
+    frame.engine->SetExRunner([owner](const std::u16string& command) { owner->commandLine.RunText(command, owner->engine); });
     if (!g_startupReport.empty()) {
         frame.engine->ShowNotice(g_startupReport);
         frame.engine->SendStatus();

@@ -97,6 +97,9 @@ TEST_F(KeyMappings, ARightSideMayRunAnExCommand) {
     Type(u"\\wZY");
     EXPECT_EQ(ran, (std::vector<std::string>{"w", "e a.txt"})); // Esc cancels the second
     EXPECT_EQ(Utf8(Marked()), "b\n|cd");                      // the keys after it still run
+    ran.clear();
+    Type(u"2@:"); // the last command line again, through the same runner
+    EXPECT_EQ(ran, (std::vector<std::string>{"@:", "@:"}));
 }
 
 TEST_F(KeyMappings, CommandsAndTheirErrors) {

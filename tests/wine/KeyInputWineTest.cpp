@@ -66,6 +66,8 @@ TEST_F(KeyInputTest, MappingsTypedInTheCommandLineAndTheRealTimer) {
     EXPECT_EQ(w.model.Caret(), (Position{6, 0}));
     Keys(w, u",g"); // a right side that runs an ex command
     EXPECT_EQ(w.model.Caret(), (Position{0, 1}));
+    Keys(w, u"gg@:"); // the mapping's command line again
+    EXPECT_EQ(w.model.Caret(), (Position{0, 1}));
     Keys(w, u"ggijk");
     EXPECT_EQ(Status(w).rfind("-- NORMAL --", 0), 0u);
     // A j waits for its k; the timer then types it, in INSERT mode.
