@@ -43,7 +43,10 @@
 #include <vector>
 
 #include "engine/EmulationVI.h"
+#include "engine/KeyNotation.h"
 #include "engine/KeyTable.h"
+#include "engine/Mappings.h"
+#include "engine/Registers.h"
 #include "engine/Platform.h"
 #include "host/HostMessages.h"
 #include "hostsim/model/HostModel.h"
@@ -322,6 +325,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<EmulationVI> released;
     ResetKeyTable();
     Remembered() = RememberedColumn{};
+    // Registers and mappings are the process's; each input starts without
+    // them, and perhaps with a few mappings of every kind (one recursive
+    // without end). Replays end soon, so that a macro calling itself does
+    // not take seconds per key.
+    ResetRegisters();
+    Registers().loaded = true;
+    ResetMappings();
+    MappingSettings().replayLimit = 2000;
+    if (in.Next() & 1) {
+        static const struct { MapModes modes; const char16_t* lhs; const char16_t* rhs; bool noremap; } kMaps[] = {
+            {1u << kMapNormal, u"Q", u"2dw", false},      {1u << kMapNormal, u"W", u"W", false},
+            {1u << kMapNormal, u"gQ", u"ggQ", false},     {1u << kMapInsert, u"jk", u"<Esc>", false},
+            {1u << kMapInsert, u"jj", u"x<CR>y", true},   {1u << kMapVisual, u"X", u"d", false},
+            {1u << kMapOperator, u"L", u"$", false},      {1u << kMapNormal, u"K", u"qa@aq", false},
+        };
+        for (const auto& m : kMaps) {
+            std::u16string lhs, rhs;
+            KeyCodesFromNotation(m.lhs, u"\\", lhs);
+            KeyCodesFromNotation(m.rhs, u"\\", rhs);
+            Mappings().Define(m.modes, lhs, rhs, m.noremap);
+        }
+    }
 
     host.keepTrace = false; // the messages are counted (received), not kept
     host.SetText(MakeDocument(in));
@@ -427,7 +452,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             hostAction = false;
             break;
         }
-        case 21: // the host starts or stops closing its window inside 4116 to 4119 (ZZ)
+        case 21: // the wait for a longer mapping ends
+            if (vi) vi->KeyWaitTimeout();
+            break;
+        case 22: // the host starts or stops closing its window inside 4116 to 4119 (ZZ)
             host.faults.closeWindowOnQuit = !host.faults.closeWindowOnQuit;
             break;
         default: {
@@ -440,7 +468,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (hostAction) {
             ++g_fed.hostActions;
-            if ((kind & 0x3F) == 12 || (kind & 0x3F) == 2 || (kind & 0x3F) == 21) ++g_fed.faultSwitches;
+            if ((kind & 0x3F) == 12 || (kind & 0x3F) == 2 || (kind & 0x3F) == 22) ++g_fed.faultSwitches;
             if (CheckDocument(host, step % 64 == 63) > kMostUnits) break;
             continue;
         }
@@ -489,9 +517,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // ESC after a counted insertion replays the text it captures then.
         if (vi && !vi->changeList().empty())
             recordText = std::max(recordText, vi->changeList().back().text.size());
+        // A key that ran a macro or a mapping: as much again for each key it ran.
+        const double replayed = vi ? static_cast<double>(vi->replayedKeys()) : 0.0;
         if (messages > kMaxHostMessagesPerKey + kPastTheCeiling) Fail("one key went past the ceiling of host messages");
         if (port->budget().dropped() > 0) Fail("a loop went on sending past the ceiling's margin");
-        const double bound = (1 + countBound) * (1 + recordCount) * (400.0 * (1 + recordText) + 8.0 * lines) + 2000;
+        const double bound = (1 + countBound) * (1 + recordCount) * (1 + replayed) * (400.0 * (1 + recordText) + 8.0 * lines) + 2000;
         if (static_cast<double>(messages) > bound) Fail("one key sent more host messages than its counts explain");
         const std::size_t units = CheckDocument(host, step % 64 == 63);
         if (host.windowClosed) {

@@ -36,10 +36,10 @@ EmulationVI::~EmulationVI() = default;
 bool EmulationVI::TranslateKey(unsigned virtualKey, bool shift, bool ctrl) {
     const KeyCode code = KeyCodeFor(virtualKey, shift, ctrl);
     if (code == 0) return false;
-    notice_ = nullptr;
+    notice_.clear();
     bool consumed = true;
     try {
-        consumed = DispatchKey(code);
+        consumed = FeedKey(code);
     } catch (const std::bad_alloc&) {
         AbandonKey(u"Key cancelled: out of memory");
     } catch (const std::length_error&) {
@@ -83,10 +83,6 @@ bool EmulationVI::DispatchKey(KeyCode code) {
     bool stopped = false;
     {
         KeyBudgetScope budget(hostWindow_ ? &hostWindow_->budget() : nullptr);
-        if (budget.Outermost()) {
-            putUnitsLeft_ = kMaxPutUnits;
-            putThisKey_ = false;
-        }
         consumed = HandleKey(code);
         stopped = budget.Stopped();
     }
@@ -97,10 +93,12 @@ bool EmulationVI::DispatchKey(KeyCode code) {
 
 void EmulationVI::EndStoppedKey() {
     // The key reached the ceiling of host messages and stopped part-way:
-    // nothing of it stays pending, the overwrite toggle is the one the mode
-    // wants (the stop may have come between an insertion's two toggles),
-    // and the status line says why the key did less than asked.
+    // nothing of it stays pending (nor queued from a macro or mapping), the
+    // overwrite toggle is the one the mode wants (the stop may have come
+    // between an insertion's two toggles), and the status line says why the
+    // key did less than asked.
     pendingKeys_.clear();
+    typeahead_.clear();
     SyncOverwrite(mode_);
     ShowNotice(kKeyStoppedNotice);
 }
@@ -108,16 +106,13 @@ void EmulationVI::EndStoppedKey() {
 void EmulationVI::ShareKeyBudget(bool shared) {
     if (shared == budgetShared_) return;
     budgetShared_ = shared;
+    sharedBudgetStarted_ = false;
     if (!hostWindow_) return;
     MessageBudget& budget = hostWindow_->budget();
     if (shared) {
         // The keys to come are counted as keys inside this one.
         sharedOutermost_ = !budget.Counting();
         budget.BeginKey();
-        if (sharedOutermost_) {
-            putUnitsLeft_ = kMaxPutUnits;
-            putThisKey_ = false;
-        }
         return;
     }
     const bool stopped = sharedOutermost_ && budget.Spent();
@@ -130,6 +125,10 @@ bool EmulationVI::HandleKey(KeyCode code) {
     // something that may change the text is sent), so counted and repeated
     // word steps of one key read each line once.
     LineCacheHold lines(wordLines_);
+    if (!inTypeahead_ && (!budgetShared_ || !sharedBudgetStarted_)) {
+        BeginKey();
+        sharedBudgetStarted_ = budgetShared_;
+    }
     SyncOverwrite(mode_);
     if (code == key::Escape) {
         if (insertRepeats_ > 0 && (mode_ == ModeInsert || mode_ == ModeReplace)) FinishCountedInsertion();
@@ -145,6 +144,7 @@ bool EmulationVI::HandleKey(KeyCode code) {
         ParsedCommand parsed = ParsePendingKeys();
         if (parsed.firstKey != 0 && parsed.count == 0 && parsed.firstKey != '|') parsed.count = 1;
         const int r = ExecuteParsed(parsed);
+        lastMotion_ = r == kMotionDone ? parsed.firstKey : KeyCode{0};
         if (r == kNotHandled) {
             // A non-character key with Ctrl that nothing takes is the host's
             // (Ctrl+Home, Ctrl+Left, ...). The host acts on it, so it is no
@@ -160,6 +160,18 @@ bool EmulationVI::HandleKey(KeyCode code) {
     }
     default: return false;
     }
+}
+
+std::uint32_t EmulationVI::TakeSteps(std::uint32_t wanted) {
+    const std::uint32_t granted = std::min(wanted, stepsLeft_);
+    stepsLeft_ -= granted;
+    return granted;
+}
+
+void EmulationVI::BeginKey() {
+    putUnitsLeft_ = kMaxPutUnits;
+    putThisKey_ = false;
+    stepsLeft_ = kMaxStepsPerKey;
 }
 
 namespace {
@@ -239,6 +251,7 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
         visualRemembered_ = true;
     }
     r = DoCommand(p.firstKey, p.count, hasSelection);
+    if (r == kNotHandled) r = DoMacroCommand(p);
     // An operator whose motion needs a key of its own waits for it.
     if (r == kNotHandled && p.secondKey != 0 && CommandKeysTyped(p) >= CommandKeysWanted(p, hasSelection)) {
         r = DoOperator(p, hasSelection);
@@ -340,6 +353,9 @@ void EmulationVI::BuildStatusText(std::u16string& text) const {
     text.assign(mode_ <= ModeVisual ? kModeText[mode_] : std::u16string_view{});
     text.push_back(u'\t');
     for (const KeyCode k : pendingKeys_) text.push_back(static_cast<char16_t>(k));
+    // Keys waiting for a longer mapping show where pending keys do.
+    if (waiting_)
+        for (const QueuedKey& k : typeahead_) text.push_back(static_cast<char16_t>(k.code));
     text.push_back(u'\t');
     const Position s = GetSelectionStart(hostWindow_);
     const Position e = GetSelectionEnd(hostWindow_);
@@ -353,8 +369,12 @@ void EmulationVI::BuildStatusText(std::u16string& text) const {
         std::snprintf(size, sizeof size, "(%d, %d)", static_cast<int>(width), static_cast<int>(lines));
         for (const char* c = size; *c; ++c) text.push_back(static_cast<char16_t>(*c));
     }
-    if (notice_) {
-        if (hasSize) text.push_back(u' ');
+    if (recording_) {
+        text += u"\trecording @";
+        text.push_back(recording_);
+    }
+    if (!notice_.empty()) {
+        if (hasSize || recording_) text.push_back(u' ');
         text += notice_;
     }
 }

@@ -5,12 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
 
 #include "engine/HostPort.h"
 #include "engine/KeyCodes.h"
+#include "engine/Mappings.h"
 #include "engine/Primitives.h"
 
 namespace zandrel {
@@ -45,6 +48,11 @@ constexpr std::size_t kMaxPutUnits = std::size_t{1} << 22;
 // The status line's notice after a key that reached the ceiling of host
 // messages (kMaxHostMessagesPerKey) and stopped.
 constexpr const char16_t* kKeyStoppedNotice = u"Key stopped: too many host messages";
+
+// The most keys a macro or mapping may replay for one typed key, with the
+// passes of @: (each takes a step). The host messages they send are bounded
+// by the ceiling above.
+constexpr std::uint32_t kMaxStepsPerKey = 1000000;
 
 // The pending keys read as one command. 0 in a key field is absent; count 0 is
 // no count. Most commands have one or two keys; an operator followed by a
@@ -100,6 +108,26 @@ public:
     // pending keys and says so in the status line.
     bool TranslateKey(unsigned virtualKey, bool shift, bool ctrl);
     bool DispatchKey(KeyCode code);
+    // A key as the user typed it (KeyInput.cpp): recorded into the macro
+    // being recorded, read against the key mappings, then dispatched with
+    // whatever macro replay it starts. True when consumed.
+    bool FeedKey(KeyCode code);
+    bool FeedKeyCounted(KeyCode code); // FeedKey within its count of host messages
+    // The wait for a longer mapping is over: the waiting keys run as typed.
+    void KeyWaitTimeout();
+    bool IsWaitingForKeys() const { return waiting_; }
+    // Starts (milliseconds) or stops (0) the timer of the wait for a longer
+    // mapping; the frame owns the timer and calls KeyWaitTimeout.
+    using WaitTimer = std::function<void(std::uint32_t milliseconds)>;
+    void SetWaitTimer(WaitTimer timer) { waitTimer_ = std::move(timer); }
+    // Runs an ex command that a mapping's right side types after ':' (up to
+    // its <CR>), as the command line would; the frame installs it.
+    using ExRunner = std::function<void(const std::u16string& command)>;
+    void SetExRunner(ExRunner runner) { exRunner_ = std::move(runner); }
+    // The register being recorded into, 'a' to 'z'; 0 when not recording.
+    char16_t recordingRegister() const { return recording_; }
+    // How many replayed and mapped keys the last typed key (or timeout) ran.
+    std::size_t replayedKeys() const { return replayedKeys_; }
     ParsedCommand ParsePendingKeys() const;
     int ExecuteParsed(const ParsedCommand& command);
 
@@ -107,6 +135,8 @@ public:
     int DoMotion(KeyCode key, std::uint32_t count, bool extend);
     int DoCommand(KeyCode key, std::uint32_t count, bool hasSelection);
     int DoOperator(KeyCode key1, KeyCode key2, std::uint32_t count, bool hasSelection);
+    // q{r}, q, @{r} and @@ (KeyInput.cpp).
+    int DoMacroCommand(const ParsedCommand& command);
     // The same for a command of up to four keys (an operator with a two-key
     // motion or a text object).
     int DoOperator(const ParsedCommand& command, bool hasSelection);
@@ -139,6 +169,9 @@ public:
     // The key being handled must end its loops: it has used its host
     // messages up (kMaxHostMessagesPerKey), or the frame's window closed.
     bool KeyStopped() const { return KeyMustEnd(hostWindow_); }
+    // How many of `wanted` replayed keys the key being handled may still
+    // run (BeginKey starts each typed key with kMaxStepsPerKey); takes them.
+    std::uint32_t TakeSteps(std::uint32_t wanted);
     // While shared, the keys given to DispatchKey count toward one ceiling of
     // host messages and one budget of put units, started by the first of
     // them, instead of one each: the keys an ex command line runs (:normal on
@@ -169,8 +202,8 @@ public:
     void SendStatus() const;
     // Shows `text` (a literal: it is not copied) after the status line's
     // selection size until the next key.
-    void ShowNotice(const char16_t* text) { notice_ = text; }
-    const char16_t* notice() const { return notice_; }
+    void ShowNotice(const std::u16string& text) { notice_ = text; }
+    const char16_t* notice() const { return notice_.empty() ? nullptr : notice_.c_str(); }
 
     // --- state the shell and the tests read ---
     Mode mode() const { return mode_; }
@@ -218,6 +251,28 @@ private:
     // Whether InsertModeKey takes the code as a special key (InsertMode.cpp).
     static bool IsInsertModeKey(KeyCode code);
     void ExecuteCommand(std::uint32_t command) const { ExecuteHostCommand(hostWindow_, command); }
+    // Inserts one unit as the host would have typed it (Repeat.cpp).
+    void TypeAsHost(char16_t unit);
+    // Resets the per-key budgets; a key of a replay or a mapping shares
+    // the budgets of the typed key that started it.
+    void BeginKey();
+
+    // KeyInput.cpp: the keys typed, mapped and replayed, in order.
+    struct QueuedKey {
+        KeyCode code;
+        bool typed; // the user typed it (it was not replayed or mapped)
+        bool remap; // mappings may still apply to it
+    };
+    // Runs the typeahead; `hostTypesLastKey` when the host handles the key
+    // just typed if the engine does not take it (a timer's call has no key).
+    bool RunTypeahead(bool timedOut, bool hostTypesLastKey);
+    bool MappingModeNow(MapMode& mode) const;
+    bool ExpandMapping(MapMode mode, bool timedOut, bool& wait);
+    bool RunQueuedKey(const QueuedKey& key, bool hostTypesIt);
+    void RunQueuedExCommand();
+    void StartRecording(char16_t name, bool append);
+    void StopRecording();
+    void StartWaitTimer(std::uint32_t milliseconds);
 
     Mode mode_ = ModeNone;
     std::vector<KeyCode> pendingKeys_;
@@ -233,7 +288,23 @@ private:
     // starts each key with kMaxPutUnits), and whether one has put anything.
     std::size_t putUnitsLeft_ = kMaxPutUnits;
     bool putThisKey_ = false;
+    std::uint32_t stepsLeft_ = kMaxStepsPerKey;
+    std::u16string notice_;
+
+    std::deque<QueuedKey> typeahead_;
+    bool inTypeahead_ = false;
+    bool waiting_ = false;         // keys wait for a longer mapping
+    bool replayFailed_ = false;    // a motion of a replay or mapping failed
+    std::uint32_t mapDepth_ = 0;   // mappings expanded since a key last ran
+    std::size_t replayedKeys_ = 0;
+    KeyCode lastMotion_ = 0;       // first key of the motion the last key completed
+    char16_t recording_ = 0;
+    char16_t replayRegister_ = 0;  // set by @: the replay the typeahead runs next
+    std::uint32_t replayCount_ = 0;
+    WaitTimer waitTimer_;
+    ExRunner exRunner_;
     bool budgetShared_ = false;
+    bool sharedBudgetStarted_ = false;
     bool sharedOutermost_ = false;
     VisualSelection lastVisual_;
     // Set when a command run in VISUAL mode has remembered the selection it
@@ -242,7 +313,6 @@ private:
     // The counted insertion under way (RepeatInsertionOnEscape): 0 for none.
     std::uint32_t insertRepeats_ = 0;
     bool insertOnNewLines_ = false;
-    const char16_t* notice_ = nullptr;
 
     // The status line's text as last sent (SendStatus).
     mutable std::u16string statusText_;
