@@ -16,6 +16,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="${FUZZ_OUT:-$root/build/fuzz}"   # FUZZ_OUT: another build folder
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
 seconds="${FUZZ_SECONDS:-5}"
 workers="${FUZZ_WORKERS:-1}"  # FUZZ_WORKERS: processes running side by side
 mkdir -p "$out"
