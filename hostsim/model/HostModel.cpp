@@ -140,6 +140,7 @@ HostModel::ChangedLines HostModel::TakeChangedLines() {
 
 void HostModel::SetText(const std::u16string& text) {
     lines_.assign(SplitLines(text));
+    ++edits_;
     textUnits_ = text.size();
     changed_ = ChangedLines{true, 0, LineCount() - 1};
     flatStale_ = true;
@@ -213,8 +214,18 @@ std::u16string HostModel::SelectedText() const { return TextBetween(SelectionSta
 std::int32_t HostModel::DisplayColumn(Position p) const {
     p = Clamp(p);
     const std::u16string& text = lines_[p.line].text;
-    std::int32_t d = 0;
-    for (std::int32_t i = 0; i < p.column; ++i) d += text[i] == u'\t' ? tabWidth - d % tabWidth : 1;
+    // Counted on from the last answer when it was for the same line of the
+    // same text at a column before this one: the caret is read in display
+    // columns after every vertical step, and a long line would be counted
+    // from its start each time.
+    DisplayCache& c = displayCache_;
+    std::int32_t i = 0, d = 0;
+    if (c.valid && c.edits == edits_ && c.line == p.line && c.tabWidth == tabWidth && c.column <= p.column) {
+        i = c.column;
+        d = c.display;
+    }
+    for (; i < p.column; ++i) d += text[i] == u'\t' ? tabWidth - d % tabWidth : 1;
+    c = DisplayCache{true, edits_, p.line, tabWidth, p.column, d};
     return d;
 }
 
@@ -243,6 +254,7 @@ void HostModel::EnsureCaretVisible() {
 
 Position HostModel::Replace(Position from, Position to, const std::u16string& text) {
     flatStale_ = true;
+    ++edits_;
     if (from.line == to.line && FindBreak(text) == std::u16string::npos) {
         // Inside one line: the line's text changes in place.
         lines_[from.line].text.replace(static_cast<std::size_t>(from.column),

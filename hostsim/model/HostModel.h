@@ -256,6 +256,13 @@ private:
 
     LineStore lines_;
     std::size_t textUnits_ = 0;
+    std::uint64_t edits_ = 0; // every change of the text counts one
+    struct DisplayCache {
+        bool valid = false;
+        std::uint64_t edits = 0;
+        std::int32_t line = 0, tabWidth = 0, column = 0, display = 0;
+    };
+    mutable DisplayCache displayCache_;
     ChangedLines changed_;
     FlatDocument flat_;
     bool flatStale_ = true;
