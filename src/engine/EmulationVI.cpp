@@ -33,10 +33,10 @@ EmulationVI::~EmulationVI() = default;
 bool EmulationVI::TranslateKey(unsigned virtualKey, bool shift, bool ctrl) {
     const KeyCode code = KeyCodeFor(virtualKey, shift, ctrl);
     if (code == 0) return false;
-    notice_ = nullptr;
+    notice_.clear();
     bool consumed = true;
     try {
-        consumed = DispatchKey(code);
+        consumed = FeedKey(code);
     } catch (const std::bad_alloc&) {
         AbandonKey(u"Key cancelled: out of memory");
     } catch (const std::length_error&) {
@@ -80,10 +80,8 @@ bool EmulationVI::DispatchKey(KeyCode code) {
     // something that may change the text is sent), so counted and repeated
     // word steps of one key read each line once.
     LineCacheHold lines(wordLines_);
-    if (!budgetShared_ || !sharedBudgetStarted_) {
-        putUnitsLeft_ = kMaxPutUnits;
-        putThisKey_ = false;
-        stepsLeft_ = kMaxStepsPerKey;
+    if (!inTypeahead_ && (!budgetShared_ || !sharedBudgetStarted_)) {
+        BeginKey();
         sharedBudgetStarted_ = budgetShared_;
     }
     SyncOverwrite(mode_);
@@ -101,6 +99,7 @@ bool EmulationVI::DispatchKey(KeyCode code) {
         ParsedCommand parsed = ParsePendingKeys();
         if (parsed.firstKey != 0 && parsed.count == 0 && parsed.firstKey != '|') parsed.count = 1;
         const int r = ExecuteParsed(parsed);
+        lastMotion_ = r == kMotionDone ? parsed.firstKey : KeyCode{0};
         if (r == kNotHandled) {
             // A non-character key with Ctrl that nothing takes is the host's
             // (Ctrl+Home, Ctrl+Left, ...). The host acts on it, so it is no
@@ -116,6 +115,12 @@ bool EmulationVI::DispatchKey(KeyCode code) {
     }
     default: return false;
     }
+}
+
+void EmulationVI::BeginKey() {
+    putUnitsLeft_ = kMaxPutUnits;
+    putThisKey_ = false;
+    stepsLeft_ = kMaxStepsPerKey;
 }
 
 namespace {
@@ -192,6 +197,7 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
         visualRemembered_ = true;
     }
     r = DoCommand(p.firstKey, p.count, hasSelection);
+    if (r == kNotHandled) r = DoMacroCommand(p);
     // An operator whose motion needs a key of its own waits for it.
     if (r == kNotHandled && p.secondKey != 0 && CommandKeysTyped(p) >= CommandKeysWanted(p, hasSelection)) {
         r = DoOperator(p, hasSelection);
@@ -293,6 +299,9 @@ void EmulationVI::BuildStatusText(std::u16string& text) const {
     text.assign(mode_ <= ModeVisual ? kModeText[mode_] : std::u16string_view{});
     text.push_back(u'\t');
     for (const KeyCode k : pendingKeys_) text.push_back(static_cast<char16_t>(k));
+    // Keys waiting for a longer mapping show where pending keys do.
+    if (waiting_)
+        for (const QueuedKey& k : typeahead_) text.push_back(static_cast<char16_t>(k.code));
     text.push_back(u'\t');
     const Position s = GetSelectionStart(hostWindow_);
     const Position e = GetSelectionEnd(hostWindow_);
@@ -306,8 +315,12 @@ void EmulationVI::BuildStatusText(std::u16string& text) const {
         std::snprintf(size, sizeof size, "(%d, %d)", static_cast<int>(width), static_cast<int>(lines));
         for (const char* c = size; *c; ++c) text.push_back(static_cast<char16_t>(*c));
     }
-    if (notice_) {
-        if (hasSize) text.push_back(u' ');
+    if (recording_) {
+        text += u"\trecording @";
+        text.push_back(recording_);
+    }
+    if (!notice_.empty()) {
+        if (hasSize || recording_) text.push_back(u' ');
         text += notice_;
     }
 }
