@@ -163,7 +163,8 @@ public:
     void ReturnToNormal();
     void SyncOverwrite(Mode m);
     std::u16string StatusText() const;
-    void BuildStatusText(std::u16string& text) const;
+    // Writes the status line into statusText_, zero-terminated; its units.
+    std::size_t BuildStatusText() const;
     void SendStatus() const;
     // Shows `text` (a literal: it is not copied) after the status line's
     // selection size until the next key.
@@ -237,8 +238,9 @@ private:
     bool insertOnNewLines_ = false;
     const char16_t* notice_ = nullptr;
 
-    // The status line's text as last sent (SendStatus).
-    mutable std::u16string statusText_;
+    // The status line's text as last built (SendStatus), zero-terminated; a
+    // buffer that only grows, so a key's status line allocates nothing.
+    mutable std::vector<char16_t> statusText_;
 
     // Motions.cpp: the motion table's handlers, and the lines the word motion
     // reads while one key is handled.
