@@ -8,12 +8,24 @@ include(GoogleTest)
 # parts.
 add_library(zandrel_bar_core STATIC
   ${CMAKE_SOURCE_DIR}/src/cmdline/ExCommands.cpp
+  ${CMAKE_SOURCE_DIR}/src/cmdline/ExLines.cpp
+  ${CMAKE_SOURCE_DIR}/src/cmdline/ExRange.cpp
+  ${CMAKE_SOURCE_DIR}/src/cmdline/ExRun.cpp
+  ${CMAKE_SOURCE_DIR}/src/cmdline/LineMarks.cpp
+  ${CMAKE_SOURCE_DIR}/src/cmdline/Replacement.cpp
+  ${CMAKE_SOURCE_DIR}/src/cmdline/Substitute.cpp
+  ${CMAKE_SOURCE_DIR}/src/cmdline/VimPattern.cpp
   ${CMAKE_SOURCE_DIR}/src/settings/ProfileStore.cpp
   ${CMAKE_SOURCE_DIR}/src/findbar/FindFlags.cpp
   ${CMAKE_SOURCE_DIR}/src/findbar/Search.cpp
   ${CMAKE_SOURCE_DIR}/src/history/HistoryList.cpp
   ${CMAKE_SOURCE_DIR}/src/history/HistoryValue.cpp)
-target_link_libraries(zandrel_bar_core PUBLIC zandrel_engine)
+# PCRE2 with 16-bit code units, from Debian's libpcre2-dev.
+find_path(PCRE2_INCLUDE_DIR pcre2.h REQUIRED)
+find_library(PCRE2_16_LIBRARY pcre2-16 REQUIRED)
+target_include_directories(zandrel_bar_core PRIVATE ${PCRE2_INCLUDE_DIR})
+# :normal reads its keys in the replay notation (hostsim/model/KeyNotation).
+target_link_libraries(zandrel_bar_core PUBLIC zandrel_engine hostsim_model ${PCRE2_16_LIBRARY})
 
 file(GLOB NATIVE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
 add_executable(native_tests ${NATIVE_TEST_SOURCES})

@@ -11,12 +11,21 @@ file(GLOB SHELL_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/findbar/*.cpp
   ${CMAKE_SOURCE_DIR}/src/history/*.cpp
   ${CMAKE_SOURCE_DIR}/src/settings/*.cpp)
+# :normal reads its keys in the replay notation.
 add_library(Zandrel SHARED ${SHELL_SOURCES}
+  ${CMAKE_SOURCE_DIR}/hostsim/model/KeyNotation.cpp
   ${CMAKE_SOURCE_DIR}/src/resources/Zandrel.rc
   ${CMAKE_SOURCE_DIR}/src/resources/Zandrel.def)
 set_target_properties(Zandrel PROPERTIES PREFIX "" OUTPUT_NAME Zandrel)
-target_include_directories(Zandrel PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(Zandrel PRIVATE zandrel_engine comctl32 imm32 shlwapi shell32 advapi32 gdi32 user32)
+# PCRE2 (16-bit code units, static), built from Debian's source package by
+# scripts/pcre2-mingw.sh into the build tree.
+set(PCRE2_MINGW_PREFIX ${CMAKE_SOURCE_DIR}/build/pcre2-i686/install)
+if(NOT EXISTS ${PCRE2_MINGW_PREFIX}/lib/libpcre2-16.a)
+  message(FATAL_ERROR "PCRE2 for mingw is missing: run scripts/setup.sh (it builds ${PCRE2_MINGW_PREFIX})")
+endif()
+target_include_directories(Zandrel PRIVATE ${CMAKE_SOURCE_DIR}/src ${PCRE2_MINGW_PREFIX}/include)
+target_compile_definitions(Zandrel PRIVATE PCRE2_STATIC)
+target_link_libraries(Zandrel PRIVATE zandrel_engine ${PCRE2_MINGW_PREFIX}/lib/libpcre2-16.a comctl32 imm32 shlwapi shell32 advapi32 gdi32 user32)
 target_link_options(Zandrel PRIVATE ${ZANDREL_STATIC_LINK})
 
 # The version block of the resources takes its numbers from the project

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (key sequences into the engine, the history
-# value decoder, the ex-command tokenizer) with
+# value decoder, the ex-command tokenizer, the ex range parser, the Vim
+# pattern translation, the :s replacement expander and the ex commands on
+# the stand-in host) with
 # clang (fuzzer, address and undefined-behaviour sanitizers) and runs each
 # for a few seconds over its corpus in fuzz/corpus/<name>. Exits non-zero
 # when a target fails to build or finds a crash.
@@ -22,6 +24,18 @@ declare -A sources=(
   [history_decoder_fuzzer]="src/history/HistoryValue.cpp"
   [engine_keys_fuzzer]="$(cd "$root" && echo src/engine/*.cpp hostsim/model/*.cpp)"
   [ex_tokenizer_fuzzer]="src/cmdline/ExCommands.cpp $(cd "$root" && echo src/engine/*.cpp hostsim/model/*.cpp)"
+  [ex_range_fuzzer]="src/cmdline/ExRange.cpp src/cmdline/VimPattern.cpp"
+  [ex_pattern_fuzzer]="src/cmdline/VimPattern.cpp"
+  [ex_replacement_fuzzer]="src/cmdline/Replacement.cpp src/cmdline/VimPattern.cpp"
+  [ex_commands_fuzzer]="src/cmdline/ExCommands.cpp src/cmdline/ExLines.cpp src/cmdline/ExRange.cpp src/cmdline/ExRun.cpp src/cmdline/LineMarks.cpp src/cmdline/Replacement.cpp src/cmdline/Substitute.cpp src/cmdline/VimPattern.cpp $(cd "$root" && echo src/engine/*.cpp hostsim/model/*.cpp)"
+)
+
+# Libraries a target links beside the sanitizer runtimes.
+declare -A libraries=(
+  [ex_range_fuzzer]="-lpcre2-16"
+  [ex_pattern_fuzzer]="-lpcre2-16"
+  [ex_replacement_fuzzer]="-lpcre2-16"
+  [ex_commands_fuzzer]="-lpcre2-16"
 )
 
 # Options of a target beside the common ones: key sequences of up to a few
@@ -31,7 +45,8 @@ declare -A options=(
 )
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(engine_keys_fuzzer history_decoder_fuzzer ex_tokenizer_fuzzer)
+[ ${#targets[@]} -gt 0 ] || targets=(engine_keys_fuzzer history_decoder_fuzzer ex_tokenizer_fuzzer
+                                     ex_range_fuzzer ex_pattern_fuzzer ex_replacement_fuzzer ex_commands_fuzzer)
 
 for name in "${targets[@]}"; do
   [ -n "${sources[$name]+x}" ] || { echo "unknown fuzz target: $name" >&2; exit 2; }
@@ -42,13 +57,13 @@ for name in "${targets[@]}"; do
   rebuild=no
   [ -x "$binary" ] || rebuild=yes
   if [ $rebuild = no ]; then
-    for f in "${files[@]}" "$root"/src/*/*.h "$root"/hostsim/model/*.h; do
+    for f in "${files[@]}" "$root"/src/*/*.h "$root"/hostsim/model/*.h "$root"/fuzz/*.h; do
       [ "$f" -nt "$binary" ] && { rebuild=yes; break; }
     done
   fi
   if [ $rebuild = yes ]; then
     echo "== building $name"
-    clang++ "${flags[@]}" "${files[@]}" -o "$binary"
+    clang++ "${flags[@]}" "${files[@]}" ${libraries[$name]:-} -o "$binary"
   fi
 
   # Every input that once broke a target is replayed first.

@@ -11,7 +11,7 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok
 
 for p in cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev \
          g++-mingw-w64-i686 binutils-mingw-w64-i686 wine clang libclang-rt-14-dev \
-         xvfb xauth imagemagick vim unzip; do
+         xvfb xauth imagemagick vim unzip libpcre2-dev dpkg-dev; do
   have_pkg "$p" || need+=("$p")
 done
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -27,3 +27,6 @@ if [ "${#need[@]}" -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
 fi
+
+# PCRE2 for the Windows build, from Debian's source package (skipped when built).
+"$(dirname "$0")/pcre2-mingw.sh"

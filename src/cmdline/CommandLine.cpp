@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include "cmdline/ExRun.h"
+
 namespace zandrel::cmdline {
 
 namespace {
@@ -31,13 +33,16 @@ void CommandLine::LoadHistory() {
     if (box_.handle()) history_.Load(box_);
 }
 
-void CommandLine::Run() {
+void CommandLine::Run(const std::shared_ptr<EmulationVI>& engine) {
     if (!box_.exists()) return;
     // Recorded before it is looked at: unknown commands stay in the list too.
     const std::u16string text = history_.Add(box_);
-    const ExPlan plan = PlanExCommand(text);
-    CarryOut(plan, &port_, nullptr);
-    if (plan.runsShell && !port_.closed()) StartCommandProcessor(owner_, plan.shell);
+    // The engine is held for the range commands (:normal runs keys on it);
+    // the host may close the frame's window during a command, after which
+    // its port sends nothing.
+    const std::shared_ptr<EmulationVI> held = engine;
+    const std::optional<ShellRequest> shell = RunExCommandLine(text, ExTarget{&port_, held.get()});
+    if (shell && !port_.closed()) StartCommandProcessor(owner_, *shell);
 }
 
 } // namespace zandrel::cmdline

@@ -6,9 +6,11 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "cmdline/ExCommands.h"
+#include "engine/EmulationVI.h"
 #include "history/ComboBox.h"
 #include "history/HistoryList.h"
 
@@ -31,10 +33,11 @@ public:
     // The window is the box or its edit field.
     bool Holds(HWND window) const { return box_.Holds(window); }
 
-    // Records the box's text in its history, then runs it as an ex command.
-    // The host may close the frame's window while it carries a command out;
-    // nothing of the frame is used after that.
-    void Run();
+    // Records the box's text in its history, then runs it as an ex command
+    // (the range commands on `engine`, the frame's, null while the emulation
+    // is off). The host may close the frame's window while it carries a
+    // command out; nothing of the frame is used after that.
+    void Run(const std::shared_ptr<EmulationVI>& engine);
 
 private:
     HostPort& port_;

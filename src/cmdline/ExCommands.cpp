@@ -65,6 +65,8 @@ const ExCommand* FindExCommand(std::u16string_view name) {
 
 } // namespace
 
+bool IsExCommandName(std::u16string_view name) { return FindExCommand(name) != nullptr; }
+
 std::vector<std::u16string> SplitCommandLine(std::u16string_view text) {
     std::size_t wordEnd = 0;
     while (wordEnd < text.size() && !IsBlank(text[wordEnd])) ++wordEnd;

@@ -25,6 +25,9 @@ std::vector<std::u16string> SplitCommandLine(std::u16string_view text);
 // read as 0; values beyond the 32-bit range are held at its ends.
 std::int32_t ReadLineNumber(std::u16string_view token);
 
+// Whether `name` is one of the fixed command names of PlanExCommand (q, w, e, s ...).
+bool IsExCommandName(std::u16string_view name);
+
 // One host message of a command.
 struct HostMessage {
     std::uint32_t message = 0;

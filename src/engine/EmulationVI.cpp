@@ -80,9 +80,12 @@ bool EmulationVI::DispatchKey(KeyCode code) {
     // something that may change the text is sent), so counted and repeated
     // word steps of one key read each line once.
     LineCacheHold lines(wordLines_);
-    putUnitsLeft_ = kMaxPutUnits;
-    putThisKey_ = false;
-    stepsLeft_ = kMaxStepsPerKey;
+    if (!budgetShared_ || !sharedBudgetStarted_) {
+        putUnitsLeft_ = kMaxPutUnits;
+        putThisKey_ = false;
+        stepsLeft_ = kMaxStepsPerKey;
+        sharedBudgetStarted_ = budgetShared_;
+    }
     SyncOverwrite(mode_);
     if (code == key::Escape) {
         if (insertRepeats_ > 0 && (mode_ == ModeInsert || mode_ == ModeReplace)) FinishCountedInsertion();

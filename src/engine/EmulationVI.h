@@ -142,6 +142,14 @@ public:
     // How many of `wanted` repeated steps the key being handled may still
     // send (DispatchKey starts each key with kMaxStepsPerKey); takes them.
     std::uint32_t TakeSteps(std::uint32_t wanted);
+    // While shared, the keys given to DispatchKey draw on one budget of put
+    // units and repeated steps, started by the first of them, instead of one
+    // each: the keys an ex command line runs (:normal on every line of a
+    // range) stay within what one key may do.
+    void ShareKeyBudget(bool shared) {
+        budgetShared_ = shared;
+        sharedBudgetStarted_ = false;
+    }
     // Swaps the case of the ASCII letters of the selection (~ and g~).
     void ToggleSelectionCase();
     // Selects the last VISUAL selection again, clamped to the document, and
@@ -229,6 +237,8 @@ private:
     std::size_t putUnitsLeft_ = kMaxPutUnits;
     bool putThisKey_ = false;
     std::uint32_t stepsLeft_ = kMaxStepsPerKey;
+    bool budgetShared_ = false;
+    bool sharedBudgetStarted_ = false;
     VisualSelection lastVisual_;
     // Set when a command run in VISUAL mode has remembered the selection it
     // worked on, so that leaving the mode afterwards does not overwrite it.

@@ -130,7 +130,7 @@ void CMyFrame::OnFrameEvent(std::uint32_t flags, LPARAM lParam) {
 }
 
 void CMyFrame::OnBarCommand(WPARAM id, HWND dialog) {
-    if (id == IDC_BAR_RUN_COMMAND_LINE) commandLine.Run();
+    if (id == IDC_BAR_RUN_COMMAND_LINE) commandLine.Run(engine);
     else findBar.OnCommand(id, dialog, SearchView());
 }
 

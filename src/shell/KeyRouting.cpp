@@ -97,7 +97,7 @@ LRESULT RouteBarKey(CMyFrame& frame, HWND focus, const MSG& message) {
         case VK_RETURN: {
             host.ExecuteCommand(cmd::FocusView);
             if (frame.findBar.Holds(focus)) frame.findBar.FindFromBox(!shift, frame.SearchView());
-            else if (frame.commandLine.Holds(focus)) frame.commandLine.Run();
+            else if (frame.commandLine.Holds(focus)) frame.commandLine.Run(frame.engine);
             // A command may have closed the host main window and with it the frame.
             if (frame.port.closed() || !frame.findToolbar) return 1;
             break;

@@ -1,0 +1,70 @@
+// The range commands of the command line on long documents: :%s/x/y/g over
+// 100 000 lines of which half hold two x's, and :g/pat/d deleting 50 000
+// of 100 000 lines. Each round counts the lines it changed, so the table's
+// keys/s is lines per second and its messages per key are host messages
+// per changed line.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "bench/BenchSupport.h"
+#include "bench/Workloads.h"
+#include "cmdline/ExRun.h"
+
+namespace zandrel::bench {
+namespace {
+
+void Check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "workload failed: %s\n", what);
+    std::abort();
+}
+
+// `lines` lines: the even ones "keep N x and x", the odd ones "drop N".
+std::u16string Halves(std::int64_t lines) {
+    std::u16string text;
+    text.reserve(static_cast<std::size_t>(lines) * 24);
+    for (std::int64_t i = 0; i < lines; ++i) {
+        text += i % 2 == 0 ? u"keep " : u"drop ";
+        text += Digits(static_cast<std::uint64_t>(i));
+        if (i % 2 == 0) text += u" x and x";
+        if (i + 1 < lines) text += u"\r\n";
+    }
+    return text;
+}
+
+struct ExCommandRun {
+    ExCommandRun(std::int64_t lines, std::u16string command) : lines(lines), s(Halves(lines)), command(std::move(command)) {
+        cmdline::Memory() = cmdline::ExMemory{};
+    }
+    std::uint64_t Substitute() {
+        cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get()});
+        Check(s.host.Lines()[0].text.find(u'y') != std::u16string::npos, ":%s did not substitute");
+        s.host.ClearTrace();
+        return static_cast<std::uint64_t>((lines + 1) / 2);
+    }
+    std::uint64_t Delete() {
+        cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get()});
+        Check(s.host.LineCount() == (lines + 1) / 2, ":g/drop/d did not delete half the lines");
+        s.host.ClearTrace();
+        return static_cast<std::uint64_t>(lines / 2);
+    }
+    std::int64_t lines;
+    Session s;
+    std::u16string command;
+};
+
+const RegisterWorkload kSubstitute{{"ex-s", ":%s/x/y/g on 100 000 lines, 50 000 of them changed", "lines", 100000, 1000,
+                                    false, [](std::int64_t n) {
+                                        return MakeRun(std::make_unique<ExCommandRun>(n, u"%s/x/y/g"),
+                                                       [](ExCommandRun& r) { return r.Substitute(); });
+                                    }}};
+const RegisterWorkload kGlobalDelete{{"ex-g-d", ":g/drop/d deleting 50 000 of 100 000 lines", "lines", 100000, 1000,
+                                      false, [](std::int64_t n) {
+                                          return MakeRun(std::make_unique<ExCommandRun>(n, u"g/drop/d"),
+                                                         [](ExCommandRun& r) { return r.Delete(); });
+                                      }}};
+
+} // namespace
+} // namespace zandrel::bench

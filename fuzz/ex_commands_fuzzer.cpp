@@ -1,0 +1,64 @@
+// Runs arbitrary command lines (up to four, one a line of the input) on a
+// small document in the stand-in host, with an engine for :normal and now
+// and then a VISUAL selection: after each one the host knows every message
+// it got, the document has a line, and the caret lies inside it.
+#include <cstdlib>
+#include <memory>
+
+#include "FuzzText.h"
+#include "cmdline/ExRun.h"
+#include "engine/EmulationVI.h"
+#include "engine/KeyTable.h"
+#include "hostsim/model/HostModel.h"
+#include "hostsim/native/ModelPlatform.h"
+
+using namespace zandrel;
+
+namespace {
+
+void CheckHost(const hostsim::HostModel& host) {
+    if (!host.unknown.empty() || host.LineCount() < 1) std::abort();
+    const host::Position c = host.Caret();
+    if (c.line < 0 || c.line >= host.LineCount() || c.column < 0 ||
+        c.column > static_cast<std::int32_t>(host.Lines()[c.line].text.size()))
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) return 0;
+    static hostsim::HostModel* host = new hostsim::HostModel;
+    static hostsim::ModelPlatform* platform = new hostsim::ModelPlatform(*host);
+    static hostsim::ModelPort* port = new hostsim::ModelPort(*host);
+    SetPlatform(platform);
+    ResetKeyTable();
+    const int lines = 1 + data[0] % 12;
+    const int caret = data[1] % lines;
+    const int visual = data[2];
+    data += 3;
+    size -= 3;
+    std::u16string text;
+    for (int i = 0; i < lines; ++i) {
+        if (i > 0) text += u"\r\n";
+        text += FuzzText(data, size, 60, 0x0A);
+    }
+    host->SetText(text);
+    host->SetCaret(host::Position{0, caret});
+    host->ClearTrace();
+    cmdline::Memory() = cmdline::ExMemory{};
+    auto vi = std::make_unique<EmulationVI>(port);
+    if (visual & 1) {
+        hostsim::KeyStroke v{0x56, false, false, false, u'v'};
+        hostsim::PressKey(*vi, *host, v);
+        for (int i = 0; i < (visual >> 1) % 4; ++i) hostsim::PressKey(*vi, *host, hostsim::KeyStroke{0x4A, false, false, false, u'j'});
+    }
+    for (int n = 0; n < 4 && size > 0; ++n) {
+        const std::u16string command = FuzzText(data, size, 300, 0x0A);
+        cmdline::RunExCommandLine(command, cmdline::ExTarget{port, vi.get()});
+        CheckHost(*host);
+        host->ClearTrace();
+    }
+    vi.reset();
+    return 0;
+}

@@ -1,0 +1,120 @@
+// What one range command of ExRun.cpp works with: the target, the range it
+// was given, its argument, and what it reports back (a message, where the
+// caret goes, the lines it inserted and deleted, for :g). Internal to the
+// ex commands.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cmdline/ExRange.h"
+#include "cmdline/ExRun.h"
+#include "host/HostMessages.h"
+
+namespace zandrel::cmdline {
+
+// Lines inserted before line `at` (count > 0) or deleted from it (count < 0).
+struct LineEdit {
+    std::int64_t at = 0;
+    std::int64_t count = 0;
+};
+
+struct ExCall {
+    const ExTarget* target = nullptr;
+    AddressContext* addresses = nullptr; // lineCount kept up to date by the commands
+    int given = 0;                       // addresses typed: 0, 1 or 2
+    std::int64_t first = 0;              // the range, lines from 0, first <= last
+    std::int64_t last = 0;
+    std::u16string name;                 // as typed
+    bool bang = false;
+    std::u16string argument; // the text after the name, leading blanks skipped
+    bool inGlobal = false;   // run by :g on one of its lines
+
+    // Results.
+    std::u16string message;
+    bool failed = false;
+    bool moveCaret = false;
+    std::int64_t caretLine = 0;
+    std::int32_t caretColumn = 0;
+    std::vector<LineEdit> edits;
+    std::int64_t substitutions = 0, substitutedLines = 0;
+
+    HostWindow window() const { return target->window; }
+    std::int64_t lines() const { return addresses->lineCount; }
+    void Fail(std::u16string text) {
+        failed = true;
+        message = std::move(text);
+    }
+    void CaretTo(std::int64_t line, std::int32_t column) {
+        moveCaret = true;
+        caretLine = line;
+        caretColumn = column;
+    }
+    void Edit(std::int64_t at, std::int64_t count) {
+        if (count != 0) edits.push_back(LineEdit{at, count});
+        addresses->lineCount += count;
+    }
+};
+
+// One level of a command that may run itself again (:normal, @:, :g),
+// counted in `depth` for as long as it runs, whatever way it ends.
+class Nested {
+public:
+    explicit Nested(int& depth) : depth_(depth) { ++depth_; }
+    ~Nested() { --depth_; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+
+private:
+    int& depth_;
+};
+
+// --- host steps the commands share (ExLines.cpp) ---
+
+// A line's text without its break; empty for a missing line.
+std::u16string ReadLine(HostWindow window, std::int64_t line);
+// Index of the first character that is not a blank or tab.
+std::int32_t FirstNonBlank(std::u16string_view text);
+// Selects from `from` to `to` (text positions).
+void SelectSpan(HostWindow window, host::Position from, host::Position to);
+// Whole lines first..last onto the clipboard (cut deletes them); lineCount
+// is the document's line count. The last line of the document gets a line
+// break on the clipboard as every other line does.
+void CopyWholeLines(HostWindow window, std::int64_t first, std::int64_t last, std::int64_t lineCount, bool cut);
+// Deletes lines first..last without touching the clipboard.
+void DeleteWholeLines(HostWindow window, std::int64_t first, std::int64_t last, std::int64_t lineCount);
+// Inserts `text` (lines joined by CR LF) as whole lines below line `after`
+// (counted from 1; 0 puts them above the first line).
+void InsertLinesBelow(HostWindow window, std::int64_t after, const std::u16string& text, std::int64_t lineCount);
+
+// The commands (ExLines.cpp, Substitute.cpp).
+void DoDelete(ExCall& call);
+void DoYank(ExCall& call);
+void DoShift(ExCall& call);
+void DoJoin(ExCall& call);
+void DoMove(ExCall& call);
+void DoCopy(ExCall& call);
+void DoNormal(ExCall& call);
+void DoSubstitute(ExCall& call);
+void DoRepeatSubstitute(ExCall& call);
+void DoGlobal(ExCall& call);
+
+// Runs one command (range and name) on the document: ExRun.cpp. For :g it
+// runs on a marked line with `inGlobal` set.
+void RunRangeCommand(std::u16string_view text, ExCall& call);
+
+// What is wrong with a command :g would run on each line, before it runs
+// it: not a range command, :g itself, or a :s with an invalid pattern.
+// Empty when it may run.
+std::u16string CheckRangeCommand(std::u16string_view text);
+
+// Starts the count of keys :normal may run for a new command line.
+void ResetNormalKeys();
+
+// Searches for `pattern` line by line through the host from line `from`
+// (from 1) forward or backward, wrapping round: the findLine of addresses.
+std::int64_t FindLineThroughHost(HostWindow window, std::int64_t lineCount, std::u16string_view pattern,
+                                 std::int64_t from, bool forward, std::u16string& error);
+
+} // namespace zandrel::cmdline

@@ -1,0 +1,384 @@
+// The line commands of the command line: d, y, > and <, j, m, t and co,
+// normal. Each selects whole lines and has the host cut, copy, indent or
+// delete them, or reads the lines and writes the result back in one
+// insertion, so one command is as few host edits as its work allows.
+#include <algorithm>
+
+#include "cmdline/ExCall.h"
+#include "cmdline/VimPattern.h"
+#include "engine/EmulationVI.h"
+#include "engine/KeyTable.h"
+#include "engine/Primitives.h"
+#include "hostsim/model/KeyNotation.h"
+
+namespace zandrel::cmdline {
+
+using namespace host;
+
+namespace {
+
+Position At(std::int64_t column, std::int64_t line) {
+    return Position{static_cast<std::int32_t>(column), static_cast<std::int32_t>(line)};
+}
+
+std::int64_t LengthOf(HostWindow w, std::int64_t line) {
+    const std::int32_t n = GetLineLength(w, static_cast<std::int32_t>(line));
+    return n < 0 ? 0 : n;
+}
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// A count after the command ("d 3"): that many lines from the range's
+// last. False (with the message) for text that is not a count.
+bool TakeCount(ExCall& call, std::u16string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i == text.size()) return true;
+    std::int64_t count = 0;
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+        count = std::min<std::int64_t>(count * 10 + (text[i] - u'0'), std::int64_t{1} << 40);
+        ++i;
+    }
+    std::size_t end = i;
+    while (end < text.size() && IsBlank(text[end])) ++end;
+    if (i == digits || end != text.size()) {
+        call.Fail(u"E488: Trailing characters: " + std::u16string(text.substr(digits)));
+        return false;
+    }
+    if (count == 0) {
+        call.Fail(u"E939: Positive count required");
+        return false;
+    }
+    call.first = call.last;
+    call.last = std::min(call.first + count - 1, call.lines() - 1);
+    return true;
+}
+
+// The text of lines first..last joined by CR LF.
+std::u16string ReadLines(HostWindow w, std::int64_t first, std::int64_t last) {
+    std::u16string text;
+    for (std::int64_t l = first; l <= last; ++l) {
+        if (l > first) text += u"\r\n";
+        text += ReadLine(w, l);
+    }
+    return text;
+}
+
+// "3 fewer lines" and the like, from three lines on, as vi reports them.
+void ReportLines(ExCall& call, std::int64_t lines, const char* what) {
+    if (lines >= 3 && !call.inGlobal) call.message = Decimal(lines) + Text(what);
+}
+
+} // namespace
+
+std::u16string ReadLine(HostWindow window, std::int64_t line) {
+    LineBuffer buffer;
+    const std::uint32_t units = ReadLineInto(window, static_cast<std::int32_t>(line), buffer);
+    std::u16string text;
+    if (units == 0) return text;
+    std::uint32_t n = units - 1; // without the terminating zero
+    while (n > 0 && (buffer.data[n - 1] == u'\r' || buffer.data[n - 1] == u'\n')) --n;
+    text.assign(buffer.data.get(), n);
+    return text;
+}
+
+std::int32_t FirstNonBlank(std::u16string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    return static_cast<std::int32_t>(i);
+}
+
+void SelectSpan(HostWindow window, Position from, Position to) {
+    SetCaret(window, from, kTextPosition, false);
+    SetCaret(window, to, kTextPosition, true);
+}
+
+void CopyWholeLines(HostWindow w, std::int64_t first, std::int64_t last, std::int64_t lineCount, bool cut) {
+    const std::uint32_t command = cut ? cmd::Cut : cmd::Copy;
+    if (last + 1 < lineCount) {
+        SelectSpan(w, At(0, first), At(0, last + 1));
+        ExecuteHostCommand(w, command);
+        if (!cut) ExecuteHostCommand(w, cmd::CancelSelection);
+        return;
+    }
+    // The document's last line has no line break: lend it one, so the
+    // clipboard holds whole lines, then take it back.
+    const std::int64_t lastLength = LengthOf(w, last);
+    SetCaret(w, At(lastLength, last), kTextPosition, false);
+    InsertText(w, u"\r\n");
+    SelectSpan(w, At(0, first), At(0, last + 1));
+    ExecuteHostCommand(w, command);
+    if (!cut) {
+        SelectSpan(w, At(lastLength, last), At(0, last + 1));
+        ExecuteHostCommand(w, cmd::Delete);
+    } else if (first > 0) {
+        SelectSpan(w, At(LengthOf(w, first - 1), first - 1), At(0, first));
+        ExecuteHostCommand(w, cmd::Delete);
+    }
+}
+
+void DeleteWholeLines(HostWindow w, std::int64_t first, std::int64_t last, std::int64_t lineCount) {
+    Position from = At(0, first), to = At(0, last + 1);
+    if (last + 1 >= lineCount) {
+        to = At(LengthOf(w, last), last);
+        if (first > 0) from = At(LengthOf(w, first - 1), first - 1);
+    }
+    if (from == to) return;
+    SelectSpan(w, from, to);
+    ExecuteHostCommand(w, cmd::Delete);
+}
+
+void InsertLinesBelow(HostWindow w, std::int64_t after, const std::u16string& text, std::int64_t lineCount) {
+    if (after < lineCount) {
+        SetCaret(w, At(0, after), kTextPosition, false);
+        InsertText(w, text + u"\r\n");
+    } else {
+        SetCaret(w, At(LengthOf(w, lineCount - 1), lineCount - 1), kTextPosition, false);
+        InsertText(w, u"\r\n" + text);
+    }
+}
+
+void DoDelete(ExCall& call) {
+    if (!TakeCount(call, call.argument)) return;
+    const std::int64_t n = call.last - call.first + 1;
+    CopyWholeLines(call.window(), call.first, call.last, call.lines(), true);
+    call.Edit(call.first, -n);
+    if (call.addresses->lineCount < 1) call.addresses->lineCount = 1;
+    call.CaretTo(std::min(call.first, call.lines() - 1), -1);
+    ReportLines(call, n, " fewer lines");
+}
+
+void DoYank(ExCall& call) {
+    if (!TakeCount(call, call.argument)) return;
+    const Position caret = GetCaret(call.window(), kTextPosition);
+    CopyWholeLines(call.window(), call.first, call.last, call.lines(), false);
+    call.CaretTo(caret.line, caret.column);
+    ReportLines(call, call.last - call.first + 1, " lines yanked");
+}
+
+void DoShift(ExCall& call) {
+    // The name is the run of angle brackets: ">>>" shifts three times.
+    std::size_t times = call.name.size();
+    std::u16string_view rest = call.argument;
+    while (!rest.empty() && rest[0] == call.name[0]) {
+        ++times;
+        rest.remove_prefix(1);
+    }
+    if (!TakeCount(call, rest)) return;
+    const HostWindow w = call.window();
+    const Position end = call.last + 1 < call.lines() ? At(0, call.last + 1) : At(LengthOf(w, call.last), call.last);
+    SelectSpan(w, At(0, call.first), end);
+    times = std::min<std::size_t>(times, kMaxBlindRepeats);
+    for (std::size_t i = 0; i < times; ++i) ExecuteHostCommand(w, call.name[0] == u'>' ? cmd::Indent : cmd::Unindent);
+    ExecuteHostCommand(w, cmd::CancelSelection);
+    call.CaretTo(call.last, -1);
+    const std::int64_t n = call.last - call.first + 1;
+    if (n >= 3 && !call.inGlobal)
+        call.message = Decimal(n) + u" lines " + call.name.substr(0, 1) + u"ed " + Decimal(static_cast<std::int64_t>(times)) +
+                       (times == 1 ? u" time" : u" times");
+}
+
+void DoJoin(ExCall& call) {
+    if (call.given < 2) call.last = call.first + 1;
+    if (!call.argument.empty()) {
+        // "j 3": three lines from the range's last.
+        if (!TakeCount(call, call.argument)) return;
+        if (call.last == call.first) call.last = call.first + 1;
+    }
+    call.last = std::min(call.last, call.lines() - 1);
+    if (call.last <= call.first) return; // nothing below to join
+    const HostWindow w = call.window();
+    std::u16string joined = ReadLine(w, call.first);
+    std::size_t joinColumn = 0;
+    std::int64_t lastLength = 0;
+    for (std::int64_t l = call.first + 1; l <= call.last; ++l) {
+        std::u16string next = ReadLine(w, l);
+        lastLength = static_cast<std::int64_t>(next.size());
+        if (!call.bang) {
+            next.erase(0, static_cast<std::size_t>(FirstNonBlank(next)));
+            joinColumn = joined.size();
+            // One blank between the two, none before a ')' or after a blank.
+            if (!next.empty() && next[0] != u')' && !(!joined.empty() && IsBlank(joined.back()))) joined.push_back(u' ');
+        } else {
+            joinColumn = joined.size();
+        }
+        joined += next;
+    }
+    SelectSpan(w, At(0, call.first), At(lastLength, call.last));
+    InsertText(w, joined);
+    call.Edit(call.first + 1, -(call.last - call.first));
+    call.CaretTo(call.first, static_cast<std::int32_t>(joinColumn));
+}
+
+namespace {
+
+// The destination of :m and :t: an address, nothing after it.
+bool Destination(ExCall& call, std::int64_t& dest) {
+    std::size_t pos = 0;
+    std::u16string error;
+    if (!ParseAddress(call.argument, pos, *call.addresses, dest, error)) {
+        call.Fail(error.empty() ? u"E14: Invalid address" : error);
+        return false;
+    }
+    while (pos < call.argument.size() && IsBlank(call.argument[pos])) ++pos;
+    if (pos != call.argument.size()) {
+        call.Fail(u"E488: Trailing characters: " + call.argument.substr(pos));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void DoMove(ExCall& call) {
+    std::int64_t dest = 0; // below this line, counted from 1
+    if (!Destination(call, dest)) return;
+    const std::int64_t n = call.last - call.first + 1;
+    if (dest > call.first && dest <= call.last) {
+        call.Fail(u"E134: Cannot move a range of lines into itself");
+        return;
+    }
+    if (dest == call.first || dest == call.last + 1) { // already there
+        call.CaretTo(call.last, -1);
+        return;
+    }
+    const HostWindow w = call.window();
+    const std::u16string text = ReadLines(w, call.first, call.last);
+    DeleteWholeLines(w, call.first, call.last, call.lines());
+    call.Edit(call.first, -n);
+    const std::int64_t after = dest > call.last ? dest - n : dest;
+    InsertLinesBelow(w, after, text, call.lines());
+    call.Edit(after, n);
+    call.CaretTo(after + n - 1, -1);
+    ReportLines(call, n, " lines moved");
+}
+
+void DoCopy(ExCall& call) {
+    std::int64_t dest = 0;
+    if (!Destination(call, dest)) return;
+    const std::int64_t n = call.last - call.first + 1;
+    const HostWindow w = call.window();
+    const std::u16string text = ReadLines(w, call.first, call.last);
+    InsertLinesBelow(w, dest, text, call.lines());
+    call.Edit(dest, n);
+    call.CaretTo(dest + n - 1, -1);
+    ReportLines(call, n, " more lines");
+}
+
+namespace {
+
+// The key code a key of the replay notation gives the engine: the
+// character it types, so the keys mean the same on any keyboard layout,
+// or for a key that types none the code of the key table.
+KeyCode CodeOf(const hostsim::KeyStroke& k) {
+    const char16_t c = k.character;
+    if (k.virtualKey == 0) return c;
+    if (c != 0 && !k.ctrl && !k.alt && c != 8 && c != 9 && c != 13 && c != 27) return c;
+    return KeyCodeFor(k.virtualKey, k.shift, k.ctrl);
+}
+
+// What the host does with a key the engine leaves it, as a plain editor
+// types it: characters are inserted (overwriting while the toggle is on),
+// editing keys are the host's commands.
+void TypeAsHost(HostWindow w, const hostsim::KeyStroke& k) {
+    const char16_t c = k.character;
+    if (k.ctrl || k.alt) return;
+    std::u16string text;
+    switch (k.virtualKey) {
+    case 0x08: ExecuteHostCommand(w, cmd::Backspace); return;
+    case 0x2E: ExecuteHostCommand(w, cmd::Delete); return;
+    case 0x25: ExecuteHostCommand(w, cmd::Left); return;
+    case 0x27: ExecuteHostCommand(w, cmd::Right); return;
+    case 0x26: ExecuteHostCommand(w, cmd::Up); return;
+    case 0x28: ExecuteHostCommand(w, cmd::Down); return;
+    case 0x24: ExecuteHostCommand(w, cmd::LineStart); return;
+    case 0x23: ExecuteHostCommand(w, cmd::LineEnd); return;
+    case 0x0D: text = u"\r\n"; break;
+    case 0x09: text = u"\t"; break;
+    case 0x1B: return;
+    default:
+        if (c == 0 || c == 27) return;
+        text.assign(1, c);
+    }
+    SendToHost(w, HM_INSERT_TEXT, 16, text.c_str());
+}
+
+int g_normalDepth = 0;
+std::int64_t g_normalKeys = 0; // keys :normal has run for the current command line
+
+// A command line typed in :normal's keys. Only the range commands and line
+// numbers run: a command that may close the window (q, x, e ...) would
+// take the engine away while its keys still run.
+void RunNestedCommandLine(const std::u16string& command, ExCall& call) {
+    const std::vector<std::u16string> tokens = SplitCommandLine(command);
+    if (tokens.empty()) return;
+    if (IsExCommandName(tokens[0]) || tokens[0][0] == u'!' || tokens[0].rfind(u"@:", 0) == 0) {
+        call.Fail(u"E492: :normal runs only range commands here: " + command);
+        return;
+    }
+    RunExCommandLine(command, *call.target);
+}
+
+} // namespace
+
+void ResetNormalKeys() { g_normalKeys = 0; }
+
+void DoNormal(ExCall& call) {
+    EmulationVI* vi = call.target->engine;
+    if (!vi) {
+        call.Fail(u"E492: :normal needs the vi emulation on");
+        return;
+    }
+    std::vector<hostsim::KeyStroke> keys;
+    std::string error;
+    if (!hostsim::ParseKeys(call.argument, keys, &error)) {
+        call.Fail(u"E475: Invalid argument: " + hostsim::FromUtf8(error));
+        return;
+    }
+    if (keys.empty()) return;
+    if (g_normalDepth >= kMaxExDepth) {
+        call.Fail(u"E192: Recursive use of :normal too deep");
+        return;
+    }
+    const Nested nested(g_normalDepth);
+    const HostWindow w = call.window();
+    for (std::int64_t l = call.first; l <= call.last && l < call.lines() && !call.failed && !w->closed(); ++l) {
+        if (g_normalKeys + static_cast<std::int64_t>(keys.size()) > kMaxNormalKeys) {
+            call.Fail(u":normal stopped at line " + Decimal(l + 1) + u": more than " + Decimal(kMaxNormalKeys) +
+                      u" keys");
+            break;
+        }
+        g_normalKeys += static_cast<std::int64_t>(keys.size());
+        vi->ReturnToNormal();
+        SetCaret(w, At(0, l), kTextPosition, false);
+        const std::int64_t before = GetLineCount(w, kTextPosition);
+        for (std::size_t i = 0; i < keys.size() && !call.failed && !w->closed(); ++i) {
+            const hostsim::KeyStroke& k = keys[i];
+            if (k.character == u':' && !k.ctrl && !k.alt && vi->mode() == ModeNormal && !vi->HasPendingKeys()) {
+                // ':' opens a command line: the keys up to Enter are its
+                // text; without an Enter it is dropped, as in vi.
+                std::u16string command;
+                std::size_t j = i + 1;
+                while (j < keys.size() && keys[j].character != u'\r' && keys[j].virtualKey != 0x0D)
+                    command.push_back(keys[j++].character);
+                i = j;
+                if (j < keys.size()) RunNestedCommandLine(command, call);
+                continue;
+            }
+            const KeyCode code = CodeOf(k);
+            if (code == 0 || !vi->DispatchKey(code)) TypeAsHost(w, k);
+        }
+        // An unfinished command or insertion ends as if Escape were typed.
+        if (vi->mode() != ModeNormal || vi->HasPendingKeys()) vi->DispatchKey(key::Escape);
+        const std::int64_t delta = GetLineCount(w, kTextPosition) - before;
+        call.addresses->lineCount = before;
+        call.Edit(l + 1, delta);
+    }
+    // The caret stays where the keys left it.
+    const Position caret = GetCaret(w, kTextPosition);
+    call.CaretTo(caret.line, caret.column);
+    vi->SendStatus();
+}
+
+} // namespace zandrel::cmdline

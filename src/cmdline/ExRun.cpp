@@ -1,0 +1,289 @@
+#include "cmdline/ExRun.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "cmdline/ExCall.h"
+#include "cmdline/VimPattern.h"
+#include "engine/EmulationVI.h"
+#include "engine/Primitives.h"
+
+namespace zandrel::cmdline {
+
+using namespace host;
+
+ExMemory& Memory() {
+    static ExMemory memory;
+    return memory;
+}
+
+namespace {
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// A range command: its full name, the shortest abbreviation, its handler.
+struct RangeCommand {
+    std::u16string_view name;
+    std::size_t shortest;
+    void (*run)(ExCall&);
+};
+
+constexpr RangeCommand kRangeCommands[] = {
+    {u"delete", 1, DoDelete},        {u"yank", 1, DoYank},
+    {u"join", 1, DoJoin},            {u"move", 1, DoMove},
+    {u"copy", 2, DoCopy},            {u"t", 1, DoCopy},
+    {u"normal", 4, DoNormal},        {u"substitute", 1, DoSubstitute},
+    {u"global", 1, DoGlobal},        {u"vglobal", 1, DoGlobal},
+    {u">", 1, DoShift},              {u"<", 1, DoShift},
+    {u"&", 1, DoRepeatSubstitute},
+};
+
+const RangeCommand* FindRangeCommand(std::u16string_view name) {
+    for (const RangeCommand& c : kRangeCommands)
+        if (name.size() >= c.shortest && name.size() <= c.name.size() && c.name.substr(0, name.size()) == name)
+            return &c;
+    return nullptr;
+}
+
+// The command name at `pos`: a run of letters, or one of > < &.
+std::u16string ReadName(std::u16string_view text, std::size_t& pos) {
+    const std::size_t start = pos;
+    if (pos < text.size() && (text[pos] == u'>' || text[pos] == u'<' || text[pos] == u'&')) return std::u16string(text.substr(pos++, 1));
+    while (pos < text.size() && IsLetter(text[pos])) ++pos;
+    return std::u16string(text.substr(start, pos - start));
+}
+
+// A context that reads addresses without the host, to see where the range
+// ends and what follows it before anything is sent.
+AddressContext DryContext() {
+    AddressContext c;
+    c.caretLine = 1;
+    c.lineCount = std::int64_t{1} << 40;
+    c.hasVisual = true;
+    c.findLine = [](std::u16string_view, std::int64_t, bool, std::u16string&) { return std::int64_t{1}; };
+    return c;
+}
+
+struct Parsed {
+    ParsedRange range;
+    std::u16string name;
+    const RangeCommand* command = nullptr;
+    bool bang = false;
+    std::u16string argument;
+};
+
+Parsed Parse(std::u16string_view text, const AddressContext& context) {
+    Parsed p;
+    p.range = ParseRange(text, context);
+    if (!p.range.error.empty()) return p;
+    std::size_t pos = p.range.end;
+    p.name = ReadName(text, pos);
+    p.command = p.name.empty() ? nullptr : FindRangeCommand(p.name);
+    if (pos < text.size() && text[pos] == u'!' && p.command) {
+        p.bang = true;
+        ++pos;
+    }
+    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    p.argument = std::u16string(text.substr(pos));
+    return p;
+}
+
+void SendStatusText(HostWindow w, const std::u16string& text) { SendToHost(w, HM_SET_STATUS, 0, text.c_str()); }
+
+// Lines are counted from 1 in ranges; line 0 (above the first) means the
+// first line to a command that works on lines.
+std::int64_t ToLine(std::int64_t fromOne) { return fromOne > 0 ? fromOne - 1 : 0; }
+
+AddressContext ContextFromHost(const ExTarget& target) {
+    const HostWindow w = target.window;
+    AddressContext c;
+    c.caretLine = GetCaret(w, kTextPosition).line + 1;
+    c.lineCount = std::max<std::int64_t>(1, GetLineCount(w, kTextPosition));
+    if (target.engine) {
+        // '< and '>: the lines of the VISUAL selection being made, or of the
+        // last one (gv's) when VISUAL mode has ended.
+        VisualSelection v;
+        if (target.engine->mode() == ModeVisual) {
+            v.anchor = GetSelectionStart(w);
+            v.caret = GetSelectionEnd(w);
+            v.valid = true;
+        } else {
+            v = target.engine->lastVisualSelection();
+        }
+        if (v.valid) {
+            c.hasVisual = true;
+            c.visualFirst = std::clamp<std::int64_t>(v.firstLine() + 1, 1, c.lineCount);
+            c.visualLast = std::clamp<std::int64_t>(v.lastLine() + 1, 1, c.lineCount);
+        }
+    }
+    c.findLine = [w](std::u16string_view pattern, std::int64_t from, bool forward, std::u16string& error) {
+        return FindLineThroughHost(w, std::max<std::int64_t>(1, GetLineCount(w, kTextPosition)), pattern, from,
+                                   forward, error);
+    };
+    return c;
+}
+
+// Ends a command line: puts the caret where the command left it and shows
+// its message, or the engine's status when there is none.
+void Finish(const ExTarget& target, ExCall& call) {
+    const HostWindow w = target.window;
+    if (call.moveCaret) {
+        const std::int64_t line = std::clamp<std::int64_t>(call.caretLine, 0, call.lines() - 1);
+        std::int32_t column = call.caretColumn;
+        if (column < 0) column = FirstNonBlank(ReadLine(w, line));
+        SetCaret(w, Position{column, static_cast<std::int32_t>(line)}, kTextPosition, false);
+    }
+    if (!call.message.empty()) SendStatusText(w, call.message);
+    else if (target.engine) target.engine->SendStatus();
+}
+
+int g_depth = 0; // @: inside @:
+
+void RunRange(std::u16string_view text, const ExTarget& target, bool gotoOnly) {
+    AddressContext context = ContextFromHost(target);
+    if (target.engine && target.engine->mode() == ModeVisual) target.engine->ReturnToNormal();
+    ExCall call;
+    call.target = &target;
+    call.addresses = &context;
+    if (gotoOnly) {
+        // Only a range: the caret goes to its last line, as vi does.
+        const ParsedRange r = ParseRange(text, context);
+        if (!r.error.empty()) call.Fail(r.error);
+        else call.CaretTo(ToLine(r.last), 0);
+    } else {
+        RunRangeCommand(text, call);
+    }
+    Finish(target, call);
+}
+
+} // namespace
+
+void RunRangeCommand(std::u16string_view text, ExCall& call) {
+    const Parsed p = Parse(text, *call.addresses);
+    if (!p.range.error.empty()) {
+        call.Fail(p.range.error);
+        return;
+    }
+    if (!p.command) {
+        call.Fail(u"E492: Not an editor command: " + std::u16string(text));
+        return;
+    }
+    call.given = p.range.addresses;
+    if (p.range.addresses == 0) {
+        call.first = call.last = ToLine(call.addresses->caretLine);
+    } else {
+        call.first = ToLine(p.range.first);
+        call.last = ToLine(p.range.last);
+    }
+    call.name = p.name;
+    call.bang = p.bang;
+    call.argument = p.argument;
+    p.command->run(call);
+}
+
+std::u16string CheckRangeCommand(std::u16string_view text) {
+    const Parsed p = Parse(text, DryContext());
+    if (!p.range.error.empty()) return p.range.error;
+    if (!p.command) return u"E492: Not an editor command: " + std::u16string(text);
+    if (p.command->run == DoGlobal) return u"E147: Cannot do :global recursive";
+    if (p.command->run == DoSubstitute && !p.argument.empty() && p.argument[0] != u'&') {
+        // The pattern of s/pattern/: compiled once here so no line changes
+        // before a bad pattern is found.
+        const char16_t d = p.argument[0];
+        const std::size_t end = PatternEnd(p.argument, 1, d);
+        const std::u16string pattern = p.argument.substr(1, end - 1);
+        std::u16string error;
+        if (!pattern.empty() && !CompiledPattern::Compile(pattern, false, Memory().lastReplacement, error)) return error;
+    }
+    return {};
+}
+
+std::int64_t FindLineThroughHost(HostWindow window, std::int64_t lineCount, std::u16string_view pattern,
+                                 std::int64_t from, bool forward, std::u16string& error) {
+    std::u16string wanted(pattern);
+    if (wanted.empty()) wanted = Memory().lastPattern;
+    if (wanted.empty()) {
+        error = u"E35: No previous regular expression";
+        return -1;
+    }
+    const auto compiled = CompiledPattern::Compile(wanted, false, Memory().lastReplacement, error);
+    if (!compiled) return -1;
+    Memory().lastPattern = wanted;
+    for (std::int64_t n = 1; n <= lineCount; ++n) {
+        std::int64_t line = forward ? from + n : from - n;
+        line = ((line - 1) % lineCount + lineCount) % lineCount + 1;
+        const auto r = compiled->Test(ReadLine(window, line - 1), error);
+        if (r == CompiledPattern::Result::kFailed) return -1;
+        if (r == CompiledPattern::Result::kMatch) return line;
+    }
+    return 0;
+}
+
+namespace {
+int g_nesting = 0; // command lines run from :normal's keys
+}
+
+std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExTarget& target) {
+    // A typed command line and everything it runs (:normal on every line,
+    // command lines in its keys) have one count of keys and one engine
+    // budget of puts and repeated steps, as one key has.
+    struct SharedBudget {
+        EmulationVI* engine;
+        explicit SharedBudget(EmulationVI* e) : engine(e) {
+            ResetNormalKeys();
+            if (engine) engine->ShareKeyBudget(true);
+        }
+        ~SharedBudget() {
+            if (engine) engine->ShareKeyBudget(false);
+        }
+    };
+    std::optional<SharedBudget> budget;
+    if (g_nesting == 0) budget.emplace(target.engine);
+    const Nested nesting(g_nesting);
+    const std::vector<std::u16string> tokens = SplitCommandLine(text);
+    if (tokens.empty()) return std::nullopt;
+    ExMemory& memory = Memory();
+    // The fixed names act as they always have, whatever follows them.
+    if (IsExCommandName(tokens[0])) {
+        memory.lastCommandLine = std::u16string(text);
+        CarryOut(PlanExCommand(text), target.window, nullptr);
+        return std::nullopt;
+    }
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == u':' || IsBlank(text[start]))) ++start;
+    if (text.substr(start, 2) == u"@:") {
+        if (memory.lastCommandLine.empty()) {
+            SendStatusText(target.window, u"E30: No previous command line");
+            return std::nullopt;
+        }
+        if (g_depth >= kMaxExDepth) return std::nullopt;
+        const Nested nested(g_depth);
+        const std::u16string again = memory.lastCommandLine;
+        return RunExCommandLine(again, target);
+    }
+    memory.lastCommandLine = std::u16string(text);
+    // Read the range and name without the host first: only a range command
+    // (or a range alone) sends anything more than before.
+    const Parsed dry = Parse(text, DryContext());
+    if (dry.range.error.empty() && dry.command) {
+        RunRange(text, target, false);
+        return std::nullopt;
+    }
+    const ExPlan plan = PlanExCommand(text);
+    if (!plan.messages.empty() || plan.runsShell) {
+        CarryOut(plan, target.window, nullptr);
+        if (plan.runsShell) return plan.shell;
+        return std::nullopt;
+    }
+    // A line number reads as before ('0' and '-3' do nothing); any other
+    // address alone moves the caret there ($, ., '<, /pattern/, .+3).
+    const char16_t c = start < text.size() ? text[start] : 0;
+    const bool number = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-';
+    if (number) return std::nullopt;
+    if (!dry.range.error.empty() || (dry.range.addresses > 0 && dry.name.empty() && dry.argument.empty()))
+        RunRange(text, target, true);
+    return std::nullopt;
+}
+
+} // namespace zandrel::cmdline

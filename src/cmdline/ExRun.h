@@ -1,0 +1,55 @@
+// The ex commands over line ranges that the command-line box runs beside
+// the fixed names of ExCommands.h: addresses and ranges, d y > < j m t co
+// normal, :s, :&, :g, :v and @:. Everything goes through the host port, as
+// the engine's operators do; messages go to the status line. Portable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cmdline/ExCommands.h"
+#include "engine/HostPort.h"
+
+namespace zandrel {
+class EmulationVI;
+}
+
+namespace zandrel::cmdline {
+
+// Where a command line runs: the frame's port and its engine (null while
+// the emulation is off: :normal then has nothing to run keys on, and there
+// is no VISUAL selection for '< and '>).
+struct ExTarget {
+    HostWindow window = nullptr;
+    EmulationVI* engine = nullptr;
+};
+
+// Runs the whole text of the command-line box: a fixed name of ExCommands.h
+// as that table says, a line number as before (12, 12abc), and otherwise
+// the range commands of this file. A '!' command is returned for the
+// caller to start (the command processor is a window of the shell's).
+std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExTarget& target);
+
+// What the ex commands remember between command lines, shared by every
+// window as vi shares them: the last pattern, replacement and :s flags, and
+// the last command line for @:.
+struct ExMemory {
+    std::u16string lastPattern;
+    bool hasSubstitute = false;
+    std::u16string lastSubstitutePattern;
+    std::u16string lastReplacement;
+    std::u16string lastFlags;
+    std::u16string lastCommandLine;
+};
+ExMemory& Memory();
+
+// The most lines :g marks, the most keys one command line's :normal runs
+// in all, and how deeply :normal and @: may call themselves.
+constexpr std::int64_t kMaxNormalKeys = 1000000;
+constexpr int kMaxExDepth = 8;
+// The most UTF-16 units the new lines of one :s may hold together.
+constexpr std::size_t kMaxSubstituteUnits = std::size_t{1} << 23;
+
+} // namespace zandrel::cmdline

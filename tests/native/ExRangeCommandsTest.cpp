@@ -1,0 +1,254 @@
+// The range commands of the command line on the stand-in host: each row is
+// a document with the caret marked '|', the command text, the document and
+// caret afterwards, and the status line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestHost.h"
+#include "cmdline/ExRun.h"
+
+namespace zandrel::cmdline {
+namespace {
+
+using testing::Utf8;
+
+struct ExRow {
+    std::u16string before;
+    std::u16string command;
+    std::u16string after;
+    std::u16string status = {}; // empty: the engine's own status
+};
+
+class ExRangeCommandsTest : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Memory() = ExMemory{};
+    }
+    void Run(const std::u16string& command) {
+        RunExCommandLine(command, ExTarget{&port, vi.get()});
+    }
+    // The status line unless it is the engine's mode text.
+    std::u16string Status() const {
+        return host.status.find(u'\t') == std::u16string::npos ? host.status : std::u16string{};
+    }
+    void Check(const std::vector<ExRow>& rows) {
+        for (const ExRow& r : rows) {
+            Memory() = ExMemory{};
+            Start(r.before);
+            host.status.clear();
+            Run(r.command);
+            EXPECT_EQ(Utf8(Marked()), Utf8(r.after)) << Utf8(r.command) << " on " << Utf8(r.before);
+            EXPECT_EQ(Utf8(Status()), Utf8(r.status)) << Utf8(r.command) << " on " << Utf8(r.before);
+            EXPECT_TRUE(host.unknown.empty()) << Utf8(r.command);
+        }
+    }
+};
+
+const std::u16string kFive = u"one\r\n  t|wo\r\nthree\r\nfour\r\nfive";
+
+TEST_F(ExRangeCommandsTest, DeleteAndYankWholeLines) {
+    Check({
+        {kFive, u"d", u"one\r\n|three\r\nfour\r\nfive"},
+        {kFive, u"12d", kFive, u"E16: Invalid range"},
+        {kFive, u"2,3d", u"one\r\n|four\r\nfive"},
+        {kFive, u".,+2d", u"one\r\n|five", u"3 fewer lines"},
+        {kFive, u"4,$d", u"one\r\n  two\r\n|three"},
+        {kFive, u"%d", u"|", u"5 fewer lines"},
+        {kFive, u"$d", u"one\r\n  two\r\nthree\r\n|four"},
+        {kFive, u"d 2", u"one\r\n|four\r\nfive"},
+        {kFive, u"d x", kFive, u"E488: Trailing characters: x"},
+        {kFive, u"4,2d", u"one\r\n|five", u"3 fewer lines"}, // a backward range is turned round
+        {kFive, u"y", kFive},
+        {u"|", u"d", u"|"},
+        {u"|", u"%d", u"|"},
+    });
+}
+
+TEST_F(ExRangeCommandsTest, DeletedAndYankedLinesReachTheClipboardAsWholeLines) {
+    std::u16string text;
+    for (const auto& [command, clip] : std::initializer_list<std::pair<std::u16string, std::u16string>>{
+             {u"2d", u"  two\r\n"}, {u"$d", u"five\r\n"}, {u"4,$y", u"four\r\nfive\r\n"}, {u"%y", kFive.substr(0, 5) + u"  two\r\nthree\r\nfour\r\nfive\r\n"}}) {
+        Start(kFive);
+        Run(command);
+        ASSERT_TRUE(host.memoryClipboard()->GetText(text)) << Utf8(command);
+        EXPECT_EQ(Utf8(text), Utf8(clip)) << Utf8(command);
+    }
+    // A yank at the end of the document leaves it as it was.
+    Start(kFive);
+    Run(u"$y");
+    EXPECT_EQ(Utf8(Marked()), Utf8(kFive));
+}
+
+TEST_F(ExRangeCommandsTest, ShiftJoinMoveAndCopy) {
+    Check({
+        {kFive, u">", u"one\r\n\t  |two\r\nthree\r\nfour\r\nfive"},
+        {kFive, u"1,2>>", u"\t\tone\r\n\t\t  |two\r\nthree\r\nfour\r\nfive"},
+        {u"\t\ta\r\n|b", u"1<", u"\t|a\r\nb"},
+        {kFive, u"%>", u"\tone\r\n\t  two\r\n\tthree\r\n\tfour\r\n\t|five", u"5 lines >ed 1 time"},
+        {kFive, u"j", u"one\r\n  two| three\r\nfour\r\nfive"},
+        {kFive, u"join", u"one\r\n  two| three\r\nfour\r\nfive"},
+        {kFive, u"1,3j", u"one two| three\r\nfour\r\nfive"},
+        {kFive, u"j!", u"one\r\n  two|three\r\nfour\r\nfive"},
+        {kFive, u"$j", kFive},
+        {u"a \r\n|  b\r\n)c", u"%j", u"a b|)c"},
+        {kFive, u"m 0", u"  |two\r\none\r\nthree\r\nfour\r\nfive"},
+        {kFive, u"m$", u"one\r\nthree\r\nfour\r\nfive\r\n  |two"},
+        {kFive, u"1,2m4", u"three\r\nfour\r\none\r\n  |two\r\nfive"},
+        {kFive, u"4,5m0", u"four\r\n|five\r\none\r\n  two\r\nthree"},
+        {kFive, u"1,3m2", kFive, u"E134: Cannot move a range of lines into itself"},
+        {kFive, u"m 9", kFive, u"E16: Invalid range"},
+        {kFive, u"m", kFive, u"E14: Invalid address"},
+        {kFive, u"t.", u"one\r\n  two\r\n  |two\r\nthree\r\nfour\r\nfive"},
+        {kFive, u"1,2t$", u"one\r\n  two\r\nthree\r\nfour\r\nfive\r\none\r\n  |two"},
+        {kFive, u"co0", u"  |two\r\none\r\n  two\r\nthree\r\nfour\r\nfive"},
+        {kFive, u"$copy 0", u"|five\r\none\r\n  two\r\nthree\r\nfour\r\nfive"},
+    });
+}
+
+TEST_F(ExRangeCommandsTest, SubstituteWithViPatternsAndFlags) {
+    const std::u16string doc = u"|foo bar foo\r\nFoo\r\nbaz";
+    Check({
+        {doc, u"s/foo/X/", u"|X bar foo\r\nFoo\r\nbaz", u"1 substitution on 1 line"},
+        {doc, u"s/foo/X/g", u"|X bar X\r\nFoo\r\nbaz", u"2 substitutions on 1 line"},
+        {doc, u"%s/foo/X/g", u"|X bar X\r\nFoo\r\nbaz", u"2 substitutions on 1 line"}, // vi: \C by default
+        {doc, u"%s/foo/X/gi", u"X bar X\r\n|X\r\nbaz", u"3 substitutions on 2 lines"},
+        {doc, u"%s/foo\\c/X/", u"X bar foo\r\n|X\r\nbaz", u"2 substitutions on 2 lines"},
+        {doc, u"%s/foo/X/gn", doc, u"2 matches on 1 line"},
+        {doc, u"%s/\\<\\(\\w\\)\\(\\w*\\)\\>/\\u\\1\\2/g", u"Foo Bar Foo\r\nFoo\r\n|Baz", u"5 substitutions on 3 lines"},
+        {doc, u"s#foo#a/b#", u"|a/b bar foo\r\nFoo\r\nbaz", u"1 substitution on 1 line"},
+        {doc, u"s/o\\+/[&]/g", u"|f[oo] bar f[oo]\r\nFoo\r\nbaz", u"2 substitutions on 1 line"},
+        {doc, u"s/ /\\r/g", u"foo\r\nbar\r\n|foo\r\nFoo\r\nbaz", u"2 substitutions on 1 line"},
+        {doc, u"s/^/# /", u"|# foo bar foo\r\nFoo\r\nbaz", u"1 substitution on 1 line"},
+        {doc, u"s/$/;/", u"|foo bar foo;\r\nFoo\r\nbaz", u"1 substitution on 1 line"},
+        {doc, u"s/bar //", u"|foo foo\r\nFoo\r\nbaz", u"1 substitution on 1 line"},
+        {doc, u"s/o/0/g 2", u"f00 bar f00\r\n|F00\r\nbaz", u"6 substitutions on 2 lines"},
+        {doc, u"%s/o/0/g 2", doc, u"E486: Pattern not found: o"}, // the count starts at the range's last line
+        {doc, u"s/x*/-/g", u"|-f-o-o- -b-a-r- -f-o-o-\r\nFoo\r\nbaz", u"12 substitutions on 1 line"},
+        {doc, u"s/foo/X/c", u"|X bar foo\r\nFoo\r\nbaz", u"(c ignored: the bar has no prompt) 1 substitution on 1 line"},
+        {doc, u"s/qux/X/", doc, u"E486: Pattern not found: qux"},
+        {doc, u"s/qux/X/e", doc},
+        {doc, u"s/\\(/X/", doc, u"E54: Unmatched \\("},
+        {doc, u"s/foo/X/q", doc, u"E488: Trailing characters: q"},
+        {doc, u"%s/foo", u" |bar foo\r\nFoo\r\nbaz", u"1 substitution on 1 line"},
+        {doc, u"&", doc, u"E35: No previous regular expression"},
+        {u"|", u"s/^/x/", u"|x", u"1 substitution on 1 line"},
+    });
+}
+
+TEST_F(ExRangeCommandsTest, TheLastSubstituteRepeatsWithAmpersandAndTheLastCommandLineWithAtColon) {
+    Start(u"a a\r\na a\r\n|a a");
+    Run(u"1s/a/b/g");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"|b b\r\na a\r\na a"));
+    Run(u"2&");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"b b\r\n|b a\r\na a"));
+    Run(u"3&&");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"b b\r\nb a\r\n|b b"));
+    Run(u"%s/b/~~/");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"bb b\r\nbb a\r\n|bb b"));
+    Run(u"1d");
+    Run(u"@:");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"|bb b"));
+    Memory().lastCommandLine.clear();
+    host.status.clear();
+    Run(u"@:");
+    EXPECT_EQ(Utf8(host.status), "E30: No previous command line");
+}
+
+TEST_F(ExRangeCommandsTest, GlobalRunsItsCommandOnEveryMarkedLineAsTheLinesMove) {
+    const std::u16string doc = u"|a1\r\nb\r\na2\r\nb\r\na3";
+    Check({
+        {doc, u"g/a/d", u"b\r\n|b", u"3 fewer lines"},
+        {doc, u"v/a/d", u"a1\r\na2\r\n|a3"},
+        {doc, u"2,$g/a/d", u"a1\r\nb\r\n|b"},
+        {doc, u"g!/a/d", u"a1\r\na2\r\n|a3"},
+        {doc, u"g/./d", u"|", u"5 fewer lines"},
+        {doc, u"g/^/m0", u"|a3\r\nb\r\na2\r\nb\r\na1"},
+        {doc, u"g/a/t$", u"a1\r\nb\r\na2\r\nb\r\na3\r\na1\r\na2\r\n|a3", u"3 more lines"},
+        {doc, u"g/a/s/\\d/#&/", u"a#1\r\nb\r\na#2\r\nb\r\n|a#3", u"3 substitutions on 3 lines"},
+        {doc, u"g/a/j", u"a1 b\r\na2 b\r\n|a3"},
+        {doc, u"g/a/.,+1j", u"a1 b\r\na2 b\r\n|a3", u"E16: Invalid range (after 2 lines)"},
+        {doc, u"g/a/normal Ax", u"a1x\r\nb\r\na2x\r\nb\r\na3x|"},
+        {doc, u"2,4g/a/>", u"a1\r\nb\r\n\t|a2\r\nb\r\na3"},
+        {doc, u"g/zz/d", doc, u"E486: Pattern not found: zz"},
+        {doc, u"v/./d", doc, u"Pattern found in every line: ."},
+        {doc, u"g/a/g/b/d", doc, u"E147: Cannot do :global recursive"},
+        {doc, u"g/a/s/\\(/x/", doc, u"E54: Unmatched \\("},
+        {doc, u"g/a/frob", doc, u"E492: Not an editor command: frob"},
+        {doc, u"g/a", u"a1\r\nb\r\na2\r\nb\r\n|a3", u"3 matching lines"},
+    });
+}
+
+TEST_F(ExRangeCommandsTest, NormalRunsKeysOnEveryLineOfTheRange) {
+    Check({
+        {kFive, u"%normal A;", u"one;\r\n  two;\r\nthree;\r\nfour;\r\nfive;|"},
+        {kFive, u"2,3norm x", u"one\r\n two\r\n|hree\r\nfour\r\nfive"},
+        {kFive, u"2,3norm :s/^/-/<CR>", u"one\r\n-  two\r\n|-three\r\nfour\r\nfive"},
+        {kFive, u"norm :q<CR>", u"one\r\n|  two\r\nthree\r\nfour\r\nfive", u"E492: :normal runs only range commands here: q"},
+        {kFive, u"normal! Ix<Esc>", u"one\r\n  x|two\r\nthree\r\nfour\r\nfive"},
+        {kFive, u"normal <Nope>", kFive, u"E475: Invalid argument: unknown key <Nope>"},
+    });
+}
+
+TEST_F(ExRangeCommandsTest, VisualMarksNameTheSelectedLines) {
+    Start(kFive);
+    Type(u"vj");
+    Run(u"'<,'>s/^/# /");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"one\r\n#   two\r\n|# three\r\nfour\r\nfive"));
+    EXPECT_EQ(vi->mode(), ModeNormal);
+    // After VISUAL mode ended, '< and '> are the lines it ended on.
+    Type(u"ggVj<Esc>G");
+    Run(u"'<,'>d");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"|# three\r\nfour\r\nfive"));
+    Start(kFive);
+    host.status.clear();
+    Run(u"'<,'>d");
+    EXPECT_EQ(Utf8(host.status), "E20: Mark not set");
+}
+
+TEST_F(ExRangeCommandsTest, LineNumbersAndAddressesAloneMoveTheCaret) {
+    Check({
+        {kFive, u"4", u"one\r\n  two\r\nthree\r\n|four\r\nfive"},
+        {kFive, u"4abc", u"one\r\n  two\r\nthree\r\n|four\r\nfive"},
+        {kFive, u"0", kFive},
+        {kFive, u"$", u"one\r\n  two\r\nthree\r\nfour\r\n|five"},
+        {kFive, u"/fo/", u"one\r\n  two\r\nthree\r\n|four\r\nfive"},
+        {kFive, u"?e?", u"|one\r\n  two\r\nthree\r\nfour\r\nfive"},
+        {kFive, u".+2", u"one\r\n  two\r\nthree\r\n|four\r\nfive"},
+        {kFive, u"/zz/", kFive, u"E486: Pattern not found: zz"},
+        {kFive, u"frob", kFive},
+    });
+}
+
+TEST_F(ExRangeCommandsTest, BadInputEndsWithAMessageOrABoundedResult) {
+    std::u16string doc;
+    for (int i = 0; i < 50; ++i) doc += u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\r\n";
+    doc += u"|b";
+    Check({
+        {u"|x", u"1,2147483648d", u"|x", u"E16: Invalid range"},
+        {u"|x", u"s/x", u"|", u"1 substitution on 1 line"},
+        {u"|x", u"s/x/y", u"|y", u"1 substitution on 1 line"},
+        {u"|x", u"s/\\v(", u"|x", u"E54: Unmatched \\("},
+        {u"|xy", u"normal :normal :normal x<lt>CR><CR>", u"|y"},
+        {u"|x", u"normal :normal :normal :normal :normal :normal :normal :normal :normal :normal x", u"|x"},
+        {doc, u"%s/\\v^(a|aa)+$/x/", doc, u"E363: pattern uses more memory than 'maxmempattern'"},
+    });
+    // A failure in the middle of :g (out of memory, as the export boundary
+    // reports it) leaves :g usable.
+    Start(u"|a1\r\na2");
+    port.failAllocationOn = host::HM_INSERT_TEXT;
+    EXPECT_THROW(Run(u"g/a/s/a/b/"), std::bad_alloc);
+    Run(u"g/a/s/a/c/");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"c1\r\n|c2"));
+    Start(u"|ab");
+    Run(u"s/a/" + std::u16string(10000, u'y') + u"/");
+    EXPECT_EQ(host.Lines()[0].text.size(), 10001u);
+    Start(u"|" + std::u16string(1000, u'a'));
+    Run(u"s/a/" + std::u16string(10000, u'y') + u"/g");
+    EXPECT_EQ(Utf8(host.status), "E1240: Resulting text too long");
+    EXPECT_EQ(host.Lines()[0].text.size(), 1000u);
+}
+
+} // namespace
+} // namespace zandrel::cmdline

@@ -1,0 +1,69 @@
+// The range commands through the real DLL and the real command-line box:
+// ':' in the view, the command typed into the box, Enter.
+#include "FindBarSupport.h"
+
+namespace zandrel::wine {
+namespace {
+
+using namespace host;
+using hostsim::HostWindow;
+
+class ExRangeWineTest : public BarTest {
+protected:
+    HostWindow& OpenWith(const std::u16string& text, Position caret) {
+        HostWindow& w = Open();
+        w.model.SetText(text);
+        w.model.SetCaret(caret);
+        SetFocus(w.view());
+        return w;
+    }
+    static std::string Document(HostWindow& w) {
+        std::u16string text;
+        for (const auto& line : w.model.Lines()) text += line.text + line.lineBreak;
+        return hostsim::ToUtf8(text);
+    }
+    static std::string Status(HostWindow& w) { return hostsim::ToUtf8(w.model.status); }
+    // A second command: the box keeps the last one's text, so it is cleared first.
+    void Type(HostWindow& w, const std::u16string& keys) {
+        SetWindowTextW(CommandBox(w), L"");
+        Keys(w, keys);
+    }
+};
+
+TEST_F(ExRangeWineTest, SubstituteOverTheWholeDocumentReportsItsCount) {
+    HostWindow& w = OpenWith(u"foo bar foo\r\nbaz\r\nfoo", Position{0, 1});
+    Keys(w, u":%s/\\<lt>foo\\>/X/g<CR>");
+    EXPECT_EQ(Document(w), "X bar X\r\nbaz\r\nX");
+    EXPECT_EQ(w.model.Caret(), (Position{0, 2}));
+    EXPECT_EQ(Status(w), "3 substitutions on 2 lines");
+    EXPECT_EQ(GetFocus(), w.view());
+    Type(w, u":%s/nothing/X/<CR>");
+    EXPECT_EQ(Status(w), "E486: Pattern not found: nothing");
+    EXPECT_EQ(Document(w), "X bar X\r\nbaz\r\nX");
+}
+
+// Moves and substitutes rather than deletes: a cut would write the system
+// clipboard that the Wine tests running beside this one read.
+TEST_F(ExRangeWineTest, GlobalRunsItsCommandOnEveryMarkedLine) {
+    HostWindow& w = OpenWith(u"keep 1\r\ndrop a\r\nkeep 2\r\ndrop b\r\ndrop c", Position{0, 0});
+    Keys(w, u":g/drop/m0<CR>");
+    EXPECT_EQ(Document(w), "drop c\r\ndrop b\r\ndrop a\r\nkeep 1\r\nkeep 2");
+    EXPECT_EQ(w.model.Caret(), (Position{0, 0}));
+    Type(w, u":v/drop/s/$/!/<CR>");
+    EXPECT_EQ(Document(w), "drop c\r\ndrop b\r\ndrop a\r\nkeep 1!\r\nkeep 2!");
+    EXPECT_EQ(Status(w), "2 substitutions on 2 lines");
+}
+
+TEST_F(ExRangeWineTest, TheVisualSelectionsLinesAreTheRangeOfAngleMarks) {
+    HostWindow& w = OpenWith(u"one\r\ntwo\r\nthree\r\nfour", Position{1, 1});
+    Keys(w, u"vj:'<lt>,'>s/^/# /<CR>");
+    EXPECT_EQ(Document(w), "one\r\n# two\r\n# three\r\nfour");
+    EXPECT_EQ(w.model.Caret(), (Position{0, 2}));
+    EXPECT_EQ(Status(w), "2 substitutions on 2 lines");
+    // The command ended VISUAL mode.
+    Keys(w, u"x");
+    EXPECT_EQ(Document(w), "one\r\n# two\r\n three\r\nfour");
+}
+
+} // namespace
+} // namespace zandrel::wine
