@@ -973,7 +973,7 @@ std::intptr_t HostModel::GetLine(const LineRequest* request, char16_t* buffer) c
     const int partCount = (request->flags & 2) != 0 ? 2 : 1;
     std::size_t needed = 1;
     for (int p = 0; p < partCount; ++p) needed += parts[p]->size();
-    if (buffer && request->bufferUnits > 0) {
+    if (buffer && request->bufferUnits > 0 && !(faults.lineReadsWholeOnly && request->bufferUnits < needed)) {
         std::size_t room = request->bufferUnits - 1;
         std::size_t at = 0;
         for (int p = 0; p < partCount; ++p) {

@@ -100,6 +100,9 @@ struct Faults {
     bool profileReadsFail = false; // HM_PROFILE_READ fails
     bool refuseBar = false;        // HM_BAR_OPEN answers 0
     bool findSelectsNothing = false;
+    // HM_GET_LINE copies a line only into a buffer with room for all of it;
+    // a smaller buffer is left as it was (the size is still answered).
+    bool lineReadsWholeOnly = false;
     // The window closes synchronously inside the commands that may close it
     // (4116 to 4119): onCloseWindow runs during the command (the Win32
     // program sends the plug-in its frame-close event there and destroys the

@@ -274,9 +274,13 @@ std::uint32_t ReadLineInto(HostWindow hwnd, std::int32_t line, LineBuffer& buffe
     request.bufferUnits = units;
     const auto filled = static_cast<std::uint32_t>(
         SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), buffer.data.get()));
+    // A read that fails after the size was given has written nothing to
+    // rely on: the line reads as no text rather than as the buffer's old
+    // content.
+    if (filled == 0) return 0;
     // A host that wrote less than it asked room for has ended the line with
     // its zero there; nothing after it is looked at.
-    buffer.units = filled > 0 && filled < units ? filled : units;
+    buffer.units = filled < units ? filled : units;
     buffer.data[buffer.units - 1] = u'\0';
     return units;
 }
@@ -486,7 +490,7 @@ LineCache::Entry& LineCache::Read(HostWindow hwnd, std::int32_t line, std::uint6
     }
     const std::uint64_t wanted =
         std::max({std::uint64_t{kPrefixUnits}, 2 * column + 2, 2 * std::uint64_t{e.text.units}});
-    const std::uint32_t units = wanted >= e.full ? e.full : static_cast<std::uint32_t>(wanted);
+    std::uint32_t units = wanted >= e.full ? e.full : static_cast<std::uint32_t>(wanted);
     // Room for the whole line even when fewer units are asked for, so that
     // a host that wrote the whole line regardless would still write inside
     // the buffer; the room it does not write is never touched.
@@ -495,11 +499,27 @@ LineCache::Entry& LineCache::Read(HostWindow hwnd, std::int32_t line, std::uint6
         e.text.capacity = e.full;
     }
     request.bufferUnits = units;
-    const auto filled = static_cast<std::uint32_t>(
+    // A host that honours a smaller buffer ends the copy with a zero in its
+    // last unit. The unit is marked first, so a host that wrote nothing
+    // there (it ignored the short buffer, or copies only whole lines) is
+    // noticed, and the whole line is read instead of the buffer's old content.
+    e.text.data[units - 1] = kUnwritten;
+    auto filled = static_cast<std::uint32_t>(
         SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), e.text.data.get()));
+    if (units < e.full && (filled == 0 || e.text.data[units - 1] != u'\0')) {
+        units = e.full;
+        request.bufferUnits = units;
+        filled = static_cast<std::uint32_t>(
+            SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), e.text.data.get()));
+    }
+    if (filled == 0) { // the read failed: no text, as for a missing line
+        e.text.units = 0;
+        e.whole = true;
+        return e;
+    }
     // A host that wrote less than it asked room for has ended the line with
     // its zero there; nothing after it is looked at.
-    e.text.units = filled > 0 && filled < units ? filled : units;
+    e.text.units = filled < units ? filled : units;
     e.text.data[e.text.units - 1] = u'\0';
     e.whole = units == e.full || e.text.units < units;
     return e;

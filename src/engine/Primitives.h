@@ -179,6 +179,9 @@ private:
     // A long line is first copied this far, or twice as far as the column
     // asked for; each further copy goes at least twice as far as the last.
     static constexpr std::uint32_t kPrefixUnits = 4096;
+    // Written into a short read's last unit before the read; a noncharacter
+    // no host puts there when it honours the buffer's size.
+    static constexpr char16_t kUnwritten = u'\uFFFF';
 
     bool Active(); // held and enabled; forgets lines made stale by a text change
     Entry& EntryFor(std::int32_t line);

@@ -652,6 +652,23 @@ TEST_F(WordLineReads, ALongLineIsCopiedInAFewPiecesPerKey) {
     EXPECT_EQ(host.Caret(), (Position{(2001 - 500 - 499) * 5 - 2, 0}));
 }
 
+TEST_F(WordLineReads, AHostThatCopiesOnlyWholeLinesGivesTheSameMotions) {
+    // Such a host leaves a buffer shorter than the line untouched: the first
+    // piece of a long line is then read whole instead of as stale units.
+    const std::u16string doc = u"|" + Repeated(u"ab.cd ", 1500) + u";x;\r\nx y";
+    for (const char16_t* keys : {u"990w", u"1000e3000E", u"2000w1990b", u"f;;t;F;", u"wdwP"}) {
+        Start(doc);
+        Type(keys);
+        const Position expected = host.Caret();
+        const std::u16string text = host.Text();
+        Start(doc);
+        host.faults.lineReadsWholeOnly = true;
+        Type(keys);
+        EXPECT_EQ(host.Caret(), expected) << Utf8(keys);
+        EXPECT_EQ(Utf8(host.Text()), Utf8(text)) << Utf8(keys);
+    }
+}
+
 TEST_F(WordLineReads, AHostThatHasNoLinesLeavesTheCaretWhereItIs) {
     // w finds no character and stays; b makes only its first steps.
     Start(u"foo b|ar baz");
