@@ -1030,14 +1030,25 @@ void HostModel::CloseWindowIfAsked() {
 }
 
 std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    if (windowClosed || keepTrace) {
-        if (windowClosed) {
-            // A closed window receives nothing: whatever arrives is a fault of the sender.
-            unknown.push_back(TraceEntry{msg, wParam, lParam, u"sent after the window closed"});
-            return 0;
-        }
-        Record(msg, wParam, lParam);
+    if (windowClosed || keepTrace) return Note(msg, wParam, lParam);
+    return Reply(msg, wParam, lParam);
+}
+
+std::intptr_t HostModel::Note(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (windowClosed) {
+        // A closed window receives nothing: whatever arrives is a fault of the sender.
+        unknown.push_back(TraceEntry{msg, wParam, lParam, u"sent after the window closed"});
+        return 0;
     }
+    TraceEntry entry{msg, wParam, lParam, {}};
+    if (msg == HM_INSERT_TEXT || msg == HM_FIND || msg == HM_SET_STATUS || msg == HM_OPEN_FILE ||
+        msg == HM_SAVE_FILE_AS || msg == HM_HELP)
+        entry.text = ReadZeroTerminated(lParam);
+    trace.push_back(std::move(entry));
+    return Reply(msg, wParam, lParam);
+}
+
+std::intptr_t HostModel::Reply(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
     // The messages every key sends are answered here; the rest in Answer,
     // so that this path stays short.
     auto* position = reinterpret_cast<Position*>(lParam);
@@ -1056,21 +1067,13 @@ std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::int
     }
 }
 
-void HostModel::Record(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    TraceEntry entry{msg, wParam, lParam, {}};
-    if (msg == HM_INSERT_TEXT || msg == HM_FIND || msg == HM_SET_STATUS || msg == HM_OPEN_FILE ||
-        msg == HM_SAVE_FILE_AS || msg == HM_HELP)
-        entry.text = ReadZeroTerminated(lParam);
-    trace.push_back(std::move(entry));
-}
-
 void HostModel::SetStatus(const char16_t* text) {
     // The status line comes with every key, often as it was: it is copied
     // only when it changed, into the string's own room.
     std::size_t units = 0;
     if (text)
         while (text[units] != u'\0') ++units;
-    if (units != status.size() || std::memcmp(status.data(), text, units * sizeof(char16_t)) != 0) {
+    if (units != status.size() || (units > 0 && std::memcmp(status.data(), text, units * sizeof(char16_t)) != 0)) {
         status.resize(units);
         if (units > 0) std::memcpy(status.data(), text, units * sizeof(char16_t));
     }

@@ -232,8 +232,10 @@ private:
     std::intptr_t ProfileRead(host::ProfileRequest* request);
     void ProfileWrite(const host::ProfileRequest* request);
     std::intptr_t GetLine(const host::LineRequest* request, char16_t* buffer) const;
-    // Send's parts: the trace entry, the status line, the other messages.
-    void Record(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
+    // Send's parts: the trace entry (or the refusal of a closed window), the
+    // answer, the status line, the messages no key sends every time.
+    std::intptr_t Note(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
+    std::intptr_t Reply(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
     void SetStatus(const char16_t* text);
     std::intptr_t Answer(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
 

@@ -97,7 +97,12 @@ bool EmulationVI::DispatchKey(KeyCode code) {
     case ModeReplace: return InsertModeKey(code);
     case ModeNormal:
     case ModeVisual: {
+        // A digit of the count typed before any command key makes no command
+        // yet (the parse would find no command key): it only waits with the
+        // keys before it.
+        const bool countDigit = LeadingCountGoesOn(code);
         pendingKeys_.push_back(code);
+        if (countDigit) return true;
         ParsedCommand parsed = ParsePendingKeys();
         if (parsed.firstKey != 0 && parsed.count == 0 && parsed.firstKey != '|') parsed.count = 1;
         const int r = ExecuteParsed(parsed);
@@ -133,6 +138,16 @@ int CommandKeysTyped(const ParsedCommand& p) {
 }
 
 } // namespace
+
+bool EmulationVI::LeadingCountGoesOn(KeyCode code) const {
+    if (code < u'0' || code > u'9') return false;
+    // 0 starts no count: it is a motion of its own.
+    if (pendingKeys_.empty()) return code != u'0';
+    if (pendingKeys_.front() == u'0') return false;
+    for (const KeyCode k : pendingKeys_)
+        if (k < u'0' || k > u'9') return false;
+    return true;
+}
 
 ParsedCommand EmulationVI::ParsePendingKeys() const {
     // Runs for every key typed in NORMAL mode, so the count is read as it
@@ -319,7 +334,12 @@ std::size_t EmulationVI::BuildStatusText() const {
     const std::size_t room = mode.size() + 2 + pendingKeys_.size() + 26 + 1 + notice.size() + 1;
     if (statusText_.size() < room) statusText_.resize(room);
     char16_t* const begin = statusText_.data();
-    char16_t* out = std::copy(mode.begin(), mode.end(), begin);
+    // The mode's text stays at the front from one key to the next.
+    if (statusMode_ != mode_) {
+        std::copy(mode.begin(), mode.end(), begin);
+        statusMode_ = mode_;
+    }
+    char16_t* out = begin + mode.size();
     *out++ = u'\t';
     for (const KeyCode k : pendingKeys_) *out++ = static_cast<char16_t>(k);
     *out++ = u'\t';

@@ -104,6 +104,8 @@ public:
     bool TranslateKey(unsigned virtualKey, bool shift, bool ctrl);
     bool DispatchKey(KeyCode code);
     ParsedCommand ParsePendingKeys() const;
+    // Whether `code` is a digit that goes on a count typed before any command key.
+    bool LeadingCountGoesOn(KeyCode code) const;
     int ExecuteParsed(const ParsedCommand& command);
 
     // --- handlers ---
@@ -251,6 +253,7 @@ private:
     // The status line's text as last built (SendStatus), zero-terminated; a
     // buffer that only grows, so a key's status line allocates nothing.
     mutable std::vector<char16_t> statusText_;
+    mutable std::uint32_t statusMode_ = UINT32_MAX; // the mode whose text statusText_ starts with
 
     // Motions.cpp: the motion table's handlers, and the lines the word motion
     // reads while one key is handled.
