@@ -140,14 +140,18 @@ int ClassOf(char16_t c, bool bigWord) {
     return 3;
 }
 
-// iw, aw, iW, aW: in the caret's line. iw takes the run of one class at the
-// caret (a run of blanks is a word of its own) and count − 1 runs after it;
-// aw takes each word with the blanks after it, or, when the line has none
-// after the last word, with the blanks before the first.
+// iw, aw, iW, aW. iw takes the run of one class at the caret (a run of
+// blanks is a word of its own) and count − 1 runs after it; aw takes each
+// word with the blanks after it, or, when the last word has none before its
+// line's end, with the blanks before the first. A count that the caret's line
+// does not fill goes on in the lines below: a line break joins the words
+// around it without being a word itself, and for aw the next line's leading
+// blanks and blank lines belong to the gap too.
 bool FindWord(ObjectText& text, const Position& caret, bool around, bool bigWord, std::uint32_t count,
               TextRange& range) {
-    const std::int32_t line = caret.line;
-    const std::int32_t length = text.Length(line);
+    const std::int32_t first = caret.line;
+    std::int32_t line = first;
+    std::int32_t length = text.Length(line);
     if (length <= 0) return false;
     const std::int32_t at = std::clamp(caret.column, 0, length - 1);
     auto cls = [&](std::int32_t i) { return ClassOf(text.At(Position{i, line}), bigWord); };
@@ -157,39 +161,43 @@ bool FindWord(ObjectText& text, const Position& caret, bool around, bool bigWord
         while (i < length && cls(i) == k) ++i;
         return i;
     };
+    // At a line's end: on to the next line that holds a unit (for aw a word,
+    // past its leading blanks); false at the document's end.
+    auto nextLine = [&](std::int32_t& end) {
+        for (std::int32_t l = line + 1;; ++l) {
+            const std::int32_t n = text.Length(l);
+            if (n < 0) return false;
+            if (n == 0 || (around && text.IsBlankLine(l))) continue;
+            line = l;
+            length = n;
+            end = (around && cls(0) == 0) ? runEnd(0) : 0;
+            return true;
+        }
+    };
     std::int32_t start = at;
     while (start > 0 && cls(start - 1) == cls(at)) --start;
     std::int32_t end = at;
     const std::uint32_t n = std::max<std::uint32_t>(count, 1);
     if (!around) {
         end = runEnd(at);
-        for (std::uint32_t i = 1; i < n && end < length; ++i) end = runEnd(end);
+        for (std::uint32_t i = 1; i < n && (end < length || nextLine(end)); ++i) end = runEnd(end);
     } else {
+        // One word from `end`: on blanks, the blanks and the word after
+        // them; else the word and the blanks after it in its line.
         bool trailing = false;
-        if (cls(at) == 0) {
-            // On blanks: the blanks and the word after them.
-            end = runEnd(at);
-            if (end < length) end = runEnd(end);
-        } else {
-            end = runEnd(at);
-            if (end < length && cls(end) == 0) {
-                end = runEnd(end);
-                trailing = true;
-            }
-        }
-        for (std::uint32_t i = 1; i < n && end < length; ++i) {
+        auto takeWord = [&]() {
+            const bool onBlanks = cls(end) == 0;
             end = runEnd(end);
-            if (end < length && cls(end - 1) != 0 && cls(end) == 0) {
-                end = runEnd(end);
-                trailing = true;
-            } else if (end < length && cls(end) != 0) {
-                end = runEnd(end);
-            }
-        }
-        if (cls(at) != 0 && !trailing)
-            while (start > 0 && cls(start - 1) == 0) --start;
+            trailing = !onBlanks && end < length && cls(end) == 0;
+            if (end < length && (onBlanks || trailing)) end = runEnd(end);
+        };
+        takeWord();
+        for (std::uint32_t i = 1; i < n && (end < length || nextLine(end)); ++i) takeWord();
+        const auto firstClass = [&](std::int32_t i) { return ClassOf(text.At(Position{i, first}), bigWord); };
+        if (firstClass(at) != 0 && !trailing)
+            while (start > 0 && firstClass(start - 1) == 0) --start;
     }
-    range = TextRange{Position{start, line}, Position{end, line}, false};
+    range = TextRange{Position{start, first}, Position{end, line}, false};
     return true;
 }
 

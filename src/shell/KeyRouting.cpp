@@ -1,5 +1,6 @@
 #include "shell/KeyRouting.h"
 
+#include "history/ComboBox.h"
 #include "host/HostMessages.h"
 #include "resources/resource.h"
 #include "shell/CMyFrame.h"
@@ -35,11 +36,14 @@ LRESULT DialogProcessing(CMyFrame& frame, const MSG& message) {
     return IsDialogMessageW(frame.findToolbar, &copy) ? 1 : 0;
 }
 
-// Moves the focus into a box of the bar; false when the box is missing.
+// Moves the focus into a box of the bar, its text selected as Tab selects
+// it, so that what the user types replaces the last command or pattern and
+// Enter alone runs it again; false when the box is missing.
 bool FocusBox(CMyFrame& frame, int id) {
     HWND box = GetDlgItem(frame.findToolbar, id);
     if (!box) return false;
     SetFocus(box);
+    history::ComboBox(box).SelectText(true);
     return true;
 }
 

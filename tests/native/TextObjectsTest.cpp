@@ -20,6 +20,16 @@ TEST_F(TextObjects, Words) {
         {u"a|b cd ef", u"d3iw", u"| ef", ModeNormal, u"ab cd"},
         {u"a|b cd ef", u"d2aw", u"|ef", ModeNormal, u"ab cd "},
         {u"a|b cd", u"d9iw", u"|", ModeNormal, u"ab cd"},
+        // The last word has no blanks after it: aw takes those before the first.
+        {u"x a|b cd", u"d2aw", u"x|", ModeNormal, u" ab cd"},
+        // A count goes on in the lines below; the line break joins two words
+        // without being one, and aw takes the next line's leading blanks.
+        {u"ab c|d\nef gh\nij", u"d2iw", u"ab | gh\nij", ModeNormal, u"cd\nef"},
+        {u"ab c|d\r\nef gh\r\nij", u"d3iw", u"ab |gh\r\nij", ModeNormal, u"cd\r\nef "},
+        {u"ab c|d\nef gh\nij", u"d2aw", u"ab |gh\nij", ModeNormal, u"cd\nef "},
+        {u"ab c|d\n\n  ef gh", u"c2awX<Esc>", u"ab X|gh", ModeNormal, u"cd\n\n  ef "},
+        {u"ab c|d\nef gh\nij", u"d3aw", u"ab|\nij", ModeNormal, u" cd\nef gh"},
+        {u"ab c|d\nef gh\nij", u"d2aw.", u"ab|", ModeNormal, u" gh\nij"},
         // On blanks: iw takes the blanks, aw the blanks and the word after.
         {u"ab |  cd", u"diw", u"ab|cd", ModeNormal, u"   "},
         {u"ab |  cd ef", u"daw", u"ab| ef", ModeNormal, u"   cd"},

@@ -48,6 +48,16 @@ TEST_F(CommandLineTest, ColonTypingAndEnterRunTheCommandAfterTheFocusWentBack) {
     EXPECT_EQ(StoredCommands(w), HistoryBytes({L"w my notes.txt"}));
 }
 
+TEST_F(CommandLineTest, ColonSelectsTheBoxsTextSoTypingReplacesItAndEnterAloneRunsItAgain) {
+    HostWindow& w = OpenWithLines();
+    Keys(w, u":3<CR>:12<CR>");
+    EXPECT_EQ(w.model.Caret(), (Position{0, 11}));
+    w.model.SetCaret(Position{0, 0});
+    Keys(w, u":<CR>");
+    EXPECT_EQ(w.model.Caret(), (Position{0, 11}));
+    EXPECT_EQ(List(CommandBox(w)), (std::vector<std::wstring>{L"12", L"3"}));
+}
+
 TEST_F(CommandLineTest, CommandsTypedInTheBoxReachTheHost) {
     struct Case { const char16_t* keys; std::vector<std::string> traffic; };
     const Case cases[] = {
