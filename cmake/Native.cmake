@@ -18,6 +18,7 @@ add_library(zandrel_bar_core STATIC
   ${CMAKE_SOURCE_DIR}/src/settings/ProfileStore.cpp
   ${CMAKE_SOURCE_DIR}/src/findbar/FindFlags.cpp
   ${CMAKE_SOURCE_DIR}/src/findbar/Search.cpp
+  ${CMAKE_SOURCE_DIR}/src/findbar/ToolbarTable.cpp
   ${CMAKE_SOURCE_DIR}/src/history/HistoryList.cpp
   ${CMAKE_SOURCE_DIR}/src/history/HistoryValue.cpp)
 # PCRE2 with 16-bit code units, from Debian's libpcre2-dev.
@@ -27,9 +28,16 @@ target_include_directories(zandrel_bar_core PRIVATE ${PCRE2_INCLUDE_DIR})
 # :normal reads its keys in the replay notation (hostsim/model/KeyNotation).
 target_link_libraries(zandrel_bar_core PUBLIC zandrel_engine hostsim_model ${PCRE2_16_LIBRARY})
 
+# The key reference (docs/keys.md), printed from the tables: make_keys, and
+# the library the drift test shares with it.
+add_library(zandrel_keys STATIC ${CMAKE_SOURCE_DIR}/tools/keys/KeyReference.cpp)
+target_link_libraries(zandrel_keys PUBLIC zandrel_bar_core zandrel_engine hostsim_model)
+add_executable(make_keys tools/make_keys.cpp)
+target_link_libraries(make_keys PRIVATE zandrel_keys)
+
 file(GLOB NATIVE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
 add_executable(native_tests ${NATIVE_TEST_SOURCES})
-target_link_libraries(native_tests PRIVATE zandrel_bar_core zandrel_engine hostsim_model GTest::gtest GTest::gtest_main)
+target_link_libraries(native_tests PRIVATE zandrel_keys zandrel_bar_core zandrel_engine hostsim_model GTest::gtest GTest::gtest_main)
 target_compile_definitions(native_tests PRIVATE
   ZANDREL_RESOURCE_DIR="${CMAKE_SOURCE_DIR}/src/resources"
   ZANDREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

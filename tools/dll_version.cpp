@@ -53,7 +53,8 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     wchar_t translation[16];
     swprintf(translation, 16, L"%04x%04x", translations->language, translations->codePage);
-    if (!PrintString(block, translation, L"FileVersion") || !PrintString(block, translation, L"ProductVersion"))
+    if (!PrintString(block, translation, L"FileVersion") ||
+        !PrintString(block, translation, L"ProductVersion"))
         return 1;
     return 0;
 }

@@ -31,30 +31,36 @@ struct ExCommand {
     std::array<std::u16string_view, 3> names;
     std::array<Step, 2> alone;
     std::array<Step, 2> withArgument{};
+    KeyDoc doc{}; // what the key reference says of the command
 };
 
 // Compared in order, exactly and case-sensitively; the first match acts.
+// clang-format off
 constexpr ExCommand kExCommands[] = {
-    {{u"q", u"quit"}, {Command(cmd::Close)}},
-    {{u"q!", u"quit!"}, {Step{HM_FORCE_QUIT, 0, false}, Command(cmd::Close)}},
-    {{u"clo", u"close"}, {Command(cmd::Close)}},
-    {{u"bd", u"bdelete"}, {Command(cmd::Close)}},
-    {{u"w", u"write"}, {Command(cmd::Save)}, {Step{HM_SAVE_FILE_AS, 1, true}}},
-    {{u"wa", u"wall"}, {Command(cmd::SaveAll)}},
-    {{u"wq", u"qw", u"x"}, {Command(cmd::SaveAndClose)}},
-    {{u"new"}, {Command(cmd::NewFile)}},
-    {{u"qa", u"qall"}, {Command(cmd::CloseAll)}},
-    {{u"xa", u"xall"}, {Command(cmd::SaveAndCloseAll)}},
-    {{u"sp", u"split"}, {Command(cmd::SplitWindow)}},
-    {{u"spv", u"splitv"}, {Command(cmd::SplitWindowVertically)}},
-    {{u"bn", u"n"}, {Command(cmd::NextWindow)}},
-    {{u"bp", u"N"}, {Command(cmd::PreviousWindow)}},
-    {{u"s", u"sd"}, {Command(cmd::ReplaceDialog)}},
-    {{u"f", u"fd"}, {Command(cmd::FindDialog)}},
-    {{u"e", u"edit"}, {Command(cmd::OpenFile)}, {Command(cmd::NewFile), Step{HM_OPEN_FILE, 0, true}}},
-    {{u"u", u"undo"}, {Command(cmd::Undo)}},
-    {{u"red", u"redo"}, {Command(cmd::Redo)}},
+    {{u"q", u"quit"}, {Command(cmd::Close)}, {}, {"close the document"}},
+    {{u"q!", u"quit!"}, {Step{HM_FORCE_QUIT, 0, false}, Command(cmd::Close)}, {},
+     {"close the document, dropping its changes"}},
+    {{u"clo", u"close"}, {Command(cmd::Close)}, {}, {"close the document"}},
+    {{u"bd", u"bdelete"}, {Command(cmd::Close)}, {}, {"close the document"}},
+    {{u"w", u"write"}, {Command(cmd::Save)}, {Step{HM_SAVE_FILE_AS, 1, true}},
+     {"save the document; with a file name, save it under that name"}},
+    {{u"wa", u"wall"}, {Command(cmd::SaveAll)}, {}, {"save every document"}},
+    {{u"wq", u"qw", u"x"}, {Command(cmd::SaveAndClose)}, {}, {"save the document and close it"}},
+    {{u"new"}, {Command(cmd::NewFile)}, {}, {"a new document"}},
+    {{u"qa", u"qall"}, {Command(cmd::CloseAll)}, {}, {"close every document"}},
+    {{u"xa", u"xall"}, {Command(cmd::SaveAndCloseAll)}, {}, {"save and close every document"}},
+    {{u"sp", u"split"}, {Command(cmd::SplitWindow)}, {}, {"split the window"}},
+    {{u"spv", u"splitv"}, {Command(cmd::SplitWindowVertically)}, {}, {"split the window side by side"}},
+    {{u"bn", u"n"}, {Command(cmd::NextWindow)}, {}, {"the next document window"}},
+    {{u"bp", u"N"}, {Command(cmd::PreviousWindow)}, {}, {"the previous document window"}},
+    {{u"s", u"sd"}, {Command(cmd::ReplaceDialog)}, {}, {"the editor's Replace dialog"}},
+    {{u"f", u"fd"}, {Command(cmd::FindDialog)}, {}, {"the editor's Find dialog"}},
+    {{u"e", u"edit"}, {Command(cmd::OpenFile)}, {Command(cmd::NewFile), Step{HM_OPEN_FILE, 0, true}},
+     {"the editor's Open dialog; with a file name, open that file"}},
+    {{u"u", u"undo"}, {Command(cmd::Undo)}, {}, {"undo"}},
+    {{u"red", u"redo"}, {Command(cmd::Redo)}, {}, {"redo"}},
 };
+// clang-format on
 
 const ExCommand* FindExCommand(std::u16string_view name) {
     for (const ExCommand& row : kExCommands)
@@ -131,6 +137,15 @@ ExPlan PlanExCommand(std::u16string_view text) {
         plan.shell = ShellRequest{u"open", u"cmd", u"/k " + name.substr(1)};
     }
     return plan;
+}
+
+void DescribeExCommands(DocRows& out) {
+    for (const ExCommand& row : kExCommands) {
+        DocRow doc{"ex command", {}, nullptr, {}, kInCommandLine, row.doc, false};
+        for (std::u16string_view name : row.names)
+            if (!name.empty()) doc.keys.push_back(u":" + std::u16string(name));
+        out.push_back(doc);
+    }
 }
 
 void CarryOut(const ExPlan& plan, HostWindow window, ShellStarter startShell) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/HostPort.h"
+#include "engine/KeyDoc.h"
 #include "host/HostMessages.h"
 
 namespace zandrel::cmdline {
@@ -62,5 +63,8 @@ using ShellStarter = void (*)(HostWindow owner, const ShellRequest& request);
 // Sends the plan's messages to `window` through the host port, then starts
 // its shell, if any, with `startShell` (nothing when it is null).
 void CarryOut(const ExPlan& plan, HostWindow window, ShellStarter startShell);
+
+// The command table's rows, for the key reference.
+void DescribeExCommands(DocRows& out);
 
 } // namespace zandrel::cmdline

@@ -5,6 +5,7 @@
 
 #include "cmdline/ExCall.h"
 #include "cmdline/VimPattern.h"
+#include "engine/KeyDoc.h"
 #include "engine/EmulationVI.h"
 #include "engine/Primitives.h"
 
@@ -23,21 +24,36 @@ bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 // A range command: its full name, the shortest abbreviation, its handler.
+// `form` is how the key reference shows what follows the name.
 struct RangeCommand {
     std::u16string_view name;
     std::size_t shortest;
     void (*run)(ExCall&);
+    std::u16string_view form;
+    KeyDoc doc; // what the key reference says of the command
 };
 
+// clang-format off
 constexpr RangeCommand kRangeCommands[] = {
-    {u"delete", 1, DoDelete},        {u"yank", 1, DoYank},
-    {u"join", 1, DoJoin},            {u"move", 1, DoMove},
-    {u"copy", 2, DoCopy},            {u"t", 1, DoCopy},
-    {u"normal", 4, DoNormal},        {u"substitute", 1, DoSubstitute},
-    {u"global", 1, DoGlobal},        {u"vglobal", 1, DoGlobal},
-    {u">", 1, DoShift},              {u"<", 1, DoShift},
-    {u"&", 1, DoRepeatSubstitute},
+    {u"delete", 1, DoDelete, u"",
+     {"cut the lines of the range to the clipboard (a count after it: that many lines)", kDocCount}},
+    {u"yank", 1, DoYank, u"", {"copy the lines of the range to the clipboard", kDocCount}},
+    {u"join", 1, DoJoin, u"", {"join the lines of the range (j!: without blanks between them)", kDocCount}},
+    {u"move", 1, DoMove, u" {address}",
+     {"move the lines of the range below the line of the address (0: to the top)"}},
+    {u"copy", 2, DoCopy, u" {address}", {"copy the lines of the range below the line of the address"}},
+    {u"t", 1, DoCopy, u" {address}", {"copy the lines of the range below the line of the address"}},
+    {u"normal", 4, DoNormal, u" {keys}", {"type the keys in NORMAL mode on each line of the range"}},
+    {u"substitute", 1, DoSubstitute, u"/{pattern}/{replacement}/{flags}",
+     {"replace matches of a Vim pattern in the lines of the range (flags g, i, I, n, e, &)"}},
+    {u"global", 1, DoGlobal, u"/{pattern}/{command}",
+     {"run the command on each line of the range that matches (g!: that does not)"}},
+    {u"vglobal", 1, DoGlobal, u"/{pattern}/{command}", {"run the command on each line that does not match"}},
+    {u">", 1, DoShift, u"", {"indent the lines of the range (>>: twice, and so on)", kDocCount}},
+    {u"<", 1, DoShift, u"", {"unindent the lines of the range (<<: twice, and so on)", kDocCount}},
+    {u"&", 1, DoRepeatSubstitute, u"", {"repeat the last substitute on the range (&&: with its flags)"}},
 };
+// clang-format on
 
 const RangeCommand* FindRangeCommand(std::u16string_view name) {
     for (const RangeCommand& c : kRangeCommands)
@@ -284,6 +300,17 @@ std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExT
     if (!dry.range.error.empty() || (dry.range.addresses > 0 && dry.name.empty() && dry.argument.empty()))
         RunRange(text, target, true);
     return std::nullopt;
+}
+
+void DescribeRangeCommands(DocRows& out) {
+    for (const RangeCommand& c : kRangeCommands) {
+        DocRow row{"range command", {}, nullptr, {}, kInCommandLine, c.doc, false};
+        // The shortest abbreviation, then the full name, each with what follows.
+        const std::u16string form(c.form);
+        row.keys.push_back(u":" + std::u16string(c.name.substr(0, c.shortest)) + form);
+        if (c.name.size() > c.shortest) row.keys.push_back(u":" + std::u16string(c.name) + form);
+        out.push_back(row);
+    }
 }
 
 } // namespace zandrel::cmdline

@@ -32,6 +32,9 @@ struct ExTarget {
 // caller to start (the command processor is a window of the shell's).
 std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExTarget& target);
 
+// The range commands' table, for the key reference.
+void DescribeRangeCommands(DocRows& out);
+
 // What the ex commands remember between command lines, shared by every
 // window as vi shares them: the last pattern, replacement and :s flags, and
 // the last command line for @:.

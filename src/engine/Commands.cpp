@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "engine/EmulationVI.h"
+#include "engine/KeyDoc.h"
 #include "engine/Platform.h"
 
 namespace zandrel {
@@ -32,6 +33,7 @@ struct CommandRow {
     unsigned flags;
     Mode then;         // switched to after the step; ModeNone keeps the mode
     int result;
+    KeyDoc doc; // what the key reference says of the key
 };
 
 void Run(EmulationVI& vi, std::uint32_t command) { ExecuteHostCommand(vi.hostWindow(), command); }
@@ -194,43 +196,59 @@ void RepeatChange(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) { v
 
 constexpr std::uint32_t kBefore = 0, kAfter = 1;
 
+// clang-format off
 const CommandRow kCommands[] = {
-    {key::CtrlC, Once, cmd::Copy, 0, ModeNone, kDone},
-    {key::CtrlR, EachCount, cmd::Redo, 0, ModeNone, kDone},
-    {key::CtrlV, Once, cmd::Paste, 0, ModeNone, kDoneRecorded},
-    {key::CtrlX, Once, cmd::Cut, 0, ModeNone, kDone},
-    {u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone},
-    {u'\'', Once, cmd::NextBookmark, 0, ModeNone, kDone},
-    {u'.', RepeatChange, 0, 0, ModeNone, kDone},
-    {u'<', EachCount, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded},
-    {u'>', EachCount, cmd::Indent, kNeedsSelection, ModeNone, kDoneRecorded},
-    {u'A', Once, cmd::LogicalLineEnd, kCountedInsert, ModeInsert, kDoneRecorded},
-    {u'C', CutToLineEnd, 0, 0, ModeInsert, kDoneRecorded},
-    {u'D', CutToLineEnd, 0, 0, ModeNone, kDoneRecorded},
-    {u'I', LineStartFirstNonBlank, 0, kCountedInsert, ModeInsert, kDoneRecorded},
-    {u'J', JoinLines, 0, 0, ModeNone, kDoneRecorded},
-    {u'O', Once, cmd::NewLineAbove, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded},
-    {u'P', Put, kBefore, 0, ModeNone, kDoneRecorded},
-    {u'R', Nothing, 0, 0, ModeReplace, kDoneRecorded},
-    {u'S', CutLineTexts, 0, 0, ModeInsert, kDoneRecorded},
-    {u'V', VisualLines, 0, 0, ModeNone, kDone},
-    {u'X', CutBackward, 0, 0, ModeNone, kDoneRecorded},
-    {u'Y', YankLines, 0, 0, ModeNone, kDone},
-    {u'a', Append, 0, kCountedInsert, ModeInsert, kDoneRecorded},
-    {u'c', Once, cmd::Cut, kNeedsSelection, ModeInsert, kDoneRecorded},
-    {u'd', CutSelection, 0, kNeedsSelection, ModeNone, kDoneRecorded},
-    {u'i', Nothing, 0, kCountedInsert, ModeInsert, kDoneRecorded},
-    {key::Insert, Nothing, 0, 0, ModeInsert, kDoneRecorded},
-    {u'm', Once, cmd::SetBookmark, 0, ModeNone, kDone},
-    {u'o', Once, cmd::NewLineBelow, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded},
-    {u'p', Put, kAfter, 0, ModeNone, kDoneRecorded},
-    {u's', CutForward, 0, 0, ModeInsert, kDoneRecorded},
-    {u'u', EachCount, cmd::Undo, 0, ModeNone, kDone},
-    {u'v', VisualCharacters, 0, 0, ModeVisual, kDone},
-    {u'x', CutForward, 0, 0, ModeNone, kDoneRecorded},
-    {u'y', Once, cmd::Copy, kNeedsSelection, ModeNone, kDone},
-    {u'~', ToggleCase, 0, 0, ModeNone, kDoneRecorded},
+    {key::CtrlC, Once, cmd::Copy, 0, ModeNone, kDone, {"copy the selection to the clipboard"}},
+    {key::CtrlR, EachCount, cmd::Redo, 0, ModeNone, kDone, {"redo", kDocCount}},
+    {key::CtrlV, Once, cmd::Paste, 0, ModeNone, kDoneRecorded, {"paste the clipboard at the caret"}},
+    {key::CtrlX, Once, cmd::Cut, 0, ModeNone, kDone, {"cut the selection to the clipboard"}},
+    {u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone, {"to the previous bookmark"}},
+    {u'\'', Once, cmd::NextBookmark, 0, ModeNone, kDone, {"to the next bookmark"}},
+    {u'.', RepeatChange, 0, 0, ModeNone, kDone,
+     {"repeat the last change (a count: that many times)", kDocCount}},
+    {u'<', EachCount, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded,
+     {"unindent the selected lines", kDocCount}},
+    {u'>', EachCount, cmd::Indent, kNeedsSelection, ModeNone, kDoneRecorded,
+     {"indent the selected lines", kDocCount}},
+    {u'A', Once, cmd::LogicalLineEnd, kCountedInsert, ModeInsert, kDoneRecorded,
+     {"append at the end of the line", kDocCount}},
+    {u'C', CutToLineEnd, 0, 0, ModeInsert, kDoneRecorded,
+     {"change to the end of the line (of count lines)", kDocCount}},
+    {u'D', CutToLineEnd, 0, 0, ModeNone, kDoneRecorded,
+     {"cut to the end of the line (of count lines)", kDocCount}},
+    {u'I', LineStartFirstNonBlank, 0, kCountedInsert, ModeInsert, kDoneRecorded,
+     {"insert before the first non-blank of the line", kDocCount}},
+    {u'J', JoinLines, 0, 0, ModeNone, kDoneRecorded,
+     {"join the line with the next (count lines)", kDocCount}},
+    {u'O', Once, cmd::NewLineAbove, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded,
+     {"open a new line above and insert", kDocCount}},
+    {u'P', Put, kBefore, 0, ModeNone, kDoneRecorded,
+     {"put the clipboard before the caret (whole lines: above), count copies", kDocCount}},
+    {u'R', Nothing, 0, 0, ModeReplace, kDoneRecorded, {"start REPLACE mode"}},
+    {u'S', CutLineTexts, 0, 0, ModeInsert, kDoneRecorded, {"change whole lines (count lines)", kDocCount}},
+    {u'V', VisualLines, 0, 0, ModeNone, kDone,
+     {"start VISUAL mode with whole lines (count lines)", kDocCount}},
+    {u'X', CutBackward, 0, 0, ModeNone, kDoneRecorded, {"cut the character before the caret", kDocCount}},
+    {u'Y', YankLines, 0, 0, ModeNone, kDone, {"copy whole lines (count lines)", kDocCount}},
+    {u'a', Append, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"append after the caret", kDocCount}},
+    {u'c', Once, cmd::Cut, kNeedsSelection, ModeInsert, kDoneRecorded, {"change the selection"}},
+    {u'd', CutSelection, 0, kNeedsSelection, ModeNone, kDoneRecorded, {"cut the selection"}},
+    {u'i', Nothing, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"insert before the caret", kDocCount}},
+    {key::Insert, Nothing, 0, 0, ModeInsert, kDoneRecorded, {"insert before the caret"}},
+    {u'm', Once, cmd::SetBookmark, 0, ModeNone, kDone, {"set a bookmark on the caret's line"}},
+    {u'o', Once, cmd::NewLineBelow, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded,
+     {"open a new line below and insert", kDocCount}},
+    {u'p', Put, kAfter, 0, ModeNone, kDoneRecorded,
+     {"put the clipboard after the caret (whole lines: below), count copies", kDocCount}},
+    {u's', CutForward, 0, 0, ModeInsert, kDoneRecorded, {"change the character under the caret", kDocCount}},
+    {u'u', EachCount, cmd::Undo, 0, ModeNone, kDone, {"undo", kDocCount}},
+    {u'v', VisualCharacters, 0, 0, ModeVisual, kDone, {"start VISUAL mode (count characters)", kDocCount}},
+    {u'x', CutForward, 0, 0, ModeNone, kDoneRecorded, {"cut the character under the caret", kDocCount}},
+    {u'y', Once, cmd::Copy, kNeedsSelection, ModeNone, kDone, {"copy the selection"}},
+    {u'~', ToggleCase, 0, 0, ModeNone, kDoneRecorded,
+     {"switch the case of the character under the caret", kDocCount}},
 };
+// clang-format on
 
 } // namespace
 
@@ -244,6 +262,14 @@ int EmulationVI::DoCommand(KeyCode key, std::uint32_t count, bool hasSelection) 
         return row.result;
     }
     return kNotHandled;
+}
+
+void DescribeCommands(DocRows& out) {
+    for (const CommandRow& row : kCommands) {
+        // A row that needs a selection is an operator without one.
+        const unsigned modes = (row.flags & kNeedsSelection) != 0 ? kInVisual : kInNormal | kInVisual;
+        out.push_back(KeyRow("command", row.key, modes, row.doc, row.result == kDoneRecorded));
+    }
 }
 
 std::uint32_t EmulationVI::TakePutCopies(std::uint32_t copies, std::size_t units) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/EmulationVI.h"
+#include "engine/KeyDoc.h"
 
 namespace zandrel {
 
@@ -26,42 +27,51 @@ struct InsertKeyRow {
     KeyCode code;
     Action action;
     std::uint32_t command;
+    KeyDoc doc; // what the key reference says of the key
 };
 
+// clang-format off
 constexpr InsertKeyRow kInsertKeys[] = {
-    {key::CtrlA, Action::Command, cmd::SelectAll},
-    {key::CtrlD, Action::Unindent, 0},
-    {key::CtrlT, Action::Indent, 0},
-    {key::CtrlU, Action::DeleteTyped, 0},
-    {key::CtrlW, Action::Command, cmd::DeleteWordLeft},
-    {key::Backspace, Action::Command, cmd::Backspace},
-    {key::WithShift(key::Backspace), Action::Command, cmd::Backspace},
-    {key::WithCtrl(key::Backspace), Action::Command, cmd::DeleteWordLeft},
-    {key::WithShift(key::WithCtrl(key::Backspace)), Action::Command, cmd::DeleteWordRight},
-    {key::Tab, Action::Command, cmd::Indent},
-    {key::WithShift(key::Tab), Action::Command, cmd::Unindent},
-    {key::End, Action::Command, cmd::LineEnd},
-    {key::WithShift(key::End), Action::Command, cmd::ExtendLineEnd},
-    {key::Home, Action::Command, cmd::LineStart},
-    {key::WithShift(key::Home), Action::Command, cmd::ExtendLineStart},
-    {key::Left, Action::Command, cmd::Left},
-    {key::WithShift(key::Left), Action::Command, cmd::ExtendLeft},
-    {key::WithCtrl(key::Left), Action::Command, cmd::WordLeft},
-    {key::WithShift(key::WithCtrl(key::Left)), Action::Command, cmd::ExtendWordLeft},
-    {key::Up, Action::Command, cmd::Up},
-    {key::WithShift(key::Up), Action::Command, cmd::ExtendUp},
-    {key::Right, Action::Command, cmd::Right},
-    {key::WithShift(key::Right), Action::Command, cmd::ExtendRight},
-    {key::WithCtrl(key::Right), Action::Command, cmd::WordRight},
-    {key::WithShift(key::WithCtrl(key::Right)), Action::Command, cmd::ExtendWordRight},
-    {key::Down, Action::Command, cmd::Down},
-    {key::WithShift(key::Down), Action::Command, cmd::ExtendDown},
-    {key::Insert, Action::LeaveMode, 0},
-    {key::Delete, Action::Command, cmd::Delete},
-    {key::WithShift(key::Delete), Action::Command, cmd::Delete},
-    {key::WithCtrl(key::Delete), Action::Command, cmd::DeleteWordRight},
-    {key::WithShift(key::WithCtrl(key::Delete)), Action::Command, cmd::DeleteWordLeft},
+    {key::CtrlA, Action::Command, cmd::SelectAll, {"select the whole document"}},
+    {key::CtrlD, Action::Unindent, 0, {"remove a tab from the start of the line"}},
+    {key::CtrlT, Action::Indent, 0, {"add a tab at the start of the line"}},
+    {key::CtrlU, Action::DeleteTyped, 0, {"delete what was typed since the insertion started"}},
+    {key::CtrlW, Action::Command, cmd::DeleteWordLeft, {"delete the word before the caret"}},
+    {key::Backspace, Action::Command, cmd::Backspace, {"delete the character before the caret"}},
+    {key::WithShift(key::Backspace), Action::Command, cmd::Backspace,
+     {"delete the character before the caret"}},
+    {key::WithCtrl(key::Backspace), Action::Command, cmd::DeleteWordLeft,
+     {"delete the word before the caret"}},
+    {key::WithShift(key::WithCtrl(key::Backspace)), Action::Command, cmd::DeleteWordRight,
+     {"delete the word after the caret"}},
+    {key::Tab, Action::Command, cmd::Indent, {"the editor's Tab (indent)"}},
+    {key::WithShift(key::Tab), Action::Command, cmd::Unindent, {"the editor's Shift+Tab (unindent)"}},
+    {key::End, Action::Command, cmd::LineEnd, {"to the end of the line"}},
+    {key::WithShift(key::End), Action::Command, cmd::ExtendLineEnd, {"select to the end of the line"}},
+    {key::Home, Action::Command, cmd::LineStart, {"to the start of the line"}},
+    {key::WithShift(key::Home), Action::Command, cmd::ExtendLineStart, {"select to the start of the line"}},
+    {key::Left, Action::Command, cmd::Left, {"one character left"}},
+    {key::WithShift(key::Left), Action::Command, cmd::ExtendLeft, {"select one character left"}},
+    {key::WithCtrl(key::Left), Action::Command, cmd::WordLeft, {"one word left"}},
+    {key::WithShift(key::WithCtrl(key::Left)), Action::Command, cmd::ExtendWordLeft,
+     {"select one word left"}},
+    {key::Up, Action::Command, cmd::Up, {"one line up"}},
+    {key::WithShift(key::Up), Action::Command, cmd::ExtendUp, {"select one line up"}},
+    {key::Right, Action::Command, cmd::Right, {"one character right"}},
+    {key::WithShift(key::Right), Action::Command, cmd::ExtendRight, {"select one character right"}},
+    {key::WithCtrl(key::Right), Action::Command, cmd::WordRight, {"one word right"}},
+    {key::WithShift(key::WithCtrl(key::Right)), Action::Command, cmd::ExtendWordRight,
+     {"select one word right"}},
+    {key::Down, Action::Command, cmd::Down, {"one line down"}},
+    {key::WithShift(key::Down), Action::Command, cmd::ExtendDown, {"select one line down"}},
+    {key::Insert, Action::LeaveMode, 0, {"back to NORMAL mode"}},
+    {key::Delete, Action::Command, cmd::Delete, {"delete the character under the caret"}},
+    {key::WithShift(key::Delete), Action::Command, cmd::Delete, {"delete the character under the caret"}},
+    {key::WithCtrl(key::Delete), Action::Command, cmd::DeleteWordRight, {"delete the word after the caret"}},
+    {key::WithShift(key::WithCtrl(key::Delete)), Action::Command, cmd::DeleteWordLeft,
+     {"delete the word before the caret"}},
 };
+// clang-format on
 
 // One host command of a special key's list, `times` times in a row.
 struct ListEntry {
@@ -146,6 +156,15 @@ const InsertKeyRow* FindInsertKey(KeyCode code) {
 } // namespace
 
 bool EmulationVI::IsInsertModeKey(KeyCode code) { return FindInsertKey(code) != nullptr; }
+
+void DescribeInsertKeys(DocRows& out) {
+    for (const InsertKeyRow& row : kInsertKeys) {
+        // The key is recorded with the typed text, and so repeated with it,
+        // unless it takes back what was typed or ends the insertion.
+        const bool recorded = row.action != Action::DeleteTyped && row.action != Action::LeaveMode;
+        out.push_back(KeyRow("insert-mode", row.code, kInInsert | kInReplace, row.doc, recorded));
+    }
+}
 
 bool EmulationVI::InsertModeKey(KeyCode code) {
     const InsertKeyRow* row = FindInsertKey(code);

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/EmulationVI.h"
+#include "engine/KeyDoc.h"
 
 namespace zandrel {
 
@@ -76,6 +77,7 @@ struct Motion {
     std::int32_t columns;        // Step: columns per step
     std::int32_t lines;          // Step: lines per step
     std::uint32_t kind;          // Step: text or display position
+    KeyDoc doc;                  // what the key reference says of the key
 };
 
 struct MotionHandlers {
@@ -361,87 +363,95 @@ using H = MotionHandlers;
 
 // Row builders: a host command without and with extend; a caret step of
 // `columns` and `lines` in `kind`; any other handler with its flags.
-constexpr Motion Command(KeyCode key, std::uint32_t plain, std::uint32_t extended) {
-    return Motion{key, H::HostCommand, 0, plain, extended, 0, 0, 0};
+// Each ends with the row's description.
+constexpr Motion Command(KeyCode key, std::uint32_t plain, std::uint32_t extended, KeyDoc doc = {}) {
+    return Motion{key, H::HostCommand, 0, plain, extended, 0, 0, 0, doc};
 }
-constexpr Motion Steps(KeyCode key, std::int32_t columns, std::int32_t lines, std::uint32_t kind) {
-    return Motion{key, H::Step, 0, 0, 0, columns, lines, kind};
+constexpr Motion Steps(KeyCode key, std::int32_t columns, std::int32_t lines, std::uint32_t kind,
+                       KeyDoc doc = {}) {
+    return Motion{key, H::Step, 0, 0, 0, columns, lines, kind, doc};
 }
-constexpr Motion Run(KeyCode key, MotionFn run, unsigned flags = 0) {
-    return Motion{key, run, flags, 0, 0, 0, 0, 0};
+constexpr Motion Run(KeyCode key, MotionFn run, unsigned flags = 0, KeyDoc doc = {}) {
+    return Motion{key, run, flags, 0, 0, 0, 0, 0, doc};
 }
-constexpr Motion WordSearch(KeyCode key, std::uint32_t command) {
-    return Motion{key, H::WordSearch, 0, command, 0, 0, 0, 0};
+constexpr Motion WordSearch(KeyCode key, std::uint32_t command, KeyDoc doc = {}) {
+    return Motion{key, H::WordSearch, 0, command, 0, 0, 0, 0, doc};
 }
 
 using key::WithCtrl;
 using key::WithShift;
 
 // Sorted by key code (checked below).
+// clang-format off
 constexpr Motion kMotions[] = {
-    Command(key::CtrlA, cmd::SelectAll, cmd::SelectAll),
-    Command(key::CtrlB, cmd::PageUp, cmd::ExtendPageUp),
-    Run(key::CtrlD, H::HalfPage),
-    Command(key::CtrlE, cmd::ScrollLineDown, cmd::ScrollLineDown),
-    Command(key::CtrlF, cmd::PageDown, cmd::ExtendPageDown),
+    Command(key::CtrlA, cmd::SelectAll, cmd::SelectAll, {"select the whole document"}),
+    Command(key::CtrlB, cmd::PageUp, cmd::ExtendPageUp, {"a page up"}),
+    Run(key::CtrlD, H::HalfPage, 0, {"caret and view half a page down"}),
+    Command(key::CtrlE, cmd::ScrollLineDown, cmd::ScrollLineDown, {"scroll the view a line down"}),
+    Command(key::CtrlF, cmd::PageDown, cmd::ExtendPageDown, {"a page down"}),
     // Backspace on a layout that types character 8 with it (as every common
     // one does): the rebuilt key table gives it code 8, not 0x0800.
-    Command(key::BackspaceCharacter, cmd::Left, cmd::ExtendLeft),
-    Run(key::Enter, H::LineMotion),
-    Run(key::CtrlU, H::HalfPage, kBackward),
-    Command(key::CtrlY, cmd::ScrollLineUp, cmd::ScrollLineUp),
-    Command(key::CtrlZ, cmd::Undo, cmd::Undo),
-    Steps(u' ', +1, 0, kDisplayPosition),
-    WordSearch(u'#', cmd::FindWordPrevious),
-    Command(u'$', cmd::LineEnd, cmd::ExtendLineEnd),
-    Command(u'%', cmd::MatchBracket, cmd::ExtendMatchBracket),
-    WordSearch(u'*', cmd::FindWordNext),
-    Run(u'+', H::LineMotion),
-    Run(u',', H::RepeatFind, kReverse),
-    Run(u'-', H::LineMotion, kBackward),
-    Command(u'0', cmd::LineStart, cmd::ExtendLineStart),
-    Run(u';', H::RepeatFind),
-    Run(u'B', H::Word, kToStart | kBigWord | kBackward),
-    Run(u'E', H::Word, kBigWord),
-    Command(u'G', cmd::DocumentEnd, cmd::ExtendDocumentEnd),
-    Run(u'H', H::ViewLine),
-    Run(u'L', H::ViewLine, kBottom),
-    Run(u'M', H::ViewLine, kMiddle),
-    Run(u'N', H::SearchAgain, kReverse),
-    Run(u'W', H::Word, kToStart | kBigWord),
-    Run(u'^', H::FirstNonBlank),
-    Run(u'_', H::LineMotion, kCountLessOne),
-    Run(u'b', H::Word, kToStart | kBackward),
-    Run(u'e', H::Word),
-    Steps(u'h', -1, 0, kTextPosition),
-    Steps(u'j', 0, +1, kDisplayPosition),
-    Steps(u'k', 0, -1, kDisplayPosition),
-    Run(u'l', H::StepRight),
-    Run(u'n', H::SearchAgain),
-    Run(u'w', H::Word, kToStart),
-    Run(u'|', H::Column),
-    Command(key::Backspace, cmd::Left, cmd::ExtendLeft),
-    Command(WithCtrl(key::Tab), cmd::NextWindow, cmd::NextWindow),
-    Command(WithShift(WithCtrl(key::Tab)), cmd::PreviousWindow, cmd::PreviousWindow),
-    Command(key::End, cmd::LineEnd, cmd::ExtendLineEnd),
-    Command(WithShift(key::End), cmd::LineEnd, cmd::ExtendLineEnd),
-    Command(key::Home, cmd::LineStart, cmd::ExtendLineStart),
-    Command(WithShift(key::Home), cmd::LineStart, cmd::ExtendLineStart),
-    Steps(key::Left, -1, 0, kTextPosition),
-    Steps(WithShift(key::Left), -1, 0, kTextPosition),
-    Steps(key::Up, 0, -1, kDisplayPosition),
-    Steps(WithShift(key::Up), 0, -1, kDisplayPosition),
-    Steps(WithCtrl(key::Up), 0, -1, kDisplayPosition),
-    Run(key::Right, H::StepRight),
-    Run(WithShift(key::Right), H::StepRight),
-    Steps(key::Down, 0, +1, kDisplayPosition),
-    Steps(WithShift(key::Down), 0, +1, kDisplayPosition),
-    Steps(WithCtrl(key::Down), 0, +1, kDisplayPosition),
-    Command(key::Delete, cmd::Delete, cmd::Delete),
-    Command(WithShift(key::Delete), cmd::Delete, cmd::Delete),
-    Run(key::F3, H::SearchAgain),
-    Run(WithShift(key::F3), H::SearchAgain, kReverse),
+    Command(key::BackspaceCharacter, cmd::Left, cmd::ExtendLeft, {"one character left"}),
+    Run(key::Enter, H::LineMotion, 0, {"to the first non-blank of the next line", kDocCount}),
+    Run(key::CtrlU, H::HalfPage, kBackward, {"caret and view half a page up"}),
+    Command(key::CtrlY, cmd::ScrollLineUp, cmd::ScrollLineUp, {"scroll the view a line up"}),
+    Command(key::CtrlZ, cmd::Undo, cmd::Undo, {"undo the editor's last step"}),
+    Steps(u' ', +1, 0, kDisplayPosition, {"one character right", kDocCount}),
+    WordSearch(u'#', cmd::FindWordPrevious, {"search backward for the word under the caret"}),
+    Command(u'$', cmd::LineEnd, cmd::ExtendLineEnd, {"to the end of the line"}),
+    Command(u'%', cmd::MatchBracket, cmd::ExtendMatchBracket, {"to the matching bracket"}),
+    WordSearch(u'*', cmd::FindWordNext, {"search forward for the word under the caret"}),
+    Run(u'+', H::LineMotion, 0, {"to the first non-blank of the next line", kDocCount}),
+    Run(u',', H::RepeatFind, kReverse, {"repeat the last f, F, t or T the other way"}),
+    Run(u'-', H::LineMotion, kBackward, {"to the first non-blank of the line above", kDocCount}),
+    Command(u'0', cmd::LineStart, cmd::ExtendLineStart, {"to the start of the line"}),
+    Run(u';', H::RepeatFind, 0, {"repeat the last f, F, t or T"}),
+    Run(u'B', H::Word, kToStart | kBigWord | kBackward,
+        {"back to the start of a WORD (non-blanks)", kDocCount}),
+    Run(u'E', H::Word, kBigWord, {"to the end of a WORD (non-blanks)", kDocCount}),
+    Command(u'G', cmd::DocumentEnd, cmd::ExtendDocumentEnd, {"to the end of the document"}),
+    Run(u'H', H::ViewLine, 0, {"to the first line of the view"}),
+    Run(u'L', H::ViewLine, kBottom, {"to the last line of the view"}),
+    Run(u'M', H::ViewLine, kMiddle, {"to the middle line of the view"}),
+    Run(u'N', H::SearchAgain, kReverse, {"the last search again, the other way"}),
+    Run(u'W', H::Word, kToStart | kBigWord, {"to the start of the next WORD (non-blanks)", kDocCount}),
+    Run(u'^', H::FirstNonBlank, 0, {"to the first non-blank of the line"}),
+    Run(u'_', H::LineMotion, kCountLessOne, {"to the first non-blank, count - 1 lines down", kDocCount}),
+    Run(u'b', H::Word, kToStart | kBackward, {"back to the start of a word", kDocCount}),
+    Run(u'e', H::Word, 0, {"to the end of a word", kDocCount}),
+    Steps(u'h', -1, 0, kTextPosition, {"one character left", kDocCount}),
+    Steps(u'j', 0, +1, kDisplayPosition, {"one line down", kDocCount}),
+    Steps(u'k', 0, -1, kDisplayPosition, {"one line up", kDocCount}),
+    Run(u'l', H::StepRight, 0, {"one character right, not past the line's end", kDocCount}),
+    Run(u'n', H::SearchAgain, 0, {"the last search again"}),
+    Run(u'w', H::Word, kToStart, {"to the start of the next word", kDocCount}),
+    Run(u'|', H::Column, 0, {"to the column given by the count", kDocCount}),
+    Command(key::Backspace, cmd::Left, cmd::ExtendLeft, {"one character left"}),
+    Command(WithCtrl(key::Tab), cmd::NextWindow, cmd::NextWindow, {"the editor's next document window"}),
+    Command(WithShift(WithCtrl(key::Tab)), cmd::PreviousWindow, cmd::PreviousWindow,
+        {"the editor's previous document window"}),
+    Command(key::End, cmd::LineEnd, cmd::ExtendLineEnd, {"to the end of the line"}),
+    Command(WithShift(key::End), cmd::LineEnd, cmd::ExtendLineEnd, {"select to the end of the line"}),
+    Command(key::Home, cmd::LineStart, cmd::ExtendLineStart, {"to the start of the line"}),
+    Command(WithShift(key::Home), cmd::LineStart, cmd::ExtendLineStart, {"select to the start of the line"}),
+    Steps(key::Left, -1, 0, kTextPosition, {"one character left", kDocCount}),
+    Steps(WithShift(key::Left), -1, 0, kTextPosition, {"select one character left", kDocCount}),
+    Steps(key::Up, 0, -1, kDisplayPosition, {"one line up", kDocCount}),
+    Steps(WithShift(key::Up), 0, -1, kDisplayPosition, {"select one line up", kDocCount}),
+    Steps(WithCtrl(key::Up), 0, -1, kDisplayPosition, {"one line up", kDocCount}),
+    Run(key::Right, H::StepRight, 0, {"one character right, not past the line's end", kDocCount}),
+    Run(WithShift(key::Right), H::StepRight, 0, {"select one character right", kDocCount}),
+    Steps(key::Down, 0, +1, kDisplayPosition, {"one line down", kDocCount}),
+    Steps(WithShift(key::Down), 0, +1, kDisplayPosition, {"select one line down", kDocCount}),
+    Steps(WithCtrl(key::Down), 0, +1, kDisplayPosition, {"one line down", kDocCount}),
+    Command(key::Delete, cmd::Delete, cmd::Delete,
+        {"delete the character under the caret (the selection in VISUAL mode)"}),
+    Command(WithShift(key::Delete), cmd::Delete, cmd::Delete,
+        {"delete the character under the caret (the selection in VISUAL mode)"}),
+    Run(key::F3, H::SearchAgain, 0, {"the last search again"}),
+    Run(WithShift(key::F3), H::SearchAgain, kReverse, {"the last search again, the other way"}),
 };
+// clang-format on
 
 constexpr bool SortedByKey() {
     for (std::size_t i = 1; i < std::size(kMotions); ++i)
@@ -468,6 +478,11 @@ int EmulationVI::DoMotion(KeyCode key, std::uint32_t count, bool extend) {
 bool EmulationVI::MoveByWord(bool extend, bool toStart, bool bigWord, bool backward) {
     Position caret{0, 0};
     return MotionHandlers::WordRun(*this, extend, toStart, bigWord, backward, caret);
+}
+
+void DescribeMotions(DocRows& out) {
+    for (const Motion& m : kMotions)
+        out.push_back(KeyRow("motion", m.key, kInNormal | kInVisual | kAfterOperator, m.doc, false));
 }
 
 } // namespace zandrel

@@ -11,6 +11,7 @@
 #include <climits>
 
 #include "engine/EmulationVI.h"
+#include "engine/KeyDoc.h"
 #include "engine/TextObjects.h"
 
 namespace zandrel {
@@ -55,6 +56,7 @@ struct OperatorRow {
     OperatorStep act;
     std::uint32_t command; // the host command run on the selection first
     int result;
+    KeyDoc doc; // what the key reference says of the operator
 };
 
 // d and y: the row's command (cut or copy) is all.
@@ -108,14 +110,22 @@ bool ChangeRange(EmulationVI& vi, OperatorRange& range) {
 // The operators: the host command each runs on the selected range (c runs
 // its own cut, g~ its own replacement), the step around it, and the result
 // (y changes nothing and is not recorded).
+// clang-format off
 const OperatorRow kOperators[] = {
-    {u'd', 0, u'd', CommandOnRange, cmd::Cut, kDoneRecorded},
-    {u'c', 0, u'c', ChangeRange, 0, kDoneRecorded},
-    {u'y', 0, u'y', CommandOnRange, cmd::Copy, kDone},
-    {u'>', 0, u'>', IndentRange, cmd::Indent, kDoneRecorded},
-    {u'<', 0, u'<', UnindentRange, cmd::Unindent, kDoneRecorded},
-    {u'g', u'~', u'~', ToggleCaseRange, 0, kDoneRecorded},
+    {u'd', 0, u'd', CommandOnRange, cmd::Cut, kDoneRecorded,
+     {"cut the text the motion moves over to the clipboard (dd: whole lines)", kDocCount}},
+    {u'c', 0, u'c', ChangeRange, 0, kDoneRecorded,
+     {"change: cut the text the motion moves over and insert (cc: whole lines)", kDocCount}},
+    {u'y', 0, u'y', CommandOnRange, cmd::Copy, kDone,
+     {"copy the text the motion moves over to the clipboard (yy: whole lines)", kDocCount}},
+    {u'>', 0, u'>', IndentRange, cmd::Indent, kDoneRecorded,
+     {"indent the lines the motion moves over", kDocCount}},
+    {u'<', 0, u'<', UnindentRange, cmd::Unindent, kDoneRecorded,
+     {"unindent the lines the motion moves over", kDocCount}},
+    {u'g', u'~', u'~', ToggleCaseRange, 0, kDoneRecorded,
+     {"switch the case of the text the motion moves over (g~~: whole lines)", kDocCount}},
 };
+// clang-format on
 
 // The operator that the keys start. With a selection g~ is no operator but
 // a command on the selection (a row of the two-key table).
@@ -268,6 +278,7 @@ struct PairRow {
     unsigned flags;
     Mode then;
     int result;
+    KeyDoc doc; // what the key reference says of the pair
 };
 
 bool RunCommand(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) {
@@ -341,31 +352,52 @@ bool ToggleCaseOfSelection(EmulationVI& vi, const PairRow&, KeyCode, std::uint32
 // gv: the last VISUAL selection again.
 bool Reselect(EmulationVI& vi, const PairRow&, KeyCode, std::uint32_t, bool) { return vi.ReselectVisual(); }
 
+// clang-format off
 const PairRow kPairs[] = {
-    {u'f', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone},
-    {u'F', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone},
-    {u't', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone},
-    {u'T', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone},
-    {u'r', kAnyKey, ReplaceCharacters, 0, 0, ModeNone, kDoneRecorded},
-    {u'g', u'g', RunCommand, cmd::DocumentStart, kOperatorMotion, ModeNone, kMotionDone},
-    {u'g', u'e', WordEndBackward, 0, kOperatorMotion, ModeNone, kMotionDone},
-    {u'g', u'E', WordEndBackward, 0, kOperatorMotion | kBigWord, ModeNone, kMotionDone},
-    {u'g', u'i', ToInsertionEnd, 0, 0, ModeInsert, kDoneRecorded},
-    {u'g', u'I', RunCommand, cmd::LineStart, kCountedInsert, ModeInsert, kDoneRecorded},
-    {u'g', u'u', RunCommand, cmd::LowerCase, 0, ModeNone, kDoneRecorded},
-    {u'g', u'U', RunCommand, cmd::UpperCase, 0, ModeNone, kDoneRecorded},
-    {u'g', u'c', RunCommand, cmd::CommentLines, 0, ModeNone, kDoneRecorded},
-    {u'g', u'C', RunCommand, cmd::UncommentLines, 0, ModeNone, kDoneRecorded},
-    {u'g', u'v', Reselect, 0, 0, ModeNone, kDone},
-    {u'g', u'~', ToggleCaseOfSelection, 0, 0, ModeNone, kDoneRecorded},
-    {u'z', key::Enter, ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone},
-    {u'z', u't', ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone},
-    {u'z', u'.', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone},
-    {u'z', u'z', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone},
-    {u'z', u'-', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone},
-    {u'z', u'b', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone},
-    {u'Z', u'Z', RunClosingCommand, cmd::SaveAndClose, 0, ModeNone, kDoneRecorded},
+    {u'f', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to the next {char} in the line", kDocCount}},
+    {u'F', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone,
+     {"back to the previous {char} in the line", kDocCount}},
+    {u't', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone,
+     {"to just before the next {char} in the line", kDocCount}},
+    {u'T', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone,
+     {"back to just after the previous {char} in the line", kDocCount}},
+    {u'r', kAnyKey, ReplaceCharacters, 0, 0, ModeNone, kDoneRecorded,
+     {"replace the character under the caret (or the selection's) with {char}", kDocCount}},
+    {u'g', u'g', RunCommand, cmd::DocumentStart, kOperatorMotion, ModeNone, kMotionDone,
+     {"to the start of the document"}},
+    {u'g', u'e', WordEndBackward, 0, kOperatorMotion, ModeNone, kMotionDone,
+     {"back to the end of a word", kDocCount}},
+    {u'g', u'E', WordEndBackward, 0, kOperatorMotion | kBigWord, ModeNone, kMotionDone,
+     {"back to the end of a WORD (non-blanks)", kDocCount}},
+    {u'g', u'i', ToInsertionEnd, 0, 0, ModeInsert, kDoneRecorded, {"insert where INSERT mode was last left"}},
+    {u'g', u'I', RunCommand, cmd::LineStart, kCountedInsert, ModeInsert, kDoneRecorded,
+     {"insert at the start of the line"}},
+    {u'g', u'u', RunCommand, cmd::LowerCase, 0, ModeNone, kDoneRecorded,
+     {"lower case (the editor's command, on the selection)"}},
+    {u'g', u'U', RunCommand, cmd::UpperCase, 0, ModeNone, kDoneRecorded,
+     {"upper case (the editor's command, on the selection)"}},
+    {u'g', u'c', RunCommand, cmd::CommentLines, 0, ModeNone, kDoneRecorded,
+     {"comment the lines (the editor's command)"}},
+    {u'g', u'C', RunCommand, cmd::UncommentLines, 0, ModeNone, kDoneRecorded,
+     {"uncomment the lines (the editor's command)"}},
+    {u'g', u'v', Reselect, 0, 0, ModeNone, kDone, {"select again what VISUAL mode last selected"}},
+    {u'g', u'~', ToggleCaseOfSelection, 0, 0, ModeNone, kDoneRecorded, {"switch the case of the selection"}},
+    {u'z', key::Enter, ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone,
+     {"scroll the caret's line to the top of the view"}},
+    {u'z', u't', ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone,
+     {"scroll the caret's line to the top of the view"}},
+    {u'z', u'.', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone,
+     {"scroll the caret's line to the middle of the view"}},
+    {u'z', u'z', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone,
+     {"scroll the caret's line to the middle of the view"}},
+    {u'z', u'-', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone,
+     {"scroll the caret's line to the bottom of the view"}},
+    {u'z', u'b', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone,
+     {"scroll the caret's line to the bottom of the view"}},
+    {u'Z', u'Z', RunClosingCommand, cmd::SaveAndClose, 0, ModeNone, kDoneRecorded,
+     {"save the document and close it"}},
 };
+// clang-format on
 
 const PairRow* FindPair(KeyCode key1, KeyCode key2) {
     for (const PairRow& row : kPairs)
@@ -487,6 +519,32 @@ bool EmulationVI::ReselectVisual() {
     if (caret != anchor) SetCaret(hostWindow_, caret, kTextPosition, true);
     SetMode(ModeVisual);
     return true;
+}
+
+void DescribeOperators(DocRows& out) {
+    for (const OperatorRow& row : kOperators) {
+        // With a motion, and with the key that means whole lines.
+        DocRow doc = KeyRow("operator", row.key, kInNormal, row.doc, row.result == kDoneRecorded);
+        std::u16string keys = doc.keys[0];
+        if (row.secondKey != 0) {
+            keys += KeyNotation(row.secondKey);
+            doc.codes.push_back(row.secondKey);
+        }
+        doc.keys = {keys + u"{motion}", keys + KeyNotation(row.doubled)};
+        out.push_back(doc);
+    }
+    for (const PairRow& row : kPairs) {
+        const unsigned modes =
+            kInNormal | kInVisual | ((row.flags & kOperatorMotion) != 0 ? unsigned{kAfterOperator} : 0u);
+        DocRow doc = KeyRow("two-key", row.key1, modes, row.doc, row.result == kDoneRecorded);
+        if (row.key2 == kAnyKey) {
+            doc.keys[0] += u"{char}";
+        } else {
+            doc.keys[0] += KeyNotation(row.key2);
+            doc.codes.push_back(row.key2);
+        }
+        out.push_back(doc);
+    }
 }
 
 } // namespace zandrel

@@ -6,6 +6,8 @@
 // each line from the host once while one object is looked for.
 #include "engine/TextObjects.h"
 
+#include "engine/KeyDoc.h"
+
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -636,6 +638,7 @@ struct ObjectRow {
     char16_t open;
     char16_t close;
     bool bigWord;
+    KeyDoc doc; // what the key reference says of the object
 };
 
 bool Words(ObjectText& t, const ObjectRow& r, const Position& c, bool around, std::uint32_t n, TextRange& range) {
@@ -658,17 +661,43 @@ bool Tagged(ObjectText& t, const ObjectRow&, const Position& c, bool around, std
     return FindTagged(t, c, around, n, range);
 }
 
+// clang-format off
 const ObjectRow kObjects[] = {
-    {u'w', Words, 0, 0, false},           {u'W', Words, 0, 0, true},
-    {u's', Sentence, 0, 0, false},        {u'p', Paragraph, 0, 0, false},
-    {u'(', Bracketed, u'(', u')', false}, {u')', Bracketed, u'(', u')', false},
-    {u'b', Bracketed, u'(', u')', false}, {u'[', Bracketed, u'[', u']', false},
-    {u']', Bracketed, u'[', u']', false}, {u'{', Bracketed, u'{', u'}', false},
-    {u'}', Bracketed, u'{', u'}', false}, {u'B', Bracketed, u'{', u'}', false},
-    {u'<', Bracketed, u'<', u'>', false}, {u'>', Bracketed, u'<', u'>', false},
-    {u'"', Quoted, u'"', u'"', false},    {u'\'', Quoted, u'\'', u'\'', false},
-    {u'`', Quoted, u'`', u'`', false},    {u't', Tagged, 0, 0, false},
+    {u'w', Words, 0, 0, false, {"a word (aw: and the blanks after it)", kDocCount}},
+    {u'W', Words, 0, 0, true, {"a WORD of non-blanks (aW: and the blanks after it)", kDocCount}},
+    {u's', Sentence, 0, 0, false, {"a sentence (as: and the blanks after it)", kDocCount}},
+    {u'p', Paragraph, 0, 0, false,
+     {"a paragraph, whole lines (ap: and the empty lines after it)", kDocCount}},
+    {u'(', Bracketed, u'(', u')', false,
+     {"a ( ) block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+    {u')', Bracketed, u'(', u')', false,
+     {"a ( ) block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+    {u'b', Bracketed, u'(', u')', false,
+     {"a ( ) block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+    {u'[', Bracketed, u'[', u']', false,
+     {"a [ ] block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+    {u']', Bracketed, u'[', u']', false,
+     {"a [ ] block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+    {u'{', Bracketed, u'{', u'}', false,
+     {"a { } block (i: inside the braces); a count: the count-th one out", kDocCount}},
+    {u'}', Bracketed, u'{', u'}', false,
+     {"a { } block (i: inside the braces); a count: the count-th one out", kDocCount}},
+    {u'B', Bracketed, u'{', u'}', false,
+     {"a { } block (i: inside the braces); a count: the count-th one out", kDocCount}},
+    {u'<', Bracketed, u'<', u'>', false,
+     {"a < > block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+    {u'>', Bracketed, u'<', u'>', false,
+     {"a < > block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+    {u'"', Quoted, u'"', u'"', false,
+     {"a \"quoted\" string in the line (i: inside the quotes; a count of 2 takes them too)", kDocCount}},
+    {u'\'', Quoted, u'\'', u'\'', false,
+     {"a 'quoted' string in the line (i: inside the quotes; a count of 2 takes them too)", kDocCount}},
+    {u'`', Quoted, u'`', u'`', false,
+     {"a string in backquotes in the line (i: inside them; a count of 2 takes them too)", kDocCount}},
+    {u't', Tagged, 0, 0, false,
+     {"an XML/HTML element (i: between its tags); a count: the count-th one out", kDocCount}},
 };
+// clang-format on
 
 const ObjectRow* ObjectFor(KeyCode key) {
     for (const ObjectRow& row : kObjects)
@@ -676,7 +705,17 @@ const ObjectRow* ObjectFor(KeyCode key) {
     return nullptr;
 }
 
+
 } // namespace
+
+void DescribeTextObjects(DocRows& out) {
+    for (const ObjectRow& row : kObjects) {
+        DocRow doc = KeyRow("text-object", row.key, kAfterOperator, row.doc, false);
+        const std::u16string object = doc.keys[0];
+        doc.keys = {u"i" + object, u"a" + object};
+        out.push_back(doc);
+    }
+}
 
 bool FindTextObject(HostWindow hwnd, const Position& caret, bool around, KeyCode object, std::uint32_t count,
                     TextRange& range) {

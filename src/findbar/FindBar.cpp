@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "findbar/ToolbarTable.h"
 #include "resources/resource.h"
 
 namespace zandrel::findbar {
@@ -11,21 +12,6 @@ namespace zandrel::findbar {
 using namespace host;
 
 namespace {
-
-// A button of the find toolbar: command id, image index and style (all
-// plain push buttons; the toggles get their checked look from the code).
-struct ButtonRecord {
-    std::uint16_t command;
-    std::uint8_t image;
-    std::uint8_t style;
-};
-
-constexpr ButtonRecord kButtons[] = {
-    {IDC_BROWSE_REGEX, 0, 0}, {IDC_FIND_PREVIOUS, 1, 0}, {IDC_FIND_NEXT, 2, 0},
-    {IDC_INCREMENTAL, 3, 0},  {IDC_SEARCH_ALL, 4, 0},    {IDC_MATCH_CASE, 5, 0},
-    {IDC_REGEX, 6, 0},        {IDC_ESCAPE_SEQUENCE, 7, 0}, {IDC_ONLY_WORD, 8, 0},
-    {IDC_MOVE_TO_END, 9, 0},
-};
 
 // One byte per toolbar slot: a button index, or one of these.
 constexpr std::uint8_t kBoxSlot = 253;   // a 400-pixel separator under the two boxes
@@ -62,10 +48,11 @@ void FindBar::AddButtons(HWND toolbar) {
         } else if (slot == kSeparator) {
             b.fsStyle = BTNS_SEP;
         } else {
-            const ButtonRecord& r = kButtons[slot];
+            // Plain push buttons; the toggles get their checked look from
+            // the code.
+            const ToolbarButton& r = kToolbarButtons[slot];
             b.iBitmap = r.image;
             b.idCommand = r.command;
-            b.fsStyle = r.style;
         }
     }
     SendMessageW(toolbar, TB_ADDBUTTONSW, count, reinterpret_cast<LPARAM>(buttons));

@@ -1,5 +1,6 @@
 #include "shell/KeyRouting.h"
 
+#include "findbar/ToolbarTable.h"
 #include "history/ComboBox.h"
 #include "host/HostMessages.h"
 #include "resources/resource.h"
@@ -18,16 +19,6 @@ constexpr UINT kSlashKey = VK_OEM_2; // '/' and, with Shift, '?'
 
 bool KeyDown(int virtualKey) { return (GetKeyState(virtualKey) & 0x80) != 0; }
 
-// The Alt shortcuts of the find toolbar's buttons.
-struct AltShortcut {
-    WPARAM key;
-    WPARAM command;
-};
-constexpr AltShortcut kAltShortcuts[] = {
-    {'C', IDC_MATCH_CASE},  {'E', IDC_ESCAPE_SEQUENCE}, {'I', IDC_INCREMENTAL},
-    {'M', IDC_MOVE_TO_END}, {'O', IDC_ONLY_WORD},       {'S', IDC_SEARCH_ALL},
-    {'X', IDC_REGEX},       {VK_OEM_PERIOD, IDC_BROWSE_REGEX},
-};
 
 // The toolbar's dialog-keyboard processing: Tab between the boxes, other
 // keys to the box with the focus.
@@ -109,9 +100,10 @@ LRESULT RouteBarKey(CMyFrame& frame, HWND focus, const MSG& message) {
         default: break;
         }
     } else if (message.message == WM_SYSKEYDOWN && !ctrl) {
-        for (const AltShortcut& shortcut : kAltShortcuts) {
-            if (message.wParam == shortcut.key) {
-                frame.OnBarCommand(shortcut.command, frame.barDialog);
+        // The Alt shortcuts of the find toolbar's buttons.
+        for (const findbar::ToolbarButton& button : findbar::kToolbarButtons) {
+            if (button.altKey != 0 && message.wParam == button.altKey) {
+                frame.OnBarCommand(button.command, frame.barDialog);
                 return 1;
             }
         }

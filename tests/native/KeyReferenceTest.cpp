@@ -1,0 +1,219 @@
+// The key reference: docs/keys.md is what the tables print (make_keys), every
+// row of every table has a description, and every key name in it types the
+// row's key.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "TestHost.h"
+#include "findbar/ToolbarTable.h"
+#include "tools/keys/KeyReference.h"
+
+#ifndef ZANDREL_SOURCE_DIR
+#error "ZANDREL_SOURCE_DIR must name the repository's root"
+#endif
+
+namespace zandrel::testing {
+namespace {
+
+using keys::Reference;
+using keys::Section;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The first line in which two texts differ, both versions.
+std::string FirstDifference(const std::string& want, const std::string& got) {
+    std::istringstream a(want), b(got);
+    std::string la, lb;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, la));
+        const bool moreB = static_cast<bool>(std::getline(b, lb));
+        if (!moreA && !moreB) return "none";
+        if (!moreA || !moreB || la != lb)
+            return "line " + std::to_string(line) + ": the tables give\n  " + (moreA ? la : "(end)") +
+                   "\ndocs/keys.md has\n  " + (moreB ? lb : "(end)");
+    }
+}
+
+TEST(KeyReferenceTest, EveryRowOfEveryTableHasADescription) {
+    const Reference ref = keys::BuildReference();
+    std::string all;
+    for (const std::string& p : ref.problems)
+        all += "\n  " + p;
+    EXPECT_TRUE(ref.problems.empty())
+        << ref.problems.size() << " table rows cannot go into the key reference:" << all;
+}
+
+TEST(KeyReferenceTest, DocsKeysMdIsWhatTheTablesPrint) {
+    const std::string want = keys::BuildReference().markdown;
+    const std::string got = ReadFile(std::string(ZANDREL_SOURCE_DIR) + "/docs/keys.md");
+    EXPECT_TRUE(want == got)
+        << "docs/keys.md differs from the tables; run build/native/make_keys docs/keys.md\n"
+        << "first difference, " << FirstDifference(want, got);
+}
+
+// Typing the name the reference prints gives the row's key code: with the
+// key table the plug-in starts with, or with the one rebuilt from a US
+// layout (Backspace has a code in each).
+class KeyNamesTest : public EngineTest {};
+
+TEST_F(KeyNamesTest, EveryKeyNameTypesTheKeyOfItsRow) {
+    std::vector<KeyCode> codes;
+    for (const Section& section : keys::CollectSections())
+        for (const DocRow& row : section.rows)
+            codes.insert(codes.end(), row.codes.begin(), row.codes.end());
+    ASSERT_FALSE(codes.empty());
+    for (const KeyCode code : codes) {
+        const std::u16string name = KeyNotation(code);
+        std::vector<hostsim::KeyStroke> strokes;
+        ASSERT_TRUE(hostsim::ParseKeys(name, strokes)) << Utf8(name);
+        ASSERT_EQ(strokes.size(), 1u) << Utf8(name);
+        const hostsim::KeyStroke& k = strokes[0];
+        ResetKeyTable();
+        const KeyCode stored = KeyCodeFor(k.virtualKey, k.shift, k.ctrl);
+        RebuildKeyTable();
+        const KeyCode rebuilt = KeyCodeFor(k.virtualKey, k.shift, k.ctrl);
+        EXPECT_TRUE(code == stored || code == rebuilt)
+            << Utf8(name) << " types " << std::hex << stored << " or " << rebuilt << ", the row has " << code;
+    }
+}
+
+// The reference names each button as its tooltip does: the string of the
+// resource script whose id is the button's command.
+TEST(KeyReferenceTest, EachButtonHasTheNameOfItsTooltip) {
+    std::map<std::string, int> ids;
+    const std::string header = ReadFile(std::string(ZANDREL_RESOURCE_DIR) + "/resource.h");
+    const std::regex define(R"(#define\s+(IDS_\w+)\s+(\d+))");
+    for (std::sregex_iterator i(header.begin(), header.end(), define), end; i != end; ++i)
+        ids[(*i)[1]] = std::stoi((*i)[2]);
+    std::map<int, std::string> strings;
+    const std::string script = ReadFile(std::string(ZANDREL_RESOURCE_DIR) + "/Zandrel.rc");
+    const std::regex entry(R"re((IDS_\w+)\s+"([^"]*)")re");
+    for (std::sregex_iterator i(script.begin(), script.end(), entry), end; i != end; ++i)
+        if (ids.count((*i)[1])) strings[ids[(*i)[1]]] = (*i)[2];
+    for (const findbar::ToolbarButton& button : findbar::kToolbarButtons)
+        EXPECT_EQ(strings[button.command], button.name) << "button " << button.command;
+}
+
+// The Count column says what the keys do: a count typed before a motion or
+// a two-key command changes the document, caret, selection or mode exactly
+// when the row says it takes one.
+class KeyCountsTest : public EngineTest {
+protected:
+    // What a user sees after `keys`, typed after `before`.
+    std::string Outcome(const std::u16string& before, const std::u16string& keys) {
+        Start(u"one two, three\nfour five six seven\nalpha beta gamma delta\n"
+              u"\t\t\t a a a a eight (nine) ten|eleven a a a a a\n\t\t\ttwelve thirteen\nfifteen sixteen\n"
+              u"seventeen eighteen\nnineteen twenty\n");
+        Type(before);
+        Type(keys);
+        std::u16string clipboard;
+        host.memoryClipboard()->GetText(clipboard);
+        return Utf8(Marked()) + " anchor " + std::to_string(host.Anchor().column) + "," +
+               std::to_string(host.Anchor().line) + " mode " + std::to_string(vi->mode()) + " clipboard " +
+               Utf8(clipboard);
+    }
+
+    // Checks the rows' Count against what a count does to their keys, typed
+    // between `before` and `after`.
+    void ExpectCounts(const DocRows& rows, const std::u16string& before, const std::u16string& after) {
+        for (const DocRow& row : rows) {
+            std::u16string keys = row.keys[0];
+            // After a count, 0 is one of its digits.
+            if (keys == u"0" || keys.find(u"{motion}") != std::u16string::npos) continue;
+            if (const auto at = keys.find(u"{char}"); at != std::u16string::npos)
+                keys = keys.substr(0, at) + u"a" + keys.substr(at + 6);
+            // A key of VISUAL mode only gets a selection first.
+            const std::u16string start = (row.modes & kInNormal) != 0 ? before : before + u"vj";
+            const bool differs = Outcome(start, keys + after) != Outcome(start, u"3" + keys + after);
+            EXPECT_EQ(differs, (row.doc.flags & kDocCount) != 0)
+                << Utf8(keys) << " (" << row.table << " table): a count "
+                << (differs ? "changes" : "does not change") << " what it does";
+        }
+    }
+};
+
+TEST_F(KeyCountsTest, ACountChangesWhatAKeyDoesExactlyWhenItsRowSaysSo) {
+    DocRows moves;
+    DescribeMotions(moves);
+    DescribeOperators(moves);
+    ExpectCounts(moves, u"", u"");
+    // Changes to undo and to redo, the last one on the clipboard and in '.';
+    // text typed after the key, for the keys that start an insertion.
+    DocRows commands;
+    DescribeCommands(commands);
+    ExpectCounts(commands, u"xxxxxxuuu<Esc>", u"ab<Esc>");
+}
+
+// What the reference does with rows it cannot show, and with rows that
+// read alike.
+TEST(KeyReferenceTest, RowsWithoutADescriptionOrWithTwoMeaningsAreNamed) {
+    const DocRow described{"motion", {u"w"}, nullptr, {u'w'}, kInNormal, KeyDoc{"a word forward", kDocCount},
+                           false};
+    struct Case {
+        const char* name;
+        DocRows rows;
+        const char* problem; // the start of the one problem; null for none
+        const char* line;    // a line the section must hold; null for none
+    } cases[] = {
+        {"no description",
+         {DocRow{"motion", {u"gq"}, nullptr, {}, kInNormal, KeyDoc{}, false}},
+         "the motion table's row for `gq` has no description",
+         nullptr},
+        {"empty description",
+         {DocRow{"command", {u"x"}, nullptr, {}, kInNormal, KeyDoc{""}, false}},
+         "the command table's row for `x` has no description",
+         nullptr},
+        {"two lines",
+         {DocRow{"command", {u"x"}, nullptr, {}, kInNormal, KeyDoc{"a\nb"}, false}},
+         "the command table's row for `x` has a description of more than one line",
+         nullptr},
+        {"a key with two meanings",
+         {described, DocRow{"motion", {u"w"}, nullptr, {}, kInNormal, KeyDoc{"something else"}, false}},
+         "the motion table's row for `w`: a key of it is described twice, differently",
+         nullptr},
+        {"a key twice with one meaning",
+         {described, described},
+         nullptr,
+         "| `w` | N | a word forward | yes |  |"},
+        {"rows alike share a line",
+         {described,
+          DocRow{
+              "motion", {u"<S-Right>"}, nullptr, {}, kInNormal, KeyDoc{"a word forward", kDocCount}, false}},
+         nullptr,
+         "| `w`, `<S-Right>` | N | a word forward | yes |  |"},
+        {"a button",
+         {DocRow{"find toolbar", {u"<A-c>"}, "Match Case", {}, kInFindBar, KeyDoc{"exact case"}, false}},
+         nullptr,
+         "| `<A-c>` | / | \"Match Case\": exact case |  |  |"},
+        {"a bar in a key",
+         {DocRow{"motion", {u"|"}, nullptr, {}, kInNormal | kInVisual, KeyDoc{"a column"}, true}},
+         nullptr,
+         "| `\\|` | N V | a column |  | yes |"},
+    };
+    for (const Case& c : cases) {
+        const Reference ref = keys::RenderReference({Section{"Test", "Rows.", c.rows}});
+        if (c.problem) {
+            ASSERT_EQ(ref.problems.size(), 1u) << c.name;
+            EXPECT_EQ(ref.problems[0].rfind(c.problem, 0), 0u) << c.name << ": " << ref.problems[0];
+        } else {
+            EXPECT_TRUE(ref.problems.empty()) << c.name << ": " << ref.problems[0];
+        }
+        if (c.line) {
+            EXPECT_NE(ref.markdown.find(std::string(c.line) + "\n"), std::string::npos) << c.name << "\n"
+                                                                                        << ref.markdown;
+        }
+    }
+}
+
+} // namespace
+} // namespace zandrel::testing
