@@ -8,6 +8,7 @@ include(GoogleTest)
 # parts.
 add_library(zandrel_bar_core STATIC
   ${CMAKE_SOURCE_DIR}/src/cmdline/ExCommands.cpp
+  ${CMAKE_SOURCE_DIR}/src/cmdline/MapCommands.cpp
   ${CMAKE_SOURCE_DIR}/src/cmdline/ExLines.cpp
   ${CMAKE_SOURCE_DIR}/src/cmdline/ExRange.cpp
   ${CMAKE_SOURCE_DIR}/src/cmdline/ExRun.cpp

@@ -36,7 +36,10 @@
 #include <vector>
 
 #include "engine/EmulationVI.h"
+#include "engine/KeyNotation.h"
 #include "engine/KeyTable.h"
+#include "engine/Mappings.h"
+#include "engine/Registers.h"
 #include "engine/Platform.h"
 #include "host/HostMessages.h"
 #include "hostsim/model/HostModel.h"
@@ -285,6 +288,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hostsim::ModelPort port(host);
     ResetKeyTable();
     Remembered() = RememberedColumn{};
+    // Registers and mappings are the process's; each input starts without
+    // them, and perhaps with a few mappings of every kind (one recursive
+    // without end). Replays end soon, so that a macro calling itself does
+    // not take seconds per key.
+    ResetRegisters();
+    Registers().loaded = true;
+    ResetMappings();
+    MappingSettings().replayLimit = 2000;
+    if (in.Next() & 1) {
+        static const struct { MapModes modes; const char16_t* lhs; const char16_t* rhs; bool noremap; } kMaps[] = {
+            {1u << kMapNormal, u"Q", u"2dw", false},      {1u << kMapNormal, u"W", u"W", false},
+            {1u << kMapNormal, u"gQ", u"ggQ", false},     {1u << kMapInsert, u"jk", u"<Esc>", false},
+            {1u << kMapInsert, u"jj", u"x<CR>y", true},   {1u << kMapVisual, u"X", u"d", false},
+            {1u << kMapOperator, u"L", u"$", false},      {1u << kMapNormal, u"K", u"qa@aq", false},
+        };
+        for (const auto& m : kMaps) {
+            std::u16string lhs, rhs;
+            KeyCodesFromNotation(m.lhs, u"\\", lhs);
+            KeyCodesFromNotation(m.rhs, u"\\", rhs);
+            Mappings().Define(m.modes, lhs, rhs, m.noremap);
+        }
+    }
 
     host.SetText(MakeDocument(in));
     host.pageLines = in.Next() % 31; // 0: a view too small for one line
@@ -384,6 +409,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             hostAction = false;
             break;
         }
+        case 21: // the wait for a longer mapping ends
+            if (vi) vi->KeyWaitTimeout();
+            break;
         default: {
             const auto& keys = VirtualKeys();
             if ((kind & 0x3F) < 40) vk = 'A' + arg % 26;
@@ -444,8 +472,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // ESC after a counted insertion replays the text it captures then.
         if (vi && !vi->changeList().empty())
             recordText = std::max(recordText, vi->changeList().back().text.size());
-        const std::uint64_t bound =
-            (1 + countBound) * (1 + recordCount) * (400 * (1 + recordText) + 8 * lines) + 2000;
+        // A key that ran a macro or a mapping: as much again for each key it ran.
+        const std::uint64_t replayed = vi ? vi->replayedKeys() : 0;
+        const std::uint64_t bound = (1 + countBound) * (1 + recordCount) * (1 + replayed) *
+                                        (400 * (1 + recordText) + 8 * lines) +
+                                    2000;
         if (messages > bound) Fail("one key sent more host messages than its counts explain");
         const std::size_t units = CheckDocument(host);
         if (vi) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (key sequences into the engine, the history
-# value decoder, the ex-command tokenizer, the ex range parser, the Vim
+# and macro register value decoders, the ex-command tokenizer, the ex range parser, the Vim
 # pattern translation, the :s replacement expander and the ex commands on
 # the stand-in host) with
 # clang (fuzzer, address and undefined-behaviour sanitizers) and runs each
@@ -22,6 +22,7 @@ flags=(-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 # Each target and the sources it needs beside its own file.
 declare -A sources=(
   [history_decoder_fuzzer]="src/history/HistoryValue.cpp"
+  [register_decoder_fuzzer]="src/engine/RegisterValue.cpp"
   [engine_keys_fuzzer]="$(cd "$root" && echo src/engine/*.cpp hostsim/model/*.cpp)"
   [ex_tokenizer_fuzzer]="src/cmdline/ExCommands.cpp $(cd "$root" && echo src/engine/*.cpp hostsim/model/*.cpp)"
   [ex_range_fuzzer]="src/cmdline/ExRange.cpp src/cmdline/VimPattern.cpp"
@@ -45,7 +46,7 @@ declare -A options=(
 )
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(engine_keys_fuzzer history_decoder_fuzzer ex_tokenizer_fuzzer
+[ ${#targets[@]} -gt 0 ] || targets=(engine_keys_fuzzer history_decoder_fuzzer ex_tokenizer_fuzzer register_decoder_fuzzer
                                      ex_range_fuzzer ex_pattern_fuzzer ex_replacement_fuzzer ex_commands_fuzzer)
 
 for name in "${targets[@]}"; do

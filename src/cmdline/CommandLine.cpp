@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include "cmdline/MapCommands.h"
+#include "cmdline/ScriptFile.h"
 #include "cmdline/ExRun.h"
 
 namespace zandrel::cmdline {
@@ -36,13 +38,36 @@ void CommandLine::LoadHistory() {
 void CommandLine::Run(const std::shared_ptr<EmulationVI>& engine) {
     if (!box_.exists()) return;
     // Recorded before it is looked at: unknown commands stay in the list too.
-    const std::u16string text = history_.Add(box_);
+    RunText(history_.Add(box_), engine);
+}
+
+void CommandLine::RunText(const std::u16string& text, const std::shared_ptr<EmulationVI>& engine) {
+    if (RunKeyInputCommand(text)) return;
     // The engine is held for the range commands (:normal runs keys on it);
     // the host may close the frame's window during a command, after which
     // its port sends nothing.
     const std::shared_ptr<EmulationVI> held = engine;
     const std::optional<ShellRequest> shell = RunExCommandLine(text, ExTarget{&port_, held.get()});
     if (shell && !port_.closed()) StartCommandProcessor(owner_, *shell);
+}
+
+bool CommandLine::RunKeyInputCommand(const std::u16string& text) {
+    const SettingsOutcome outcome = RunSettingsCommand(text);
+    if (!outcome.handled) return false;
+    std::u16string message = outcome.error;
+    if (message.empty() && !outcome.source.empty()) {
+        std::u16string script;
+        if (!ReadScriptFile(outcome.source, script))
+            message = u"E484: Can't open file " + outcome.source;
+        else
+            message = DescribeProblems(RunScript(outcome.source, script, &ReadScriptFile));
+    }
+    if (!outcome.listing.empty()) {
+        MessageBoxW(owner_, Wide(outcome.listing), L"Zandrel", MB_OK | MB_ICONINFORMATION);
+        return true;
+    }
+    if (!message.empty() && showMessage_) showMessage_(message);
+    return true;
 }
 
 } // namespace zandrel::cmdline

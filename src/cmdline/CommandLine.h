@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,12 +39,27 @@ public:
     // is off). The host may close the frame's window while it carries a
     // command out; nothing of the frame is used after that.
     void Run(const std::shared_ptr<EmulationVI>& engine);
+    // Runs a command text as Run does once it is recorded: the key input's
+    // commands (mappings, let mapleader, set timeoutlen, source), else the
+    // ex commands. Also what a mapping's ':' runs.
+    void RunText(const std::u16string& text, const std::shared_ptr<EmulationVI>& engine);
+
+    // Where the key input's commands show their errors and reports (the
+    // frame's status line).
+    using MessageSink = std::function<void(const std::u16string& text)>;
+    void SetMessageSink(MessageSink sink) { showMessage_ = std::move(sink); }
 
 private:
+    // The key input's commands: true when the text was one of them. A
+    // listing is shown in a message box (the host has no output window, and
+    // the status line holds one line); errors go to the message sink.
+    bool RunKeyInputCommand(const std::u16string& text);
+
     HostPort& port_;
     HWND owner_;
     history::ComboBox box_;
     history::HistoryList history_;
+    MessageSink showMessage_;
 };
 
 } // namespace zandrel::cmdline

@@ -33,10 +33,10 @@ EmulationVI::~EmulationVI() = default;
 bool EmulationVI::TranslateKey(unsigned virtualKey, bool shift, bool ctrl) {
     const KeyCode code = KeyCodeFor(virtualKey, shift, ctrl);
     if (code == 0) return false;
-    notice_ = nullptr;
+    notice_.clear();
     bool consumed = true;
     try {
-        consumed = DispatchKey(code);
+        consumed = FeedKey(code);
     } catch (const std::bad_alloc&) {
         AbandonKey(u"Key cancelled: out of memory");
     } catch (const std::length_error&) {
@@ -80,10 +80,8 @@ bool EmulationVI::DispatchKey(KeyCode code) {
     // something that may change the text is sent), so counted and repeated
     // word steps of one key read each line once.
     LineCacheHold lines(wordLines_);
-    if (!budgetShared_ || !sharedBudgetStarted_) {
-        putUnitsLeft_ = kMaxPutUnits;
-        putThisKey_ = false;
-        stepsLeft_ = kMaxStepsPerKey;
+    if (!inTypeahead_ && (!budgetShared_ || !sharedBudgetStarted_)) {
+        BeginKey();
         sharedBudgetStarted_ = budgetShared_;
     }
     SyncOverwrite(mode_);
@@ -106,6 +104,7 @@ bool EmulationVI::DispatchKey(KeyCode code) {
         ParsedCommand parsed = ParsePendingKeys();
         if (parsed.firstKey != 0 && parsed.count == 0 && parsed.firstKey != '|') parsed.count = 1;
         const int r = ExecuteParsed(parsed);
+        lastMotion_ = r == kMotionDone ? parsed.firstKey : KeyCode{0};
         if (r == kNotHandled) {
             // A non-character key with Ctrl that nothing takes is the host's
             // (Ctrl+Home, Ctrl+Left, ...). The host acts on it, so it is no
@@ -121,6 +120,12 @@ bool EmulationVI::DispatchKey(KeyCode code) {
     }
     default: return false;
     }
+}
+
+void EmulationVI::BeginKey() {
+    putUnitsLeft_ = kMaxPutUnits;
+    putThisKey_ = false;
+    stepsLeft_ = kMaxStepsPerKey;
 }
 
 namespace {
@@ -209,6 +214,7 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
         visualRemembered_ = true;
     }
     r = DoCommand(p.firstKey, p.count, hasSelection);
+    if (r == kNotHandled) r = DoMacroCommand(p);
     // An operator whose motion needs a key of its own waits for it.
     if (r == kNotHandled && p.secondKey != 0 && CommandKeysTyped(p) >= CommandKeysWanted(p, hasSelection)) {
         r = DoOperator(p, hasSelection);
@@ -328,10 +334,12 @@ std::size_t EmulationVI::BuildStatusText() const {
     static constexpr std::u16string_view kModeText[] = {u"", u"-- NORMAL --", u"-- INSERT --",
                                                         u"-- REPLACE --", u"-- VISUAL --"};
     const std::u16string_view mode = mode_ <= ModeVisual ? kModeText[mode_] : std::u16string_view{};
-    const std::u16string_view notice = notice_ ? std::u16string_view(notice_) : std::u16string_view{};
+    const std::size_t waitingKeys = waiting_ ? typeahead_.size() : 0;
     // The mode, two tabs, the pending keys, "(width, lines)" of at most
-    // 2 * 11 + 4 units, a blank, the notice and the terminating zero.
-    const std::size_t room = mode.size() + 2 + pendingKeys_.size() + 26 + 1 + notice.size() + 1;
+    // 2 * 11 + 4 units, "\trecording @" and its register, a blank, the
+    // notice and the terminating zero.
+    const std::size_t room =
+        mode.size() + 2 + pendingKeys_.size() + waitingKeys + 26 + 13 + 1 + notice_.size() + 1;
     if (statusText_.size() < room) statusText_.resize(room);
     char16_t* const begin = statusText_.data();
     // The mode's text stays at the front from one key to the next.
@@ -342,6 +350,9 @@ std::size_t EmulationVI::BuildStatusText() const {
     char16_t* out = begin + mode.size();
     *out++ = u'\t';
     for (const KeyCode k : pendingKeys_) *out++ = static_cast<char16_t>(k);
+    // Keys waiting for a longer mapping show where pending keys do.
+    if (waiting_)
+        for (const QueuedKey& k : typeahead_) *out++ = static_cast<char16_t>(k.code);
     *out++ = u'\t';
     const Position s = GetSelectionStart(hostWindow_);
     const Position e = GetSelectionEnd(hostWindow_);
@@ -358,9 +369,14 @@ std::size_t EmulationVI::BuildStatusText() const {
         out = WriteDecimal(out, lines);
         *out++ = u')';
     }
-    if (!notice.empty()) {
-        if (hasSize) *out++ = u' ';
-        out = std::copy(notice.begin(), notice.end(), out);
+    if (recording_) {
+        static constexpr std::u16string_view kRecording = u"\trecording @";
+        out = std::copy(kRecording.begin(), kRecording.end(), out);
+        *out++ = recording_;
+    }
+    if (!notice_.empty()) {
+        if (hasSize || recording_) *out++ = u' ';
+        out = std::copy(notice_.begin(), notice_.end(), out);
     }
     *out = u'\0';
     return static_cast<std::size_t>(out - begin);

@@ -5,12 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
 
 #include "engine/HostPort.h"
 #include "engine/KeyCodes.h"
+#include "engine/Mappings.h"
 #include "engine/Primitives.h"
 
 namespace zandrel {
@@ -103,6 +106,25 @@ public:
     // pending keys and says so in the status line.
     bool TranslateKey(unsigned virtualKey, bool shift, bool ctrl);
     bool DispatchKey(KeyCode code);
+    // A key as the user typed it (KeyInput.cpp): recorded into the macro
+    // being recorded, read against the key mappings, then dispatched with
+    // whatever macro replay it starts. True when consumed.
+    bool FeedKey(KeyCode code);
+    // The wait for a longer mapping is over: the waiting keys run as typed.
+    void KeyWaitTimeout();
+    bool IsWaitingForKeys() const { return waiting_; }
+    // Starts (milliseconds) or stops (0) the timer of the wait for a longer
+    // mapping; the frame owns the timer and calls KeyWaitTimeout.
+    using WaitTimer = std::function<void(std::uint32_t milliseconds)>;
+    void SetWaitTimer(WaitTimer timer) { waitTimer_ = std::move(timer); }
+    // Runs an ex command that a mapping's right side types after ':' (up to
+    // its <CR>), as the command line would; the frame installs it.
+    using ExRunner = std::function<void(const std::u16string& command)>;
+    void SetExRunner(ExRunner runner) { exRunner_ = std::move(runner); }
+    // The register being recorded into, 'a' to 'z'; 0 when not recording.
+    char16_t recordingRegister() const { return recording_; }
+    // How many replayed and mapped keys the last typed key (or timeout) ran.
+    std::size_t replayedKeys() const { return replayedKeys_; }
     ParsedCommand ParsePendingKeys() const;
     // Whether `code` is a digit that goes on a count typed before any command key.
     bool LeadingCountGoesOn(KeyCode code) const;
@@ -112,6 +134,8 @@ public:
     int DoMotion(KeyCode key, std::uint32_t count, bool extend);
     int DoCommand(KeyCode key, std::uint32_t count, bool hasSelection);
     int DoOperator(KeyCode key1, KeyCode key2, std::uint32_t count, bool hasSelection);
+    // q{r}, q, @{r} and @@ (KeyInput.cpp).
+    int DoMacroCommand(const ParsedCommand& command);
     // The same for a command of up to four keys (an operator with a two-key
     // motion or a text object).
     int DoOperator(const ParsedCommand& command, bool hasSelection);
@@ -178,8 +202,8 @@ public:
     void SendStatus() const;
     // Shows `text` (a literal: it is not copied) after the status line's
     // selection size until the next key.
-    void ShowNotice(const char16_t* text) { notice_ = text; }
-    const char16_t* notice() const { return notice_; }
+    void ShowNotice(const std::u16string& text) { notice_ = text; }
+    const char16_t* notice() const { return notice_.empty() ? nullptr : notice_.c_str(); }
 
     // --- state the shell and the tests read ---
     Mode mode() const { return mode_; }
@@ -223,6 +247,28 @@ private:
     // Whether InsertModeKey takes the code as a special key (InsertMode.cpp).
     static bool IsInsertModeKey(KeyCode code);
     void ExecuteCommand(std::uint32_t command) const { ExecuteHostCommand(hostWindow_, command); }
+    // Inserts one unit as the host would have typed it (Repeat.cpp).
+    void TypeAsHost(char16_t unit);
+    // Resets the per-key budgets; a key of a replay or a mapping shares
+    // the budgets of the typed key that started it.
+    void BeginKey();
+
+    // KeyInput.cpp: the keys typed, mapped and replayed, in order.
+    struct QueuedKey {
+        KeyCode code;
+        bool typed; // the user typed it (it was not replayed or mapped)
+        bool remap; // mappings may still apply to it
+    };
+    // Runs the typeahead; `hostTypesLastKey` when the host handles the key
+    // just typed if the engine does not take it (a timer's call has no key).
+    bool RunTypeahead(bool timedOut, bool hostTypesLastKey);
+    bool MappingModeNow(MapMode& mode) const;
+    bool ExpandMapping(MapMode mode, bool timedOut, bool& wait);
+    bool RunQueuedKey(const QueuedKey& key, bool hostTypesIt);
+    void RunQueuedExCommand();
+    void StartRecording(char16_t name, bool append);
+    void StopRecording();
+    void StartWaitTimer(std::uint32_t milliseconds);
 
     Mode mode_ = ModeNone;
     std::vector<KeyCode> pendingKeys_;
@@ -239,6 +285,20 @@ private:
     std::size_t putUnitsLeft_ = kMaxPutUnits;
     bool putThisKey_ = false;
     std::uint32_t stepsLeft_ = kMaxStepsPerKey;
+    std::u16string notice_;
+
+    std::deque<QueuedKey> typeahead_;
+    bool inTypeahead_ = false;
+    bool waiting_ = false;         // keys wait for a longer mapping
+    bool replayFailed_ = false;    // a motion of a replay or mapping failed
+    std::uint32_t mapDepth_ = 0;   // mappings expanded since a key last ran
+    std::size_t replayedKeys_ = 0;
+    KeyCode lastMotion_ = 0;       // first key of the motion the last key completed
+    char16_t recording_ = 0;
+    char16_t replayRegister_ = 0;  // set by @: the replay the typeahead runs next
+    std::uint32_t replayCount_ = 0;
+    WaitTimer waitTimer_;
+    ExRunner exRunner_;
     bool budgetShared_ = false;
     bool sharedBudgetStarted_ = false;
     VisualSelection lastVisual_;
@@ -248,7 +308,6 @@ private:
     // The counted insertion under way (RepeatInsertionOnEscape): 0 for none.
     std::uint32_t insertRepeats_ = 0;
     bool insertOnNewLines_ = false;
-    const char16_t* notice_ = nullptr;
 
     // The status line's text as last built (SendStatus), zero-terminated; a
     // buffer that only grows, so a key's status line allocates nothing.

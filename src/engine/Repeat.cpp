@@ -93,6 +93,10 @@ void EmulationVI::ReplayUnit(char16_t unit) {
     // host, which types nothing for it; the unit is no text.
     if (unit == key::CtrlT) return;
     if (unit == u'\r') return;
+    TypeAsHost(unit);
+}
+
+void EmulationVI::TypeAsHost(char16_t unit) {
     // REPLACE overwrote one character for each one typed on the line (a
     // line break overwrites nothing); the repeat deletes it first.
     if (mode_ == ModeReplace && unit != u'\n' && !IsCaretAtLineEnd(hostWindow_)) {

@@ -1,3 +1,4 @@
+#include "shell/KeyInput.h"
 #include "shell/BarWindow.h"
 
 #include <commctrl.h>
@@ -55,6 +56,8 @@ INT_PTR CALLBACK BarDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
             // Button clicks of the find toolbar and the boxes' notifications.
             if (const FramePtr frame = FindFrame(GetAncestor(dialog, GA_ROOTOWNER)))
                 frame->OnBarCommand(wParam, dialog);
+        } else if (message == WM_TIMER && wParam == kKeyWaitTimer) {
+            if (const FramePtr frame = FindFrame(GetAncestor(dialog, GA_ROOTOWNER))) OnKeyWaitTimer(*frame);
         }
     } catch (...) {
     }

@@ -1,3 +1,4 @@
+#include "shell/KeyInput.h"
 #include "shell/CMyFrame.h"
 
 #include "host/HostMessages.h"
@@ -76,6 +77,7 @@ void CMyFrame::SetActive(bool on) {
     // Every switch to on starts a fresh engine; every switch to off ends it.
     engine.reset();
     if (active && findToolbar && !port.closed()) engine = std::make_shared<EmulationVI>(&port);
+    AttachKeyInput(*this);
 }
 
 void CMyFrame::OnFrameEvent(std::uint32_t flags, LPARAM lParam) {

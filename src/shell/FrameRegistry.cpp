@@ -1,3 +1,4 @@
+#include "shell/KeyInput.h"
 #include "shell/FrameRegistry.h"
 
 #include <memory>
@@ -71,6 +72,7 @@ void HandleEvents(HWND window, std::uint32_t flags, LPARAM lParam) {
             RegistryGuard guard;
             if (!g_registry) g_registry = std::make_unique<FrameMap>();
         }
+        StartKeyInput(window);
         // No frame exists yet: the question goes to the window of the event.
         Win32HostPort eventWindow(window);
         const std::uint32_t version = eventWindow.Version();

@@ -62,6 +62,12 @@ LRESULT RouteViewKey(CMyFrame& frame, HWND window, const MSG& message) {
     // key sends, and the frame then lets go of its engine.
     const std::shared_ptr<EmulationVI> held = frame.engine;
     EmulationVI& engine = *held;
+    // Keys waiting for a longer mapping run as typed before ':' or '/' can
+    // take the focus away from them.
+    if (engine.IsWaitingForKeys() && (virtualKey == kColonKey || virtualKey == kSlashKey)) {
+        engine.KeyWaitTimeout();
+        if (frame.port.closed()) return 1;
+    }
     const bool commandMode = engine.mode() == ModeNormal || engine.mode() == ModeVisual;
     if (commandMode && !engine.HasPendingKeys()) {
         if (virtualKey == kColonKey && shift && FocusBox(frame, IDC_COMMAND_LINE)) return 1;

@@ -38,9 +38,10 @@ TEST_F(Dispatch, EscapeInInsertModeSetsTheInsertionEndAndReturnsToNormal) {
 }
 
 TEST_F(Dispatch, AKeyThatIsNoCommandStaysPendingAndSwallowsTheNextOne) {
+    // q is the macro key here; Q is still no command.
     Start(u"ab|c\ndef");
-    EXPECT_TRUE(vi->TranslateKey('Q', false, false));
-    EXPECT_EQ(Status(), "-- NORMAL --\tq\t");
+    EXPECT_TRUE(vi->TranslateKey('Q', true, false));
+    EXPECT_EQ(Status(), "-- NORMAL --\tQ\t");
     EXPECT_TRUE(vi->TranslateKey('J', false, false));
     EXPECT_EQ(Status(), "-- NORMAL --\t\t");
     EXPECT_EQ(host.Caret(), (Position{2, 0}));

@@ -12,6 +12,8 @@
 
 #include "engine/EmulationVI.h"
 #include "engine/KeyTable.h"
+#include "engine/Mappings.h"
+#include "engine/Registers.h"
 #include "engine/Platform.h"
 #include "hostsim/model/HostModel.h"
 #include "hostsim/model/KeyNotation.h"
@@ -64,6 +66,8 @@ protected:
         SetPlatform(&platform);
         ResetKeyTable();
         Remembered() = RememberedColumn{};
+        ResetRegisters();
+        ResetMappings();
     }
     void TearDown() override {
         vi.reset();

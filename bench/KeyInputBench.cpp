@@ -1,0 +1,72 @@
+// The key input in front of the dispatcher: a key that no mapping matches
+// while many mappings are defined (one lookup by mode and first key), and a
+// macro replayed many times. Registered for the table (bench/Workloads.h).
+#include <cstdio>
+#include <cstdlib>
+
+#include "bench/BenchSupport.h"
+#include "bench/Workloads.h"
+#include "engine/Mappings.h"
+#include "engine/Registers.h"
+
+namespace zandrel::bench {
+namespace {
+
+constexpr std::int64_t kKeys = 10000;
+
+// l and h in turn on a line of text with `mappings` normal-mode mappings
+// defined, none of them starting with l or h.
+struct UnmappedKeys {
+    explicit UnmappedKeys(std::int64_t mappings) : s(WordLine(200)), lh(Keys(u"lh")) {
+        ResetMappings();
+        static const std::u16string kFirst = u"abcdefgijkmnopqrstuvwxyzABCDEFGIJKMNOP,;";
+        for (std::int64_t i = 0; i < mappings; ++i) {
+            std::u16string lhs(1, kFirst[static_cast<std::size_t>(i) % kFirst.size()]);
+            lhs += Digits(static_cast<std::uint64_t>(i));
+            Mappings().Define(1u << kMapNormal, lhs, u"dd", false);
+        }
+        s.host.SetCaret(Position{10, 0});
+    }
+    ~UnmappedKeys() { ResetMappings(); }
+    std::uint64_t Round() {
+        for (std::int64_t i = 0; i < kKeys / 2; ++i) s.Type(lh);
+        Check(s.host.Caret() == (Position{10, 0}), "l and h did not come back");
+        return kKeys;
+    }
+    Session s;
+    std::vector<KeyStroke> lh;
+};
+
+const RegisterWorkload kMapMiss{{"map-miss", "l, h with 1 000 mappings defined, none matching", "mappings", 1000, 10,
+                                 true, [](std::int64_t n) {
+                                     return MakeRun(std::make_unique<UnmappedKeys>(n),
+                                                    [](UnmappedKeys& u) { return u.Round(); });
+                                 }}};
+
+// A macro of `keys` keys (l and h in turn) replayed 100 times by one 100@a.
+struct MacroReplay {
+    explicit MacroReplay(std::int64_t keys) : keys(keys), s(WordLine(200)), replay(Keys(u"100@a")) {
+        ResetRegisters();
+        Registers().loaded = true;
+        for (std::int64_t i = 0; i < keys / 2; ++i) Registers().keys[0] += u"lh";
+        s.host.SetCaret(Position{10, 0});
+    }
+    ~MacroReplay() { ResetRegisters(); }
+    std::uint64_t Round() {
+        s.Type(replay);
+        Check(s.host.Caret() == (Position{10, 0}), "the macro did not come back");
+        return static_cast<std::uint64_t>(keys) * 100;
+    }
+    std::int64_t keys;
+    Session s;
+    std::vector<KeyStroke> replay;
+};
+
+const RegisterWorkload kMacro{{"macro", "a 1 000-key macro replayed 100 times (per key)", "keys", 1000, 10, true,
+                               [](std::int64_t n) {
+                                   return MakeRun(std::make_unique<MacroReplay>(n),
+                                                  [](MacroReplay& m) { return m.Round(); });
+                               }}};
+
+} // namespace
+} // namespace zandrel::bench

@@ -1,0 +1,299 @@
+#include "cmdline/MapCommands.h"
+
+#include <string>
+
+#include "engine/KeyNotation.h"
+#include "engine/Mappings.h"
+
+namespace zandrel::cmdline {
+
+namespace {
+
+constexpr MapModes kNormal = 1u << kMapNormal;
+constexpr MapModes kVisual = 1u << kMapVisual;
+constexpr MapModes kOperator = 1u << kMapOperator;
+constexpr MapModes kInsert = 1u << kMapInsert;
+constexpr MapModes kAllModes = kMapCommandModes | kInsert;
+// The most mappings a listing shows; more are counted at its end.
+constexpr std::size_t kListedMappings = 50;
+
+enum class MapAction { Define, Remove, Clear };
+
+struct MapCommand {
+    std::u16string_view names[2]; // full name and short form
+    MapAction action;
+    MapModes modes;
+    bool noremap;
+};
+
+// Compared exactly, as the ex command table is.
+constexpr MapCommand kMapCommands[] = {
+    {{u"map", u""}, MapAction::Define, kMapCommandModes, false},
+    {{u"nmap", u"nm"}, MapAction::Define, kNormal, false},
+    {{u"vmap", u"vm"}, MapAction::Define, kVisual, false},
+    {{u"xmap", u"xm"}, MapAction::Define, kVisual, false},
+    {{u"omap", u"om"}, MapAction::Define, kOperator, false},
+    {{u"imap", u"im"}, MapAction::Define, kInsert, false},
+    {{u"map!", u""}, MapAction::Define, kInsert, false},
+    {{u"noremap", u"no"}, MapAction::Define, kMapCommandModes, true},
+    {{u"nnoremap", u"nn"}, MapAction::Define, kNormal, true},
+    {{u"vnoremap", u"vn"}, MapAction::Define, kVisual, true},
+    {{u"xnoremap", u"xn"}, MapAction::Define, kVisual, true},
+    {{u"onoremap", u"ono"}, MapAction::Define, kOperator, true},
+    {{u"inoremap", u"ino"}, MapAction::Define, kInsert, true},
+    {{u"noremap!", u"no!"}, MapAction::Define, kInsert, true},
+    {{u"unmap", u"unm"}, MapAction::Remove, kMapCommandModes, false},
+    {{u"nunmap", u"nun"}, MapAction::Remove, kNormal, false},
+    {{u"vunmap", u"vu"}, MapAction::Remove, kVisual, false},
+    {{u"xunmap", u"xu"}, MapAction::Remove, kVisual, false},
+    {{u"ounmap", u"ou"}, MapAction::Remove, kOperator, false},
+    {{u"iunmap", u"iu"}, MapAction::Remove, kInsert, false},
+    {{u"unmap!", u"unm!"}, MapAction::Remove, kInsert, false},
+    {{u"mapclear", u"mapc"}, MapAction::Clear, kMapCommandModes, false},
+    {{u"nmapclear", u"nmapc"}, MapAction::Clear, kNormal, false},
+    {{u"vmapclear", u"vmapc"}, MapAction::Clear, kVisual, false},
+    {{u"xmapclear", u"xmapc"}, MapAction::Clear, kVisual, false},
+    {{u"omapclear", u"omapc"}, MapAction::Clear, kOperator, false},
+    {{u"imapclear", u"imapc"}, MapAction::Clear, kInsert, false},
+    {{u"mapclear!", u"mapc!"}, MapAction::Clear, kInsert, false},
+};
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+std::u16string_view TrimLeft(std::u16string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    return s;
+}
+
+std::u16string_view TrimRight(std::u16string_view s) {
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::u16string Widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+// The next blank-separated word of `rest`, taken off its front.
+std::u16string_view TakeWord(std::u16string_view& rest) {
+    rest = TrimLeft(rest);
+    std::size_t end = 0;
+    while (end < rest.size() && !IsBlank(rest[end])) ++end;
+    const std::u16string_view word = rest.substr(0, end);
+    rest.remove_prefix(end);
+    return word;
+}
+
+std::u16string LowerAscii(std::u16string_view s) {
+    std::u16string r(s);
+    for (char16_t& c : r)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    return r;
+}
+
+const char16_t kModeLetters[] = {u'n', u'v', u'o', u'i'};
+
+std::u16string Listing(MapModes modes, const std::u16string& startingWith) {
+    std::u16string text;
+    std::size_t shown = 0, total = 0;
+    for (const auto& row : Mappings().List(modes)) {
+        if (row.mapping->lhs.compare(0, startingWith.size(), startingWith) != 0) continue;
+        if (++total > kListedMappings) continue;
+        ++shown;
+        std::u16string lhs = NotationForKeyCodes(row.mapping->lhs);
+        if (lhs.size() < 12) lhs.resize(12, u' ');
+        text.push_back(kModeLetters[row.mode]);
+        text += u"  " + lhs + u" " + (row.mapping->noremap ? u"* " : u"  ") +
+                NotationForKeyCodes(row.mapping->rhs) + u"\n";
+    }
+    if (total > shown) text += u"... and " + Widen(std::to_string(total - shown)) + u" more\n";
+    if (!text.empty()) text.pop_back();
+    return text;
+}
+
+SettingsOutcome RunMapCommand(const MapCommand& command, std::u16string_view rest) {
+    SettingsOutcome out;
+    out.handled = true;
+    std::u16string_view args = TrimLeft(rest);
+    // Special arguments vi accepts before the left side; none changes
+    // anything here (there are no buffer-local mappings, nothing is echoed).
+    while (true) {
+        const std::u16string lower = LowerAscii(args.substr(0, 10));
+        bool found = false;
+        for (std::u16string_view special : {u"<silent>", u"<unique>", u"<nowait>", u"<special>", u"<buffer>"}) {
+            if (lower.compare(0, special.size(), special) == 0) {
+                args = TrimLeft(args.substr(special.size()));
+                found = true;
+            }
+        }
+        if (!found) break;
+    }
+    const std::u16string& leader = MappingSettings().leader;
+    if (command.action == MapAction::Clear) {
+        if (!TrimRight(args).empty()) out.error = u"E474: Invalid argument";
+        else Mappings().Clear(command.modes);
+        return out;
+    }
+    std::u16string_view rhsText = args;
+    const std::u16string_view lhsText = TakeWord(rhsText);
+    std::u16string lhs, rhs;
+    std::string problem;
+    if (!lhsText.empty() && !KeyCodesFromNotation(std::u16string(lhsText), leader, lhs, &problem)) {
+        out.error = u"E474: " + Widen(problem) + u": " + std::u16string(lhsText);
+        return out;
+    }
+    // The right side is the rest of the line, trailing blanks included as
+    // in vi, after the blanks that follow the left side.
+    rhsText = TrimLeft(rhsText);
+    if (command.action == MapAction::Remove) {
+        if (lhs.empty()) out.error = u"E474: Invalid argument";
+        else if (!Mappings().Remove(command.modes, lhs)) out.error = u"E31: No such mapping";
+        return out;
+    }
+    if (rhsText.empty()) {
+        out.listing = Listing(command.modes, lhs);
+        if (out.listing.empty()) out.error = u"No mapping found";
+        return out;
+    }
+    if (!KeyCodesFromNotation(std::u16string(rhsText), leader, rhs, &problem)) {
+        out.error = u"E474: " + Widen(problem) + u": " + std::u16string(rhsText);
+        return out;
+    }
+    Mappings().Define(command.modes, lhs, rhs, command.noremap);
+    return out;
+}
+
+// let mapleader = ","  (also g:mapleader, single quotes, "\<Space>").
+SettingsOutcome RunLet(std::u16string_view rest) {
+    SettingsOutcome out;
+    std::u16string_view text = TrimLeft(rest);
+    const std::size_t equals = text.find(u'=');
+    if (equals == std::u16string_view::npos) return out;
+    const std::u16string_view name = TrimRight(text.substr(0, equals));
+    if (name != u"mapleader" && name != u"g:mapleader") return out;
+    out.handled = true;
+    const std::u16string_view value = TrimRight(TrimLeft(text.substr(equals + 1)));
+    if (value.size() < 2 || (value.front() != u'"' && value.front() != u'\'') || value.back() != value.front()) {
+        out.error = u"E15: Invalid expression: " + std::u16string(value);
+        return out;
+    }
+    std::u16string inner(value.substr(1, value.size() - 2));
+    std::u16string keys;
+    if (value.front() == u'"') {
+        // Double quotes read \<Name> as a key and \\ as a backslash.
+        std::u16string notation;
+        for (std::size_t i = 0; i < inner.size(); ++i) {
+            if (inner[i] == u'\\' && i + 1 < inner.size()) {
+                ++i;
+                if (inner[i] == u'<') notation.push_back(u'<');
+                else if (inner[i] == u'\\') notation += u"<Bslash>";
+                else notation.push_back(inner[i]);
+            } else if (inner[i] == u'<') {
+                notation += u"<lt>";
+            } else {
+                notation.push_back(inner[i]);
+            }
+        }
+        inner = notation;
+    } else {
+        std::u16string notation;
+        for (const char16_t c : inner) notation += c == u'<' ? std::u16string(u"<lt>") : std::u16string(1, c);
+        inner = notation;
+    }
+    std::string problem;
+    if (!KeyCodesFromNotation(inner, u"", keys, &problem) || keys.empty()) {
+        out.error = u"E15: Invalid expression: " + std::u16string(value);
+        return out;
+    }
+    MappingSettings().leader = keys;
+    return out;
+}
+
+// set timeoutlen=N (also tm=N).
+SettingsOutcome RunSet(std::u16string_view rest) {
+    SettingsOutcome out;
+    const std::u16string_view text = TrimRight(TrimLeft(rest));
+    const std::size_t equals = text.find(u'=');
+    if (equals == std::u16string_view::npos) return out;
+    const std::u16string_view name = text.substr(0, equals);
+    if (name != u"timeoutlen" && name != u"tm") return out;
+    out.handled = true;
+    const std::u16string_view digits = text.substr(equals + 1);
+    std::uint64_t value = 0;
+    bool ok = !digits.empty() && digits.size() <= 9;
+    for (const char16_t c : digits) {
+        if (c < u'0' || c > u'9') ok = false;
+        else value = value * 10 + (c - u'0');
+    }
+    if (!ok) {
+        out.error = u"E521: Number required after =: " + std::u16string(text);
+        return out;
+    }
+    MappingSettings().timeoutMs = static_cast<std::uint32_t>(value);
+    return out;
+}
+
+} // namespace
+
+SettingsOutcome RunSettingsCommand(std::u16string_view line) {
+    std::u16string_view rest = TrimLeft(line);
+    while (!rest.empty() && rest.front() == u':') rest = TrimLeft(rest.substr(1));
+    const std::u16string_view name = TakeWord(rest);
+    if (name.empty()) return {};
+    for (const MapCommand& command : kMapCommands)
+        for (std::u16string_view n : command.names)
+            if (!n.empty() && n == name) return RunMapCommand(command, rest);
+    if (name == u"let") return RunLet(rest);
+    if (name == u"set" || name == u"se") return RunSet(rest);
+    if (name == u"source" || name == u"so") {
+        SettingsOutcome out;
+        out.handled = true;
+        out.source = std::u16string(TrimRight(TrimLeft(rest)));
+        if (out.source.empty()) out.error = u"E471: Argument required";
+        return out;
+    }
+    return {};
+}
+
+std::vector<ScriptProblem> RunScript(const std::u16string& file, const std::u16string& text, ScriptReader reader,
+                                     int depth) {
+    std::vector<ScriptProblem> problems;
+    std::uint32_t number = 0;
+    for (std::size_t at = 0; at <= text.size();) {
+        std::size_t end = text.find(u'\n', at);
+        if (end == std::u16string::npos) end = text.size();
+        std::u16string line = text.substr(at, end - at);
+        at = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == u'\r') line.pop_back();
+        const std::u16string_view trimmed = TrimRight(TrimLeft(line));
+        if (trimmed.empty() || trimmed.front() == u'"') continue;
+        const SettingsOutcome outcome = RunSettingsCommand(trimmed);
+        std::u16string error = outcome.error;
+        if (!outcome.handled) error = u"not understood";
+        if (outcome.handled && !outcome.source.empty() && error.empty()) {
+            std::u16string nested;
+            if (depth >= 10) error = u"E169: Command too recursive";
+            else if (!reader || !reader(outcome.source, nested)) error = u"E484: Can't open file " + outcome.source;
+            else {
+                auto inner = RunScript(outcome.source, nested, reader, depth + 1);
+                problems.insert(problems.end(), inner.begin(), inner.end());
+            }
+        }
+        if (!error.empty()) problems.push_back(ScriptProblem{file, number, std::u16string(trimmed), error});
+    }
+    return problems;
+}
+
+std::u16string DescribeProblems(const std::vector<ScriptProblem>& problems) {
+    std::u16string text;
+    std::u16string file;
+    for (const ScriptProblem& p : problems) {
+        if (p.file != file || text.empty()) {
+            file = p.file;
+            text += (text.empty() ? u"" : u"; ") + file + u":";
+        }
+        text += u" line " + Widen(std::to_string(p.line)) + u" \"" + p.text + u"\" (" + p.error + u")";
+    }
+    return text;
+}
+
+} // namespace zandrel::cmdline

@@ -1,0 +1,49 @@
+// The ex commands of the key input: the mapping commands (map, nmap, vmap,
+// xmap, omap, imap, their noremap forms, the unmap family, mapclear and the
+// listings), let mapleader, set timeoutlen, and source; and the reading of
+// a startup file made of such lines. They act on the process-wide mapping
+// table and settings of the engine (engine/Mappings.h). Portable: no
+// <windows.h>; reading a file is the caller's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zandrel::cmdline {
+
+struct SettingsOutcome {
+    bool handled = false;    // the line is one of these commands (perhaps with an error)
+    std::u16string error;    // what was wrong with it; empty when it worked
+    std::u16string listing;  // a mapping listing to show, one mapping a line
+    std::u16string source;   // the file a source command names, for the caller to read
+};
+
+// Runs one command line if it is one of these commands. Lines of other
+// commands come back not handled.
+SettingsOutcome RunSettingsCommand(std::u16string_view line);
+
+// Reads a file's text (UTF-8 or UTF-16 with its byte-order mark); false when
+// the file cannot be read.
+using ScriptReader = bool (*)(const std::u16string& path, std::u16string& text);
+
+struct ScriptProblem {
+    std::u16string file;
+    std::uint32_t line = 0; // from 1
+    std::u16string text;
+    std::u16string error;
+};
+
+// Runs every line of a script (blank lines and lines starting with '"' are
+// skipped, a leading ':' is allowed); a line that is not understood is
+// skipped and reported, the rest still apply. source lines read their file
+// with `reader`, at most 10 files deep.
+std::vector<ScriptProblem> RunScript(const std::u16string& file, const std::u16string& text, ScriptReader reader,
+                                     int depth = 0);
+
+// The problems of a script as one text for the user: the file, then each
+// line's number and text.
+std::u16string DescribeProblems(const std::vector<ScriptProblem>& problems);
+
+} // namespace zandrel::cmdline

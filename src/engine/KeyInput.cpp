@@ -1,0 +1,321 @@
+// The keys in front of the dispatcher: macro recording (q{r} ... q), macro
+// replay (@{r}, @@), and the key mappings. Typed keys, the right sides of
+// mappings and the keys of replayed registers go through one queue, the
+// typeahead, so a macro may use mappings, a mapping may replay a macro, and
+// each ends within the budget of the one key the user typed.
+#include <algorithm>
+
+#include "engine/EmulationVI.h"
+#include "engine/KeyTable.h"
+#include "engine/Registers.h"
+
+namespace zandrel {
+
+using namespace host;
+
+namespace {
+
+// Motions that fail when they cannot move (at the end of a line or of the
+// document, a character or match not found). A failing motion ends a replay
+// or a mapping, as in vi, so "a macro run until it fails" works.
+bool IsFallibleMotion(KeyCode k) {
+    switch (k) {
+    case u'h': case u'j': case u'k': case u'l': case u'w': case u'b': case u'e':
+    case u'W': case u'B': case u'E': case u'f': case u'F': case u't': case u'T':
+    case u';': case u',': case u'n': case u'N': case u'+': case u'-': case u' ':
+    case u'(': case u')': case u'{': case u'}': case key::Enter: case key::Backspace:
+    case key::Left: case key::Right: case key::Up: case key::Down:
+        return true;
+    default: return false;
+    }
+}
+
+// A key that types nothing: a virtual key whose row in the key table is not
+// a character's (Ctrl+Up, F3, ...). The host would act on it, not type it.
+bool IsNonCharacterKey(KeyCode code) {
+    const unsigned vk = code >> 8;
+    return vk != 0 && (code & 0xFC) == 0 && StoredKeyTable()[vk].plain == static_cast<KeyCode>(code & 0xFF00);
+}
+
+} // namespace
+
+bool EmulationVI::FeedKey(KeyCode code) {
+    BeginKey();
+    notice_.clear();
+    if (waiting_) {
+        waiting_ = false;
+        StartWaitTimer(0);
+    }
+    if (recording_ != 0) {
+        std::u16string& keys = Registers().keys[recording_ - u'a'];
+        if (keys.size() >= kRegisterKeys) {
+            const char16_t name = recording_;
+            StopRecording();
+            notice_ = u"register ";
+            notice_.push_back(name);
+            notice_ += u" is full (10000 keys): recording stopped";
+        } else {
+            keys.push_back(static_cast<char16_t>(code));
+        }
+    }
+    typeahead_.push_back(QueuedKey{code, true, true});
+    return RunTypeahead(false, true);
+}
+
+void EmulationVI::KeyWaitTimeout() {
+    if (!waiting_) return;
+    waiting_ = false;
+    BeginKey();
+    RunTypeahead(true, false);
+    if (!FrameClosed()) SendStatus();
+}
+
+void EmulationVI::StartWaitTimer(std::uint32_t milliseconds) {
+    if (waitTimer_) waitTimer_(milliseconds);
+}
+
+bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(inTypeahead_);
+    bool consumed = true;
+    replayFailed_ = false;
+    std::size_t& replayed = replayedKeys_;
+    replayed = 0;
+    // A replay or mapping that ends early drops the rest and the command
+    // its keys had begun.
+    auto abandon = [this] {
+        typeahead_.clear();
+        pendingKeys_.clear();
+    };
+    while (!typeahead_.empty()) {
+        MapMode mode{};
+        if (typeahead_.front().remap && MappingModeNow(mode)) {
+            bool wait = false;
+            if (ExpandMapping(mode, timedOut, wait)) {
+                if (++mapDepth_ > kMaxMapDepth) {
+                    abandon();
+                    mapDepth_ = 0;
+                    notice_ = u"E223: recursive mapping";
+                    break;
+                }
+                continue;
+            }
+            if (wait) {
+                waiting_ = true;
+                StartWaitTimer(MappingSettings().timeoutMs);
+                return true;
+            }
+        }
+        timedOut = false;
+        mapDepth_ = 0;
+        const QueuedKey key = typeahead_.front();
+        typeahead_.pop_front();
+        // Replayed and mapped keys take a step of the typed key's budget.
+        if (!key.typed && (++replayed > MappingSettings().replayLimit || TakeSteps(1) == 0)) {
+            abandon();
+            break;
+        }
+        // A ':' of a mapping or a macro types an ex command: the typed ':'
+        // opens the command line before the engine sees it.
+        if (!key.typed && key.code == u':' && exRunner_ && pendingKeys_.empty() &&
+            (mode_ == ModeNormal || mode_ == ModeVisual)) {
+            RunQueuedExCommand();
+            if (FrameClosed()) {
+                typeahead_.clear();
+                return true;
+            }
+            continue;
+        }
+        // Only the key just typed, with nothing queued behind it, is left to
+        // the host; every other key the engine does not take is typed here.
+        const bool hostTypesIt = hostTypesLastKey && key.typed && typeahead_.empty();
+        const bool taken = RunQueuedKey(key, hostTypesIt);
+        if (hostTypesIt) consumed = taken;
+        // The host closed the frame's window (a replayed ZZ): nothing more runs.
+        if (FrameClosed()) {
+            typeahead_.clear();
+            return true;
+        }
+        if (replayFailed_) {
+            abandon();
+            break;
+        }
+        if (replayRegister_ == u':') {
+            replayRegister_ = 0;
+            const std::uint32_t times = std::min(replayCount_, kMaxBlindRepeats);
+            for (std::uint32_t c = 0; c < times && !FrameClosed() && TakeSteps(1) != 0; ++c) exRunner_(u"@:");
+            if (FrameClosed()) {
+                typeahead_.clear();
+                return true;
+            }
+        }
+        if (replayRegister_ != 0) {
+            const std::u16string keys = Registers().keys[replayRegister_ - u'a'];
+            std::uint32_t copies = replayCount_;
+            replayRegister_ = 0;
+            if (!keys.empty() && typeahead_.size() < MappingSettings().replayLimit) {
+                copies = static_cast<std::uint32_t>(
+                    std::min<std::size_t>(copies, (MappingSettings().replayLimit - typeahead_.size()) / keys.size() + 1));
+                for (std::uint32_t c = 0; c < copies; ++c)
+                    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+                        typeahead_.push_front(QueuedKey{static_cast<KeyCode>(*it), false, true});
+            }
+        }
+    }
+    return consumed;
+}
+
+bool EmulationVI::MappingModeNow(MapMode& mode) const {
+    switch (mode_) {
+    case ModeInsert:
+    case ModeReplace: mode = kMapInsert; return true;
+    case ModeNormal:
+    case ModeVisual: {
+        if (pendingKeys_.empty()) {
+            mode = mode_ == ModeVisual ? kMapVisual : kMapNormal;
+            return true;
+        }
+        // After a count the key is still a command; after an operator it is
+        // its motion; the argument of f, r, q, @ and the like is not mapped.
+        const ParsedCommand p = ParsePendingKeys();
+        if (p.firstKey == 0) {
+            mode = mode_ == ModeVisual ? kMapVisual : kMapNormal;
+            return true;
+        }
+        if (p.secondKey == 0 && IsOperatorKey(p.firstKey) && mode_ == ModeNormal) {
+            mode = kMapOperator;
+            return true;
+        }
+        return false;
+    }
+    default: return false;
+    }
+}
+
+bool EmulationVI::ExpandMapping(MapMode mode, bool timedOut, bool& wait) {
+    const std::vector<Mapping>* candidates = Mappings().Starting(mode, typeahead_.front().code);
+    if (!candidates) return false;
+    // The keys a left side may match: the queue's front run of remappable keys.
+    std::size_t available = 0;
+    while (available < typeahead_.size() && typeahead_[available].remap) ++available;
+    const Mapping* full = nullptr;
+    bool longer = false;
+    for (const Mapping& m : *candidates) {
+        const std::size_t n = std::min(m.lhs.size(), available);
+        bool matches = true;
+        for (std::size_t i = 1; i < n && matches; ++i) matches = typeahead_[i].code == m.lhs[i];
+        if (!matches) continue;
+        if (m.lhs.size() <= available) {
+            if (!full || m.lhs.size() > full->lhs.size()) full = &m;
+        } else if (available == typeahead_.size()) {
+            longer = true;
+        }
+    }
+    // A longer left side may still come: wait for the next typed key, unless
+    // the wait is over or the keys were not typed (a replay's last keys).
+    if (longer && !timedOut && typeahead_.back().typed && MappingSettings().timeoutMs > 0) {
+        wait = true;
+        return false;
+    }
+    if (!full) return false;
+    const Mapping m = *full; // the table may change while the keys run
+    typeahead_.erase(typeahead_.begin(), typeahead_.begin() + static_cast<std::ptrdiff_t>(m.lhs.size()));
+    if (typeahead_.size() + m.rhs.size() > MappingSettings().replayLimit) {
+        typeahead_.clear();
+        return true;
+    }
+    for (auto it = m.rhs.rbegin(); it != m.rhs.rend(); ++it)
+        typeahead_.push_front(QueuedKey{static_cast<KeyCode>(*it), false, !m.noremap});
+    return true;
+}
+
+bool EmulationVI::RunQueuedKey(const QueuedKey& key, bool hostTypesIt) {
+    // A motion of a replay or a mapping that leaves the caret where it was
+    // has failed; the rest of the replay is dropped.
+    const bool commandMode = mode_ == ModeNormal || mode_ == ModeVisual;
+    const bool check = !key.typed && commandMode && (!pendingKeys_.empty() || IsFallibleMotion(key.code));
+    const Position before = check ? GetCaret(hostWindow_, kTextPosition) : Position{0, 0};
+    lastMotion_ = 0;
+    const bool taken = DispatchKey(key.code);
+    if (check && lastMotion_ != 0 && IsFallibleMotion(lastMotion_) &&
+        GetCaret(hostWindow_, kTextPosition) == before)
+        replayFailed_ = true;
+    if (!taken && !hostTypesIt && (mode_ == ModeInsert || mode_ == ModeReplace)) {
+        // What the host would have typed for the key: its character, a line
+        // break for Enter; keys that type nothing are dropped.
+        if (key.code == key::Enter)
+            TypeAsHost(u'\n');
+        else if (key.code >= 0x20 && key.code != 0x7F && !IsNonCharacterKey(key.code))
+            TypeAsHost(static_cast<char16_t>(key.code));
+    }
+    return taken;
+}
+
+void EmulationVI::RunQueuedExCommand() {
+    // The keys up to <CR> are the command's text; <Esc> or the end of the
+    // keys cancels it, <BS> takes back a character.
+    std::u16string text;
+    while (!typeahead_.empty()) {
+        const KeyCode k = typeahead_.front().code;
+        typeahead_.pop_front();
+        if (k == key::Enter) {
+            exRunner_(text);
+            return;
+        }
+        if (k == key::Escape) return;
+        if (k == key::Backspace) {
+            if (!text.empty()) text.pop_back();
+        } else if (!IsNonCharacterKey(k)) {
+            text.push_back(static_cast<char16_t>(k));
+        }
+    }
+}
+
+int EmulationVI::DoMacroCommand(const ParsedCommand& p) {
+    if (mode_ != ModeNormal || (p.firstKey != u'q' && p.firstKey != u'@')) return kNotHandled;
+    if (p.firstKey == u'q' && recording_ != 0) {
+        StopRecording();
+        return kDone;
+    }
+    if (p.secondKey == 0) return kNotHandled;
+    LoadRegisters(hostWindow_);
+    if (p.firstKey == u'q') {
+        // An invalid register name drops the keys.
+        if (const char16_t name = RegisterName(p.secondKey))
+            StartRecording(name, p.secondKey >= u'A' && p.secondKey <= u'Z');
+        return kDone;
+    }
+    // @: repeats the last command line, through the frame's ex runner.
+    if (p.secondKey == u':') {
+        if (exRunner_ && p.count > 0) {
+            replayRegister_ = u':';
+            replayCount_ = p.count;
+        }
+        return kDone;
+    }
+    const char16_t name = p.secondKey == u'@' ? Registers().last : RegisterName(p.secondKey);
+    if (name != 0 && p.count > 0) {
+        Registers().last = name;
+        replayRegister_ = name;
+        replayCount_ = p.count;
+    }
+    return kDone;
+}
+
+void EmulationVI::StartRecording(char16_t name, bool append) {
+    if (!append) Registers().keys[name - u'a'].clear();
+    recording_ = name;
+}
+
+void EmulationVI::StopRecording() {
+    std::u16string& keys = Registers().keys[recording_ - u'a'];
+    // The q that ends the recording was recorded as it was typed.
+    if (inTypeahead_ && !keys.empty()) keys.pop_back();
+    recording_ = 0;
+    SaveRegisters(hostWindow_);
+}
+
+} // namespace zandrel

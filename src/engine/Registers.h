@@ -1,0 +1,39 @@
+// The macro registers a to z: one set per process, shared by every window
+// of the editor (as in vi), and kept across restarts in the host's profile
+// as the value "Registers" (layout: engine/RegisterValue.h) under the
+// plug-in section. The value is read at the first use of q or @ and written
+// whenever a recording ends.
+#pragma once
+
+#include <string>
+
+#include "engine/HostPort.h"
+#include "engine/KeyCodes.h"
+#include "engine/RegisterValue.h"
+
+namespace zandrel {
+
+struct MacroRegisters {
+    RegisterSet keys;
+    char16_t last = 0; // the register @@ replays; 0 before the first @
+    bool loaded = false;
+};
+
+MacroRegisters& Registers();
+// Empty registers, not yet read from the profile (tests).
+void ResetRegisters();
+
+// The profile section the value lives in (the plug-in section); the shell
+// sets it once, before any engine exists.
+void SetRegisterSection(const std::u16string& section);
+
+// Reads the value through `window` unless it has been read already; a
+// missing or damaged value leaves what could be read.
+void LoadRegisters(HostWindow window);
+void SaveRegisters(HostWindow window);
+
+// 'a' to 'z' for a register name (A to Z name the same registers); 0 for
+// any other key.
+char16_t RegisterName(KeyCode key);
+
+} // namespace zandrel

@@ -1,0 +1,90 @@
+#include "shell/KeyInput.h"
+
+#include <vector>
+
+#include "cmdline/CommandLine.h"
+#include "cmdline/MapCommands.h"
+#include "cmdline/ScriptFile.h"
+#include "engine/Registers.h"
+#include "host/HostMessages.h"
+#include "shell/CMyFrame.h"
+#include "shell/Settings.h"
+#include "win32/Handles.h"
+
+namespace zandrel::shell {
+
+using namespace host;
+
+namespace {
+
+bool g_started = false;
+std::u16string g_startupReport; // shown by the first engine, then dropped
+
+std::u16string EnvironmentValue(const wchar_t* name) {
+    wchar_t buffer[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableW(name, buffer, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return {};
+    return std::u16string(reinterpret_cast<const char16_t*>(buffer), n);
+}
+
+std::u16string StartupFilePath() {
+    std::u16string path = EnvironmentValue(L"ZANDRELRC");
+    if (!path.empty()) return path;
+    const std::u16string profile = EnvironmentValue(L"USERPROFILE");
+    if (profile.empty()) return {};
+    return profile + u"\\_zandrelrc";
+}
+
+} // namespace
+
+void StartKeyInput(HWND host) {
+    if (g_started) return;
+    g_started = true;
+    wchar_t section[MAX_PATH];
+    if (GetPluginSection(section)) SetRegisterSection(reinterpret_cast<const char16_t*>(section));
+    const std::u16string path = StartupFilePath();
+    std::u16string text;
+    if (path.empty() || !cmdline::ReadScriptFile(path, text)) return;
+    const auto problems = cmdline::RunScript(path, text, &cmdline::ReadScriptFile);
+    if (problems.empty()) return;
+    g_startupReport = cmdline::DescribeProblems(problems);
+    SendMessageW(host, HM_SET_STATUS, 0, reinterpret_cast<LPARAM>(g_startupReport.c_str()));
+}
+
+void AttachKeyInput(CMyFrame& frame) {
+    CMyFrame* owner = &frame; // the engine and the command line live no longer than their frame
+    frame.commandLine.SetMessageSink([owner](const std::u16string& text) { ShowKeyInputMessage(*owner, text); });
+    if (!frame.engine) return;
+    const HWND dialog = frame.barDialog.get();
+    frame.engine->SetWaitTimer([dialog](std::uint32_t milliseconds) {
+        if (milliseconds == 0)
+            KillTimer(dialog, kKeyWaitTimer);
+        else
+            SetTimer(dialog, kKeyWaitTimer, milliseconds, nullptr);
+    });
+    frame.engine->SetExRunner([owner](const std::u16string& command) { owner->commandLine.RunText(command, owner->engine); });
+    if (!g_startupReport.empty()) {
+        frame.engine->ShowNotice(g_startupReport);
+        frame.engine->SendStatus();
+        g_startupReport.clear();
+    }
+}
+
+void OnKeyWaitTimer(CMyFrame& frame) {
+    KillTimer(frame.barDialog.get(), kKeyWaitTimer);
+    // The waiting keys may make the host close the frame's window; the
+    // engine is held until they have run.
+    if (const std::shared_ptr<EmulationVI> engine = frame.engine; engine && !frame.port.closed())
+        engine->KeyWaitTimeout();
+}
+
+void ShowKeyInputMessage(CMyFrame& frame, const std::u16string& text) {
+    if (frame.engine && !frame.port.closed()) {
+        frame.engine->ShowNotice(text);
+        frame.engine->SendStatus();
+    } else {
+        SendMessageW(frame.hostWindow, HM_SET_STATUS, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+}
+
+} // namespace zandrel::shell

@@ -1,0 +1,164 @@
+// Macros: q{r} records the keys typed into register r (A to Z append), q
+// stops, @{r} replays them count times, @@ the last register replayed. The
+// registers are one set per process and are kept in the host's profile.
+#include "TestHost.h"
+
+#include "engine/RegisterValue.h"
+
+namespace zandrel::testing {
+namespace {
+
+using namespace host;
+
+struct MacroCase {
+    const char16_t* before;
+    const char16_t* keys;
+    const char16_t* after;
+};
+
+class Macros : public EngineTest {
+protected:
+    void CheckAll(const std::vector<MacroCase>& cases) {
+        for (const MacroCase& c : cases) {
+            SCOPED_TRACE(Utf8(c.before) + "  +  " + Utf8(c.keys));
+            ResetRegisters();
+            Start(c.before);
+            Type(c.keys);
+            EXPECT_EQ(Utf8(Marked()), Utf8(c.after));
+            EXPECT_EQ(vi->mode(), ModeNormal);
+            EXPECT_EQ(vi->recordingRegister(), 0);
+        }
+    }
+    std::u16string Register(char16_t name) const { return Registers().keys[name - u'a']; }
+    std::u16string Status() const { return host.status; }
+    const hostsim::ProfileValue* StoredRegisters() const {
+        const auto it = host.profile.find({kScopeCommandHistory, u"Zandrel", u"Registers"});
+        return it == host.profile.end() ? nullptr : &it->second;
+    }
+};
+
+TEST_F(Macros, RecordAndReplay) {
+    CheckAll({
+        {u"|abcdef", u"qaxq@a", u"|cdef"},                 // record, replay
+        {u"|abcdef", u"qaxq3@a", u"|ef"},                  // with a count
+        {u"|abcdef", u"qaxq@a@@", u"|def"},                // @@ the last one replayed
+        {u"|abcdef", u"qaxqqAlq@a", u"bd|ef"},             // A appends to a: x then l
+        {u"|ab cd ef gh", u"qadwq@a.", u"| gh"},            // . repeats the macro's last change
+        {u"|a\nb\nc", u"qaA!<Esc>jq@a@a", u"a!\nb!\nc!|"}, // INSERT typing, Esc included
+        {u"|x\ny", u"qaohi<CR>there<Esc>q@a", u"x\nhi\nthere\nhi\nthere|\ny"},
+        {u"|", u"qaiab<Esc>q3@a", u"abababab|"},
+        {u"|abc", u"q1x", u"|bc"},                         // an invalid register drops "q1"
+        {u"|abc", u"@zx", u"|bc"},                         // an empty register replays nothing
+        {u"|abc", u"@1x", u"|bc"},                         // an invalid one drops "@1"
+        {u"|ab\nab\nab", u"qajxq5@a", u"ab\nb\n|b"},        // a failing j ends the replay
+        {u"|abcdef", u"qbl@bq0@b", u"abcdef|"},            // calls itself until l fails
+    });
+}
+
+TEST_F(Macros, NestedAndSelfCallingReplaysEnd) {
+    // "qa@aq" records a call of itself; "qb@a@aq" doubles it at each level.
+    for (const char16_t* keys : {u"qa@aq@a", u"qa@aqqb@a@aq@b", u"qa2@aq100@a"}) {
+        SCOPED_TRACE(Utf8(keys));
+        ResetRegisters();
+        Start(u"ab|c");
+        Type(keys);
+        EXPECT_EQ(Utf8(Marked()), "ab|c");
+        EXPECT_TRUE(vi->pendingKeys().empty());
+    }
+    // A macro that calls another one.
+    ResetRegisters();
+    Start(u"|abcdef");
+    Type(u"qaxqqb@a@alq@b");
+    EXPECT_EQ(Utf8(Marked()), "d|"); // x x, then l fails at the end
+}
+
+TEST_F(Macros, TheStatusLineShowsTheRecording) {
+    Start(u"|abc");
+    Type(u"qa");
+    EXPECT_EQ(Utf8(Status()), "-- NORMAL --\t\t\trecording @a");
+    Type(u"i");
+    EXPECT_EQ(Utf8(Status()), "-- INSERT --\t\t\trecording @a");
+    Type(u"<Esc>q");
+    EXPECT_EQ(Utf8(Status()), "-- NORMAL --\t\t");
+    Type(u"qA");
+    EXPECT_EQ(Utf8(Status()), "-- NORMAL --\t\t\trecording @a");
+    Type(u"xq");
+    EXPECT_EQ(Utf8(Register(u'a')), "i\x1bx");
+}
+
+TEST_F(Macros, ARegisterHoldsTenThousandKeys) {
+    Start(u"|abc");
+    Type(u"qa");
+    for (int i = 0; i < 10001; ++i) vi->TranslateKey('0', false, false);
+    EXPECT_EQ(vi->recordingRegister(), 0);
+    EXPECT_EQ(Register(u'a').size(), kRegisterKeys);
+    EXPECT_NE(Utf8(Status()).find("register a is full"), std::string::npos);
+    Type(u"l");
+    EXPECT_EQ(Utf8(Status()), "-- NORMAL --\t\t"); // the notice lasts one key
+}
+
+TEST_F(Macros, RegistersAreSharedByEveryWindow) {
+    Start(u"|abcdef");
+    Type(u"qaxxq");
+    hostsim::HostModel other;
+    other.SetText(u"123456");
+    hostsim::ModelPort otherPort{other};
+    EmulationVI second(&otherPort);
+    for (const char16_t* k : {u"@", u"a"}) {
+        std::vector<hostsim::KeyStroke> strokes;
+        hostsim::ParseKeys(k, strokes);
+        hostsim::PressKey(second, other, strokes[0]);
+    }
+    EXPECT_EQ(Utf8(other.Text()), "3456");
+}
+
+TEST_F(Macros, RegistersAreKeptInTheProfile) {
+    Start(u"|abcdef");
+    Type(u"qaxq");
+    Type(u"qbdwq");
+    ASSERT_NE(StoredRegisters(), nullptr);
+    // A restart: the registers are read back at the first @.
+    ResetRegisters();
+    Start(u"|abcdef");
+    Type(u"@a");
+    EXPECT_EQ(Utf8(Marked()), "|bcdef");
+
+    // A value damaged inside register b keeps register a.
+    std::vector<std::uint8_t> bytes = StoredRegisters()->bytes;
+    bytes.resize(bytes.size() - 1);
+    host.profile[{kScopeCommandHistory, u"Zandrel", u"Registers"}].bytes = bytes;
+    ResetRegisters();
+    Start(u"|abcdef");
+    Type(u"@a@b");
+    EXPECT_EQ(Utf8(Marked()), "|bcdef");
+    EXPECT_TRUE(Register(u'b').empty());
+
+    // A value of another version, or no value at all, gives empty registers.
+    for (std::uint8_t version : {0, 2}) {
+        bytes = EncodeRegisters(RegisterSet{u"x"});
+        bytes[4] = version;
+        host.profile[{kScopeCommandHistory, u"Zandrel", u"Registers"}].bytes = bytes;
+        ResetRegisters();
+        Start(u"|abc");
+        Type(u"@a");
+        EXPECT_EQ(Utf8(Marked()), "|abc");
+    }
+}
+
+TEST_F(Macros, TheRegisterValueCodec) {
+    RegisterSet registers;
+    registers[0] = u"dw";
+    registers[25] = std::u16string(u"i\x1b") + static_cast<char16_t>(key::Left);
+    const auto bytes = EncodeRegisters(registers);
+    EXPECT_EQ(bytes.size(), 12u + (6 + 4) + (6 + 6));
+    EXPECT_EQ(DecodeRegisters(bytes.data(), bytes.size()), registers);
+    // Cut at every length: what precedes the damage is kept, never more.
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        const RegisterSet cut = DecodeRegisters(bytes.data(), n);
+        EXPECT_EQ(cut[0], n >= 22 ? registers[0] : u"") << n;
+        EXPECT_TRUE(cut[25].empty()) << n;
+    }
+}
+
+} // namespace
+} // namespace zandrel::testing

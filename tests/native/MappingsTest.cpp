@@ -1,0 +1,168 @@
+// Key mappings: the mapping commands, then keys typed through the mapping
+// table in NORMAL, VISUAL and INSERT mode; recursive and not, prefixes that
+// wait for the next key or for the timer, the leader key; and the startup
+// file's lines.
+#include "TestHost.h"
+
+#include "cmdline/MapCommands.h"
+
+namespace zandrel::testing {
+namespace {
+
+using namespace host;
+
+struct MapCase {
+    std::vector<const char16_t*> commands;
+    const char16_t* before;
+    const char16_t* keys;
+    const char16_t* after;
+    Mode mode = ModeNormal;
+};
+
+class KeyMappings : public EngineTest {
+protected:
+    void Run(const std::vector<const char16_t*>& commands) {
+        for (const char16_t* c : commands) {
+            const auto outcome = cmdline::RunSettingsCommand(c);
+            ASSERT_TRUE(outcome.handled && outcome.error.empty()) << Utf8(c) << ": " << Utf8(outcome.error);
+        }
+    }
+    void CheckAll(const std::vector<MapCase>& cases) {
+        for (const MapCase& c : cases) {
+            SCOPED_TRACE(Utf8(c.before) + "  +  " + Utf8(c.keys));
+            ResetMappings();
+            Run(c.commands);
+            Start(c.before);
+            Type(c.keys);
+            EXPECT_EQ(Utf8(Marked()), Utf8(c.after));
+            EXPECT_EQ(vi->mode(), c.mode);
+        }
+    }
+};
+
+TEST_F(KeyMappings, KeysTypedThroughTheTable) {
+    CheckAll({
+        {{u"nmap X dd"}, u"|a\nb", u"X", u"|b"},
+        {{u"nmap Z 2dw"}, u"|ab cd ef", u"Z", u"| ef"},          // a count and an operator
+        {{u"map L $"}, u"|ab cd", u"dL", u"|"},                   // map covers the motion of an operator
+        {{u"nmap L $"}, u"|ab cd", u"dL", u"|ab cd"},             // nmap does not
+        {{u"nmap Q dw", u"nmap W Q"}, u"|ab cd", u"W", u"| cd"},   // recursive by default
+        {{u"nmap Q dw", u"nnoremap W Q"}, u"|ab cd", u"Wl", u"|ab cd"}, // not: Q is no command
+        {{u"nnoremap x dd"}, u"|ab\ncd", u"x", u"|cd"},            // noremap's own key is not mapped again
+        {{u"nmap x dd", u"nmap d x"}, u"|ab\ncd", u"x", u"|ab\ncd"}, // endless: dropped at the depth limit
+        {{u"let mapleader = \",\"", u"nmap <Leader>d dd"}, u"|a\nb", u",d", u"|b"},
+        {{u"nmap <Leader>x x"}, u"|abc", u"\\x", u"|bc"},          // the leader is \ by default
+        {{u"nmap <Space> x", u"nmap <Bar> x"}, u"|abc", u" |", u"|c"},
+        {{u"vmap X d"}, u"|abcd", u"vlX", u"|bcd"},
+        {{u"nmap Q x"}, u"|abcd", u"vlQ", u"a|bcd", ModeVisual},   // nmap is not for VISUAL
+        {{u"nmap xy dd"}, u"|ab\ncd", u"xy", u"|cd"},              // the prefix waits, the next key completes it
+        {{u"nmap xy dd"}, u"|abc", u"xl", u"b|c"},                 // or breaks it: x then l as typed
+        {{u"nmap x dd", u"nmap xy l"}, u"|ab\ncd", u"xy", u"a|b\ncd"}, // the longest left side wins
+        {{u"imap jk <Esc>"}, u"|abc", u"ijkx", u"|bc"},
+        {{u"imap jk <Esc>"}, u"|abc", u"ijx<Esc>", u"jx|abc"},    // a waiting j is not lost
+        {{u"imap ,t TODO<CR>"}, u"|abc", u"i,t<Esc>", u"TODO\n|abc"}, // the right side types text
+        {{u"inoremap <lt>a LT"}, u"|abc", u"i<lt>a<Esc>", u"LT|abc"},
+        {{u"nmap X iab<Esc>"}, u"|c", u"X.", u"abab|c"},           // . repeats what the mapping changed
+        {{u"nmap X 3x"}, u"|abcdefgh", u"qaXq@a", u"|gh"},        // a macro replays through mappings
+    });
+}
+
+TEST_F(KeyMappings, AWaitingPrefixRunsAsTypedWhenTheTimerEnds) {
+    std::vector<std::uint32_t> timers;
+    Run({u"imap jk <Esc>", u"nmap xy dd", u"set timeoutlen=250"});
+    Start(u"|abc");
+    vi->SetWaitTimer([&](std::uint32_t ms) { timers.push_back(ms); });
+    Type(u"ij");
+    EXPECT_EQ(Utf8(Marked()), "|abc");
+    EXPECT_EQ(timers, std::vector<std::uint32_t>{250});
+    vi->KeyWaitTimeout();
+    EXPECT_EQ(Utf8(Marked()), "j|abc");
+    EXPECT_EQ(vi->mode(), ModeInsert);
+    Type(u"<Esc>0x");
+    EXPECT_EQ(Utf8(host.status), "-- NORMAL --\tx\t"); // the waiting key shows where pending keys do
+    vi->KeyWaitTimeout();
+    EXPECT_EQ(Utf8(Marked()), "|abc");
+    EXPECT_EQ(timers, (std::vector<std::uint32_t>{250, 250}));
+    // A key typed while a prefix waits stops the timer.
+    Type(u"x");
+    Type(u"l");
+    EXPECT_EQ(timers, (std::vector<std::uint32_t>{250, 250, 250, 0}));
+}
+
+TEST_F(KeyMappings, ARightSideMayRunAnExCommand) {
+    std::vector<std::string> ran;
+    Run({u"nnoremap <Leader>w :w<CR>", u"nmap Z :wq<BS><Esc>x", u"nmap Y :e a.txt<CR>j"});
+    Start(u"|ab\ncd");
+    vi->SetExRunner([&](const std::u16string& c) { ran.push_back(Utf8(c)); });
+    Type(u"\\wZY");
+    EXPECT_EQ(ran, (std::vector<std::string>{"w", "e a.txt"})); // Esc cancels the second
+    EXPECT_EQ(Utf8(Marked()), "b\n|cd");                      // the keys after it still run
+    ran.clear();
+    Type(u"2@:"); // the last command line again, through the same runner
+    EXPECT_EQ(ran, (std::vector<std::string>{"@:", "@:"}));
+}
+
+TEST_F(KeyMappings, CommandsAndTheirErrors) {
+    struct Case { const char16_t* line; bool handled; const char* error; };
+    const Case cases[] = {
+        {u"nmap X dd", true, ""},
+        {u"nunmap X", true, ""},
+        {u"nunmap X", true, "E31: No such mapping"},
+        {u"imap <A-x> y", true, "E474: a key the editor does not pass on: <A-x>"},
+        {u"let mapleader = ,", true, "E15: Invalid expression: ,"},
+        {u"set timeoutlen=abc", true, "E521: Number required after =: timeoutlen=abc"},
+        {u"nmap Y", true, "No mapping found"},
+        {u"mapclear", true, ""},
+        {u"set number", false, ""},
+        {u"w", false, ""},
+        {u"source", true, "E471: Argument required"},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = cmdline::RunSettingsCommand(c.line);
+        EXPECT_EQ(outcome.handled, c.handled) << Utf8(c.line);
+        EXPECT_EQ(Utf8(outcome.error), c.error) << Utf8(c.line);
+    }
+}
+
+TEST_F(KeyMappings, ListingsShowEachModeAndTheNotation) {
+    Run({u"nnoremap <Leader>w :w<CR>", u"imap jk <Esc>", u"vmap <C-r> <lt>gv"});
+    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(u"map").listing),
+              "v  <C-r>          <lt>gv\n"
+              "n  \\w           * :w<CR>");
+    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(u"imap").listing), "i  jk             <Esc>");
+}
+
+TEST_F(KeyMappings, StartupScriptsSkipAndReportWhatTheyDoNotUnderstand) {
+    static std::map<std::u16string, std::u16string> files;
+    files = {{u"more.vim", u"nmap Q dd\n"}};
+    const auto reader = [](const std::u16string& path, std::u16string& text) {
+        const auto it = files.find(path);
+        if (it == files.end()) return false;
+        text = it->second;
+        return true;
+    };
+    const std::u16string script =
+        u"\" a comment\r\n"
+        u"\r\n"
+        u"let mapleader = \",\"\r\n"
+        u"nnoremap <Leader>x dd\r\n"
+        u"set number\r\n"
+        u":set timeoutlen=300\r\n"
+        u"source more.vim\r\n"
+        u"source missing.vim\r\n"
+        u"  imap jk <Esc>";
+    const auto problems = cmdline::RunScript(u"_zandrelrc", script, reader);
+    EXPECT_EQ(Utf8(cmdline::DescribeProblems(problems)),
+              "_zandrelrc: line 5 \"set number\" (not understood) line 8 \"source missing.vim\" "
+              "(E484: Can't open file missing.vim)");
+    EXPECT_EQ(MappingSettings().timeoutMs, 300u);
+    EXPECT_NE(Mappings().Starting(kMapNormal, u','), nullptr);
+    EXPECT_NE(Mappings().Starting(kMapNormal, u'Q'), nullptr);
+    EXPECT_NE(Mappings().Starting(kMapInsert, u'j'), nullptr);
+    // A file that sources itself ends.
+    files = {{u"loop.vim", u"source loop.vim\n"}};
+    EXPECT_FALSE(cmdline::RunScript(u"loop.vim", u"source loop.vim", reader).empty());
+}
+
+} // namespace
+} // namespace zandrel::testing
