@@ -144,14 +144,19 @@ int CommandKeysTyped(const ParsedCommand& p) {
 
 } // namespace
 
-bool EmulationVI::LeadingCountGoesOn(KeyCode code) const {
-    if (code < u'0' || code > u'9') return false;
+bool EmulationVI::PendingKeysAreACount() const {
     // 0 starts no count: it is a motion of its own.
-    if (pendingKeys_.empty()) return code != u'0';
+    if (pendingKeys_.empty()) return true;
     if (pendingKeys_.front() == u'0') return false;
     for (const KeyCode k : pendingKeys_)
         if (k < u'0' || k > u'9') return false;
     return true;
+}
+
+bool EmulationVI::LeadingCountGoesOn(KeyCode code) const {
+    if (code < u'0' || code > u'9') return false;
+    if (pendingKeys_.empty()) return code != u'0';
+    return PendingKeysAreACount();
 }
 
 ParsedCommand EmulationVI::ParsePendingKeys() const {

@@ -126,6 +126,9 @@ public:
     // How many replayed and mapped keys the last typed key (or timeout) ran.
     std::size_t replayedKeys() const { return replayedKeys_; }
     ParsedCommand ParsePendingKeys() const;
+    // Whether the pending keys are no more than a count (or none): the parse
+    // would find no command key in them.
+    bool PendingKeysAreACount() const;
     // Whether `code` is a digit that goes on a count typed before any command key.
     bool LeadingCountGoesOn(KeyCode code) const;
     int ExecuteParsed(const ParsedCommand& command);
