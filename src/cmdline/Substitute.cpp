@@ -146,9 +146,13 @@ void Substitute(ExCall& call, const std::u16string& pattern, const std::u16strin
                 copied = change.end = m.end[0];
             }
             if (!flags.global) break;
-            notEmpty = m.end[0] == m.begin[0];
+            // As in vi: no empty match right where a match ended, a match
+            // that reaches the line's end is the last one, and so is an empty
+            // match on the last character (the search goes on one further).
+            const bool empty = m.end[0] == m.begin[0];
+            notEmpty = true;
             start = m.end[0];
-            if (notEmpty && start >= line.size()) break;
+            if (start >= line.size() || (empty && start + 1 >= line.size())) break;
         }
         if (lineMatches == 0) continue;
         matches += lineMatches;

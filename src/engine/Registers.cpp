@@ -30,15 +30,16 @@ ProfileRequest Request() {
 }
 
 bool ReadValue(HostWindow window, std::vector<std::uint8_t>& value) {
+    if (!window) return false;
     std::uint32_t size = 0;
     ProfileRequest r = Request();
     r.sizeOrPointer = reinterpret_cast<std::uintptr_t>(&size);
-    if (SendToHost(window, HM_PROFILE_READ, 0, &r) != 0 || size == 0 || size > kLargestValue) return false;
+    if (!window->ReadProfile(r) || size == 0 || size > kLargestValue) return false;
     value.assign(size, 0);
     std::uint32_t got = size;
     r.data = value.data();
     r.sizeOrPointer = reinterpret_cast<std::uintptr_t>(&got);
-    if (SendToHost(window, HM_PROFILE_READ, 0, &r) != 0 || got == 0) return false;
+    if (!window->ReadProfile(r) || got == 0) return false;
     // A host that reports more than the buffer holds is not believed.
     if (got < value.size()) value.resize(got);
     return true;
@@ -68,12 +69,13 @@ void LoadRegisters(HostWindow window) {
 }
 
 void SaveRegisters(HostWindow window) {
+    if (!window) return;
     const std::vector<std::uint8_t> value = EncodeRegisters(Registers().keys);
     ProfileRequest r = Request();
     r.data = const_cast<std::uint8_t*>(value.data());
     r.sizeOrPointer = value.size();
     r.flags = 1;
-    SendToHost(window, HM_PROFILE_WRITE, 0, &r);
+    window->WriteProfile(r);
 }
 
 char16_t RegisterName(KeyCode key) {

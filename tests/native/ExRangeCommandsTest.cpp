@@ -125,7 +125,11 @@ TEST_F(ExRangeCommandsTest, SubstituteWithViPatternsAndFlags) {
         {doc, u"s/bar //", u"|foo foo\r\nFoo\r\nbaz", u"1 substitution on 1 line"},
         {doc, u"s/o/0/g 2", u"f00 bar f00\r\n|F00\r\nbaz", u"6 substitutions on 2 lines"},
         {doc, u"%s/o/0/g 2", doc, u"E486: Pattern not found: o"}, // the count starts at the range's last line
-        {doc, u"s/x*/-/g", u"|-f-o-o- -b-a-r- -f-o-o-\r\nFoo\r\nbaz", u"12 substitutions on 1 line"},
+        {doc, u"s/x*/-/g", u"|-f-o-o- -b-a-r- -f-o-o\r\nFoo\r\nbaz", u"11 substitutions on 1 line"},
+        {doc, u"s/o*/-/g", u"|-f- -b-a-r- -f-\r\nFoo\r\nbaz", u"8 substitutions on 1 line"},
+        {doc, u"s/o\\?/-/g", u"|-f-- -b-a-r- -f--\r\nFoo\r\nbaz", u"10 substitutions on 1 line"},
+        {doc, u"s/\\w*/<&>/g", u"|<foo> <bar> <foo>\r\nFoo\r\nbaz", u"3 substitutions on 1 line"},
+        {doc, u"s/\\</|/g", u"||foo |bar |foo\r\nFoo\r\nbaz", u"3 substitutions on 1 line"},
         {doc, u"s/foo/X/c", u"|X bar foo\r\nFoo\r\nbaz", u"(c ignored: the bar has no prompt) 1 substitution on 1 line"},
         {doc, u"s/qux/X/", doc, u"E486: Pattern not found: qux"},
         {doc, u"s/qux/X/e", doc},
