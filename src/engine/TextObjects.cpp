@@ -441,7 +441,7 @@ Position SentenceEnd(ObjectText& text, Position p) {
 
 // is, as: a sentence ends at '.', '!' or '?' (closing brackets and quotes
 // may follow) before a blank or a line's end; an empty line ends one too.
-// The blanks between sentences count as one for is. as takes the blanks
+// The blanks between sentences count as one for is, also in a count. as takes the blanks
 // after the sentence in its line, or, when there are none, those before it;
 // on blanks it takes them and the sentence after.
 bool FindSentence(ObjectText& text, const Position& caret, bool around, std::uint32_t count, TextRange& range) {
@@ -473,7 +473,18 @@ bool FindSentence(ObjectText& text, const Position& caret, bool around, std::uin
     const std::uint32_t n = std::max<std::uint32_t>(count, 1);
     for (std::uint32_t i = 1; i < n; ++i) {
         Position next{0, 0};
-        if (!nextNonBlank(end, next)) break;
+        const bool found = nextNonBlank(end, next);
+        if (!around && IsBlank(text.At(end))) {
+            // For is the blanks after a sentence (a line break among them)
+            // are one; where no sentence follows, those left in the line.
+            if (found) {
+                end = next;
+                continue;
+            }
+            while (end.column < text.Length(end.line) && IsSpace(text.At(end))) ++end.column;
+            break;
+        }
+        if (!found) break;
         end = SentenceEnd(text, next);
     }
     if (around && !onBlank) {

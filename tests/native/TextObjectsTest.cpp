@@ -122,6 +122,12 @@ TEST_F(TextObjects, Sentences) {
         {u"(A b.) C|d.", u"dis", u"(A b.) |", ModeNormal, u"Cd."},
         // Between sentences: is takes the blanks.
         {u"One.  | Two.", u"dis", u"One.|Two.", ModeNormal, u"   "},
+        // A count: the blanks after a sentence are one, a line break among them.
+        {u"O|ne. Two.  Three.", u"d2is", u"|Two.  Three.", ModeNormal, u"One. "},
+        {u"O|ne. Two.  Three.", u"d3is", u"|  Three.", ModeNormal, u"One. Two."},
+        {u"O|ne.\r\nTwo. Three.", u"d2is", u"|Two. Three.", ModeNormal, u"One.\r\n"},
+        {u"O|ne.\r\nTwo. Three.", u"d2is.", u"|Three.", ModeNormal, u"Two. "},
+        {u"One. T|wo.  ", u"d2is", u"One. |", ModeNormal, u"Two.  "},
     });
 }
 
