@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/KeyDoc.h"
 #include "engine/KeyNotation.h"
 #include "engine/Mappings.h"
 
@@ -24,39 +25,60 @@ struct MapCommand {
     MapAction action;
     MapModes modes;
     bool noremap;
+    KeyDoc doc; // what the key reference says of the command
 };
 
 // Compared exactly, as the ex command table is.
+// clang-format off
 constexpr MapCommand kMapCommands[] = {
-    {{u"map", u""}, MapAction::Define, kMapCommandModes, false},
-    {{u"nmap", u"nm"}, MapAction::Define, kNormal, false},
-    {{u"vmap", u"vm"}, MapAction::Define, kVisual, false},
-    {{u"xmap", u"xm"}, MapAction::Define, kVisual, false},
-    {{u"omap", u"om"}, MapAction::Define, kOperator, false},
-    {{u"imap", u"im"}, MapAction::Define, kInsert, false},
-    {{u"map!", u""}, MapAction::Define, kInsert, false},
-    {{u"noremap", u"no"}, MapAction::Define, kMapCommandModes, true},
-    {{u"nnoremap", u"nn"}, MapAction::Define, kNormal, true},
-    {{u"vnoremap", u"vn"}, MapAction::Define, kVisual, true},
-    {{u"xnoremap", u"xn"}, MapAction::Define, kVisual, true},
-    {{u"onoremap", u"ono"}, MapAction::Define, kOperator, true},
-    {{u"inoremap", u"ino"}, MapAction::Define, kInsert, true},
-    {{u"noremap!", u"no!"}, MapAction::Define, kInsert, true},
-    {{u"unmap", u"unm"}, MapAction::Remove, kMapCommandModes, false},
-    {{u"nunmap", u"nun"}, MapAction::Remove, kNormal, false},
-    {{u"vunmap", u"vu"}, MapAction::Remove, kVisual, false},
-    {{u"xunmap", u"xu"}, MapAction::Remove, kVisual, false},
-    {{u"ounmap", u"ou"}, MapAction::Remove, kOperator, false},
-    {{u"iunmap", u"iu"}, MapAction::Remove, kInsert, false},
-    {{u"unmap!", u"unm!"}, MapAction::Remove, kInsert, false},
-    {{u"mapclear", u"mapc"}, MapAction::Clear, kMapCommandModes, false},
-    {{u"nmapclear", u"nmapc"}, MapAction::Clear, kNormal, false},
-    {{u"vmapclear", u"vmapc"}, MapAction::Clear, kVisual, false},
-    {{u"xmapclear", u"xmapc"}, MapAction::Clear, kVisual, false},
-    {{u"omapclear", u"omapc"}, MapAction::Clear, kOperator, false},
-    {{u"imapclear", u"imapc"}, MapAction::Clear, kInsert, false},
-    {{u"mapclear!", u"mapc!"}, MapAction::Clear, kInsert, false},
+    {{u"map", u""}, MapAction::Define, kMapCommandModes, false,
+     {"map {lhs} to {rhs} in NORMAL and VISUAL mode and after an operator (alone: list the mappings)"}},
+    {{u"nmap", u"nm"}, MapAction::Define, kNormal, false,
+     {"map {lhs} to {rhs} in NORMAL mode (alone: list the mappings)"}},
+    {{u"vmap", u"vm"}, MapAction::Define, kVisual, false,
+     {"map {lhs} to {rhs} in VISUAL mode (alone: list the mappings)"}},
+    {{u"xmap", u"xm"}, MapAction::Define, kVisual, false,
+     {"map {lhs} to {rhs} in VISUAL mode (alone: list the mappings)"}},
+    {{u"omap", u"om"}, MapAction::Define, kOperator, false,
+     {"map {lhs} to {rhs} after an operator (alone: list the mappings)"}},
+    {{u"imap", u"im"}, MapAction::Define, kInsert, false,
+     {"map {lhs} to {rhs} in INSERT mode (alone: list the mappings)"}},
+    {{u"map!", u""}, MapAction::Define, kInsert, false,
+     {"map {lhs} to {rhs} in INSERT mode (alone: list the mappings)"}},
+    {{u"noremap", u"no"}, MapAction::Define, kMapCommandModes, true,
+     {"map {lhs} to {rhs}, not mapped again, in NORMAL and VISUAL mode and after an operator (alone: list the mappings)"}},
+    {{u"nnoremap", u"nn"}, MapAction::Define, kNormal, true,
+     {"map {lhs} to {rhs}, not mapped again, in NORMAL mode (alone: list the mappings)"}},
+    {{u"vnoremap", u"vn"}, MapAction::Define, kVisual, true,
+     {"map {lhs} to {rhs}, not mapped again, in VISUAL mode (alone: list the mappings)"}},
+    {{u"xnoremap", u"xn"}, MapAction::Define, kVisual, true,
+     {"map {lhs} to {rhs}, not mapped again, in VISUAL mode (alone: list the mappings)"}},
+    {{u"onoremap", u"ono"}, MapAction::Define, kOperator, true,
+     {"map {lhs} to {rhs}, not mapped again, after an operator (alone: list the mappings)"}},
+    {{u"inoremap", u"ino"}, MapAction::Define, kInsert, true,
+     {"map {lhs} to {rhs}, not mapped again, in INSERT mode (alone: list the mappings)"}},
+    {{u"noremap!", u"no!"}, MapAction::Define, kInsert, true,
+     {"map {lhs} to {rhs}, not mapped again, in INSERT mode (alone: list the mappings)"}},
+    {{u"unmap", u"unm"}, MapAction::Remove, kMapCommandModes, false,
+     {"remove the mapping of {lhs} in NORMAL and VISUAL mode and after an operator"}},
+    {{u"nunmap", u"nun"}, MapAction::Remove, kNormal, false, {"remove the mapping of {lhs} in NORMAL mode"}},
+    {{u"vunmap", u"vu"}, MapAction::Remove, kVisual, false, {"remove the mapping of {lhs} in VISUAL mode"}},
+    {{u"xunmap", u"xu"}, MapAction::Remove, kVisual, false, {"remove the mapping of {lhs} in VISUAL mode"}},
+    {{u"ounmap", u"ou"}, MapAction::Remove, kOperator, false,
+     {"remove the mapping of {lhs} after an operator"}},
+    {{u"iunmap", u"iu"}, MapAction::Remove, kInsert, false, {"remove the mapping of {lhs} in INSERT mode"}},
+    {{u"unmap!", u"unm!"}, MapAction::Remove, kInsert, false, {"remove the mapping of {lhs} in INSERT mode"}},
+    {{u"mapclear", u"mapc"}, MapAction::Clear, kMapCommandModes, false,
+     {"remove every mapping in NORMAL and VISUAL mode and after an operator"}},
+    {{u"nmapclear", u"nmapc"}, MapAction::Clear, kNormal, false, {"remove every mapping in NORMAL mode"}},
+    {{u"vmapclear", u"vmapc"}, MapAction::Clear, kVisual, false, {"remove every mapping in VISUAL mode"}},
+    {{u"xmapclear", u"xmapc"}, MapAction::Clear, kVisual, false, {"remove every mapping in VISUAL mode"}},
+    {{u"omapclear", u"omapc"}, MapAction::Clear, kOperator, false,
+     {"remove every mapping after an operator"}},
+    {{u"imapclear", u"imapc"}, MapAction::Clear, kInsert, false, {"remove every mapping in INSERT mode"}},
+    {{u"mapclear!", u"mapc!"}, MapAction::Clear, kInsert, false, {"remove every mapping in INSERT mode"}},
 };
+// clang-format on
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
@@ -294,6 +316,15 @@ std::u16string DescribeProblems(const std::vector<ScriptProblem>& problems) {
         text += u" line " + Widen(std::to_string(p.line)) + u" \"" + p.text + u"\" (" + p.error + u")";
     }
     return text;
+}
+
+void DescribeMapCommands(DocRows& out) {
+    for (const MapCommand& c : kMapCommands) {
+        DocRow row{"mapping command", {}, nullptr, {}, kInCommandLine, c.doc, false};
+        for (const std::u16string_view name : {c.names[1], c.names[0]})
+            if (!name.empty()) row.keys.push_back(u":" + std::u16string(name));
+        out.push_back(row);
+    }
 }
 
 } // namespace zandrel::cmdline

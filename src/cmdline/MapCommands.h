@@ -11,7 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/KeyDoc.h"
+
 namespace zandrel::cmdline {
+
+// The mapping commands' table, for the key reference.
+void DescribeMapCommands(DocRows& out);
 
 struct SettingsOutcome {
     bool handled = false;    // the line is one of these commands (perhaps with an error)

@@ -23,11 +23,6 @@ protected:
         return hostsim::ToUtf8(text);
     }
     static std::string Status(HostWindow& w) { return hostsim::ToUtf8(w.model.status); }
-    // A second command: the box keeps the last one's text, so it is cleared first.
-    void Type(HostWindow& w, const std::u16string& keys) {
-        SetWindowTextW(CommandBox(w), L"");
-        Keys(w, keys);
-    }
 };
 
 TEST_F(ExRangeWineTest, SubstituteOverTheWholeDocumentReportsItsCount) {
@@ -37,7 +32,7 @@ TEST_F(ExRangeWineTest, SubstituteOverTheWholeDocumentReportsItsCount) {
     EXPECT_EQ(w.model.Caret(), (Position{0, 2}));
     EXPECT_EQ(Status(w), "3 substitutions on 2 lines");
     EXPECT_EQ(GetFocus(), w.view());
-    Type(w, u":%s/nothing/X/<CR>");
+    Keys(w, u":%s/nothing/X/<CR>");
     EXPECT_EQ(Status(w), "E486: Pattern not found: nothing");
     EXPECT_EQ(Document(w), "X bar X\r\nbaz\r\nX");
 }
@@ -49,7 +44,7 @@ TEST_F(ExRangeWineTest, GlobalRunsItsCommandOnEveryMarkedLine) {
     Keys(w, u":g/drop/m0<CR>");
     EXPECT_EQ(Document(w), "drop c\r\ndrop b\r\ndrop a\r\nkeep 1\r\nkeep 2");
     EXPECT_EQ(w.model.Caret(), (Position{0, 0}));
-    Type(w, u":v/drop/s/$/!/<CR>");
+    Keys(w, u":v/drop/s/$/!/<CR>");
     EXPECT_EQ(Document(w), "drop c\r\ndrop b\r\ndrop a\r\nkeep 1!\r\nkeep 2!");
     EXPECT_EQ(Status(w), "2 substitutions on 2 lines");
 }

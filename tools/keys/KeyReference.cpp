@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "cmdline/ExRun.h"
+#include "cmdline/MapCommands.h"
 #include "findbar/ToolbarTable.h"
 #include "hostsim/model/KeyNotation.h"
 
@@ -102,8 +103,10 @@ std::vector<Section> CollectSections() {
         "exactly as typed; the range commands take a range before the name (`:%s/a/b/g`, "
         "`:'<,'>d`, `:.,+3>`, `:/foo/,$d`; without one, the caret's line). Besides: `:{number}` "
         "goes to that line, a range alone (`:$`, `:/foo/`) to its last line, `:!{command}` opens a "
-        "command prompt that runs it, `@:` runs the last command line again.",
-        {cmdline::DescribeExCommands, cmdline::DescribeRangeCommands});
+        "command prompt that runs it, `@:` runs the last command line again. The mapping commands take keys in the replay "
+        "notation (`:nnoremap <C-s> :w<CR>`); `:let mapleader`, `:set timeoutlen` and `:source "
+        "{file}` go with them.",
+        {cmdline::DescribeExCommands, cmdline::DescribeRangeCommands, cmdline::DescribeMapCommands});
     add("Find bar",
         "`/` (forward) or `?` (backward) moves into the find box; `<CR>` searches and goes back to "
         "the text, `n` and `N` then find again. The buttons beside the box set the search options "
