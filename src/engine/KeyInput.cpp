@@ -93,7 +93,8 @@ bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
     };
     while (!typeahead_.empty()) {
         MapMode mode{};
-        if (typeahead_.front().remap && MappingModeNow(mode)) {
+        // Without any mapping (the usual case) no key is looked up.
+        if (typeahead_.front().remap && !Mappings().Empty() && MappingModeNow(mode)) {
             bool wait = false;
             if (ExpandMapping(mode, timedOut, wait)) {
                 if (++mapDepth_ > kMaxMapDepth) {
@@ -175,7 +176,7 @@ bool EmulationVI::MappingModeNow(MapMode& mode) const {
     case ModeReplace: mode = kMapInsert; return true;
     case ModeNormal:
     case ModeVisual: {
-        if (pendingKeys_.empty()) {
+        if (PendingKeysAreACount()) {
             mode = mode_ == ModeVisual ? kMapVisual : kMapNormal;
             return true;
         }
