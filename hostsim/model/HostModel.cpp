@@ -1117,25 +1117,59 @@ void HostModel::CloseWindowIfAsked() {
 
 std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
     ++received;
+    if (windowClosed || keepTrace) return Note(msg, wParam, lParam);
+    return Reply(msg, wParam, lParam);
+}
+
+std::intptr_t HostModel::Note(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
     if (windowClosed) {
         // A closed window receives nothing: whatever arrives is a fault of the sender.
         unknown.push_back(TraceEntry{msg, wParam, lParam, u"sent after the window closed"});
         return 0;
     }
-    if (keepTrace) {
-        TraceEntry entry{msg, wParam, lParam, {}};
-        if (msg == HM_INSERT_TEXT || msg == HM_FIND || msg == HM_SET_STATUS || msg == HM_OPEN_FILE ||
-            msg == HM_SAVE_FILE_AS || msg == HM_HELP)
-            entry.text = ReadZeroTerminated(lParam);
-        trace.push_back(std::move(entry));
-    }
+    TraceEntry entry{msg, wParam, lParam, {}};
+    if (msg == HM_INSERT_TEXT || msg == HM_FIND || msg == HM_SET_STATUS || msg == HM_OPEN_FILE ||
+        msg == HM_SAVE_FILE_AS || msg == HM_HELP)
+        entry.text = ReadZeroTerminated(lParam);
+    trace.push_back(std::move(entry));
+    return Reply(msg, wParam, lParam);
+}
 
+std::intptr_t HostModel::Reply(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    // The messages every key sends are answered here; the rest in Answer,
+    // so that this path stays short.
     auto* position = reinterpret_cast<Position*>(lParam);
-    const std::uint32_t kind = wParam & 0xFFFF;
     switch (msg) {
     case HM_QUERY_STATUS:
         if (lParam && wParam == cmd::ToggleOverwrite) *reinterpret_cast<std::int32_t*>(lParam) = overwrite ? 1 : 0;
         return 0;
+    case HM_GET_SEL_START:
+        if (position) *position = SelectionStart();
+        return 0;
+    case HM_GET_SEL_END:
+        if (position) *position = SelectionEnd();
+        return 0;
+    case HM_SET_STATUS: SetStatus(reinterpret_cast<const char16_t*>(lParam)); return 0;
+    default: return Answer(msg, wParam, lParam);
+    }
+}
+
+void HostModel::SetStatus(const char16_t* text) {
+    // The status line comes with every key, often as it was: it is copied
+    // only when it changed, into the string's own room.
+    std::size_t units = 0;
+    if (text)
+        while (text[units] != u'\0') ++units;
+    if (units != status.size() || (units > 0 && std::memcmp(status.data(), text, units * sizeof(char16_t)) != 0)) {
+        status.resize(units);
+        if (units > 0) std::memcpy(status.data(), text, units * sizeof(char16_t));
+    }
+}
+
+std::intptr_t HostModel::Answer(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    auto* position = reinterpret_cast<Position*>(lParam);
+    const std::uint32_t kind = wParam & 0xFFFF;
+    switch (msg) {
     case HM_GET_LINES: return LineCount();
     case HM_GET_CARET_POS:
         if (position) *position = kind == kTextPosition ? caret_ : Position{DisplayColumn(caret_), caret_.line};
@@ -1160,12 +1194,6 @@ std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::int
         return 0;
     case HM_EXEC_COMMAND: ExecuteCommand(static_cast<std::uint32_t>(wParam)); return 0;
     case HM_FORCE_QUIT: forceQuit = true; return 0;
-    case HM_GET_SEL_START:
-        if (position) *position = SelectionStart();
-        return 0;
-    case HM_GET_SEL_END:
-        if (position) *position = SelectionEnd();
-        return 0;
     case HM_GET_VERSION: return static_cast<std::intptr_t>(version);
     case HM_AFTER_EXTEND: return 0;
     case HM_GET_SEL_TEXT: {
@@ -1189,13 +1217,6 @@ std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::int
         lastFind = request;
         hasLastFind = true;
         Find(request, (request.flags & findflag::Incremental) != 0);
-        return 0;
-    }
-    case HM_SET_STATUS: {
-        // Kept in the string's own room: the status line comes with every key.
-        const auto* text = reinterpret_cast<const char16_t*>(lParam);
-        if (text) status.assign(text, std::char_traits<char16_t>::length(text));
-        else status.clear();
         return 0;
     }
     case HM_BAR_OPEN: {
@@ -1236,12 +1257,51 @@ std::intptr_t HostModel::Send(std::uint32_t msg, std::uintptr_t wParam, std::int
 // --- keys the host handles itself ----------------------------------------------
 
 void HostModel::TypeCharacter(char16_t ch) {
+    if (ch != u'\r' && ch != u'\n' && SamePosition(caret_, anchor_)) {
+        TypeAtCaret(ch);
+        return;
+    }
     typing_ = true;
     if (ch == u'\r' || ch == u'\n')
         EditInsertAtCaret(newLineBreak, false);
     else
         EditInsertAtCaret(std::u16string(1, ch), true);
     typing_ = false;
+}
+
+void HostModel::TypeAtCaret(char16_t ch) {
+    // What EditInsertAtCaret and Edit do for one typed character with
+    // nothing selected, without their general case's copies: the line
+    // changes in place and the character joins the undo step of the
+    // characters typed just before it.
+    const Position from = caret_;
+    std::u16string& text = lines_[from.line].text;
+    const auto column = static_cast<std::size_t>(from.column);
+    const bool over = overwrite && column < text.size();
+    const Position end{from.column + 1, from.line};
+    EditStep* run = undo_.empty() ? nullptr : &undo_.back();
+    if (run && run->typed && redo_.empty() && SamePosition(from, run->caretAfter) &&
+        SamePosition(from, run->anchorAfter) && SamePosition(from, run->insertedEnd)) {
+        if (over) run->removed.push_back(text[column]);
+        run->inserted.push_back(ch);
+        run->insertedEnd = run->caretAfter = run->anchorAfter = end;
+    } else {
+        EditStep e;
+        e.from = from;
+        if (over) e.removed.assign(1, text[column]);
+        e.inserted.assign(1, ch);
+        e.caretBefore = e.anchorBefore = from;
+        e.caretAfter = e.anchorAfter = e.insertedEnd = end;
+        e.typed = true;
+        undo_.push_back(std::move(e));
+    }
+    if (over) text[column] = ch;
+    else if (column == text.size()) text.push_back(ch);
+    else text.insert(column, 1, ch);
+    flatStale_ = true;
+    caret_ = anchor_ = end;
+    redo_.clear();
+    EnsureCaretVisible();
 }
 
 void HostModel::HostKey(unsigned vk, bool shift, bool ctrl) {

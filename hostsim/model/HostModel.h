@@ -226,6 +226,7 @@ private:
     void Edit(Position from, Position to, const std::u16string& text, Position caretAfter,
               Position anchorAfter);
     void EditInsertAtCaret(const std::u16string& text, bool honourOverwrite);
+    void TypeAtCaret(char16_t ch); // TypeCharacter of a character other than a line break, nothing selected
     void DeleteSelection();
     void MoveTo(Position p, bool extend);
     void EnsureCaretVisible();
@@ -250,6 +251,12 @@ private:
     std::intptr_t GetLine(const host::LineRequest* request, char16_t* buffer) const;
     // A size request's answer: the true size, or the faulty one.
     std::intptr_t SizeAnswer(std::size_t units, bool hasBuffer) const;
+    // Send's parts: the trace entry (or the refusal of a closed window), the
+    // answer, the status line, the messages no key sends every time.
+    std::intptr_t Note(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
+    std::intptr_t Reply(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
+    void SetStatus(const char16_t* text);
+    std::intptr_t Answer(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
 
     // The searches' view of the document, made again after a change.
     const FlatDocument& Flat();

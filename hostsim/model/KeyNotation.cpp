@@ -3,9 +3,21 @@
 
 namespace hostsim {
 
+// Both conversions copy runs of ASCII, most of any document or key script,
+// unit by unit into room made once, and encode only the rest one by one.
 std::u16string FromUtf8(const std::string& s) {
     std::u16string out;
+    out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
+        std::size_t ascii = i;
+        while (ascii < s.size() && static_cast<unsigned char>(s[ascii]) < 0x80) ++ascii;
+        if (ascii > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (ascii - i));
+            for (std::size_t k = i; k < ascii; ++k) out[at + (k - i)] = static_cast<char16_t>(s[k]);
+            i = ascii;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(s[i]);
         unsigned cp = 0;
         int extra = 0;
@@ -32,7 +44,17 @@ std::u16string FromUtf8(const std::string& s) {
 
 std::string ToUtf8(const std::u16string& s) {
     std::string out;
+    out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
+        std::size_t ascii = i;
+        while (ascii < s.size() && s[ascii] < 0x80) ++ascii;
+        if (ascii > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (ascii - i));
+            for (std::size_t k = i; k < ascii; ++k) out[at + (k - i)] = static_cast<char>(s[k]);
+            i = ascii - 1;
+            continue;
+        }
         unsigned cp = s[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);

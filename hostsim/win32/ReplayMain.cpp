@@ -153,6 +153,9 @@ int wmain(int argc, wchar_t** argv) {
     BOOL checked = FALSE;
     if (!window.QueryStatus(&checked) || !checked) window.Command();
     window.model.ClearTrace();
+    // The keys' messages are kept only to be printed: a long key script would
+    // otherwise copy every message into an ever-growing trace.
+    window.model.keepTrace = trace;
 
     std::string error;
     if (!window.PressKeys(U16(keys), &error)) {

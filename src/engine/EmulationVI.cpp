@@ -140,7 +140,12 @@ bool EmulationVI::HandleKey(KeyCode code) {
     case ModeReplace: return InsertModeKey(code);
     case ModeNormal:
     case ModeVisual: {
+        // A digit of the count typed before any command key makes no command
+        // yet (the parse would find no command key): it only waits with the
+        // keys before it.
+        const bool countDigit = LeadingCountGoesOn(code);
         pendingKeys_.push_back(code);
+        if (countDigit) return true;
         ParsedCommand parsed = ParsePendingKeys();
         if (parsed.firstKey != 0 && parsed.count == 0 && parsed.firstKey != '|') parsed.count = 1;
         const int r = ExecuteParsed(parsed);
@@ -180,7 +185,7 @@ namespace {
 // any command key, and after an operator (d, c, y, <, >, g~) that has no
 // motion yet, so that 2d3w and g~3w count.
 bool CountGoesOn(const ParsedCommand& p) {
-    if (p.secondKey == 0) return IsOperatorKey(p.firstKey);
+    if (p.secondKey == 0) return p.firstKey == 0 || IsOperatorKey(p.firstKey);
     return p.firstKey == u'g' && p.secondKey == u'~' && p.thirdKey == 0;
 }
 
@@ -190,13 +195,35 @@ int CommandKeysTyped(const ParsedCommand& p) {
 
 } // namespace
 
+bool EmulationVI::PendingKeysAreACount() const {
+    // 0 starts no count: it is a motion of its own.
+    if (pendingKeys_.empty()) return true;
+    if (pendingKeys_.front() == u'0') return false;
+    for (const KeyCode k : pendingKeys_)
+        if (k < u'0' || k > u'9') return false;
+    return true;
+}
+
+bool EmulationVI::LeadingCountGoesOn(KeyCode code) const {
+    if (code < u'0' || code > u'9') return false;
+    if (pendingKeys_.empty()) return code != u'0';
+    return PendingKeysAreACount();
+}
+
 ParsedCommand EmulationVI::ParsePendingKeys() const {
+    // Runs for every key typed in NORMAL mode, so the count is read as it
+    // goes. A count too large for 32 bits means "as many as there are": it
+    // holds at the largest count, and so does a product of counts, rather
+    // than wrapping to a small one (4294967297x is not x).
+    constexpr std::uint64_t kMost = UINT32_MAX;
     ParsedCommand p;
-    std::u16string digits;
+    bool inDigits = false;
+    std::uint64_t n = 0;
     for (const KeyCode k : pendingKeys_) {
-        const bool isDigit = (!digits.empty() && k >= '0' && k <= '9') || (k >= '1' && k <= '9');
+        const bool isDigit = (inDigits && k >= '0' && k <= '9') || (k >= '1' && k <= '9');
         if (isDigit && CountGoesOn(p)) {
-            digits.push_back(static_cast<char16_t>(k));
+            n = std::min<std::uint64_t>(n * 10u + (k - u'0'), kMost);
+            inDigits = true;
             continue;
         }
         if (p.firstKey == 0)
@@ -207,16 +234,10 @@ ParsedCommand EmulationVI::ParsePendingKeys() const {
             p.thirdKey = k;
         else if (p.fourthKey == 0)
             p.fourthKey = k;
-        if (!digits.empty()) {
-            // A count too large for 32 bits means "as many as there are": it
-            // holds at the largest count, and so does a product of counts,
-            // rather than wrapping to a small one (4294967297x is not x).
-            constexpr std::uint64_t kMost = UINT32_MAX;
-            std::uint64_t n = 0;
-            for (const char16_t d : digits) n = std::min<std::uint64_t>(n * 10u + (d - u'0'), kMost);
-            const std::uint64_t count = p.count == 0 ? n : std::min<std::uint64_t>(std::uint64_t{p.count} * n, kMost);
-            p.count = static_cast<std::uint32_t>(count);
-            digits.clear();
+        if (inDigits) {
+            p.count = static_cast<std::uint32_t>(p.count == 0 ? n : std::min<std::uint64_t>(std::uint64_t{p.count} * n, kMost));
+            n = 0;
+            inDigits = false;
         }
     }
     return p;
@@ -342,48 +363,88 @@ void EmulationVI::ReturnToNormal() {
 }
 
 std::u16string EmulationVI::StatusText() const {
-    std::u16string text;
-    BuildStatusText(text);
-    return text;
+    const std::size_t units = BuildStatusText();
+    return std::u16string(statusText_.data(), units);
 }
 
-void EmulationVI::BuildStatusText(std::u16string& text) const {
+namespace {
+
+// Writes v in decimal, as %d does.
+char16_t* WriteDecimal(char16_t* out, std::int32_t v) {
+    std::uint32_t u = static_cast<std::uint32_t>(v);
+    if (v < 0) {
+        *out++ = u'-';
+        u = 0u - u;
+    }
+    char16_t digits[10];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + u % 10u);
+        u /= 10u;
+    } while (u != 0);
+    while (n > 0) *out++ = digits[--n];
+    return out;
+}
+
+} // namespace
+
+std::size_t EmulationVI::BuildStatusText() const {
     static constexpr std::u16string_view kModeText[] = {u"", u"-- NORMAL --", u"-- INSERT --",
                                                         u"-- REPLACE --", u"-- VISUAL --"};
-    text.assign(mode_ <= ModeVisual ? kModeText[mode_] : std::u16string_view{});
-    text.push_back(u'\t');
-    for (const KeyCode k : pendingKeys_) text.push_back(static_cast<char16_t>(k));
+    const std::u16string_view mode = mode_ <= ModeVisual ? kModeText[mode_] : std::u16string_view{};
+    const std::size_t waitingKeys = waiting_ ? typeahead_.size() : 0;
+    // The mode, two tabs, the pending keys, "(width, lines)" of at most
+    // 2 * 11 + 4 units, "\trecording @" and its register, a blank, the
+    // notice and the terminating zero.
+    const std::size_t room =
+        mode.size() + 2 + pendingKeys_.size() + waitingKeys + 26 + 13 + 1 + notice_.size() + 1;
+    if (statusText_.size() < room) statusText_.resize(room);
+    char16_t* const begin = statusText_.data();
+    // The mode's text stays at the front from one key to the next.
+    if (statusMode_ != mode_) {
+        std::copy(mode.begin(), mode.end(), begin);
+        statusMode_ = mode_;
+    }
+    char16_t* out = begin + mode.size();
+    *out++ = u'\t';
+    for (const KeyCode k : pendingKeys_) *out++ = static_cast<char16_t>(k);
     // Keys waiting for a longer mapping show where pending keys do.
     if (waiting_)
-        for (const QueuedKey& k : typeahead_) text.push_back(static_cast<char16_t>(k.code));
-    text.push_back(u'\t');
+        for (const QueuedKey& k : typeahead_) *out++ = static_cast<char16_t>(k.code);
+    *out++ = u'\t';
     const Position s = GetSelectionStart(hostWindow_);
     const Position e = GetSelectionEnd(hostWindow_);
     const bool hasSize = s != e;
     if (hasSize) {
-        char size[64];
         const auto width = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.column) -
                                                      static_cast<std::uint32_t>(s.column));
         const auto lines = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.line) -
                                                      static_cast<std::uint32_t>(s.line) + 1u);
-        std::snprintf(size, sizeof size, "(%d, %d)", static_cast<int>(width), static_cast<int>(lines));
-        for (const char* c = size; *c; ++c) text.push_back(static_cast<char16_t>(*c));
+        *out++ = u'(';
+        out = WriteDecimal(out, width);
+        *out++ = u',';
+        *out++ = u' ';
+        out = WriteDecimal(out, lines);
+        *out++ = u')';
     }
     if (recording_) {
-        text += u"\trecording @";
-        text.push_back(recording_);
+        static constexpr std::u16string_view kRecording = u"\trecording @";
+        out = std::copy(kRecording.begin(), kRecording.end(), out);
+        *out++ = recording_;
     }
     if (!notice_.empty()) {
-        if (hasSize || recording_) text.push_back(u' ');
-        text += notice_;
+        if (hasSize || recording_) *out++ = u' ';
+        out = std::copy(notice_.begin(), notice_.end(), out);
     }
+    *out = u'\0';
+    return static_cast<std::size_t>(out - begin);
 }
 
 void EmulationVI::SendStatus() const {
     // Built in a buffer kept from key to key: the status line is sent after
     // every key.
-    BuildStatusText(statusText_);
-    SendToHost(hostWindow_, HM_SET_STATUS, 0, statusText_.c_str());
+    BuildStatusText();
+    SendToHost(hostWindow_, HM_SET_STATUS, 0, statusText_.data());
 }
 
 } // namespace zandrel

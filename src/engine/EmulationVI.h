@@ -129,6 +129,11 @@ public:
     // How many replayed and mapped keys the last typed key (or timeout) ran.
     std::size_t replayedKeys() const { return replayedKeys_; }
     ParsedCommand ParsePendingKeys() const;
+    // Whether the pending keys are no more than a count (or none): the parse
+    // would find no command key in them.
+    bool PendingKeysAreACount() const;
+    // Whether `code` is a digit that goes on a count typed before any command key.
+    bool LeadingCountGoesOn(KeyCode code) const;
     int ExecuteParsed(const ParsedCommand& command);
 
     // --- handlers ---
@@ -198,7 +203,8 @@ public:
     void ReturnToNormal();
     void SyncOverwrite(Mode m);
     std::u16string StatusText() const;
-    void BuildStatusText(std::u16string& text) const;
+    // Writes the status line into statusText_, zero-terminated; its units.
+    std::size_t BuildStatusText() const;
     void SendStatus() const;
     // Shows `text` (a literal: it is not copied) after the status line's
     // selection size until the next key.
@@ -314,8 +320,10 @@ private:
     std::uint32_t insertRepeats_ = 0;
     bool insertOnNewLines_ = false;
 
-    // The status line's text as last sent (SendStatus).
-    mutable std::u16string statusText_;
+    // The status line's text as last built (SendStatus), zero-terminated; a
+    // buffer that only grows, so a key's status line allocates nothing.
+    mutable std::vector<char16_t> statusText_;
+    mutable std::uint32_t statusMode_ = UINT32_MAX; // the mode whose text statusText_ starts with
 
     // Motions.cpp: the motion table's handlers, and the lines the word motion
     // reads while one key is handled.

@@ -65,5 +65,6 @@ void DescribeCommands(DocRows& out);
 void DescribeOperators(DocRows& out);
 void DescribeInsertKeys(DocRows& out);
 void DescribeTextObjects(DocRows& out);
+void DescribeMacroKeys(DocRows& out);
 
 } // namespace zandrel

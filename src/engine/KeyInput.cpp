@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/EmulationVI.h"
+#include "engine/KeyDoc.h"
 #include "engine/KeyTable.h"
 #include "engine/Registers.h"
 
@@ -113,7 +114,8 @@ bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
     };
     while (!typeahead_.empty()) {
         MapMode mode{};
-        if (typeahead_.front().remap && MappingModeNow(mode)) {
+        // Without any mapping (the usual case) no key is looked up.
+        if (typeahead_.front().remap && !Mappings().Empty() && MappingModeNow(mode)) {
             bool wait = false;
             if (ExpandMapping(mode, timedOut, wait)) {
                 if (++mapDepth_ > kMaxMapDepth) {
@@ -195,7 +197,7 @@ bool EmulationVI::MappingModeNow(MapMode& mode) const {
     case ModeReplace: mode = kMapInsert; return true;
     case ModeNormal:
     case ModeVisual: {
-        if (pendingKeys_.empty()) {
+        if (PendingKeysAreACount()) {
             mode = mode_ == ModeVisual ? kMapVisual : kMapNormal;
             return true;
         }
@@ -295,8 +297,38 @@ void EmulationVI::RunQueuedExCommand() {
     }
 }
 
+namespace {
+
+// The macro keys of NORMAL mode, with what the key reference says of them.
+// q and @ are taken here, in front of the command table; the key after them
+// names the register.
+struct MacroKeyRow {
+    KeyCode firstKey;
+    const char16_t* keys; // as the reference shows them
+    KeyDoc doc;
+};
+constexpr MacroKeyRow kMacroKeys[] = {
+    {u'q', u"q{register}", {"record the keys typed from here into register a to z (A to Z adds to it)"}},
+    {u'q', u"q", {"while recording: stop recording, keeping the keys in the register"}},
+    {u'@', u"@{register}", {"replay the keys of register a to z, as often as the count", kDocCount}},
+    {u'@', u"@@", {"replay the register replayed last, as often as the count", kDocCount}},
+    {u'@', u"@:", {"run the last command line again, as often as the count", kDocCount}},
+};
+
+bool IsMacroKey(KeyCode key) {
+    return std::any_of(std::begin(kMacroKeys), std::end(kMacroKeys),
+                       [key](const MacroKeyRow& row) { return row.firstKey == key; });
+}
+
+} // namespace
+
+void DescribeMacroKeys(DocRows& out) {
+    for (const MacroKeyRow& row : kMacroKeys)
+        out.push_back(DocRow{"macro key", {row.keys}, nullptr, {}, kInNormal, row.doc, false});
+}
+
 int EmulationVI::DoMacroCommand(const ParsedCommand& p) {
-    if (mode_ != ModeNormal || (p.firstKey != u'q' && p.firstKey != u'@')) return kNotHandled;
+    if (mode_ != ModeNormal || !IsMacroKey(p.firstKey)) return kNotHandled;
     if (p.firstKey == u'q' && recording_ != 0) {
         StopRecording();
         return kDone;

@@ -38,6 +38,12 @@ void MappingTable::Clear(MapModes modes) {
         if (modes & (1u << m)) byFirstKey_[m].clear();
 }
 
+bool MappingTable::Empty() const {
+    for (const auto& index : byFirstKey_)
+        if (!index.empty()) return false;
+    return true;
+}
+
 const std::vector<Mapping>* MappingTable::Starting(MapMode mode, KeyCode first) const {
     const auto& index = byFirstKey_[mode];
     if (index.empty()) return nullptr;

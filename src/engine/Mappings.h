@@ -54,6 +54,8 @@ public:
     };
     std::vector<Listed> List(MapModes modes) const;
     std::size_t Size(MapMode mode) const;
+    // No mode has a mapping: no key needs looking up.
+    bool Empty() const;
 
 private:
     std::array<std::unordered_map<KeyCode, std::vector<Mapping>>, kMapModeCount> byFirstKey_;

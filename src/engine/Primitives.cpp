@@ -440,6 +440,7 @@ bool LineCache::Active() {
 }
 
 void LineCache::Forget() {
+    filled_ = false;
     for (Entry& e : entries_) {
         e.used = false;
         if (e.text.capacity > kKeptBufferUnits) e.text.Free();
@@ -448,12 +449,14 @@ void LineCache::Forget() {
 }
 
 void LineCache::Release() {
-    if (holds_ > 0 && --holds_ == 0) Forget();
+    // Most keys read no line through the cache: nothing to forget then.
+    if (holds_ > 0 && --holds_ == 0 && filled_) Forget();
 }
 
 LineCache::Entry& LineCache::EntryFor(std::int32_t line) {
     for (Entry& e : entries_)
         if (e.used && e.line == line) return e;
+    filled_ = true;
     Entry& e = entries_[nextVictim_];
     nextVictim_ = (nextVictim_ + 1) % kEntries;
     e.used = true;
@@ -549,8 +552,10 @@ const char16_t* LineCache::Text(HostWindow hwnd, std::int32_t line, std::uint32_
     LineBuffer* buffer = &uncached_;
     if (Active())
         buffer = &Read(hwnd, line, UINT64_MAX / 4).text;
-    else
+    else {
+        filled_ = true;
         ReadLineInto(hwnd, line, uncached_);
+    }
     units = buffer->units;
     return buffer->data.get();
 }

@@ -210,6 +210,7 @@ private:
     int nextVictim_ = 0;
     int holds_ = 0;
     std::uint32_t epoch_ = 0;
+    bool filled_ = false; // a line was read since the last Forget
 };
 
 // Holds a LineCache for the lifetime of the object.

@@ -58,6 +58,10 @@ TEST_F(Dispatch, CountsAndTheZeroKey) {
         {u"|abcdef", u"3|", u"abc|def", "-- NORMAL --\t\t"},
         {u"|a3b3", u"f3", u"a|3b3", "-- NORMAL --\t\t"},         // a digit after f is its character
         {u"|a3b3", u"2f3", u"a3b|3", "-- NORMAL --\t\t"},        // the count-th one
+        {u"|abcdefghijkl", u"10l", u"abcdefghij|kl", "-- NORMAL --\t\t"}, // 0 inside a count
+        {u"|abcdefghijkl", u"d10l", u"|kl", "-- NORMAL --\t\t"},          // a count after an operator
+        {u"|abcdefghijkl", u"2d3l", u"|ghijkl", "-- NORMAL --\t\t"}, // counts multiply
+        {u"a|bcdef", u"v20", u"a|bcdef", "-- VISUAL --\t20\t"},          // counts wait in VISUAL too
     };
     for (const Case& c : cases) {
         Start(c.doc);

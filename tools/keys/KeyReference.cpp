@@ -93,6 +93,11 @@ std::vector<Section> CollectSections() {
         "After an operator, `i` or `a` and an object name the text around the caret (`diw`, `ca(`, "
         "`yi\"`): `i` the inner part, `a` with the white space or the delimiters around it.",
         {DescribeTextObjects});
+    add("Macros",
+        "A macro is the keys typed while it was recorded, INSERT-mode typing included (not what goes "
+        "into the bar's boxes). The registers a to z are shared by every window and kept in the "
+        "editor's profile; `.` after a replay repeats its last change.",
+        {DescribeMacroKeys});
     add("INSERT and REPLACE mode",
         "Every other key types as usual (in REPLACE mode over the text); `<Esc>` goes back to "
         "NORMAL mode.",
