@@ -1298,6 +1298,8 @@ void HostModel::TypeAtCaret(char16_t ch) {
     if (over) text[column] = ch;
     else if (column == text.size()) text.push_back(ch);
     else text.insert(column, 1, ch);
+    if (!over) ++textUnits_;
+    NoteChangedLines(from.line, 1, 1);
     flatStale_ = true;
     caret_ = anchor_ = end;
     redo_.clear();
