@@ -7,13 +7,10 @@ namespace {
 
 using namespace host;
 
-class Operators : public EngineTest {
-protected:
-    void CheckAll(const std::vector<EditCase>& cases) { CheckEdits(cases); }
-};
+class Operators : public EngineTest {};
 
 TEST_F(Operators, DeleteWithAMotion) {
-    CheckAll({
+    CheckEdits({
         // dw from inside a word keeps the blank after it; de takes the last character.
         {u"ab|cd ef", u"dw", u"ab| ef", ModeNormal, u"cd"},
         {u"|ab cd", u"dw", u"| cd", ModeNormal, u"ab"},
@@ -33,7 +30,7 @@ TEST_F(Operators, DeleteWithAMotion) {
 }
 
 TEST_F(Operators, DeleteWholeLines) {
-    CheckAll({
+    CheckEdits({
         // The caret keeps its line number and column.
         {u"ab\r\nc|d\r\nef", u"dd", u"ab\r\ne|f", ModeNormal, u"cd\r\n"},
         {u"a\r\nb|\r\nc\r\nd\r\ne", u"3dd", u"a\r\ne|", ModeNormal, u"b\r\nc\r\nd\r\n"},
@@ -49,7 +46,7 @@ TEST_F(Operators, DeleteWholeLines) {
 TEST_F(Operators, LinewiseYanksAndCutsThatEndTheDocumentLeaveWholeLines) {
     // The last line has no line break; its lines still go to the clipboard
     // ending in the document's line break, so p and P put lines.
-    CheckAll({
+    CheckEdits({
         {u"one\n|two", u"yyp", u"one\ntwo\n|two", ModeNormal, u"two\n"},
         {u"|one\ntwo", u"jyyp", u"one\ntwo\n|two", ModeNormal, u"two\n"},
         {u"one\nt|wo", u"YP", u"one\n|two\ntwo", ModeNormal, u"two\n"},
@@ -93,7 +90,7 @@ TEST_F(Operators, YankLeavesCaretAndViewAndIsNoChange) {
     Type(u".");
     EXPECT_EQ(Utf8(Marked()), "a|\r\ncd\r\nef\r\ngh\r\nij");
 
-    CheckAll({
+    CheckEdits({
         {u"ab|cd ef", u"yw", u"ab|cd ef", ModeNormal, u"cd"},
         {u"ab|cd ef", u"ye", u"ab|cd ef", ModeNormal, u"cd"},
         {u"a|b\r\ncd\r\nef", u"2yyjp", u"ab\r\ncd\r\n|ab\r\ncd\r\nef", ModeNormal, u"ab\r\ncd\r\n"},
@@ -102,7 +99,7 @@ TEST_F(Operators, YankLeavesCaretAndViewAndIsNoChange) {
 }
 
 TEST_F(Operators, ChangeWithAMotionOrDoubled) {
-    CheckAll({
+    CheckEdits({
         {u"ab|cd ef", u"cwxy<Esc>", u"abxy| ef", ModeNormal, u"cd"},
         {u"ab|cd ef", u"cw", u"ab| ef", ModeInsert, u"cd"},
         // Backward: the typed text goes where the cut text was.
@@ -117,7 +114,7 @@ TEST_F(Operators, ChangeWithAMotionOrDoubled) {
 }
 
 TEST_F(Operators, IndentKeepsTheCaretOnItsCharacter) {
-    CheckAll({
+    CheckEdits({
         {u"ab|c\r\nd", u">>", u"\tab|c\r\nd", ModeNormal, nullptr},
         {u"\tab|c\r\nd", u"<lt><lt>", u"ab|c\r\nd", ModeNormal, nullptr},
         {u"|\tabc", u"<lt><lt>", u"|abc", ModeNormal, nullptr},
@@ -149,7 +146,7 @@ TEST_F(Operators, APairWhoseMotionIsNoMotionDoesNothing) {
 }
 
 TEST_F(Operators, TakeTheMotionsOfTwoKeys) {
-    CheckAll({
+    CheckEdits({
         // f and t reach through the character under an operator, F and T
         // stop short of the caret's own character.
         {u"a|bcxdx", u"dfx", u"a|dx", ModeNormal, u"bcx"},
@@ -197,7 +194,7 @@ TEST_F(Operators, TheThirdKeyWaitsInTheStatusLine) {
 }
 
 TEST_F(Operators, ToggleCase) {
-    CheckAll({
+    CheckEdits({
         {u"|abC dEf", u"g~w", u"|ABc dEf", ModeNormal, nullptr},
         {u"a|bC dEf", u"g~~", u"A|Bc DeF", ModeNormal, nullptr},
         {u"a|b\r\ncD\r\nef", u"2g~~", u"A|B\r\nCd\r\nef", ModeNormal, nullptr},
@@ -214,7 +211,7 @@ TEST_F(Operators, ToggleCase) {
 }
 
 TEST_F(Operators, ReselectTheLastVisualSelection) {
-    CheckAll({
+    CheckEdits({
         {u"|abcdef", u"vll<Esc>0gvd", u"|cdef", ModeNormal, u"ab"},
         // Anchor and caret as they were: the caret end still moves.
         {u"ab|cdef", u"vll<Esc>gvhd", u"ab|def", ModeNormal, u"c"},
@@ -246,7 +243,7 @@ TEST_F(Operators, ReselectTheLastVisualSelection) {
 }
 
 TEST_F(Operators, FindCharacterInTheLine) {
-    CheckAll({
+    CheckEdits({
         {u"|abcabc", u"fc", u"ab|cabc", ModeNormal, nullptr},
         {u"|abcabc", u"2fc", u"abcab|c", ModeNormal, nullptr}, // the count-th one
         {u"|abcabc", u"3fc", u"|abcabc", ModeNormal, nullptr}, // not that many: the caret stays
@@ -279,7 +276,7 @@ TEST_F(Operators, FindStoresTheLastFindEvenWhenNothingIsFound) {
 }
 
 TEST_F(Operators, ReplaceCharacters) {
-    CheckAll({
+    CheckEdits({
         {u"a|bcd", u"rx", u"ax|cd", ModeNormal, nullptr},
         {u"a|bcd", u"2rx", u"axx|d", ModeNormal, nullptr},
         // A count larger than the rest of the line replaces up to its end.
@@ -293,7 +290,7 @@ TEST_F(Operators, ReplaceCharacters) {
 }
 
 TEST_F(Operators, TheGCommands) {
-    CheckAll({
+    CheckEdits({
         {u"ab\r\nc|d", u"gg", u"|ab\r\ncd", ModeNormal, nullptr},
         {u"ab\r\nc|d", u"5gg", u"|ab\r\ncd", ModeNormal, nullptr},
         {u"abc def|g", u"ge", u"ab|c defg", ModeNormal, nullptr},
