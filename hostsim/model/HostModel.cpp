@@ -140,7 +140,7 @@ HostModel::ChangedLines HostModel::TakeChangedLines() {
 
 void HostModel::SetText(const std::u16string& text) {
     lines_.assign(SplitLines(text));
-    ++edits_;
+    TextChangedFrom(Position{0, 0});
     textUnits_ = text.size();
     changed_ = ChangedLines{true, 0, LineCount() - 1};
     flatStale_ = true;
@@ -211,21 +211,46 @@ std::u16string HostModel::TextBetween(Position from, Position to) const {
 
 std::u16string HostModel::SelectedText() const { return TextBetween(SelectionStart(), SelectionEnd()); }
 
+const HostModel::DisplayMark* HostModel::NearestDisplayMark(std::int32_t line, std::int32_t column,
+                                                             std::int32_t display) const {
+    const DisplayMark* nearest = nullptr;
+    for (const DisplayMark& m : displayMarks_)
+        if (m.line == line && m.tabWidth == tabWidth && m.column <= column && m.display <= display &&
+            (!nearest || m.column > nearest->column))
+            nearest = &m;
+    return nearest;
+}
+
+void HostModel::RememberDisplay(std::int32_t line, std::int32_t column, std::int32_t display) const {
+    // One mark a line, the latest; a line without one takes the oldest.
+    DisplayMark* slot = nullptr;
+    for (DisplayMark& m : displayMarks_)
+        if (m.line == line) slot = &m;
+    if (!slot) {
+        slot = &displayMarks_[nextDisplayMark_];
+        nextDisplayMark_ = (nextDisplayMark_ + 1) % kDisplayMarks;
+    }
+    *slot = DisplayMark{line, tabWidth, column, display};
+}
+
+void HostModel::TextChangedFrom(Position from) {
+    for (DisplayMark& m : displayMarks_)
+        if (m.line > from.line || (m.line == from.line && m.column > from.column)) m.line = -1;
+}
+
 std::int32_t HostModel::DisplayColumn(Position p) const {
     p = Clamp(p);
     const std::u16string& text = lines_[p.line].text;
-    // Counted on from the last answer when it was for the same line of the
-    // same text at a column before this one: the caret is read in display
-    // columns after every vertical step, and a long line would be counted
-    // from its start each time.
-    DisplayCache& c = displayCache_;
+    // Counted on from the nearest column answered before on the line: the
+    // caret is read in display columns after every vertical step, and a
+    // long line would be counted from its start each time.
     std::int32_t i = 0, d = 0;
-    if (c.valid && c.edits == edits_ && c.line == p.line && c.tabWidth == tabWidth && c.column <= p.column) {
-        i = c.column;
-        d = c.display;
+    if (const DisplayMark* m = NearestDisplayMark(p.line, p.column, INT32_MAX)) {
+        i = m->column;
+        d = m->display;
     }
     for (; i < p.column; ++i) d += text[i] == u'\t' ? tabWidth - d % tabWidth : 1;
-    c = DisplayCache{true, edits_, p.line, tabWidth, p.column, d};
+    RememberDisplay(p.line, p.column, d);
     return d;
 }
 
@@ -233,15 +258,25 @@ Position HostModel::FromDisplay(Position display) const {
     const std::int32_t line = std::clamp(display.line, 0, LineCount() - 1);
     const std::u16string& text = lines_[line].text;
     // A column inside a tab's cells places the caret after the tab, so that
-    // one display column more always reaches the next character.
+    // one display column more always reaches the next character. Counted on
+    // from the nearest known column whose display column is not past the
+    // one asked for: the characters before it end before that one.
     std::int32_t d = 0;
     std::int32_t i = 0;
+    if (const DisplayMark* m = NearestDisplayMark(line, INT32_MAX, display.column)) {
+        i = m->column;
+        d = m->display;
+    }
     for (; i < static_cast<std::int32_t>(text.size()); ++i) {
         if (display.column <= d) break;
         const std::int32_t width = text[i] == u'\t' ? tabWidth - d % tabWidth : 1;
-        if (display.column < d + width) return Position{i + 1, line};
+        if (display.column < d + width) {
+            RememberDisplay(line, i + 1, d + width);
+            return Position{i + 1, line};
+        }
         d += width;
     }
+    RememberDisplay(line, i, d);
     return Position{i, line};
 }
 
@@ -254,7 +289,7 @@ void HostModel::EnsureCaretVisible() {
 
 Position HostModel::Replace(Position from, Position to, const std::u16string& text) {
     flatStale_ = true;
-    ++edits_;
+    TextChangedFrom(from);
     if (from.line == to.line && FindBreak(text) == std::u16string::npos) {
         // Inside one line: the line's text changes in place.
         lines_[from.line].text.replace(static_cast<std::size_t>(from.column),
@@ -288,7 +323,7 @@ Position HostModel::Replace(Position from, Position to, const std::u16string& te
 }
 
 void HostModel::Edit(Position from, Position to, const std::u16string& text, Position caretAfter,
-                     Position anchorAfter) {
+                     Position anchorAfter, bool withPrevious) {
     from = Clamp(from);
     to = Clamp(to);
     if (Before(to, from)) std::swap(from, to);
@@ -304,11 +339,12 @@ void HostModel::Edit(Position from, Position to, const std::u16string& text, Pos
     e.caretAfter = caret_;
     e.anchorAfter = anchor_;
     e.typed = typing_;
+    e.withPrevious = withPrevious;
     e.insertedEnd = EndAfter(from, text);
     // Characters typed one after another are one undo step, as in any
     // editor; a caret move, another edit or an undo in between ends the run.
     EditStep* run = undo_.empty() ? nullptr : &undo_.back();
-    if (typing_ && run && run->typed && redo_.empty() && SamePosition(e.caretBefore, run->caretAfter) &&
+    if (typing_ && !withPrevious && run && run->typed && redo_.empty() && SamePosition(e.caretBefore, run->caretAfter) &&
         SamePosition(e.anchorBefore, run->anchorAfter) && SamePosition(from, run->insertedEnd)) {
         undoUnits_ += UnitsOf(e);
         run->removed += e.removed;
@@ -326,27 +362,35 @@ void HostModel::Edit(Position from, Position to, const std::u16string& text, Pos
 }
 
 void HostModel::Undo() {
-    if (undo_.empty()) return;
-    EditStep e = std::move(undo_.back());
-    undo_.pop_back();
-    undoUnits_ -= std::min(undoUnits_, UnitsOf(e));
-    Replace(e.from, EndAfter(e.from, e.inserted), e.removed);
-    caret_ = Clamp(e.caretBefore);
-    anchor_ = Clamp(e.anchorBefore);
-    EnsureCaretVisible();
-    redo_.push_back(std::move(e));
+    // The steps of one command go back together, the last first.
+    bool more = !undo_.empty();
+    while (more) {
+        EditStep e = std::move(undo_.back());
+        undo_.pop_back();
+        more = e.withPrevious && !undo_.empty();
+        undoUnits_ -= std::min(undoUnits_, UnitsOf(e));
+        Replace(e.from, EndAfter(e.from, e.inserted), e.removed);
+        caret_ = Clamp(e.caretBefore);
+        anchor_ = Clamp(e.anchorBefore);
+        EnsureCaretVisible();
+        redo_.push_back(std::move(e));
+    }
 }
 
 void HostModel::Redo() {
-    if (redo_.empty()) return;
-    EditStep e = std::move(redo_.back());
-    redo_.pop_back();
-    Replace(e.from, EndAfter(e.from, e.removed), e.inserted);
-    caret_ = Clamp(e.caretAfter);
-    anchor_ = Clamp(e.anchorAfter);
-    EnsureCaretVisible();
-    undoUnits_ += UnitsOf(e);
-    undo_.push_back(std::move(e));
+    // Again the first first, then the ones made with it.
+    bool more = !redo_.empty();
+    while (more) {
+        EditStep e = std::move(redo_.back());
+        redo_.pop_back();
+        more = !redo_.empty() && redo_.back().withPrevious;
+        Replace(e.from, EndAfter(e.from, e.removed), e.inserted);
+        caret_ = Clamp(e.caretAfter);
+        anchor_ = Clamp(e.anchorAfter);
+        EnsureCaretVisible();
+        undoUnits_ += UnitsOf(e);
+        undo_.push_back(std::move(e));
+    }
 }
 
 void HostModel::KeepUndoWithinLimit() {
@@ -455,21 +499,26 @@ std::pair<std::int32_t, std::int32_t> HostModel::SelectedLineRange() const {
     return {s.line, last};
 }
 
-void HostModel::ReplaceLines(std::int32_t first, std::int32_t last,
-                             const std::function<std::u16string(const std::u16string&)>& change,
-                             const std::function<std::int32_t(std::int32_t, std::int32_t)>& moveColumn) {
-    std::u16string replacement;
-    for (std::int32_t l = first; l <= last; ++l) {
-        replacement += change(lines_[l].text);
-        if (l < last) replacement += lines_[l].lineBreak;
+void HostModel::EditLineStarts(std::int32_t first, const std::vector<std::int32_t>& removed,
+                                const std::u16string& inserted) {
+    // Line by line, each in place, so that a counted indent of long lines
+    // costs what moving their text costs rather than copies of them all;
+    // the steps after the first are undone with it.
+    bool withPrevious = false;
+    for (std::size_t i = 0; i < removed.size(); ++i) {
+        const std::int32_t line = first + static_cast<std::int32_t>(i);
+        const std::int32_t n = removed[i];
+        if (n == 0 && inserted.empty()) continue;
+        // A column after the changed start moves with the text; one at the
+        // line's start (or in what goes) stays there.
+        auto moved = [&](Position p) {
+            if (p.line == line && p.column > 0)
+                p.column = std::max(0, p.column - n) + static_cast<std::int32_t>(inserted.size());
+            return p;
+        };
+        Edit(Position{0, line}, Position{n, line}, inserted, moved(caret_), moved(anchor_), withPrevious);
+        withPrevious = true;
     }
-    auto moved = [&](Position p) {
-        if (p.line >= first && p.line <= last) p.column = moveColumn(p.line, p.column);
-        return p;
-    };
-    const Position caretAfter = moved(caret_);
-    const Position anchorAfter = moved(anchor_);
-    Edit(Position{0, first}, Position{LineLength(last), last}, replacement, caretAfter, anchorAfter);
 }
 
 void HostModel::CaseSelection(bool upper) {
@@ -953,19 +1002,7 @@ void HostModel::ExecuteCommand(std::uint32_t command) {
             EditInsertAtCaret(u"\t", false);
         } else {
             const auto [first, last] = SelectedLineRange();
-            if (first == last) {
-                // One line: a TAB inserted at its start, without copying the
-                // line (a counted indent of a long line would copy it each time).
-                const std::int32_t line = first;
-                auto moved = [line](Position p) {
-                    if (p.line == line && p.column > 0) ++p.column;
-                    return p;
-                };
-                Edit(Position{0, line}, Position{0, line}, u"\t", moved(caret_), moved(anchor_));
-            } else {
-                ReplaceLines(first, last, [](const std::u16string& t) { return u"\t" + t; },
-                             [](std::int32_t, std::int32_t col) { return col > 0 ? col + 1 : col; });
-            }
+            EditLineStarts(first, std::vector<std::int32_t>(static_cast<std::size_t>(last - first + 1), 0), u"\t");
         }
         break;
     case cmd::Unindent: {
@@ -982,14 +1019,7 @@ void HostModel::ExecuteCommand(std::uint32_t command) {
             removed[l - first] = n;
         }
         // Lines with nothing to take away are left as they are: no edit, no undo step.
-        if (std::all_of(removed.begin(), removed.end(), [](std::int32_t n) { return n == 0; })) break;
-        ReplaceLines(first, last,
-                     [&, line = first](const std::u16string& t) mutable {
-                         return t.substr(static_cast<std::size_t>(removed[line++ - first]));
-                     },
-                     [&](std::int32_t line, std::int32_t col) {
-                         return std::max(0, col - removed[line - first]);
-                     });
+        EditLineStarts(first, removed, u"");
         break;
     }
     case cmd::JoinLines: JoinSelectedLines(); break;
@@ -1295,6 +1325,7 @@ void HostModel::TypeAtCaret(char16_t ch) {
         e.typed = true;
         undo_.push_back(std::move(e));
     }
+    TextChangedFrom(from);
     if (over) text[column] = ch;
     else if (column == text.size()) text.push_back(ch);
     else text.insert(column, 1, ch);

@@ -215,6 +215,7 @@ private:
         Position caretBefore, anchorBefore, caretAfter, anchorAfter;
         bool typed = false;     // made by TypeCharacter; the next typed character joins it
         Position insertedEnd{}; // where `inserted` ends in the document after the step
+        bool withPrevious = false; // undone and redone together with the step before it
     };
 
     void CloseWindowIfAsked();
@@ -224,7 +225,7 @@ private:
     Position EndOfDocument() const;
     Position Replace(Position from, Position to, const std::u16string& text); // returns end of the new text
     void Edit(Position from, Position to, const std::u16string& text, Position caretAfter,
-              Position anchorAfter);
+              Position anchorAfter, bool withPrevious = false);
     void EditInsertAtCaret(const std::u16string& text, bool honourOverwrite);
     void TypeAtCaret(char16_t ch); // TypeCharacter of a character other than a line break, nothing selected
     void DeleteSelection();
@@ -235,9 +236,9 @@ private:
     Position WordRightFrom(Position p) const;
     Position WordLeftFrom(Position p) const;
     Position MatchingBracket(Position p, bool& found) const;
-    void ReplaceLines(std::int32_t first, std::int32_t last,
-                      const std::function<std::u16string(const std::u16string&)>& change,
-                      const std::function<std::int32_t(std::int32_t line, std::int32_t column)>& moveColumn);
+    // From line `first` on, each line loses removed[i] units at its start
+    // and gets `inserted` there (an indent, an unindent): one undo step.
+    void EditLineStarts(std::int32_t first, const std::vector<std::int32_t>& removed, const std::u16string& inserted);
     std::pair<std::int32_t, std::int32_t> SelectedLineRange() const;
     void Undo();
     void Redo();
@@ -263,13 +264,21 @@ private:
 
     LineStore lines_;
     std::size_t textUnits_ = 0;
-    std::uint64_t edits_ = 0; // every change of the text counts one
-    struct DisplayCache {
-        bool valid = false;
-        std::uint64_t edits = 0;
-        std::int32_t line = 0, tabWidth = 0, column = 0, display = 0;
+    // The text changes from `from` on: the display columns known up to
+    // there stay, the others go.
+    void TextChangedFrom(Position from);
+    // Display columns answered lately, a few lines' worth: a column of a
+    // line is counted on from the nearest one before it, so that reading
+    // the caret's display column after every step on long lines does not
+    // count each line from its start each time.
+    struct DisplayMark {
+        std::int32_t line = -1, tabWidth = 0, column = 0, display = 0;
     };
-    mutable DisplayCache displayCache_;
+    static constexpr std::size_t kDisplayMarks = 8;
+    mutable DisplayMark displayMarks_[kDisplayMarks];
+    mutable std::size_t nextDisplayMark_ = 0;
+    const DisplayMark* NearestDisplayMark(std::int32_t line, std::int32_t column, std::int32_t display) const;
+    void RememberDisplay(std::int32_t line, std::int32_t column, std::int32_t display) const;
     ChangedLines changed_;
     FlatDocument flat_;
     bool flatStale_ = true;

@@ -214,6 +214,13 @@ TEST_F(Commands, IndentAndUnindentTheSelectedLines) {
         {u"a|b\r\ncd", nullptr, u"V3>", u"|\t\t\tab\r\ncd", ModeNormal, nullptr},
         {u"\t\ta|b\r\n\tcd\r\n\tef", nullptr, u"Vj<lt>", u"|\tab\r\ncd\r\n\tef", ModeNormal, nullptr},
         {u"a|bc", nullptr, u"<S-Right>>", u"\tab|c", ModeNormal, nullptr},
+        // One undo step takes back the indent of every line, one redo makes it again.
+        {u"a|b\r\ncd\r\nef", nullptr, u"Vj>u", u"ab\r\ncd\r\n|ef", ModeNormal, nullptr},
+        {u"a|b\r\ncd\r\nef", nullptr, u"Vj>u<C-r>", u"\tab\r\n\tcd\r\n|ef", ModeNormal, nullptr},
+        {u"a|b\r\ncd\r\nef", nullptr, u"Vj3>2u", u"\tab\r\n\tcd\r\n|ef", ModeNormal, nullptr},
+        {u"\ta|b\r\ncd\r\n  ef\r\ngh", nullptr, u"V2j<lt>", u"|ab\r\ncd\r\nef\r\ngh", ModeNormal, nullptr},
+        {u"\ta|b\r\ncd\r\n  ef\r\ngh", nullptr, u"V2j<lt>u", u"\tab\r\ncd\r\n  ef\r\n|gh", ModeNormal, nullptr},
+        {u"\ta|b\r\ncd\r\n  ef\r\ngh", nullptr, u"V2j<lt>u<C-r>", u"ab\r\ncd\r\nef\r\n|gh", ModeNormal, nullptr},
     });
 }
 

@@ -149,6 +149,10 @@ TEST_F(InsertMode, TheEngineMovesKeepTheRememberedColumn) {
         {u"ab\r\nc|d", u"i<Down>", u"ab\r\nc|d", ModeInsert, u"\u2800"},
         // A horizontal move sets the column the next vertical one aims for.
         {u"abcdef\r\na|bcdef", u"i<Right><Right><Up>", u"abc|def\r\nabcdef", ModeInsert, u"\u2700\u2700\u2600"},
+        // Text typed before a TAB the caret was after moves the TAB along:
+        // the next vertical move aims for the column the caret is at now.
+        {u"a\tb|c\r\nxxxxxxxxxxxx", u"i<Down><Up><Home>xyz<Down>", u"xyza\tbc\r\nxxx|xxxxxxxxx", ModeInsert,
+         u"\u2800\u2600\u2400xyz\u2800"},
     };
     for (const InsertCase& c : cases) Check(c);
     Start(u"ab|cd");
