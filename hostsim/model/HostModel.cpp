@@ -287,13 +287,31 @@ void HostModel::EnsureCaretVisible() {
 
 // --- editing -----------------------------------------------------------------
 
+void HostModel::SpliceLine(std::u16string& line, std::size_t at, std::size_t count, const std::u16string& text) {
+    const std::size_t tail = line.size() - at - count;
+    if (tail < kMovedInPlace || text.size() == count) {
+        line.replace(at, count, text);
+        return;
+    }
+    // A long tail is copied behind the new text into a second buffer, which
+    // then takes the line's place (the line's old buffer is kept for the next
+    // time): the sanitizers' memmove, which an in-place replace uses, copies
+    // a byte at a time, and a counted indent of a long line moves all of it
+    // for every TAB.
+    spareLine_.clear();
+    spareLine_.reserve(line.size() - count + text.size());
+    spareLine_.append(line, 0, at).append(text).append(line, at + count, tail);
+    line.swap(spareLine_);
+    if (spareLine_.capacity() > kSpareLineKept) std::u16string().swap(spareLine_);
+}
+
 Position HostModel::Replace(Position from, Position to, const std::u16string& text) {
     flatStale_ = true;
     TextChangedFrom(from);
     if (from.line == to.line && FindBreak(text) == std::u16string::npos) {
         // Inside one line: the line's text changes in place.
-        lines_[from.line].text.replace(static_cast<std::size_t>(from.column),
-                                       static_cast<std::size_t>(to.column - from.column), text);
+        SpliceLine(lines_[from.line].text, static_cast<std::size_t>(from.column),
+                   static_cast<std::size_t>(to.column - from.column), text);
         textUnits_ = textUnits_ + text.size() - static_cast<std::size_t>(to.column - from.column);
         NoteChangedLines(from.line, 1, 1);
         return EndAfter(from, text);

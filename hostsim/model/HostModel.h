@@ -224,6 +224,11 @@ private:
     Position Clamp(Position p) const;
     Position EndOfDocument() const;
     Position Replace(Position from, Position to, const std::u16string& text); // returns end of the new text
+    // The `count` units of `line` from `at` replaced by `text`.
+    void SpliceLine(std::u16string& line, std::size_t at, std::size_t count, const std::u16string& text);
+    static constexpr std::size_t kMovedInPlace = 4096;
+    static constexpr std::size_t kSpareLineKept = std::size_t{1} << 22;
+    std::u16string spareLine_;
     void Edit(Position from, Position to, const std::u16string& text, Position caretAfter,
               Position anchorAfter, bool withPrevious = false);
     void EditInsertAtCaret(const std::u16string& text, bool honourOverwrite);

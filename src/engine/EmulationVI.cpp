@@ -86,6 +86,7 @@ bool EmulationVI::DispatchKey(KeyCode code) {
         consumed = HandleKey(code);
         stopped = budget.Stopped();
     }
+    typedLine_.FreeIfLong();
     if (!stopped || FrameClosed()) return consumed;
     EndStoppedKey();
     return true;

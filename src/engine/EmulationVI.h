@@ -319,6 +319,14 @@ private:
     // The counted insertion under way (RepeatInsertionOnEscape): 0 for none.
     std::uint32_t insertRepeats_ = 0;
     bool insertOnNewLines_ = false;
+    // Off while replayed text goes into a record that is put back or
+    // overwritten afterwards (the passes of '.', the copies of a counted
+    // insertion): what it types is then not read back from the document,
+    // which would copy the caret's line for every special key replayed.
+    bool recordsTyping_ = true;
+    // The line the capture of typed text reads, kept while a key is handled
+    // (its replays capture on the same line again and again).
+    LineBuffer typedLine_;
 
     // The status line's text as last built (SendStatus), zero-terminated; a
     // buffer that only grows, so a key's status line allocates nothing.

@@ -222,17 +222,20 @@ bool EmulationVI::InsertModeKey(KeyCode code) {
     }
 
     CaptureInsertedText();
-    if (!changeList_.empty()) changeList_.back().text.push_back(static_cast<char16_t>(code));
+    if (!changeList_.empty() && recordsTyping_) changeList_.back().text.push_back(static_cast<char16_t>(code));
     PerformList(hostWindow_, list);
     AnchorInsertion();
     return true;
 }
 
 void EmulationVI::CaptureInsertedText() {
-    const Position point = GetSelectionStart(hostWindow_);
-    const bool before = point.line < insertionStart_.line ||
-                        (point.line == insertionStart_.line && point.column < insertionStart_.column);
-    if (!changeList_.empty() && !before) GetTextBetween(hostWindow_, insertionStart_, point, changeList_.back().text);
+    if (recordsTyping_) {
+        const Position point = GetSelectionStart(hostWindow_);
+        const bool before = point.line < insertionStart_.line ||
+                            (point.line == insertionStart_.line && point.column < insertionStart_.column);
+        if (!changeList_.empty() && !before)
+            GetTextBetween(hostWindow_, insertionStart_, point, changeList_.back().text, typedLine_);
+    }
     AnchorInsertion();
 }
 

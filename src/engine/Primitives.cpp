@@ -274,8 +274,11 @@ std::uint32_t ReadLineInto(HostWindow hwnd, std::int32_t line, LineBuffer& buffe
     buffer.units = 0;
     if (units == 0) return 0;
     if (buffer.capacity < units) {
-        buffer.data.reset(new char16_t[units]);
-        buffer.capacity = units;
+        // Twice the room when a kept buffer grows: the line read again and
+        // again as text is typed into it is allocated now and then only.
+        const std::size_t room = std::max<std::size_t>(units, 2 * buffer.capacity);
+        buffer.data.reset(new char16_t[room]);
+        buffer.capacity = room;
     }
     request.bufferUnits = units;
     const auto filled = static_cast<std::uint32_t>(
@@ -300,6 +303,12 @@ char16_t GetCharAt(HostWindow hwnd, const Position& p) {
 
 std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Position& to,
                              std::u16string& text) {
+    LineBuffer line;
+    return GetTextBetween(hwnd, from, to, text, line);
+}
+
+std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Position& to, std::u16string& text,
+                             LineBuffer& line) {
     std::uint32_t appended = 0;
     // An empty range has no text to read: a caret move in INSERT mode with
     // nothing typed since the last capture does not copy its line.
@@ -307,7 +316,6 @@ std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Positi
     // Read as ReadLineText reads (the same two requests), into a buffer
     // that is not cleared first: a few units typed on a long line would
     // otherwise cost the engine the whole line.
-    LineBuffer line;
     // 64-bit so that a last line of INT32_MAX ends the loop.
     for (std::int64_t l = from.line; l <= to.line && !KeyMustEnd(hwnd); ++l) {
         if (ReadLineInto(hwnd, static_cast<std::int32_t>(l), line) == 0) continue;
@@ -399,6 +407,10 @@ bool KeepsText(std::uintptr_t command) {
 constexpr std::size_t kKeptBufferUnits = std::size_t{1} << 16;
 
 } // namespace
+
+void LineBuffer::FreeIfLong() {
+    if (capacity > kKeptBufferUnits) Free();
+}
 
 bool MayChangeText(std::uint32_t msg, std::uintptr_t wParam) {
     switch (msg) {

@@ -118,10 +118,16 @@ struct LineBuffer {
     // The unit at `index`, 0 past the line's text or with no line.
     char16_t At(std::uint32_t index) const { return index < units ? data[index] : u'\0'; }
     void Free();
+    // Frees a buffer longer than lines are kept between keys.
+    void FreeIfLong();
 };
 std::uint32_t ReadLineInto(HostWindow hwnd, std::int32_t line, LineBuffer& buffer);
 std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Position& to,
                              std::u16string& text);
+// As above, the lines read into `line`, which the caller keeps for the next
+// call: a text read again and again from a long line allocates it once.
+std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Position& to, std::u16string& text,
+                             LineBuffer& line);
 std::uint32_t GetSelectedText(HostWindow hwnd, std::u16string& text);
 bool HasSelection(HostWindow hwnd);
 void InsertText(HostWindow hwnd, const std::u16string& text);

@@ -10,6 +10,23 @@ namespace zandrel {
 
 using namespace host;
 
+namespace {
+
+// Sets whether typed text is recorded for as long as it lives.
+class TypingRecorded {
+public:
+    TypingRecorded(bool& flag, bool recorded) : flag_(flag), before_(flag) { flag = recorded; }
+    ~TypingRecorded() { flag_ = before_; }
+    TypingRecorded(const TypingRecorded&) = delete;
+    TypingRecorded& operator=(const TypingRecorded&) = delete;
+
+private:
+    bool& flag_;
+    bool before_;
+};
+
+} // namespace
+
 int EmulationVI::RepeatLastChange(std::uint32_t count) {
     const std::uint32_t passes = std::min(count, kMaxBlindRepeats);
     for (std::uint32_t pass = 0; pass < passes; ++pass) {
@@ -27,11 +44,20 @@ int EmulationVI::RepeatLastChange(std::uint32_t count) {
             MoveCaretBy(hostWindow_, record.dx, record.dy, true, kTextPosition);
             ExecuteParsed(ParsedCommand{record.firstKey, record.secondKey, record.count, record.thirdKey,
                                         record.fourthKey});
-            if ((mode_ == ModeInsert || mode_ == ModeReplace) && !record.text.empty()) ReplayInsertion(record.text);
+            {
+                // The replay's record goes when the snapshot comes back; only
+                // a counted insertion's copies repeat what its replay typed.
+                const TypingRecorded recorded(recordsTyping_, insertRepeats_ > 0);
+                if ((mode_ == ModeInsert || mode_ == ModeReplace) && !record.text.empty())
+                    ReplayInsertion(record.text);
+            }
             // A counted insertion (3ix) inserts its copies as its ESC did.
             if (insertRepeats_ > 0 && (mode_ == ModeInsert || mode_ == ModeReplace)) FinishCountedInsertion();
         }
-        if (mode_ != ModeNormal) SetMode(ModeNormal);
+        {
+            const TypingRecorded recorded(recordsTyping_, false);
+            if (mode_ != ModeNormal) SetMode(ModeNormal);
+        }
         changeList_ = std::move(snapshot);
     }
     return kDone;
@@ -46,10 +72,14 @@ void EmulationVI::FinishCountedInsertion() {
     // the record keeps the text typed once (the replay's special keys would
     // otherwise be recorded again).
     const std::u16string typed = changeList_.back().text;
-    for (std::uint32_t i = 0; i < copies; ++i) {
-        if (mode_ != ModeInsert || KeyStopped()) break;
-        if (insertOnNewLines_) ExecuteCommand(cmd::NewLineBelow);
-        ReplayInsertion(typed);
+    {
+        // What the copies type is not recorded: the record gets `typed` back.
+        const TypingRecorded recorded(recordsTyping_, false);
+        for (std::uint32_t i = 0; i < copies; ++i) {
+            if (mode_ != ModeInsert || KeyStopped()) break;
+            if (insertOnNewLines_) ExecuteCommand(cmd::NewLineBelow);
+            ReplayInsertion(typed);
+        }
     }
     if (!changeList_.empty()) changeList_.back().text = typed;
     AnchorInsertion();
