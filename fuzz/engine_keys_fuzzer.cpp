@@ -33,6 +33,7 @@
 // commands that close it (ZZ); a new window with a new engine follows.
 // ENGINE_FUZZ_TRACE=1 prints each key of a replayed input and what it cost.
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -493,6 +494,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (Tracing())
             std::fprintf(stderr, "step %d: vk 0x%x%s%s code 0x%04x ...\n", step, vk, keyShift ? " shift" : "",
                          keyCtrl ? " ctrl" : "", wouldBe);
+        const auto started = std::chrono::steady_clock::now();
         bool hostFlippedOverwrite = false;
         KeyCode code = direct;
         if (direct) {
@@ -511,9 +513,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t messages = host.received - before;
         sent += messages;
         if (Tracing())
-            std::fprintf(stderr, "step %d: vk 0x%x%s%s code 0x%04x -> %zu messages, %d lines, mode %u\n", step, vk,
-                         shift ? " shift" : "", ctrl ? " ctrl" : "", code, messages, host.LineCount(),
-                         vi ? static_cast<unsigned>(vi->mode()) : 0u);
+            std::fprintf(stderr, "step %d: vk 0x%x%s%s code 0x%04x -> %zu messages, %d lines, %zu units, mode %u, %.3f s\n",
+                         step, vk, shift ? " shift" : "", ctrl ? " ctrl" : "", code, messages, host.LineCount(),
+                         host.TextUnits(), vi ? static_cast<unsigned>(vi->mode()) : 0u,
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         // ESC after a counted insertion replays the text it captures then.
         if (vi && !vi->changeList().empty())
             recordText = std::max(recordText, vi->changeList().back().text.size());
