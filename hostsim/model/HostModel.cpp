@@ -317,19 +317,31 @@ Position HostModel::Replace(Position from, Position to, const std::u16string& te
         return EndAfter(from, text);
     }
     const Line& first = lines_[from.line];
-    const Line& last = lines_[to.line];
+    Line& last = lines_[to.line];
     for (std::int32_t l = from.line; l <= to.line; ++l) textUnits_ -= lines_[l].text.size() + lines_[l].lineBreak.size();
-    std::u16string joined = first.text.substr(0, static_cast<std::size_t>(from.column));
-    joined += text;
-    joined += last.text.substr(static_cast<std::size_t>(to.column));
     std::vector<Line> pieces;
     if (FindBreak(text) == std::u16string::npos) {
         // Lines joined by a text without a break (a deletion of lines): one line.
+        std::u16string joined = first.text.substr(0, static_cast<std::size_t>(from.column));
+        joined += text;
+        joined += last.text.substr(static_cast<std::size_t>(to.column));
         pieces.push_back(Line{std::move(joined), last.lineBreak});
     } else {
-        const std::u16string tailBreak = last.lineBreak;
-        pieces = SplitLines(joined);
-        pieces.back().lineBreak = tailBreak;
+        // Only the new text is split (the lines hold no breaks): the first
+        // line's text before the edit goes in front of its first line, the
+        // last line's text after it behind its last, built in the buffer
+        // kept for the next time. Lines inserted one after another into a
+        // long line carry its tail along each time, with no other copy.
+        pieces = SplitLines(text);
+        pieces.front().text.insert(0, first.text, 0, static_cast<std::size_t>(from.column));
+        Line& end = pieces.back();
+        spareLine_.assign(end.text);
+        spareLine_.append(last.text, static_cast<std::size_t>(to.column), std::u16string::npos);
+        end.text.swap(spareLine_);
+        end.lineBreak = last.lineBreak;
+        // The last line's text is replaced: its buffer is the next spare one.
+        spareLine_ = std::move(last.text);
+        if (spareLine_.capacity() > kSpareLineKept) std::u16string().swap(spareLine_);
     }
     for (const Line& piece : pieces) textUnits_ += piece.text.size() + piece.lineBreak.size();
     NoteChangedLines(from.line, to.line - from.line + 1, static_cast<std::int32_t>(pieces.size()));
@@ -412,7 +424,7 @@ void HostModel::Redo() {
 }
 
 void HostModel::KeepUndoWithinLimit() {
-    while (undo_.size() > 1 && undoUnits_ > kUndoUnitsKept) {
+    while (undo_.size() > 1 && (undoUnits_ > kUndoUnitsKept || undo_.size() > kUndoStepsKept)) {
         undoUnits_ -= std::min(undoUnits_, UnitsOf(undo_.front()));
         undo_.pop_front();
     }

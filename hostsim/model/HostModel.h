@@ -290,9 +290,11 @@ private:
     Position caret_{0, 0};
     Position anchor_{0, 0};
     // The undo steps, oldest first; the oldest go once the steps hold more
-    // than kUndoUnitsKept units of text between them, as an editor's undo
-    // limit drops them (RichEdit keeps 100 steps).
+    // than kUndoUnitsKept units of text between them, or are more than
+    // kUndoStepsKept (an indent makes one a line), as an editor's undo limit
+    // drops them (RichEdit keeps 100 steps).
     static constexpr std::size_t kUndoUnitsKept = std::size_t{1} << 23;
+    static constexpr std::size_t kUndoStepsKept = std::size_t{1} << 17;
     void KeepUndoWithinLimit();
     static std::size_t UnitsOf(const EditStep& e) { return e.removed.size() + e.inserted.size(); }
     std::deque<EditStep> undo_;
