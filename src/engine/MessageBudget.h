@@ -24,17 +24,21 @@
 // ceiling is the key's plus kHostMessagesPerExLine for every line of the
 // document, at most kMaxHostMessagesPerCommandLine. Measured on the stand-in
 // host, 100 000 lines (host messages of the command line):
-//   :%s/x/y/, every line changed            500 000  (5 per line)
-//   :g/pat/d deleting 50 000 of the lines   350 000  (2 per line read, 3 per deleted line)
-//   :g/^/m0 (every line moved to the top) 1 100 000  (11 per line)
-//   :%normal A;                           2 100 000  (21 per line: the keys' own work)
-// The line commands (:s, :g, d y > < j m t co) work out what they will send
-// before they change anything and refuse, changing nothing, when it does not
-// fit in what is left; :normal runs keys and stops before a line when the
-// lines so far say the next one may not fit (:%normal A; on 100 000 lines:
-// line 85 672). So the first three finish, and a command line that would
-// send more than its ceiling (:g/x/.,$s/a/b/ on a long document reads the
-// rest of the document for every line) does nothing and says so.
+//   :%s/x/y/, every line changed            500 000  (5 a line)
+//   :%s/x/y/g, 50 000 of the lines changed  350 000  (7 a changed line)
+//   :g/pat/d deleting 50 000 of the lines   350 000  (2 a line read, 3 a deleted line)
+//   :g/x/s/x/y/, every line                1 000 000  (10 a line)
+//   :g/^/m0 (every line moved to the top)  1 200 000  (12 a line)
+//   :%normal A;                            2 100 000  (21 a line: the keys' own work)
+// 24 a line lets all of these finish (2.6 million on 100 000 lines), and
+// :g with a command over a line or two on every line. The line
+// commands (:s, :g, d y > < j m t co) work out what they will send before
+// they change anything and refuse, changing nothing, when it does not fit
+// in what is left; :normal runs keys and stops before a line when the
+// costliest line so far would not fit. So a command line that would send
+// far more (:g/x/.,$s/a/b/ reads the rest of the document for every line;
+// :%normal 9999. on a long document) does nothing, or stops between two
+// lines, and says so.
 #pragma once
 
 #include <algorithm>
