@@ -165,6 +165,8 @@ constexpr std::uint64_t kFinishMessages = 16;
 
 void RunRange(std::u16string_view text, const ExTarget& target, bool gotoOnly) {
     AddressContext context = ContextFromHost(target);
+    // A range command's work grows with the document (engine/MessageBudget.h).
+    target.window->budget().RaiseCeiling(CommandLineCeiling(context.lineCount));
     if (target.engine && target.engine->mode() == ModeVisual) target.engine->ReturnToNormal();
     ExCall call;
     call.target = &target;
@@ -264,7 +266,8 @@ int g_nesting = 0; // command lines run from :normal's keys
 
 // A typed command line and everything it runs (:normal on every line,
 // command lines in its keys) count as one key: one count of host messages
-// (with the ceiling of a command line on this document), one count of keys
+// (with the ceiling of a command line on this document once it reads a
+// range), one count of keys
 // and one engine budget of puts and repeated steps. Run from inside a key
 // (a macro, a mapping, @:) they count toward that key.
 class CommandLineBudget {
@@ -275,7 +278,6 @@ public:
         // an engine the port's count is opened here.
         if (engine_) engine_->ShareKeyBudget(true);
         else scope_.emplace(target.window ? &target.window->budget() : nullptr);
-        if (target.window) target.window->budget().RaiseCeiling(CommandLineCeiling(GetLineCount(target.window, kTextPosition)));
     }
     ~CommandLineBudget() {
         if (engine_) engine_->ShareKeyBudget(false);
