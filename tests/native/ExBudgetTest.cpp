@@ -83,9 +83,10 @@ TEST_F(ExBudgetTest, ACommandBeyondItsCeilingChangesNothingAndSaysSo) {
 // whole, with its count in the status line.
 TEST_F(ExBudgetTest, LargeEverydayCommandsFinish) {
     constexpr int kLines = 100000;
-    // Moving lines one by one to the top costs the stand-in host a copy of
-    // the lines above each one: fewer lines, still beyond a key's ceiling.
-    constexpr int kMoved = 20000;
+    // Copying every line and :normal's keys cost the host and the engine
+    // more a line: fewer lines for them, still beyond a key's ceiling.
+    constexpr int kCopied = 25000;
+    constexpr int kNormal = 12000;
     struct Row {
         std::u16string document;
         std::u16string command;
@@ -111,18 +112,18 @@ TEST_F(ExBudgetTest, LargeEverydayCommandsFinish) {
              return lines.size() == kLines / 2;
          },
          u"50000 fewer lines"},
-        {Lines(kMoved, [](int i) { return Number(i); }), u"g/^/m0", true,
+        {Lines(kCopied, [](int i) { return Number(i); }), u"g/^/t.", true,
          [](const auto& lines) {
              for (std::size_t i = 0; i < lines.size(); ++i)
-                 if (lines[i].text != Number(kMoved - 1 - static_cast<int>(i))) return false;
-             return lines.size() == kMoved;
+                 if (lines[i].text != Number(static_cast<int>(i / 2))) return false;
+             return lines.size() == 2 * kCopied;
          },
-         u""},
-        {Lines(kLines, [](int i) { return Number(i); }), u"%normal A;", true,
+         u"25000 more lines"},
+        {Lines(kNormal, [](int i) { return Number(i); }), u"%normal A;", true,
          [](const auto& lines) {
              for (std::size_t i = 0; i < lines.size(); ++i)
                  if (lines[i].text != Number(static_cast<int>(i)) + u";") return false;
-             return lines.size() == kLines;
+             return lines.size() == kNormal;
          },
          u""},
     };
