@@ -1,6 +1,7 @@
 // The range commands of the command line on long documents: :%s/x/y/g over
-// 100 000 lines of which half hold two x's, and :g/pat/d deleting 50 000
-// of 100 000 lines. Each round counts the lines it changed, so the table's
+// 100 000 lines of which half hold two x's, :%s/x/y/ changing every one of
+// 100 000 lines, :g/pat/d deleting 50 000 of 100 000 lines, and :%normal A;
+// on 100 000 lines. Each round counts the lines it changed, so the table's
 // keys/s is lines per second and its messages per key are host messages
 // per changed line.
 #include <benchmark/benchmark.h>
@@ -34,9 +35,30 @@ std::u16string Halves(std::int64_t lines) {
     return text;
 }
 
+// `lines` lines "line N x".
+std::u16string EveryLine(std::int64_t lines) {
+    std::u16string text;
+    text.reserve(static_cast<std::size_t>(lines) * 16);
+    for (std::int64_t i = 0; i < lines; ++i) {
+        text += u"line " + Digits(static_cast<std::uint64_t>(i)) + u" x";
+        if (i + 1 < lines) text += u"\r\n";
+    }
+    return text;
+}
+
 struct ExCommandRun {
-    ExCommandRun(std::int64_t lines, std::u16string command) : lines(lines), s(Halves(lines)), command(std::move(command)) {
+    ExCommandRun(std::int64_t lines, std::u16string command, bool everyLine = false)
+        : lines(lines), s(everyLine ? EveryLine(lines) : Halves(lines)), command(std::move(command)) {
         cmdline::Memory() = cmdline::ExMemory{};
+    }
+    // Every line changed: its last character is `last` afterwards.
+    std::uint64_t EveryLineEndsWith(char16_t last) {
+        cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get()});
+        Check(s.host.LineCount() == lines && s.host.Lines()[0].text.back() == last &&
+                  s.host.Lines().back().text.back() == last,
+              "the command did not change every line");
+        s.host.ClearTrace();
+        return static_cast<std::uint64_t>(lines);
     }
     std::uint64_t Substitute() {
         cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get()});
@@ -60,6 +82,16 @@ const RegisterWorkload kSubstitute{{"ex-s", ":%s/x/y/g on 100 000 lines, 50 000 
                                         return MakeRun(std::make_unique<ExCommandRun>(n, u"%s/x/y/g"),
                                                        [](ExCommandRun& r) { return r.Substitute(); });
                                     }}};
+const RegisterWorkload kSubstituteAll{{"ex-s-all", ":%s/x/y/ on 100 000 lines, every one changed", "lines", 100000,
+                                       1000, false, [](std::int64_t n) {
+                                           return MakeRun(std::make_unique<ExCommandRun>(n, u"%s/x/y/", true),
+                                                          [](ExCommandRun& r) { return r.EveryLineEndsWith(u'y'); });
+                                       }}};
+const RegisterWorkload kNormal{{"ex-normal", ":%normal A; on 100 000 lines", "lines", 100000, 1000, false,
+                                [](std::int64_t n) {
+                                    return MakeRun(std::make_unique<ExCommandRun>(n, u"%normal A;", true),
+                                                   [](ExCommandRun& r) { return r.EveryLineEndsWith(u';'); });
+                                }}};
 const RegisterWorkload kGlobalDelete{{"ex-g-d", ":g/drop/d deleting 50 000 of 100 000 lines", "lines", 100000, 1000,
                                       false, [](std::int64_t n) {
                                           return MakeRun(std::make_unique<ExCommandRun>(n, u"g/drop/d"),

@@ -1,7 +1,9 @@
 // Runs arbitrary command lines (up to four, one a line of the input) on a
 // small document in the stand-in host, with an engine for :normal and now
 // and then a VISUAL selection: after each one the host knows every message
-// it got, the document has a line, and the caret lies inside it.
+// it got, the document has a line, and the caret lies inside it; the
+// command line stayed within its ceiling of host messages, and one refused
+// for want of them left the document as it was.
 #include <cstdlib>
 #include <memory>
 
@@ -22,6 +24,12 @@ void CheckHost(const hostsim::HostModel& host) {
     if (c.line < 0 || c.line >= host.LineCount() || c.column < 0 ||
         c.column > static_cast<std::int32_t>(host.Lines()[c.line].text.size()))
         std::abort();
+}
+
+std::u16string Document(const hostsim::HostModel& host) {
+    std::u16string text;
+    for (const auto& line : host.Lines()) text += line.text + line.lineBreak;
+    return text;
 }
 
 } // namespace
@@ -55,8 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (int n = 0; n < 4 && size > 0; ++n) {
         const std::u16string command = FuzzText(data, size, 300, 0x0A);
+        const std::u16string before = Document(*host);
+        const std::size_t received = host->received;
+        const std::uint32_t ceiling = CommandLineCeiling(host->LineCount());
         cmdline::RunExCommandLine(command, cmdline::ExTarget{port, vi.get()});
         CheckHost(*host);
+        // Past the ceiling only what ends the step under way and the status.
+        if (host->received - received > ceiling + 1000 || port->budget().dropped() > 0) std::abort();
+        if (host->status == cmdline::kCommandRefused && Document(*host) != before) std::abort();
         host->ClearTrace();
     }
     vi.reset();

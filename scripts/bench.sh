@@ -52,7 +52,7 @@ bench="$build/zandrel_bench"
 # the lines between the brackets of di().
 order=(w-code b-code e-code w-line b-line e-line 10000j count-j dd dot-dd x insert insert-dot
        insert-right dot-after f-line t-line n-search history status di-far ciw-line dtx-line count-insert
-       ex-s ex-g-d map-miss macro)
+       ex-s ex-s-all ex-g-d ex-normal map-miss macro)
 declare -A expect=([history]=100 [di-far]=100)
 if [ ${#only[@]} -gt 0 ]; then order=("${only[@]}"); fi
 

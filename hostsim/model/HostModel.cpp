@@ -1267,6 +1267,7 @@ std::intptr_t HostModel::Answer(std::uint32_t msg, std::uintptr_t wParam, std::i
         return SizeAnswer(text.size() + 1, wParam > 0 && lParam);
     }
     case HM_GET_LINE:
+        ++lineReads;
         return GetLine(reinterpret_cast<const LineRequest*>(wParam), reinterpret_cast<char16_t*>(lParam));
     case HM_OPEN_FILE: openedFiles.push_back(ReadZeroTerminated(lParam)); return 0;
     case HM_SAVE_FILE_AS: savedFiles.push_back(ReadZeroTerminated(lParam)); return 0;

@@ -160,6 +160,7 @@ public:
     // would otherwise copy every message into an ever-growing trace).
     bool keepTrace = true;
     std::size_t received = 0; // messages received in all, traced or not
+    std::size_t lineReads = 0; // HM_GET_LINE messages received
     std::vector<TraceEntry> unknown; // messages and commands this host does not know
     std::u16string status;
     bool overwrite = false;

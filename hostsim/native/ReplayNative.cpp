@@ -31,21 +31,6 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
-// The model's port, counting what it sends for --stats.
-class CountingPort : public ModelPort {
-public:
-    using ModelPort::ModelPort;
-    std::size_t messages = 0;
-    std::size_t lineReads = 0;
-
-protected:
-    std::intptr_t Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
-        ++messages;
-        if (msg == host::HM_GET_LINE) ++lineReads;
-        return ModelPort::Deliver(msg, wParam, lParam);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -78,10 +63,11 @@ int main(int argc, char** argv) {
     HostModel host;
     ModelPlatform platform(host);
     zandrel::SetPlatform(&platform);
-    CountingPort port(host);
+    ModelPort port(host);
     host.keepTrace = trace;
     host.SetText(FromUtf8(text));
     std::vector<KeyStroke> strokes;
+    strokes.reserve(keys.size());
     std::string error;
     if (!ParseKeys(FromUtf8(keys), strokes, &error)) {
         std::fprintf(stderr, "bad keys: %s\n", error.c_str());
@@ -99,7 +85,7 @@ int main(int argc, char** argv) {
     if (trace)
         for (const TraceEntry& e : host.trace) std::fprintf(stderr, "%s\n", DescribeMessage(e).c_str());
     if (stats)
-        std::fprintf(stderr, "keys %zu, host messages %zu, line reads %zu, %.6f s\n", strokes.size(), port.messages,
-                     port.lineReads, seconds);
+        std::fprintf(stderr, "keys %zu, host messages %zu, line reads %zu, %.6f s\n", strokes.size(), host.received,
+                     host.lineReads, seconds);
     return host.unknown.empty() ? 0 : 3;
 }

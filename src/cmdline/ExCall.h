@@ -30,10 +30,16 @@ struct ExCall {
     bool bang = false;
     std::u16string argument; // the text after the name, leading blanks skipped
     bool inGlobal = false;   // run by :g on one of its lines
+    // Only work out the host messages the command would send (into
+    // `estimate`), sending nothing that changes the document: what :g asks
+    // of its command before it runs it on every line.
+    bool estimating = false;
+    std::uint64_t estimate = 0;
 
     // Results.
     std::u16string message;
     bool failed = false;
+    bool outOfMessages = false; // failed for want of host messages (Afford, StopForMessages)
     bool moveCaret = false;
     std::int64_t caretLine = 0;
     std::int32_t caretColumn = 0;
@@ -44,12 +50,25 @@ struct ExCall {
     std::int64_t lines() const { return addresses->lineCount; }
     void Fail(std::u16string text) {
         failed = true;
+        outOfMessages = text == kCommandRefused; // an address search ran out too
         message = std::move(text);
     }
     void CaretTo(std::int64_t line, std::int32_t column) {
         moveCaret = true;
         caretLine = line;
         caretColumn = column;
+    }
+    // Before its first change a command asks whether the host messages it
+    // will send, at most `messages`, fit in what the command line has left.
+    // When not, the command fails with kCommandRefused and must change
+    // nothing; while estimating, the messages are added up and the answer
+    // is no, so the command ends there.
+    bool Afford(std::uint64_t messages);
+    // A command that runs keys (:normal) or commands (:g) line by line
+    // stops between two lines: the host messages are used up.
+    void StopForMessages(std::u16string text) {
+        Fail(std::move(text));
+        outOfMessages = true;
     }
     void Edit(std::int64_t at, std::int64_t count) {
         if (count != 0) edits.push_back(LineEdit{at, count});
@@ -71,6 +90,13 @@ private:
 };
 
 // --- host steps the commands share (ExLines.cpp) ---
+
+// Host messages of the steps below, at most, for the commands' estimates.
+constexpr std::uint64_t kReadLineMessages = 2;     // ReadLine: the size, then the text
+constexpr std::uint64_t kInsertTextMessages = 4;   // InsertText: the toggle asked, off, insert, on
+constexpr std::uint64_t kCopyLinesMessages = 13;   // CopyWholeLines (the document's last line lent a break)
+constexpr std::uint64_t kDeleteLinesMessages = 5;  // DeleteWholeLines
+constexpr std::uint64_t kInsertLinesMessages = 2 + kInsertTextMessages; // InsertLinesBelow
 
 // A line's text without its break; empty for a missing line.
 std::u16string ReadLine(HostWindow window, std::int64_t line);

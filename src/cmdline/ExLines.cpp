@@ -140,7 +140,7 @@ void InsertLinesBelow(HostWindow w, std::int64_t after, const std::u16string& te
 }
 
 void DoDelete(ExCall& call) {
-    if (!TakeCount(call, call.argument)) return;
+    if (!TakeCount(call, call.argument) || !call.Afford(kCopyLinesMessages)) return;
     const std::int64_t n = call.last - call.first + 1;
     CopyWholeLines(call.window(), call.first, call.last, call.lines(), true);
     call.Edit(call.first, -n);
@@ -150,7 +150,7 @@ void DoDelete(ExCall& call) {
 }
 
 void DoYank(ExCall& call) {
-    if (!TakeCount(call, call.argument)) return;
+    if (!TakeCount(call, call.argument) || !call.Afford(1 + kCopyLinesMessages)) return;
     const Position caret = GetCaret(call.window(), kTextPosition);
     CopyWholeLines(call.window(), call.first, call.last, call.lines(), false);
     call.CaretTo(caret.line, caret.column);
@@ -165,11 +165,13 @@ void DoShift(ExCall& call) {
         ++times;
         rest.remove_prefix(1);
     }
-    if (!TakeCount(call, rest)) return;
+    times = std::min<std::size_t>(times, kMaxBlindRepeats);
+    // The selection (the last line's length, two caret moves), the shifts
+    // and the selection cancelled.
+    if (!TakeCount(call, rest) || !call.Afford(4 + times)) return;
     const HostWindow w = call.window();
     const Position end = call.last + 1 < call.lines() ? At(0, call.last + 1) : At(LengthOf(w, call.last), call.last);
     SelectSpan(w, At(0, call.first), end);
-    times = std::min<std::size_t>(times, kMaxBlindRepeats);
     for (std::size_t i = 0; i < times; ++i) ExecuteHostCommand(w, call.name[0] == u'>' ? cmd::Indent : cmd::Unindent);
     ExecuteHostCommand(w, cmd::CancelSelection);
     call.CaretTo(call.last, -1);
@@ -188,6 +190,8 @@ void DoJoin(ExCall& call) {
     }
     call.last = std::min(call.last, call.lines() - 1);
     if (call.last <= call.first) return; // nothing below to join
+    const std::uint64_t lines = static_cast<std::uint64_t>(call.last - call.first + 1);
+    if (!call.Afford(lines * kReadLineMessages + 2 + kInsertTextMessages)) return;
     const HostWindow w = call.window();
     std::u16string joined = ReadLine(w, call.first);
     std::size_t joinColumn = 0;
@@ -243,6 +247,8 @@ void DoMove(ExCall& call) {
         call.CaretTo(call.last, -1);
         return;
     }
+    if (!call.Afford(static_cast<std::uint64_t>(n) * kReadLineMessages + kDeleteLinesMessages + kInsertLinesMessages))
+        return;
     const HostWindow w = call.window();
     const std::u16string text = ReadLines(w, call.first, call.last);
     DeleteWholeLines(w, call.first, call.last, call.lines());
@@ -258,6 +264,7 @@ void DoCopy(ExCall& call) {
     std::int64_t dest = 0;
     if (!Destination(call, dest)) return;
     const std::int64_t n = call.last - call.first + 1;
+    if (!call.Afford(static_cast<std::uint64_t>(n) * kReadLineMessages + kInsertLinesMessages)) return;
     const HostWindow w = call.window();
     const std::u16string text = ReadLines(w, call.first, call.last);
     InsertLinesBelow(w, dest, text, call.lines());
@@ -305,7 +312,13 @@ void TypeAsHost(HostWindow w, const hostsim::KeyStroke& k) {
 }
 
 int g_normalDepth = 0;
+// What a line of :normal needs beside its keys' messages: Escape to end an
+// unfinished command, the line count, the caret, the status line.
+constexpr std::uint64_t kNormalLineReserve = 64;
 std::int64_t g_normalKeys = 0; // keys :normal has run for the current command line
+// The most host messages one line's keys have sent in the current command
+// line (also over the lines of a :g/pat/normal).
+std::uint32_t g_normalMostPerLine = 0;
 
 // A command line typed in :normal's keys. Only the range commands and line
 // numbers run: a command that may close the window (q, x, e ...) would
@@ -322,7 +335,10 @@ void RunNestedCommandLine(const std::u16string& command, ExCall& call) {
 
 } // namespace
 
-void ResetNormalKeys() { g_normalKeys = 0; }
+void ResetNormalKeys() {
+    g_normalKeys = 0;
+    g_normalMostPerLine = 0;
+}
 
 void DoNormal(ExCall& call) {
     EmulationVI* vi = call.target->engine;
@@ -336,24 +352,32 @@ void DoNormal(ExCall& call) {
         call.Fail(u"E475: Invalid argument: " + hostsim::FromUtf8(error));
         return;
     }
-    if (keys.empty()) return;
+    // Keys cost what they cost: :normal is not estimated, it stops between
+    // lines when the lines so far say the next one may not fit.
+    if (keys.empty() || !call.Afford(0)) return;
     if (g_normalDepth >= kMaxExDepth) {
         call.Fail(u"E192: Recursive use of :normal too deep");
         return;
     }
     const Nested nested(g_normalDepth);
     const HostWindow w = call.window();
+    const MessageBudget& budget = w->budget();
+    std::int64_t before = GetLineCount(w, kTextPosition);
     for (std::int64_t l = call.first; l <= call.last && l < call.lines() && !call.failed && !w->closed(); ++l) {
         if (g_normalKeys + static_cast<std::int64_t>(keys.size()) > kMaxNormalKeys) {
             call.Fail(u":normal stopped at line " + Decimal(l + 1) + u": more than " + Decimal(kMaxNormalKeys) +
                       u" keys");
             break;
         }
+        if (budget.Counting() && budget.Left() < std::uint64_t{g_normalMostPerLine} + kNormalLineReserve) {
+            call.StopForMessages(u":normal stopped at line " + Decimal(l + 1) + u": too many host messages");
+            break;
+        }
+        const std::uint32_t usedBefore = budget.used();
         g_normalKeys += static_cast<std::int64_t>(keys.size());
-        vi->ReturnToNormal();
+        if (vi->mode() != ModeNormal || vi->HasPendingKeys()) vi->ReturnToNormal();
         SetCaret(w, At(0, l), kTextPosition, false);
-        const std::int64_t before = GetLineCount(w, kTextPosition);
-        for (std::size_t i = 0; i < keys.size() && !call.failed && !w->closed(); ++i) {
+        for (std::size_t i = 0; i < keys.size() && !call.failed && !KeyMustEnd(w); ++i) {
             const hostsim::KeyStroke& k = keys[i];
             if (k.character == u':' && !k.ctrl && !k.alt && vi->mode() == ModeNormal && !vi->HasPendingKeys()) {
                 // ':' opens a command line: the keys up to Enter are its
@@ -371,9 +395,16 @@ void DoNormal(ExCall& call) {
         }
         // An unfinished command or insertion ends as if Escape were typed.
         if (vi->mode() != ModeNormal || vi->HasPendingKeys()) vi->DispatchKey(key::Escape);
-        const std::int64_t delta = GetLineCount(w, kTextPosition) - before;
+        const std::int64_t after = GetLineCount(w, kTextPosition);
         call.addresses->lineCount = before;
-        call.Edit(l + 1, delta);
+        call.Edit(l + 1, after - before);
+        before = after;
+        g_normalMostPerLine = std::max(g_normalMostPerLine, budget.used() - usedBefore);
+        // A key of the line reached the ceiling and stopped as a key does.
+        if (budget.Spent() && !w->closed()) {
+            call.StopForMessages(u":normal stopped at line " + Decimal(l + 1) + u": too many host messages");
+            break;
+        }
     }
     // The caret stays where the keys left it.
     const Position caret = GetCaret(w, kTextPosition);

@@ -152,12 +152,21 @@ void Finish(const ExTarget& target, ExCall& call) {
     }
     if (!call.message.empty()) SendStatusText(w, call.message);
     else if (target.engine) target.engine->SendStatus();
+    // Run by a key (a macro, a mapping, @:), the command's message gives
+    // way to the key's status line: the key says why it did less.
+    if (call.outOfMessages && target.engine) target.engine->ShowNotice(call.message);
 }
 
 int g_depth = 0; // @: inside @:
 
+// What ends a command line beside its command: the caret put where the
+// command left it (the line read for its first non-blank) and the status.
+constexpr std::uint64_t kFinishMessages = 16;
+
 void RunRange(std::u16string_view text, const ExTarget& target, bool gotoOnly) {
     AddressContext context = ContextFromHost(target);
+    // A range command's work grows with the document (engine/MessageBudget.h).
+    target.window->budget().RaiseCeiling(CommandLineCeiling(context.lineCount));
     if (target.engine && target.engine->mode() == ModeVisual) target.engine->ReturnToNormal();
     ExCall call;
     call.target = &target;
@@ -227,6 +236,10 @@ std::int64_t FindLineThroughHost(HostWindow window, std::int64_t lineCount, std:
     if (!compiled) return -1;
     Memory().lastPattern = wanted;
     for (std::int64_t n = 1; n <= lineCount; ++n) {
+        if (KeyMustEnd(window)) { // the command line's host messages are used up
+            error = kCommandRefused;
+            return -1;
+        }
         std::int64_t line = forward ? from + n : from - n;
         line = ((line - 1) % lineCount + lineCount) % lineCount + 1;
         const auto r = compiled->Test(ReadLine(window, line - 1), error);
@@ -236,26 +249,52 @@ std::int64_t FindLineThroughHost(HostWindow window, std::int64_t lineCount, std:
     return 0;
 }
 
-namespace {
-int g_nesting = 0; // command lines run from :normal's keys
+bool ExCall::Afford(std::uint64_t messages) {
+    if (estimating) {
+        estimate += messages;
+        return false;
+    }
+    const MessageBudget& budget = window()->budget();
+    if (!budget.Counting() || messages + kFinishMessages <= budget.Left()) return true;
+    StopForMessages(kCommandRefused);
+    return false;
 }
 
+namespace {
+
+int g_nesting = 0; // command lines run from :normal's keys
+
+// A typed command line and everything it runs (:normal on every line,
+// command lines in its keys) count as one key: one count of host messages
+// (with the ceiling of a command line on this document once it reads a
+// range), one count of keys
+// and one engine budget of puts and repeated steps. Run from inside a key
+// (a macro, a mapping, @:) they count toward that key.
+class CommandLineBudget {
+public:
+    explicit CommandLineBudget(const ExTarget& target) : engine_(target.engine) {
+        ResetNormalKeys();
+        // The engine's shared budget counts the port's messages; without
+        // an engine the port's count is opened here.
+        if (engine_) engine_->ShareKeyBudget(true);
+        else scope_.emplace(target.window ? &target.window->budget() : nullptr);
+    }
+    ~CommandLineBudget() {
+        if (engine_) engine_->ShareKeyBudget(false);
+    }
+    CommandLineBudget(const CommandLineBudget&) = delete;
+    CommandLineBudget& operator=(const CommandLineBudget&) = delete;
+
+private:
+    EmulationVI* engine_;
+    std::optional<KeyBudgetScope> scope_;
+};
+
+} // namespace
+
 std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExTarget& target) {
-    // A typed command line and everything it runs (:normal on every line,
-    // command lines in its keys) have one count of keys and one engine
-    // budget of puts and repeated steps, as one key has.
-    struct SharedBudget {
-        EmulationVI* engine;
-        explicit SharedBudget(EmulationVI* e) : engine(e) {
-            ResetNormalKeys();
-            if (engine) engine->ShareKeyBudget(true);
-        }
-        ~SharedBudget() {
-            if (engine) engine->ShareKeyBudget(false);
-        }
-    };
-    std::optional<SharedBudget> budget;
-    if (g_nesting == 0) budget.emplace(target.engine);
+    std::optional<CommandLineBudget> budget;
+    if (g_nesting == 0) budget.emplace(target);
     const Nested nesting(g_nesting);
     const std::vector<std::u16string> tokens = SplitCommandLine(text);
     if (tokens.empty()) return std::nullopt;

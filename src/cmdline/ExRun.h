@@ -52,6 +52,11 @@ ExMemory& Memory();
 // in all, and how deeply :normal and @: may call themselves.
 constexpr std::int64_t kMaxNormalKeys = 1000000;
 constexpr int kMaxExDepth = 8;
+// The status line's message for a command that would send more host
+// messages than its command line has left (engine/MessageBudget.h): it has
+// changed nothing.
+constexpr const char16_t* kCommandRefused = u"Command not run: it would take too many host messages";
+
 // The most UTF-16 units the new lines of one :s may hold together.
 constexpr std::size_t kMaxSubstituteUnits = std::size_t{1} << 23;
 

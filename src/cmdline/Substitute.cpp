@@ -1,7 +1,8 @@
 // :s, :& and :g / :v. A substitute reads every line of its range once,
 // works out every new line first (so an invalid pattern, a pattern that
-// gives up or a result too long changes nothing), then writes each changed
-// line back once, from the bottom up so line numbers above stay right.
+// gives up, a result too long or more host messages than the command line
+// has left change nothing), then writes each changed line back once, from
+// the bottom up so line numbers above stay right.
 #include <algorithm>
 
 #include "cmdline/ExCall.h"
@@ -111,6 +112,16 @@ void Substitute(ExCall& call, const std::u16string& pattern, const std::u16strin
         return;
     }
     const std::u16string template_ = resolved ? replacement : ResolveTilde(replacement, memory.lastReplacement);
+    // Every line read, then at most every line written: two caret moves and
+    // one insertion each, with the overwrite toggle asked and turned off and
+    // on once for them all.
+    const auto lines = static_cast<std::uint64_t>(call.last - call.first + 1);
+    const std::uint64_t writes = flags.count ? 0 : 3;
+    if (call.estimating) {
+        call.Afford(lines * (kReadLineMessages + writes) + writes);
+        return;
+    }
+    if (!call.Afford(lines * kReadLineMessages)) return;
     memory.lastPattern = pattern;
     memory.hasSubstitute = true;
     memory.lastSubstitutePattern = pattern;
@@ -176,17 +187,24 @@ void Substitute(ExCall& call, const std::u16string& pattern, const std::u16strin
         if (!flags.noError) call.Fail(u"E486: Pattern not found: " + pattern);
         return;
     }
+    if (!call.Afford(static_cast<std::uint64_t>(changes.size()) * writes + writes)) return;
     if (flags.count) {
         if (!call.inGlobal) call.message = Decimal(matches) + (matches == 1 ? u" match" : u" matches") + u" on " +
                                            Decimal(call.substitutedLines) + (call.substitutedLines == 1 ? u" line" : u" lines");
         return;
     }
+    // The overwrite toggle off for all the insertions at once (InsertText
+    // would ask for it and turn it off and on around each one).
+    std::int32_t toggle = 0;
+    if (!changes.empty()) SendToHost(w, HM_QUERY_STATUS, cmd::ToggleOverwrite, &toggle);
+    if (toggle != 0) ExecuteHostCommand(w, cmd::ToggleOverwrite);
     for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
         const auto line = static_cast<std::int32_t>(it->line);
         SelectSpan(w, Position{static_cast<std::int32_t>(it->begin), line}, Position{static_cast<std::int32_t>(it->end), line});
         if (it->middle.empty()) ExecuteHostCommand(w, cmd::Delete);
-        else InsertText(w, it->middle);
+        else SendToHost(w, HM_INSERT_TEXT, 16, it->middle.c_str());
     }
+    if (toggle != 0) ExecuteHostCommand(w, cmd::ToggleOverwrite);
     std::int64_t added = 0;
     for (const ChangedLine& c : changes) {
         call.Edit(c.line + added + 1, c.breaks);
@@ -279,6 +297,7 @@ void DoGlobal(ExCall& call) {
         call.last = call.lines() - 1;
     }
     // Mark first: every line of the range is read once before anything changes.
+    if (!call.Afford(static_cast<std::uint64_t>(call.last - call.first + 1) * kReadLineMessages)) return;
     const HostWindow w = call.window();
     std::vector<std::int64_t> marked;
     for (std::int64_t l = call.first; l <= call.last; ++l) {
@@ -308,6 +327,21 @@ void DoGlobal(ExCall& call) {
         call.Fail(problem);
         return;
     }
+    // What the command sends on the first and on the last marked line (a
+    // range such as .,$ or 1,. grows towards one end), for every line.
+    std::uint64_t most = 0;
+    for (const std::int64_t line : {marked.front(), marked.back()}) {
+        ExCall one;
+        one.target = call.target;
+        AddressContext at = *call.addresses;
+        at.caretLine = line + 1;
+        one.addresses = &at;
+        one.inGlobal = true;
+        one.estimating = true;
+        RunRangeCommand(command, one);
+        most = std::max(most, one.estimate);
+    }
+    if (!call.Afford(most * marked.size())) return;
     LineMarks marks(std::move(marked));
     const Nested nested(running);
     std::int64_t net = 0; // lines inserted less lines deleted
@@ -332,8 +366,15 @@ void DoGlobal(ExCall& call) {
         call.substitutedLines += one.substitutedLines;
         if (one.moveCaret) call.CaretTo(one.caretLine, one.caretColumn);
         if (one.failed) {
-            // Stop at the first error: what ran stays done.
-            call.Fail(one.message + (done > 0 ? u" (after " + Decimal(done) + u" lines)" : u""));
+            // Stop at the first error: what ran stays done. The estimate
+            // above holds for the lines as they were marked: a command that
+            // makes the document grow under it may still run out.
+            if (one.message == kCommandRefused && done > 0)
+                call.Fail(u":global stopped at line " + Decimal(line + 1) + u" after " + Decimal(done) +
+                          u" lines: too many host messages");
+            else
+                call.Fail(one.message + (done > 0 ? u" (after " + Decimal(done) + u" lines)" : u""));
+            call.outOfMessages = one.outOfMessages;
             break;
         }
         ++done;

@@ -272,6 +272,11 @@ private:
     // Runs the typeahead; `hostTypesLastKey` when the host handles the key
     // just typed if the engine does not take it (a timer's call has no key).
     bool RunTypeahead(bool timedOut, bool hostTypesLastKey);
+    // A typed key when nothing is queued and nothing is mapped.
+    bool RunTypedKey(KeyCode code);
+    // Queues the keys of the replay the last key asked for (@a, @@), or runs
+    // the command line it repeats (@:); false when the frame closed.
+    bool QueueReplay();
     bool MappingModeNow(MapMode& mode) const;
     bool ExpandMapping(MapMode mode, bool timedOut, bool& wait);
     bool RunQueuedKey(const QueuedKey& key, bool hostTypesIt);

@@ -38,6 +38,13 @@ bool IsNonCharacterKey(KeyCode code) {
     return vk != 0 && (code & 0xFC) == 0 && StoredKeyTable()[vk].plain == static_cast<KeyCode>(code & 0xFF00);
 }
 
+// Sets a flag for the length of a scope.
+struct RunningFlag {
+    bool& flag;
+    explicit RunningFlag(bool& f) : flag(f) { flag = true; }
+    ~RunningFlag() { flag = false; }
+};
+
 } // namespace
 
 bool EmulationVI::FeedKey(KeyCode code) {
@@ -74,8 +81,55 @@ bool EmulationVI::FeedKeyCounted(KeyCode code) {
             keys.push_back(static_cast<char16_t>(code));
         }
     }
+    // The usual case, nothing queued and no mappings: the typed key goes
+    // straight to the command handler, with no trip through the queue.
+    if (typeahead_.empty() && Mappings().Empty()) return RunTypedKey(code);
     typeahead_.push_back(QueuedKey{code, true, true});
     return RunTypeahead(false, true);
+}
+
+bool EmulationVI::RunTypedKey(KeyCode code) {
+    bool taken = true;
+    {
+        RunningFlag running(inTypeahead_);
+        replayFailed_ = false;
+        replayedKeys_ = 0;
+        mapDepth_ = 0;
+        lastMotion_ = 0;
+        // Inside FeedKey's budget, so the key's own stop is handled there.
+        taken = HandleKey(code);
+        if (FrameClosed()) return true;
+        if (replayRegister_ == 0) return taken;
+        // The key asked for a replay (@a, @:): its keys run through the queue.
+        if (!QueueReplay()) return true;
+    }
+    if (!typeahead_.empty()) RunTypeahead(false, false);
+    return taken;
+}
+
+bool EmulationVI::QueueReplay() {
+    if (replayRegister_ == u':') {
+        replayRegister_ = 0;
+        const std::uint32_t times = std::min(replayCount_, kMaxBlindRepeats);
+        for (std::uint32_t c = 0; c < times && !FrameClosed() && TakeSteps(1) != 0; ++c) exRunner_(u"@:");
+        if (FrameClosed()) {
+            typeahead_.clear();
+            return false;
+        }
+    }
+    if (replayRegister_ != 0) {
+        const std::u16string keys = Registers().keys[replayRegister_ - u'a'];
+        std::uint32_t copies = replayCount_;
+        replayRegister_ = 0;
+        if (!keys.empty() && typeahead_.size() < MappingSettings().replayLimit) {
+            copies = static_cast<std::uint32_t>(
+                std::min<std::size_t>(copies, (MappingSettings().replayLimit - typeahead_.size()) / keys.size() + 1));
+            for (std::uint32_t c = 0; c < copies; ++c)
+                for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+                    typeahead_.push_front(QueuedKey{static_cast<KeyCode>(*it), false, true});
+        }
+    }
+    return true;
 }
 
 void EmulationVI::KeyWaitTimeout() {
@@ -97,11 +151,7 @@ void EmulationVI::StartWaitTimer(std::uint32_t milliseconds) {
 }
 
 bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
-    struct Running {
-        bool& flag;
-        explicit Running(bool& f) : flag(f) { flag = true; }
-        ~Running() { flag = false; }
-    } running(inTypeahead_);
+    RunningFlag running(inTypeahead_);
     bool consumed = true;
     replayFailed_ = false;
     std::size_t& replayed = replayedKeys_;
@@ -166,27 +216,7 @@ bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
             abandon();
             break;
         }
-        if (replayRegister_ == u':') {
-            replayRegister_ = 0;
-            const std::uint32_t times = std::min(replayCount_, kMaxBlindRepeats);
-            for (std::uint32_t c = 0; c < times && !FrameClosed() && TakeSteps(1) != 0; ++c) exRunner_(u"@:");
-            if (FrameClosed()) {
-                typeahead_.clear();
-                return true;
-            }
-        }
-        if (replayRegister_ != 0) {
-            const std::u16string keys = Registers().keys[replayRegister_ - u'a'];
-            std::uint32_t copies = replayCount_;
-            replayRegister_ = 0;
-            if (!keys.empty() && typeahead_.size() < MappingSettings().replayLimit) {
-                copies = static_cast<std::uint32_t>(
-                    std::min<std::size_t>(copies, (MappingSettings().replayLimit - typeahead_.size()) / keys.size() + 1));
-                for (std::uint32_t c = 0; c < copies; ++c)
-                    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
-                        typeahead_.push_front(QueuedKey{static_cast<KeyCode>(*it), false, true});
-            }
-        }
+        if (!QueueReplay()) return true;
     }
     return consumed;
 }

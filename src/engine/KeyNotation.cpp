@@ -12,23 +12,33 @@ struct UsKey {
     bool shift;
 };
 
-bool UsPrintable(char16_t ch, UsKey& out) {
-    if (ch >= u'a' && ch <= u'z') { out = {static_cast<unsigned char>('A' + (ch - u'a')), false}; return true; }
-    if (ch >= u'A' && ch <= u'Z') { out = {static_cast<unsigned char>(ch), true}; return true; }
-    if (ch >= u'0' && ch <= u'9') { out = {static_cast<unsigned char>(ch), false}; return true; }
-    static const std::u16string kShiftedDigits = u")!@#$%^&*(";
-    const auto d = kShiftedDigits.find(ch);
-    if (d != std::u16string::npos) { out = {static_cast<unsigned char>('0' + d), true}; return true; }
-    static const struct { char16_t plain, shifted; unsigned char vk; } kPunct[] = {
-        {u';', u':', 0xBA}, {u'=', u'+', 0xBB}, {u',', u'<', 0xBC}, {u'-', u'_', 0xBD},
-        {u'.', u'>', 0xBE}, {u'/', u'?', 0xBF}, {u'`', u'~', 0xC0}, {u'[', u'{', 0xDB},
-        {u'\\', u'|', 0xDC}, {u']', u'}', 0xDD}, {u'\'', u'"', 0xDE}};
-    for (const auto& p : kPunct) {
-        if (ch == p.plain) { out = {p.vk, false}; return true; }
-        if (ch == p.shifted) { out = {p.vk, true}; return true; }
+// The US key and Shift state that type each printable ASCII character
+// (vk 0: none), worked out once.
+struct UsLayout {
+    UsKey keys[0x80] = {};
+    constexpr UsLayout() {
+        for (char c = 'a'; c <= 'z'; ++c) keys[static_cast<unsigned char>(c)] = {static_cast<unsigned char>('A' + (c - 'a')), false};
+        for (char c = 'A'; c <= 'Z'; ++c) keys[static_cast<unsigned char>(c)] = {static_cast<unsigned char>(c), true};
+        for (char c = '0'; c <= '9'; ++c) keys[static_cast<unsigned char>(c)] = {static_cast<unsigned char>(c), false};
+        const char shiftedDigits[] = ")!@#$%^&*(";
+        for (int d = 0; d < 10; ++d) keys[static_cast<unsigned char>(shiftedDigits[d])] = {static_cast<unsigned char>('0' + d), true};
+        const struct { char plain, shifted; unsigned char vk; } punct[] = {
+            {';', ':', 0xBA}, {'=', '+', 0xBB}, {',', '<', 0xBC}, {'-', '_', 0xBD},
+            {'.', '>', 0xBE}, {'/', '?', 0xBF}, {'`', '~', 0xC0}, {'[', '{', 0xDB},
+            {'\\', '|', 0xDC}, {']', '}', 0xDD}, {'\'', '"', 0xDE}};
+        for (const auto& p : punct) {
+            keys[static_cast<unsigned char>(p.plain)] = {p.vk, false};
+            keys[static_cast<unsigned char>(p.shifted)] = {p.vk, true};
+        }
+        keys[static_cast<unsigned char>(' ')] = {0x20, false};
     }
-    if (ch == u' ') { out = {0x20, false}; return true; }
-    return false;
+};
+constexpr UsLayout kUsLayout;
+
+bool UsPrintable(char16_t ch, UsKey& out) {
+    if (ch >= 0x80 || kUsLayout.keys[ch].vk == 0) return false;
+    out = kUsLayout.keys[ch];
+    return true;
 }
 
 char16_t LowerAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }

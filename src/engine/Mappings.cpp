@@ -38,12 +38,6 @@ void MappingTable::Clear(MapModes modes) {
         if (modes & (1u << m)) byFirstKey_[m].clear();
 }
 
-bool MappingTable::Empty() const {
-    for (const auto& index : byFirstKey_)
-        if (!index.empty()) return false;
-    return true;
-}
-
 const std::vector<Mapping>* MappingTable::Starting(MapMode mode, KeyCode first) const {
     const auto& index = byFirstKey_[mode];
     if (index.empty()) return nullptr;
@@ -69,11 +63,6 @@ std::size_t MappingTable::Size(MapMode mode) const {
     std::size_t n = 0;
     for (const auto& [first, list] : byFirstKey_[mode]) n += list.size();
     return n;
-}
-
-MappingTable& Mappings() {
-    static MappingTable table;
-    return table;
 }
 
 MapSettings& MappingSettings() {

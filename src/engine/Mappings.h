@@ -54,8 +54,12 @@ public:
     };
     std::vector<Listed> List(MapModes modes) const;
     std::size_t Size(MapMode mode) const;
-    // No mode has a mapping: no key needs looking up.
-    bool Empty() const;
+    // No mode has a mapping: no key needs looking up (asked for every key).
+    bool Empty() const {
+        for (const auto& index : byFirstKey_)
+            if (!index.empty()) return false;
+        return true;
+    }
 
 private:
     std::array<std::unordered_map<KeyCode, std::vector<Mapping>>, kMapModeCount> byFirstKey_;
@@ -72,7 +76,10 @@ struct MapSettings {
 
 // The process-wide table and settings (every window of the editor shares
 // them, as the startup file sets them once).
-MappingTable& Mappings();
+inline MappingTable& Mappings() {
+    static MappingTable table;
+    return table;
+}
 MapSettings& MappingSettings();
 // Back to no mappings and the default settings (tests).
 void ResetMappings();

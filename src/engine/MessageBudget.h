@@ -16,13 +16,50 @@
 // The ceiling lets all of these finish and stops what lies far beyond them
 // ('99.' of that insertion: 5.3 million messages before, 13.6 s on the
 // stand-in host alone).
+//
+// A command line (from the bar's box, or typed by ':' in a macro or a
+// mapping, @:, and the keys :normal runs) counts as one key, or toward the
+// key that typed it. Its work grows with the document rather than with
+// counts: it reads each line of its range once (two messages), so its
+// ceiling is the key's plus kHostMessagesPerExLine for every line of the
+// document, at most kMaxHostMessagesPerCommandLine. Measured on the stand-in
+// host, 100 000 lines (host messages of the command line):
+//   :%s/x/y/, every line changed            500 000  (5 a line)
+//   :%s/x/y/g, 50 000 of the lines changed  350 000  (7 a changed line)
+//   :g/pat/d deleting 50 000 of the lines   350 000  (2 a line read, 3 a deleted line)
+//   :g/x/s/x/y/, every line                1 000 000  (10 a line)
+//   :g/^/m0 (every line moved to the top)  1 200 000  (12 a line)
+//   :%normal A;                            2 100 000  (21 a line: the keys' own work)
+// 24 a line lets all of these finish (2.6 million on 100 000 lines), and
+// :g with a command over a line or two on every line. The line
+// commands (:s, :g, d y > < j m t co) work out what they will send before
+// they change anything and refuse, changing nothing, when it does not fit
+// in what is left; :normal runs keys and stops before a line when the
+// costliest line so far would not fit. So a command line that would send
+// far more (:g/x/.,$s/a/b/ reads the rest of the document for every line;
+// :%normal 9999. on a long document) does nothing, or stops between two
+// lines, and says so.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace zandrel {
 
 constexpr std::uint32_t kMaxHostMessagesPerKey = 200000;
+
+// What a command line may send beside the key's ceiling, per line of the
+// document, and in all: a host answering with billions of lines does not
+// make a command line read them all.
+constexpr std::uint32_t kHostMessagesPerExLine = 24;
+constexpr std::uint32_t kMaxHostMessagesPerCommandLine = std::uint32_t{1} << 24;
+
+// The ceiling of a command line run on a document of `lines` lines.
+inline std::uint32_t CommandLineCeiling(std::int64_t lines) {
+    const std::int64_t most = kMaxHostMessagesPerCommandLine;
+    const std::int64_t perLine = std::clamp<std::int64_t>(lines, 0, most) * kHostMessagesPerExLine;
+    return static_cast<std::uint32_t>(std::min(most, kMaxHostMessagesPerKey + perLine));
+}
 
 // Past the ceiling a key still finishes what it is doing between two checks
 // (one host step: an insertion and its toggles, a cut and the caret put
@@ -38,6 +75,7 @@ public:
         if (depth_++ == 0) {
             used_ = 0;
             dropped_ = 0;
+            ceiling_ = kMaxHostMessagesPerKey;
         }
     }
     void EndKey() {
@@ -45,10 +83,21 @@ public:
     }
     bool Counting() const { return depth_ > 0; }
 
+    // Raises the ceiling of the key being handled to `ceiling` if it is
+    // lower (a command line's, CommandLineCeiling). The highest one counts,
+    // not their sum: command lines run again and again inside one key
+    // (a macro, a counted @:) share it.
+    void RaiseCeiling(std::uint32_t ceiling) {
+        if (depth_ > 0) ceiling_ = std::max(ceiling_, ceiling);
+    }
+    std::uint32_t ceiling() const { return ceiling_; }
+    // The messages the key being handled may still send before its ceiling.
+    std::uint32_t Left() const { return used_ < ceiling_ ? ceiling_ - used_ : 0; }
+
     // Counts one message; false when it must not be sent.
     bool Admit() {
         if (depth_ == 0) return true;
-        if (used_ < kMaxHostMessagesPerKey + kMessagesAfterCeiling) {
+        if (used_ < ceiling_ + kMessagesAfterCeiling) {
             ++used_;
             return true;
         }
@@ -57,7 +106,7 @@ public:
     }
 
     // The key being handled has reached the ceiling.
-    bool Spent() const { return depth_ > 0 && used_ >= kMaxHostMessagesPerKey; }
+    bool Spent() const { return depth_ > 0 && used_ >= ceiling_; }
     // Messages of the key being handled (or of the last key), and the ones
     // not sent because the key went past the ceiling's margin.
     std::uint32_t used() const { return used_; }
@@ -67,6 +116,7 @@ private:
     int depth_ = 0;
     std::uint32_t used_ = 0;
     std::uint32_t dropped_ = 0;
+    std::uint32_t ceiling_ = kMaxHostMessagesPerKey;
 };
 
 // Counts one key for the lifetime of the object; Stopped tells whether this

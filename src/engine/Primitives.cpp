@@ -413,27 +413,11 @@ void LineBuffer::FreeIfLong() {
 }
 
 bool MayChangeText(std::uint32_t msg, std::uintptr_t wParam) {
-    switch (msg) {
-    case HM_QUERY_STATUS:
-    case HM_GET_LINES:
-    case HM_GET_CARET_POS:
-    case HM_GET_PAGE_SIZE:
-    case HM_GET_SCROLL_POS:
-    case HM_SET_CARET_POS:
-    case HM_SET_SCROLL_POS:
-    case HM_GET_SEL_START:
-    case HM_GET_SEL_END:
-    case HM_GET_VERSION:
-    case HM_AFTER_EXTEND:
-    case HM_GET_SEL_TEXT:
-    case HM_GET_LINE:
-    case HM_SET_STATUS: return false;
-    case HM_EXEC_COMMAND: return !KeepsText(wParam);
-    default: return true;
-    }
+    if (ReadsOrMovesOnly(msg)) return false;
+    return msg != HM_EXEC_COMMAND || !KeepsText(wParam);
 }
 
-void NoteHostMessage(std::uint32_t msg, std::uintptr_t wParam) {
+void NoteChangingMessage(std::uint32_t msg, std::uintptr_t wParam) {
     if (MayChangeText(msg, wParam)) ++g_textEpoch;
 }
 

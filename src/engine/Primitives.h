@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -142,9 +143,33 @@ bool ReadClipboardText(std::u16string& text);
 // selection moves, scrolling, the status line and the host commands that only
 // move the caret, the selection or the view cannot; everything else may.
 bool MayChangeText(std::uint32_t msg, std::uintptr_t wParam);
+
+// The messages that never change the text, whatever their parameters: reads,
+// caret and scroll moves, the status line.
+constexpr bool ReadsOrMovesOnly(std::uint32_t msg) {
+    constexpr std::uint32_t kFirst = 0x800;
+    constexpr std::uint64_t kMask = [] {
+        std::uint64_t m = 0;
+        for (const std::uint32_t readOnly :
+             {host::HM_QUERY_STATUS, host::HM_GET_LINES, host::HM_GET_CARET_POS, host::HM_GET_PAGE_SIZE,
+              host::HM_GET_SCROLL_POS, host::HM_SET_CARET_POS, host::HM_SET_SCROLL_POS, host::HM_GET_SEL_START,
+              host::HM_GET_SEL_END, host::HM_GET_VERSION, host::HM_AFTER_EXTEND, host::HM_GET_SEL_TEXT,
+              host::HM_GET_LINE, host::HM_SET_STATUS})
+            m |= std::uint64_t{1} << (readOnly - kFirst);
+        return m;
+    }();
+    const std::uint32_t offset = msg - kFirst;
+    return offset < 64 && ((kMask >> offset) & 1) != 0;
+}
+
+// Counts a message that may change the text (see MayChangeText).
+void NoteChangingMessage(std::uint32_t msg, std::uintptr_t wParam);
 // Called by the port for every message it sends; counts those that may change
-// the text, so a copy of a line made before the count moved is stale.
-void NoteHostMessage(std::uint32_t msg, std::uintptr_t wParam);
+// the text, so a copy of a line made before the count moved is stale. Most
+// messages of a key are reads, told apart here without a call.
+inline void NoteHostMessage(std::uint32_t msg, std::uintptr_t wParam) {
+    if (!ReadsOrMovesOnly(msg)) NoteChangingMessage(msg, wParam);
+}
 std::uint32_t TextEpoch();
 
 // The lines the word motion reads while one key is handled. Everything runs

@@ -60,5 +60,21 @@ TEST_F(ExRangeWineTest, TheVisualSelectionsLinesAreTheRangeOfAngleMarks) {
     EXPECT_EQ(Document(w), "one\r\n# two\r\n three\r\nfour");
 }
 
+// The real box counts its command line's host messages: a :g whose command
+// would read the rest of the document on each of 1 000 lines is refused
+// whole; a :s over every line then runs.
+TEST_F(ExRangeWineTest, ACommandBeyondItsCeilingChangesNothing) {
+    std::u16string text;
+    for (int i = 0; i < 1000; ++i) text += (i > 0 ? u"\r\n" : u"") + std::u16string(u"x");
+    HostWindow& w = OpenWith(text, Position{0, 0});
+    const std::string before = Document(w);
+    Keys(w, u":g/x/.,$s/x/y/<CR>");
+    EXPECT_EQ(Status(w), "Command not run: it would take too many host messages");
+    EXPECT_EQ(Document(w), before);
+    Keys(w, u":%s/x/y/<CR>");
+    EXPECT_EQ(Status(w), "1000 substitutions on 1000 lines");
+    EXPECT_EQ(w.model.Lines().back().text, u"y");
+}
+
 } // namespace
 } // namespace zandrel::wine
