@@ -186,8 +186,10 @@ bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
         mapDepth_ = 0;
         const QueuedKey key = typeahead_.front();
         typeahead_.pop_front();
-        // Replayed and mapped keys take a step of the typed key's budget.
-        if (!key.typed && (++replayed > MappingSettings().replayLimit || TakeSteps(1) == 0)) {
+        // Replayed and mapped keys take a step of the typed key's budget,
+        // and end with its host messages (each of them would otherwise send
+        // its own few past the ceiling).
+        if (!key.typed && (++replayed > MappingSettings().replayLimit || TakeSteps(1) == 0 || KeyStopped())) {
             abandon();
             break;
         }

@@ -157,6 +157,26 @@ TEST_F(KeyBudget, IndentsOfAWordSearchRepeatedTwiceStayWithinTheCeiling) {
     EXPECT_EQ(host.Lines()[2].text, u"three");
 }
 
+TEST_F(KeyBudget, AReplayOfManySmallKeysEndsAtTheCeiling) {
+    // 9999@a of "ia<Esc>ia<Esc>": 60 000 keys of a few messages each, about
+    // 380 000 in all. The replay ends at the ceiling, not at its last key.
+    Start(u"|x");
+    Type(u"qaia<Esc>ia<Esc>q");
+    const std::size_t typed = host.Text().size() - 1;
+    EXPECT_LE(TypeMeasured(u"9999@a"), kMostPerKey);
+    EXPECT_TRUE(Stopped());
+    // Nothing runs on; the stop may come inside an insertion, which stays.
+    EXPECT_FALSE(vi->HasPendingKeys());
+    EXPECT_TRUE(vi->mode() == ModeNormal || vi->mode() == ModeInsert);
+    EXPECT_EQ(host.overwrite, vi->mode() == ModeNormal);
+    Type(u"<Esc>");
+    EXPECT_FALSE(Stopped());
+    const std::u16string text = host.Text();
+    EXPECT_EQ(text.find_first_not_of(u'a'), text.size() - 1) << "the typed a's and the x";
+    EXPECT_GT(text.size(), 1000 * typed);
+    EXPECT_LT(text.size(), 9999 * typed);
+}
+
 TEST_F(KeyBudget, AnOperatorStoppedWhileItFormsItsRangeCutsNothing) {
     // d with 200 000 word steps over words one line each: the motion stops
     // at the ceiling and the operator leaves the text and the caret alone.
