@@ -44,6 +44,43 @@ CharClass ClassOf(char16_t c, bool bigWord) {
     return CharClass::Other;
 }
 
+// Whether the walk of a word step goes on from a character of class `kp`
+// to the next one, of class `kn` (WordRun's step 3).
+bool WalkGoesOn(CharClass kp, CharClass kn, bool stopAfterChange, bool extend) {
+    if (stopAfterChange) return (extend ? kp == CharClass::Blank : kn == CharClass::Blank) || kp == kn;
+    return kp == CharClass::Blank || kp == kn;
+}
+
+// Where a word step's walk from `cur` still goes on inside the line: the
+// positions it only passes, looked at in the line's text as read once (a
+// walk along a long line asked the cache twice for every character). The
+// walk itself then takes the step that stops it or leaves the line.
+Position SkipPassedCharacters(LineCache& lines, HostWindow hwnd, Position cur, bool backward,
+                              bool stopAfterChange, bool extend, bool bigWord) {
+    if (cur.column < (backward ? 1 : 0)) return cur;
+    const std::int32_t length = lines.Length(hwnd, cur.line);
+    if (std::int64_t{cur.column} + (backward ? 0 : 1) >= length) return cur;
+    std::uint32_t units = 0;
+    bool whole = false;
+    const char16_t* text =
+        lines.TextUpTo(hwnd, cur.line, static_cast<std::uint64_t>(cur.column) + (backward ? 0 : 1), units, whole);
+    if (!text || units == 0) return cur;
+    // The line's characters read: a short read ends with its zero.
+    const std::int64_t read = std::min<std::int64_t>(length, std::int64_t{units} - 1);
+    std::int64_t c = cur.column;
+    if (c >= read) return cur;
+    const std::int64_t step = backward ? -1 : 1;
+    for (;;) {
+        const std::int64_t n = c + step;
+        if (n < 0 || n >= read) break;
+        const char16_t cn = text[n];
+        if (cn == 0) break; // the walk's own check of the document's edge
+        if (!WalkGoesOn(ClassOf(text[c], bigWord), ClassOf(cn, bigWord), stopAfterChange, extend)) break;
+        c = n;
+    }
+    return Position{static_cast<std::int32_t>(c), cur.line};
+}
+
 // Home, End and the arrow keys select when Shift is down, in any mode.
 bool ShiftSelects(KeyCode k) {
     const unsigned vk = k >> 8;
@@ -297,6 +334,7 @@ struct MotionHandlers {
             // A walk over many empty lines reads two lines per step; it ends
             // with the key's host messages, leaving the caret where it was.
             if (KeyMustEnd(hwnd)) break;
+            cur = SkipPassedCharacters(lines, hwnd, cur, backward, stopAfterChange, extend, bigWord);
             const Position prev = cur;
             Position next{0, 0};
             if (!backward) {
@@ -332,19 +370,12 @@ struct MotionHandlers {
                 } else {
                     break;
                 }
-            } else if (stopAfterChange) {
-                const bool passBlank = extend ? kp == CharClass::Blank : kn == CharClass::Blank;
-                if (passBlank || kp == kn) {
-                    cur = next;
-                    continue;
-                }
-                caret = MoveCaretFrom(hwnd, start, next.column, next.line, extend);
+            } else if (WalkGoesOn(kp, kn, stopAfterChange, extend)) {
+                cur = next;
+                continue;
             } else {
-                if (kp == CharClass::Blank || kp == kn) {
-                    cur = next;
-                    continue;
-                }
-                caret = MoveCaretFrom(hwnd, start, prev.column, prev.line, extend);
+                caret = stopAfterChange ? MoveCaretFrom(hwnd, start, next.column, next.line, extend)
+                                        : MoveCaretFrom(hwnd, start, prev.column, prev.line, extend);
             }
 
             // 4. With extend, backward motions tell the host the selection

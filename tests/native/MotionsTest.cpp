@@ -606,6 +606,9 @@ TEST_F(WordLineReads, OnlyTheNumberOfLineReadsDiffersFromAskingEachTime) {
         {u"|" + Repeated(u"ab.cd ", 1500) + u"\r\nx y", u"1000e3000E"},
         {Repeated(u"ab.cd ", 1500) + u"|\r\nx y", u"9b"},
         {u"|" + Repeated(u"ab.cd ", 1500) + u"\r\nx y", u"2000w1990b"},
+        // A WORD as long as the line: E, B, gE and W walk all of it.
+        {u"|" + Repeated(u"ab.cd", 1500) + u"\r\nx y", u"E3BgE2W"},
+        {Repeated(u"ab.cd", 1500) + u"|\r\nx y", u"BEgEW"},
         // f and t read through the same lines, past the first piece too.
         {u"|" + Repeated(u"ab.cd ", 1500) + u";x;\r\ny", u"f;;t;fqF;"},
         {Repeated(u"ab.cd ", 1500) + u"|x;\r\ny", u"Faf.T;"},
