@@ -198,6 +198,15 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
     for (std::uint32_t i = 0; i < copies && !vi.KeyStopped(); ++i) InsertText(hw, text);
 }
 
+// Ctrl+V: the host pastes the clipboard. What it inserts counts toward the
+// key's puts as p and P do: a replay of copies and pastes would otherwise
+// double the document with every pair until the host runs out of memory.
+void PasteClipboard(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
+    std::u16string text;
+    if (ReadClipboardText(text) && !text.empty() && vi.TakePutCopies(1, text.size()) == 0) return;
+    Run(vi, cmd::Paste);
+}
+
 // ~: swaps the case of the ASCII letters of the selection, or of up to
 // count characters from the caret.
 void ToggleCase(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t) {
@@ -213,7 +222,7 @@ constexpr std::uint32_t kBefore = 0, kAfter = 1;
 const CommandRow kCommands[] = {
     {key::CtrlC, Once, cmd::Copy, 0, ModeNone, kDone, {"copy the selection to the clipboard"}},
     {key::CtrlR, EachCount, cmd::Redo, 0, ModeNone, kDone, {"redo", kDocCount}},
-    {key::CtrlV, Once, cmd::Paste, 0, ModeNone, kDoneRecorded, {"paste the clipboard at the caret"}},
+    {key::CtrlV, PasteClipboard, 0, 0, ModeNone, kDoneRecorded, {"paste the clipboard at the caret"}},
     {key::CtrlX, Once, cmd::Cut, 0, ModeNone, kDone, {"cut the selection to the clipboard"}},
     {u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone, {"to the previous bookmark"}},
     {u'\'', Once, cmd::NextBookmark, 0, ModeNone, kDone, {"to the next bookmark"}},

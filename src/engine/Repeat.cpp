@@ -64,7 +64,7 @@ int EmulationVI::RepeatLastChange(std::uint32_t count) {
 }
 
 void EmulationVI::FinishCountedInsertion() {
-    const std::uint32_t copies = std::min(insertRepeats_, kMaxBlindRepeats) - 1;
+    std::uint32_t copies = std::min(insertRepeats_, kMaxBlindRepeats) - 1;
     insertRepeats_ = 0;
     if (changeList_.empty()) return;
     CaptureInsertedText();
@@ -72,6 +72,8 @@ void EmulationVI::FinishCountedInsertion() {
     // the record keeps the text typed once (the replay's special keys would
     // otherwise be recorded again).
     const std::u16string typed = changeList_.back().text;
+    // Nothing typed: the copies would insert nothing (but the new lines of o and O).
+    if (typed.empty() && !insertOnNewLines_) copies = 0;
     {
         // What the copies type is not recorded: the record gets `typed` back.
         const TypingRecorded recorded(recordsTyping_, false);

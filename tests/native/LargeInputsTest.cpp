@@ -66,6 +66,24 @@ TEST_F(LargeInputs, APutOfAMegabyteWithCount100InsertsWholeCopiesUpToItsBudget) 
     }
 }
 
+TEST_F(LargeInputs, TheEditorsPastesShareTheBudgetOfTheKeysPuts) {
+    // A macro of 1000 Ctrl+V of 10 000 units: 10 million units in one key.
+    // The pastes stop where p and P would; the next key pastes again.
+    const std::u16string clip(10000, u'x');
+    Start(u"a|b");
+    host.memoryClipboard()->SetText(clip);
+    Type(u"qa<C-v>q");
+    ASSERT_EQ(host.Text().size(), 2u + clip.size());
+    Type(u"1000@a");
+    const std::u16string text = host.Text();
+    const std::size_t added = text.size() - 2 - clip.size();
+    ASSERT_EQ(added % clip.size(), 0u) << "whole copies only";
+    EXPECT_LE(added, kPutUnitBudget);
+    EXPECT_GT(added + clip.size(), kPutUnitBudget) << "as many as fit";
+    Type(u"<C-v>");
+    EXPECT_EQ(host.Text().size(), text.size() + clip.size());
+}
+
 TEST_F(LargeInputs, TheRepeatOfAPutSharesTheBudgetOfItsKey) {
     // 99 passes of a 100-copy put of 10 000 units would be 99 million units;
     // the passes of one '.' together stay within the budget of one key.
