@@ -289,15 +289,16 @@ void HostModel::EnsureCaretVisible() {
 
 void HostModel::SpliceLine(std::u16string& line, std::size_t at, std::size_t count, const std::u16string& text) {
     const std::size_t tail = line.size() - at - count;
-    if (tail < kMovedInPlace || text.size() == count) {
+    if (tail < kMovedInPlace || 2 * tail < line.size() || text.size() == count) {
         line.replace(at, count, text);
         return;
     }
-    // A long tail is copied behind the new text into a second buffer, which
-    // then takes the line's place (the line's old buffer is kept for the next
-    // time): the sanitizers' memmove, which an in-place replace uses, copies
-    // a byte at a time, and a counted indent of a long line moves all of it
-    // for every TAB.
+    // A long tail, most of the line, is copied behind the new text into a
+    // second buffer, which then takes the line's place (the line's old buffer
+    // is kept for the next time): the sanitizers' memmove, which an in-place
+    // replace uses, copies a byte at a time, and a counted indent of a long
+    // line moves all of it for every TAB. A shorter tail is moved in place
+    // rather than the whole line copied.
     spareLine_.clear();
     spareLine_.reserve(line.size() - count + text.size());
     spareLine_.append(line, 0, at).append(text).append(line, at + count, tail);

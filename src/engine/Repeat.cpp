@@ -110,6 +110,9 @@ void EmulationVI::ReplayInsertion(const std::u16string& text) {
         // a captured CR LF is dropped and the LF stands for the break.
         for (std::size_t k = i; k < j; ++k)
             if (text[k] != u'\r') run.push_back(text[k]);
+        // The text a key's replays insert counts toward its puts: passes of
+        // a counted insertion would otherwise grow a line without bound.
+        if (!run.empty() && TakePutCopies(1, run.size()) == 0) break;
         if (!run.empty()) ReplayText(run);
         i = j;
     }

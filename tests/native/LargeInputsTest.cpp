@@ -84,6 +84,22 @@ TEST_F(LargeInputs, TheEditorsPastesShareTheBudgetOfTheKeysPuts) {
     EXPECT_EQ(host.Text().size(), text.size() + clip.size());
 }
 
+TEST_F(LargeInputs, TheTextAKeysReplaysInsertSharesTheBudgetOfItsPuts) {
+    // 999 passes of an insertion of 10 000 units would be 10 million units
+    // in one key; they stop where its puts would, in whole insertions.
+    Start(u"|");
+    Type(u"i" + std::u16string(10000, u'x') + u"<Esc>");
+    ASSERT_EQ(host.Text().size(), 10000u);
+    Type(u"999.");
+    const std::size_t added = host.Text().size() - 10000;
+    ASSERT_EQ(added % 10000, 0u) << "whole insertions only";
+    EXPECT_LE(added, kPutUnitBudget);
+    EXPECT_GT(added + 10000, kPutUnitBudget) << "as many as fit";
+    EXPECT_EQ(vi->mode(), ModeNormal);
+    Type(u".");
+    EXPECT_EQ(host.Text().size(), 10000 + added + 10000) << "the next key has a budget of its own";
+}
+
 TEST_F(LargeInputs, TheRepeatOfAPutSharesTheBudgetOfItsKey) {
     // 99 passes of a 100-copy put of 10 000 units would be 99 million units;
     // the passes of one '.' together stay within the budget of one key.
