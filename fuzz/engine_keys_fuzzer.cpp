@@ -517,11 +517,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          step, vk, shift ? " shift" : "", ctrl ? " ctrl" : "", code, messages, host.LineCount(),
                          host.TextUnits(), vi ? static_cast<unsigned>(vi->mode()) : 0u,
                          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        // The engine that ran the key: the one the window's close released
+        // if the key closed it.
+        const EmulationVI* ran = vi ? vi.get() : released.get();
         // ESC after a counted insertion replays the text it captures then.
-        if (vi && !vi->changeList().empty())
-            recordText = std::max(recordText, vi->changeList().back().text.size());
+        if (ran && !ran->changeList().empty())
+            recordText = std::max(recordText, ran->changeList().back().text.size());
         // A key that ran a macro or a mapping: as much again for each key it ran.
-        const double replayed = vi ? static_cast<double>(vi->replayedKeys()) : 0.0;
+        const double replayed = ran ? static_cast<double>(ran->replayedKeys()) : 0.0;
         if (messages > kMaxHostMessagesPerKey + kPastTheCeiling) Fail("one key went past the ceiling of host messages");
         if (port->budget().dropped() > 0) Fail("a loop went on sending past the ceiling's margin");
         const double bound = (1 + countBound) * (1 + recordCount) * (1 + replayed) * (400.0 * (1 + recordText) + 8.0 * lines) + 2000;
