@@ -182,11 +182,9 @@ bool EmulationVI::InsertModeKey(KeyCode code) {
         const bool indent = row->action == Action::Indent;
         CaptureInsertedText();
         const Position caret = MoveCaretBy(hostWindow_, 0, 0, false, kTextPosition);
-        if (!indent) {
-            std::u16string text;
-            if (ReadLineText(hostWindow_, caret.line, text) == 0 || text.empty() || text[0] != u'\t')
-                return true;
-        }
+        // Only the line's first unit is looked at: a long line is not copied
+        // for it (a replayed Ctrl+D on a line grown long would copy it each time).
+        if (!indent && wordLines_.CharAt(hostWindow_, Position{0, caret.line}) != u'\t') return true;
         MoveCaretTo(hostWindow_, 0, caret.line, false);
         if (indent)
             InsertText(hostWindow_, u"\t");
