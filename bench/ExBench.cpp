@@ -16,12 +16,6 @@
 namespace zandrel::bench {
 namespace {
 
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "workload failed: %s\n", what);
-    std::abort();
-}
-
 // `lines` lines: the even ones "keep N x and x", the odd ones "drop N".
 std::u16string Halves(std::int64_t lines) {
     std::u16string text;

@@ -13,13 +13,6 @@
 namespace zandrel::bench {
 namespace {
 
-// A workload that did not do what it measures must not report a figure.
-void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "workload failed: %s\n", what);
-    std::abort();
-}
-
 // --- di( across many lines ----------------------------------------------------------
 
 // di( with the caret in the middle of `lines` lines between "f(" and ")":
