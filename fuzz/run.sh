@@ -27,6 +27,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=64:alloca
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 flags=(-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
+       -fsanitize-coverage-ignorelist="$root/fuzz/coverage-ignore.txt"
        -I"$root/src" -I"$root")
 # The stand-in host's model is built with the sanitizers but without the
 # fuzzer's coverage, which it does not need and which made its work on long
@@ -83,7 +84,7 @@ for name in "${targets[@]}"; do
   rebuild=no
   [ -x "$binary" ] || rebuild=yes
   if [ $rebuild = no ]; then
-    for f in "${files[@]}" ${host_files[@]+"${host_files[@]}"} "$root"/src/*/*.h "$root"/hostsim/model/*.h "$root"/fuzz/*.h; do
+    for f in "${files[@]}" ${host_files[@]+"${host_files[@]}"} "$root"/src/*/*.h "$root"/hostsim/model/*.h "$root"/fuzz/*.h "$root"/fuzz/coverage-ignore.txt; do
       [ "$f" -nt "$binary" ] && { rebuild=yes; break; }
     done
   fi

@@ -167,8 +167,11 @@ void DoShift(ExCall& call) {
     }
     times = std::min<std::size_t>(times, kMaxBlindRepeats);
     // The selection (the last line's length, two caret moves), the shifts
-    // and the selection cancelled.
-    if (!TakeCount(call, rest) || !call.Afford(4 + times)) return;
+    // and the selection cancelled. Each shift is one host command, but the
+    // host shifts every line of the range for it: each line counts as a
+    // message, so that many shifts of a long range do not freeze the editor.
+    if (!TakeCount(call, rest)) return;
+    if (!call.Afford(4 + times * static_cast<std::uint64_t>(call.last - call.first + 1))) return;
     const HostWindow w = call.window();
     const Position end = call.last + 1 < call.lines() ? At(0, call.last + 1) : At(LengthOf(w, call.last), call.last);
     SelectSpan(w, At(0, call.first), end);

@@ -50,6 +50,22 @@ void EachCount(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command
     for (std::uint32_t i = 0; i < times && !vi.KeyStopped(); ++i) Run(vi, command);
 }
 
+// < and > on the selection: count passes, each charged with the host's work
+// over the selection once done, so that many passes over a long one stop at
+// the ceiling between two of them. The selection grows as it is indented;
+// its size is asked again before passes 1, 2, 4, 8, ... (asking before every
+// pass would double the messages), so what is charged is at least half the
+// work done.
+void ShiftSelection(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command) {
+    const std::uint32_t times = std::min(count, kMaxBlindRepeats);
+    std::uint32_t work = 0;
+    for (std::uint32_t i = 0; i < times && !vi.KeyStopped(); ++i) {
+        if ((i & (i - 1)) == 0) work = vi.SelectionWork();
+        Run(vi, command);
+        vi.ChargeWork(work);
+    }
+}
+
 void LineStartFirstNonBlank(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
     Run(vi, cmd::LineStart);
     Run(vi, cmd::FirstNonBlank);
@@ -228,9 +244,9 @@ const CommandRow kCommands[] = {
     {u'\'', Once, cmd::NextBookmark, 0, ModeNone, kDone, {"to the next bookmark"}},
     {u'.', RepeatChange, 0, 0, ModeNone, kDone,
      {"repeat the last change (a count: that many times)", kDocCount}},
-    {u'<', EachCount, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded,
+    {u'<', ShiftSelection, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded,
      {"unindent the selected lines", kDocCount}},
-    {u'>', EachCount, cmd::Indent, kNeedsSelection, ModeNone, kDoneRecorded,
+    {u'>', ShiftSelection, cmd::Indent, kNeedsSelection, ModeNone, kDoneRecorded,
      {"indent the selected lines", kDocCount}},
     {u'A', Once, cmd::LogicalLineEnd, kCountedInsert, ModeInsert, kDoneRecorded,
      {"append at the end of the line", kDocCount}},
@@ -300,6 +316,12 @@ std::uint32_t EmulationVI::TakePutCopies(std::uint32_t copies, std::size_t units
     putThisKey_ = true;
     putUnitsLeft_ -= std::min(putUnitsLeft_, allowed * units);
     return static_cast<std::uint32_t>(allowed);
+}
+
+std::uint32_t EmulationVI::SelectionWork() { return SelectedTextUnits(hostWindow_); }
+
+void EmulationVI::ChargeWork(std::uint32_t units) {
+    if (hostWindow_) hostWindow_->budget().ChargeText(units);
 }
 
 void EmulationVI::SelectForward(std::uint32_t count) { MoveRightInLine(hostWindow_, count, true); }

@@ -171,6 +171,13 @@ public:
     // How many of `copies` copies of `units` units a put may insert within
     // what the key's puts have left of kMaxPutUnits; takes them from it.
     std::uint32_t TakePutCopies(std::uint32_t copies, std::size_t units);
+    // A host command over the selection (an indent, an unindent) is one
+    // message, but the host works over the selection's text for it: that
+    // counts toward the key's ceiling as a read of the text would
+    // (MessageBudget.h). SelectionWork asks the selection's size (one
+    // message); ChargeWork counts that many units.
+    std::uint32_t SelectionWork();
+    void ChargeWork(std::uint32_t units);
     // The key being handled must end its loops: it has used its host
     // messages up (kMaxHostMessagesPerKey), or the frame's window closed.
     bool KeyStopped() const { return KeyMustEnd(hostWindow_); }
@@ -243,7 +250,7 @@ private:
     void LeaveMode(Mode m);
     // Feeds a recorded insertion's units through InsertModeKey, the runs of
     // plain units between its special keys as one text each (Repeat.cpp).
-    void ReplayInsertion(const std::u16string& text);
+    bool ReplayInsertion(const std::u16string& text); // false: the key's puts are spent
     // The extra copies of a counted insertion, before ESC leaves INSERT mode.
     void FinishCountedInsertion();
     // Remembers the host's selection as the last VISUAL one (`caret` known,

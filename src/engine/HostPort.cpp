@@ -10,7 +10,11 @@ using namespace host;
 std::intptr_t HostPort::Send(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
     if (closed_ || !budget_.Admit()) return 0;
     NoteHostMessage(msg, wParam);
-    return Deliver(msg, wParam, lParam);
+    const std::intptr_t answer = Deliver(msg, wParam, lParam);
+    // The text a line or selection read copied out (the size requests,
+    // with no buffer, copy nothing).
+    if (lParam != 0 && (msg == HM_GET_LINE || msg == HM_GET_SEL_TEXT)) budget_.ChargeText(TextUnitsOf(answer));
+    return answer;
 }
 
 void HostPort::ExecuteCommand(std::uint32_t command) { Send(HM_EXEC_COMMAND, command, 0); }

@@ -61,6 +61,15 @@ inline std::uint32_t CommandLineCeiling(std::int64_t lines) {
     return static_cast<std::uint32_t>(std::min(most, kMaxHostMessagesPerKey + perLine));
 }
 
+// A host that copies text out does work for every unit it copies: a line or
+// selection read counts as one message more for every kTextUnitsPerMessage
+// units it brought. Without this, a macro that copied a line of 3 million
+// units a thousand times stayed well inside the ceiling (13 000 messages)
+// while it moved tens of gigabytes. A key may read about 200 million units
+// this way; a yank and put of a line of 4 million units reads it a few
+// times (some 12 000 messages).
+constexpr std::uint32_t kTextUnitsPerMessage = 1024;
+
 // Past the ceiling a key still finishes what it is doing between two checks
 // (one host step: an insertion and its toggles, a cut and the caret put
 // back). Beyond this many more the port sends nothing, so that a loop that
@@ -75,6 +84,7 @@ public:
         if (depth_++ == 0) {
             used_ = 0;
             dropped_ = 0;
+            carried_ = 0;
             ceiling_ = kMaxHostMessagesPerKey;
         }
     }
@@ -105,6 +115,17 @@ public:
         return false;
     }
 
+    // Counts the text units a read brought. They bring the key up to its
+    // ceiling at most, not into the margin past it: what remains of the
+    // host step under way can still be sent.
+    void ChargeText(std::uint32_t units) {
+        if (depth_ == 0) return;
+        carried_ += units;
+        const std::uint64_t whole = carried_ / kTextUnitsPerMessage;
+        carried_ %= kTextUnitsPerMessage;
+        if (used_ < ceiling_) used_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(ceiling_, used_ + whole));
+    }
+
     // The key being handled has reached the ceiling.
     bool Spent() const { return depth_ > 0 && used_ >= ceiling_; }
     // Messages of the key being handled (or of the last key), and the ones
@@ -116,6 +137,7 @@ private:
     int depth_ = 0;
     std::uint32_t used_ = 0;
     std::uint32_t dropped_ = 0;
+    std::uint64_t carried_ = 0; // text units read and not yet counted as a message
     std::uint32_t ceiling_ = kMaxHostMessagesPerKey;
 };
 

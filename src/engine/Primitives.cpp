@@ -335,8 +335,12 @@ std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Positi
     return appended;
 }
 
+std::uint32_t SelectedTextUnits(HostWindow hwnd) {
+    return TextUnitsOf(SendToHost(hwnd, HM_GET_SEL_TEXT, 0, std::intptr_t{0}));
+}
+
 std::uint32_t GetSelectedText(HostWindow hwnd, std::u16string& text) {
-    const std::uint32_t units = TextUnitsOf(SendToHost(hwnd, HM_GET_SEL_TEXT, 0, std::intptr_t{0}));
+    const std::uint32_t units = SelectedTextUnits(hwnd);
     if (units == 0) {
         text.clear();
         return 0;

@@ -130,6 +130,9 @@ std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Positi
 std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Position& to, std::u16string& text,
                              LineBuffer& line);
 std::uint32_t GetSelectedText(HostWindow hwnd, std::u16string& text);
+// The units of the selection's text with its terminating zero (0: none),
+// asked without copying it.
+std::uint32_t SelectedTextUnits(HostWindow hwnd);
 bool HasSelection(HostWindow hwnd);
 void InsertText(HostWindow hwnd, const std::u16string& text);
 std::uint32_t CountTrailingLineFeeds(const std::u16string& text);

@@ -80,14 +80,16 @@ void EmulationVI::FinishCountedInsertion() {
         for (std::uint32_t i = 0; i < copies; ++i) {
             if (mode_ != ModeInsert || KeyStopped()) break;
             if (insertOnNewLines_) ExecuteCommand(cmd::NewLineBelow);
-            ReplayInsertion(typed);
+            // Once the key's puts are spent, the copies left would insert
+            // nothing: each would only read the typed text through again.
+            if (!ReplayInsertion(typed)) break;
         }
     }
     if (!changeList_.empty()) changeList_.back().text = typed;
     AnchorInsertion();
 }
 
-void EmulationVI::ReplayInsertion(const std::u16string& text) {
+bool EmulationVI::ReplayInsertion(const std::u16string& text) {
     const std::size_t end = std::min(text.find(u'\0'), text.size());
     std::u16string run;
     for (std::size_t i = 0; i < end;) {
@@ -112,10 +114,11 @@ void EmulationVI::ReplayInsertion(const std::u16string& text) {
             if (text[k] != u'\r') run.push_back(text[k]);
         // The text a key's replays insert counts toward its puts: passes of
         // a counted insertion would otherwise grow a line without bound.
-        if (!run.empty() && TakePutCopies(1, run.size()) == 0) break;
+        if (!run.empty() && TakePutCopies(1, run.size()) == 0) return false;
         if (!run.empty()) ReplayText(run);
         i = j;
     }
+    return true;
 }
 
 void EmulationVI::ReplayUnit(char16_t unit) {

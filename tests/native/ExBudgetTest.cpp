@@ -63,6 +63,7 @@ TEST_F(ExBudgetTest, ACommandBeyondItsCeilingChangesNothingAndSaysSo) {
         {u"g/x/1,.t$", "every line copies the document up to itself (the last line costs the most)"},
         {u"g/x/" + std::u16string(10000, u'>'), "10 000 indents on every line"},
         {u"g/x/.,$m0", "every line moves the rest of the document"},
+        {u"%" + std::u16string(200, u'>'), "200 shifts of every line: the host shifts 400 000 lines"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);

@@ -191,5 +191,56 @@ TEST_F(KeyBudget, AnOperatorStoppedWhileItFormsItsRangeCutsNothing) {
     EXPECT_TRUE(vi->changeList().empty());
 }
 
+TEST_F(KeyBudget, ACountedShiftOfManyLinesStopsBetweenPassesAtTheCeiling) {
+    // Each pass is one host command, but the host shifts every line of the
+    // selection: 9999 passes over 10 000 lines would be 100 million indents
+    // in one key, in a few thousand messages. The host's work over the
+    // selection counts toward the ceiling, so the passes stop between two
+    // of them, every line shifted alike; the next key shifts again. A
+    // repeat of a line operator is bounded the same way.
+    struct Case {
+        const char16_t* setup;
+        const char16_t* key;
+    } const cases[] = {
+        {u"ggVG", u"9999>"},
+        {u">9999j", u"9999."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.key));
+        Start(u"|" + Lines(10000, u"x"));
+        Type(c.setup);
+        EXPECT_LE(TypeMeasured(c.key), kMostPerKey);
+        EXPECT_TRUE(Stopped());
+        ExpectNormal();
+        const std::size_t tabs = LeadingTabs(host.Lines()[0].text);
+        EXPECT_GT(tabs, 10u);
+        EXPECT_LT(tabs, 2000u);
+        for (int line : {5000, 9999}) EXPECT_EQ(LeadingTabs(host.Lines()[line].text), tabs) << line;
+        Type(u"gg>>");
+        EXPECT_FALSE(Stopped());
+        EXPECT_EQ(LeadingTabs(host.Lines()[0].text), tabs + 1);
+        EXPECT_EQ(LeadingTabs(host.Lines()[1].text), tabs);
+    }
+}
+
+TEST_F(KeyBudget, AReplayThatCopiesALongLineOverAndOverEndsAtTheCeiling) {
+    // yy on the last line reads its text back from the host: 1 000 000
+    // units for each of the 9999 yanks, 10 billion units in one key. Text
+    // read counts toward the ceiling, so the replay stops, the document as
+    // it was; a single yy and p of the line still work.
+    Start(u"|" + std::u16string(1000000, u'a'));
+    Type(u"qayyq");
+    const std::size_t sent = TypeMeasured(u"9999@a");
+    EXPECT_LT(sent, kMaxHostMessagesPerKey / 20) << "far fewer messages than the ceiling, for far more text";
+    EXPECT_TRUE(Stopped());
+    ExpectNormal();
+    const std::u16string line(1000000, u'a');
+    EXPECT_TRUE(host.Text() == line);
+    Type(u"yyp");
+    EXPECT_FALSE(Stopped());
+    ASSERT_EQ(host.LineCount(), 2);
+    EXPECT_TRUE(host.Lines()[0].text == line && host.Lines()[1].text == line);
+}
+
 } // namespace
 } // namespace zandrel::testing
