@@ -61,13 +61,17 @@ inline std::uint32_t CommandLineCeiling(std::int64_t lines) {
     return static_cast<std::uint32_t>(std::min(most, kMaxHostMessagesPerKey + perLine));
 }
 
-// A host that copies text out does work for every unit it copies: a line or
-// selection read counts as one message more for every kTextUnitsPerMessage
-// units it brought. Without this, a macro that copied a line of 3 million
-// units a thousand times stayed well inside the ceiling (13 000 messages)
-// while it moved tens of gigabytes. A key may read about 200 million units
-// this way; a yank and put of a line of 4 million units reads it a few
-// times (some 12 000 messages).
+// A host that copies text out, or shifts the lines of a selection, does work
+// for every unit of the text: a line or selection read counts as one message
+// more for every kTextUnitsPerMessage units it brought, and so does each
+// pass of an indent or unindent for the selection's units. Without this, a
+// macro that copied a line of 3 million units a thousand times stayed well
+// inside the ceiling (13 000 messages) while it moved tens of gigabytes, and
+// 9999> over 10 000 lines asked the host for 100 million line indents in
+// 20 000 messages. A key may read or shift about 200 million units this
+// way; a yank and put of a line of 4 million units reads it a few times
+// (some 12 000 messages), and 100 passes of an indent of 10 000 short lines
+// some 50 000.
 constexpr std::uint32_t kTextUnitsPerMessage = 1024;
 
 // Past the ceiling a key still finishes what it is doing between two checks
