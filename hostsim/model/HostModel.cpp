@@ -801,10 +801,16 @@ public:
 
 private:
     std::ptrdiff_t PlainAt(std::size_t index) {
+        // A search asks index after index: the block of the last one is
+        // looked up in the map only when the search leaves it.
         const std::size_t block = index / blockUnits_;
-        auto it = plainStarts_.find(block);
-        if (it == plainStarts_.end()) it = plainStarts_.emplace(block, FindPlainMatches(block)).first;
-        return it->second[index - block * blockUnits_] ? static_cast<std::ptrdiff_t>(pattern_.size()) : -1;
+        if (!lastStarts_ || block != lastBlock_) {
+            auto it = plainStarts_.find(block);
+            if (it == plainStarts_.end()) it = plainStarts_.emplace(block, FindPlainMatches(block)).first;
+            lastStarts_ = &it->second;
+            lastBlock_ = block;
+        }
+        return (*lastStarts_)[index - block * blockUnits_] ? static_cast<std::ptrdiff_t>(pattern_.size()) : -1;
     }
 
     // The longest proper border of every prefix of the pattern, for
@@ -877,6 +883,8 @@ private:
     std::vector<std::size_t> border_;
     std::size_t blockUnits_ = 256;
     std::map<std::size_t, std::vector<bool>> plainStarts_; // by block
+    const std::vector<bool>* lastStarts_ = nullptr; // the block of the last index asked
+    std::size_t lastBlock_ = 0;
     std::unique_ptr<std::wregex> regex_;
     std::map<std::int32_t, WideText> lines_;
 };
