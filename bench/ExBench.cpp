@@ -56,7 +56,7 @@ struct ExCommandRun {
     }
     std::uint64_t Substitute() {
         cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get()});
-        Check(s.host.Lines()[0].text.find(u'y') != std::u16string::npos, ":%s did not substitute");
+        Check(s.host.Lines()[0].text.str().find(u'y') != std::u16string::npos, ":%s did not substitute");
         s.host.ClearTrace();
         return static_cast<std::uint64_t>((lines + 1) / 2);
     }

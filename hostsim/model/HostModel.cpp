@@ -44,13 +44,20 @@ std::size_t FindBreak(const std::u16string& text, std::size_t start = 0) {
     return std::u16string::npos;
 }
 
+bool HasTab(const std::u16string& text) {
+    const char16_t* p = text.data();
+    for (std::size_t i = 0, n = text.size(); i < n; ++i)
+        if (p[i] == u'\t') return true;
+    return false;
+}
+
 std::vector<Line> SplitLines(const std::u16string& text) {
     std::vector<Line> lines;
     std::size_t start = 0;
     for (;;) {
         const std::size_t at = FindBreak(text, start);
         Line line;
-        line.text.assign(text, start, at == std::u16string::npos ? std::u16string::npos : at - start);
+        line.text = LineText(text.substr(start, at == std::u16string::npos ? std::u16string::npos : at - start));
         if (at == std::u16string::npos) {
             lines.push_back(std::move(line));
             return lines;
@@ -140,7 +147,7 @@ HostModel::ChangedLines HostModel::TakeChangedLines() {
 
 void HostModel::SetText(const std::u16string& text) {
     lines_.assign(SplitLines(text));
-    TextChangedFrom(Position{0, 0});
+    for (DisplayMark& m : displayMarks_) m.line = -1;
     textUnits_ = text.size();
     changed_ = ChangedLines{true, 0, LineCount() - 1};
     flatStale_ = true;
@@ -156,7 +163,7 @@ void HostModel::SetText(const std::u16string& text) {
 std::u16string HostModel::Text() const {
     std::u16string s;
     for (const Line& l : lines_) {
-        s += l.text;
+        l.text.AppendTo(s);
         s += l.lineBreak;
     }
     return s;
@@ -200,9 +207,9 @@ std::u16string HostModel::TextBetween(Position from, Position to) const {
         const Line& line = lines_[l];
         const std::size_t first = l == from.line ? static_cast<std::size_t>(from.column) : 0;
         if (l == to.line) {
-            s.append(line.text, first, static_cast<std::size_t>(to.column) - first);
+            line.text.AppendTo(s, first, static_cast<std::size_t>(to.column) - first);
         } else {
-            s.append(line.text, first, std::u16string::npos);
+            line.text.AppendTo(s, first);
             s += line.lineBreak;
         }
     }
@@ -211,73 +218,124 @@ std::u16string HostModel::TextBetween(Position from, Position to) const {
 
 std::u16string HostModel::SelectedText() const { return TextBetween(SelectionStart(), SelectionEnd()); }
 
-const HostModel::DisplayMark* HostModel::NearestDisplayMark(std::int32_t line, std::int32_t column,
-                                                             std::int32_t display) const {
-    const DisplayMark* nearest = nullptr;
-    for (const DisplayMark& m : displayMarks_)
-        if (m.line == line && m.tabWidth == tabWidth && m.column <= column && m.display <= display &&
-            (!nearest || m.column > nearest->column))
-            nearest = &m;
-    return nearest;
+HostModel::DisplayStart HostModel::NearestDisplayStart(std::int32_t line, std::int32_t column,
+                                                       std::int32_t display) const {
+    DisplayStart best;
+    DisplayMark* used = nullptr;
+    for (DisplayMark& m : displayMarks_) {
+        if (m.line != line || m.tabWidth != tabWidth) continue;
+        // Between afterTab and the mark every unit is one cell.
+        std::int32_t at = std::min(column, m.column);
+        at -= std::max(0, m.display - (m.column - at) - display);
+        if (at < m.afterTab || at <= best.column) continue;
+        best = DisplayStart{at, m.display - (m.column - at), m.afterTab};
+        used = &m;
+    }
+    if (used) used->used = ++displayUses_;
+    return best;
 }
 
-void HostModel::RememberDisplay(std::int32_t line, std::int32_t column, std::int32_t display) const {
-    // One mark a line, the latest; a line without one takes the oldest.
+void HostModel::RememberDisplay(std::int32_t line, const DisplayStart& known) const {
+    // One mark a line, the latest; a line without one takes a free slot or
+    // the one that answered longest ago.
     DisplayMark* slot = nullptr;
     for (DisplayMark& m : displayMarks_)
         if (m.line == line) slot = &m;
     if (!slot) {
-        slot = &displayMarks_[nextDisplayMark_];
-        nextDisplayMark_ = (nextDisplayMark_ + 1) % kDisplayMarks;
+        slot = &displayMarks_[0];
+        for (DisplayMark& m : displayMarks_)
+            if (m.line < 0 || (slot->line >= 0 && m.used < slot->used)) slot = &m;
     }
-    *slot = DisplayMark{line, tabWidth, column, display};
+    *slot = DisplayMark{line, tabWidth, known.column, known.display, known.afterTab, ++displayUses_};
 }
 
-void HostModel::TextChangedFrom(Position from) {
-    for (DisplayMark& m : displayMarks_)
-        if (m.line > from.line || (m.line == from.line && m.column > from.column)) m.line = -1;
+void HostModel::TextChanged(Position from, Position to, Position end, bool insertedTab) {
+    const bool inLine = from.line == to.line && from.line == end.line;
+    for (DisplayMark& m : displayMarks_) {
+        if (m.line < from.line || m.line < 0 || (m.line == from.line && m.column <= from.column)) continue;
+        if (m.line > to.line) {
+            m.line += end.line - to.line;
+        } else if (m.line != from.line || m.afterTab > from.column) {
+            m.line = -1;
+        } else if (inLine && m.column >= to.column && !insertedTab) {
+            // No tab from afterTab to the mark, none inserted: the units
+            // after the edit are as many cells further on as units.
+            m.column += end.column - to.column;
+            m.display += end.column - to.column;
+        } else {
+            // The column where the edit starts is known all the same.
+            m.display -= m.column - from.column;
+            m.column = from.column;
+        }
+    }
 }
+
+namespace {
+
+// The display column `d` counted on over the units [from, to) of `text`;
+// `afterTab` becomes the column after the last tab among them.
+std::int32_t CountCells(const LineText& text, std::int32_t from, std::int32_t to, std::int32_t d,
+                        std::int32_t tabWidth, std::int32_t& afterTab) {
+    // Over the runs of units on either side of the line's gap, by pointer:
+    // a long line's count costs no call a unit.
+    for (std::int32_t i = from; i < to;) {
+        const auto run = text.RunAt(static_cast<std::size_t>(i));
+        const auto n = static_cast<std::int32_t>(std::min<std::size_t>(run.second, static_cast<std::size_t>(to - i)));
+        for (std::int32_t k = 0; k < n; ++k) {
+            if (run.first[k] == u'\t') {
+                d += tabWidth - d % tabWidth;
+                afterTab = i + k + 1;
+            } else {
+                ++d;
+            }
+        }
+        i += n;
+    }
+    return d;
+}
+
+} // namespace
 
 std::int32_t HostModel::DisplayColumn(Position p) const {
     p = Clamp(p);
-    const std::u16string& text = lines_[p.line].text;
-    // Counted on from the nearest column answered before on the line: the
-    // caret is read in display columns after every vertical step, and a
-    // long line would be counted from its start each time.
-    std::int32_t i = 0, d = 0;
-    if (const DisplayMark* m = NearestDisplayMark(p.line, p.column, INT32_MAX)) {
-        i = m->column;
-        d = m->display;
-    }
-    for (; i < p.column; ++i) d += text[i] == u'\t' ? tabWidth - d % tabWidth : 1;
-    RememberDisplay(p.line, p.column, d);
-    return d;
+    // Counted on from the nearest column known on the line: the caret is
+    // read in display columns after every vertical step, and a long line
+    // would be counted from its start each time.
+    DisplayStart known = NearestDisplayStart(p.line, p.column, INT32_MAX);
+    known.display = CountCells(lines_[p.line].text, known.column, p.column, known.display, tabWidth, known.afterTab);
+    known.column = p.column;
+    RememberDisplay(p.line, known);
+    return known.display;
 }
 
 Position HostModel::FromDisplay(Position display) const {
     const std::int32_t line = std::clamp(display.line, 0, LineCount() - 1);
-    const std::u16string& text = lines_[line].text;
+    const LineText& text = lines_[line].text;
+    const auto size = static_cast<std::int32_t>(text.size());
     // A column inside a tab's cells places the caret after the tab, so that
     // one display column more always reaches the next character. Counted on
     // from the nearest known column whose display column is not past the
     // one asked for: the characters before it end before that one.
-    std::int32_t d = 0;
-    std::int32_t i = 0;
-    if (const DisplayMark* m = NearestDisplayMark(line, INT32_MAX, display.column)) {
-        i = m->column;
-        d = m->display;
-    }
-    for (; i < static_cast<std::int32_t>(text.size()); ++i) {
-        if (display.column <= d) break;
-        const std::int32_t width = text[i] == u'\t' ? tabWidth - d % tabWidth : 1;
-        if (display.column < d + width) {
-            RememberDisplay(line, i + 1, d + width);
-            return Position{i + 1, line};
+    DisplayStart at = NearestDisplayStart(line, INT32_MAX, display.column);
+    while (at.column < size && at.display < display.column) {
+        const auto run = text.RunAt(static_cast<std::size_t>(at.column));
+        const auto n = static_cast<std::int32_t>(run.second);
+        for (std::int32_t k = 0; k < n && at.display < display.column; ++k) {
+            ++at.column;
+            if (run.first[k] != u'\t') {
+                ++at.display;
+                continue;
+            }
+            at.display += tabWidth - at.display % tabWidth;
+            at.afterTab = at.column;
+            if (display.column < at.display) {
+                RememberDisplay(line, at);
+                return Position{at.column, line};
+            }
         }
-        d += width;
     }
-    RememberDisplay(line, i, d);
-    return Position{i, line};
+    RememberDisplay(line, at);
+    return Position{at.column, line};
 }
 
 void HostModel::EnsureCaretVisible() {
@@ -287,63 +345,21 @@ void HostModel::EnsureCaretVisible() {
 
 // --- editing -----------------------------------------------------------------
 
-void HostModel::SpliceLine(std::u16string& line, std::size_t at, std::size_t count, const std::u16string& text) {
-    const std::size_t tail = line.size() - at - count;
-    if (tail < kMovedInPlace || 2 * tail < line.size() || text.size() == count) {
-        line.replace(at, count, text);
-        return;
-    }
-    // A long tail, most of the line, is copied behind the new text into a
-    // second buffer, which then takes the line's place (the line's old buffer
-    // is kept for the next time): the sanitizers' memmove, which an in-place
-    // replace uses, copies a byte at a time, and a counted indent of a long
-    // line moves all of it for every TAB. A shorter tail is moved in place
-    // rather than the whole line copied.
-    spareLine_.clear();
-    spareLine_.reserve(line.size() - count + text.size());
-    spareLine_.append(line, 0, at).append(text).append(line, at + count, tail);
-    line.swap(spareLine_);
-    if (spareLine_.capacity() > kSpareLineKept) std::u16string().swap(spareLine_);
-}
-
 Position HostModel::Replace(Position from, Position to, const std::u16string& text) {
     flatStale_ = true;
-    TextChangedFrom(from);
+    TextChanged(from, to, EndAfter(from, text), HasTab(text));
+    const auto fromColumn = static_cast<std::size_t>(from.column);
+    const auto toColumn = static_cast<std::size_t>(to.column);
     if (from.line == to.line && FindBreak(text) == std::u16string::npos) {
-        // Inside one line: the line's text changes in place.
-        SpliceLine(lines_[from.line].text, static_cast<std::size_t>(from.column),
-                   static_cast<std::size_t>(to.column - from.column), text);
-        textUnits_ = textUnits_ + text.size() - static_cast<std::size_t>(to.column - from.column);
+        // Inside one line: the line's text changes at its gap (LineText.h).
+        lines_[from.line].text.Replace(fromColumn, toColumn - fromColumn, text);
+        textUnits_ = textUnits_ + text.size() - (toColumn - fromColumn);
         NoteChangedLines(from.line, 1, 1);
         return EndAfter(from, text);
     }
-    const Line& first = lines_[from.line];
-    Line& last = lines_[to.line];
     for (std::int32_t l = from.line; l <= to.line; ++l) textUnits_ -= lines_[l].text.size() + lines_[l].lineBreak.size();
-    std::vector<Line> pieces;
-    if (FindBreak(text) == std::u16string::npos) {
-        // Lines joined by a text without a break (a deletion of lines): one line.
-        std::u16string joined = first.text.substr(0, static_cast<std::size_t>(from.column));
-        joined += text;
-        joined += last.text.substr(static_cast<std::size_t>(to.column));
-        pieces.push_back(Line{std::move(joined), last.lineBreak});
-    } else {
-        // Only the new text is split (the lines hold no breaks): the first
-        // line's text before the edit goes in front of its first line, the
-        // last line's text after it behind its last, built in the buffer
-        // kept for the next time. Lines inserted one after another into a
-        // long line carry its tail along each time, with no other copy.
-        pieces = SplitLines(text);
-        pieces.front().text.insert(0, first.text, 0, static_cast<std::size_t>(from.column));
-        Line& end = pieces.back();
-        spareLine_.assign(end.text);
-        spareLine_.append(last.text, static_cast<std::size_t>(to.column), std::u16string::npos);
-        end.text.swap(spareLine_);
-        end.lineBreak = last.lineBreak;
-        // The last line's text is replaced: its buffer is the next spare one.
-        spareLine_ = std::move(last.text);
-        if (spareLine_.capacity() > kSpareLineKept) std::u16string().swap(spareLine_);
-    }
+    std::vector<Line> pieces = SplitLines(text);
+    JoinEnds(pieces, from, to);
     for (const Line& piece : pieces) textUnits_ += piece.text.size() + piece.lineBreak.size();
     NoteChangedLines(from.line, to.line - from.line + 1, static_cast<std::int32_t>(pieces.size()));
     // The lines of the range take the first pieces; only the difference is
@@ -351,6 +367,56 @@ Position HostModel::Replace(Position from, Position to, const std::u16string& te
     lines_.Replace(static_cast<std::size_t>(from.line), static_cast<std::size_t>(to.line - from.line + 1),
                    std::move(pieces));
     return EndAfter(from, text);
+}
+
+void HostModel::JoinEnds(std::vector<Line>& pieces, Position from, Position to) {
+    // The first line's text before the edit goes in front of the first
+    // piece, the last line's text after it behind the last piece, and the
+    // last piece takes the last line's break. A side stays in its line's
+    // buffer, which changes at its gap, and only the other side is copied:
+    // the shorter one when both are in one buffer (a line split, lines
+    // joined), so that a line break typed into a long line, or one deleted,
+    // costs the shorter part of the line rather than all of it.
+    LineText& first = lines_[from.line].text;
+    LineText& last = lines_[to.line].text;
+    const auto before = static_cast<std::size_t>(from.column);
+    const auto afterAt = static_cast<std::size_t>(to.column);
+    const std::size_t after = last.size() - afterAt;
+    Line& head = pieces.front();
+    Line& tail = pieces.back();
+    tail.lineBreak = lines_[to.line].lineBreak;
+    if (pieces.size() == 1) {
+        if (before >= after) {
+            std::u16string rest = head.text.str();
+            last.AppendTo(rest, afterAt);
+            first.Replace(before, first.size() - before, rest);
+            head.text = std::move(first);
+        } else {
+            std::u16string start = first.substr(0, before);
+            start += head.text.str();
+            last.Replace(0, afterAt, start);
+            head.text = std::move(last);
+        }
+        return;
+    }
+    const bool oneLine = from.line == to.line;
+    const bool headKeepsFirst = !oneLine || before >= after;
+    const bool tailKeepsLast = !oneLine || !headKeepsFirst;
+    // The copied sides first, while the old line is as it was.
+    if (!headKeepsFirst) head.text = LineText(first.substr(0, before) + head.text.str());
+    if (!tailKeepsLast) {
+        std::u16string end = tail.text.str();
+        last.AppendTo(end, afterAt);
+        tail.text = LineText(std::move(end));
+    }
+    if (tailKeepsLast) {
+        last.Replace(0, afterAt, tail.text.str());
+        tail.text = std::move(last);
+    }
+    if (headKeepsFirst) {
+        first.Replace(before, first.size() - before, head.text.str());
+        head.text = std::move(first);
+    }
 }
 
 void HostModel::Edit(Position from, Position to, const std::u16string& text, Position caretAfter,
@@ -468,7 +534,7 @@ void HostModel::MoveTo(Position p, bool extend) {
 }
 
 Position HostModel::WordRightFrom(Position p) const {
-    const std::u16string& text = lines_[p.line].text;
+    const LineText& text = lines_[p.line].text;
     const auto len = static_cast<std::int32_t>(text.size());
     if (p.column >= len) return NextPosition(p);
     std::int32_t i = p.column;
@@ -482,7 +548,7 @@ Position HostModel::WordRightFrom(Position p) const {
 
 Position HostModel::WordLeftFrom(Position p) const {
     if (p.column == 0) return PreviousPosition(p);
-    const std::u16string& text = lines_[p.line].text;
+    const LineText& text = lines_[p.line].text;
     std::int32_t i = p.column;
     while (i > 0 && IsBlank(text[i - 1])) --i;
     if (i > 0 && IsWordChar(text[i - 1]))
@@ -496,7 +562,7 @@ Position HostModel::MatchingBracket(Position p, bool& found) const {
     static const std::u16string kOpen = u"([{", kClose = u")]}";
     found = false;
     // The bracket at the caret, or the first one after it in the line.
-    const std::u16string& text = lines_[p.line].text;
+    const LineText& text = lines_[p.line].text;
     std::int32_t at = p.column;
     while (at < static_cast<std::int32_t>(text.size()) && kOpen.find(text[at]) == std::u16string::npos &&
            kClose.find(text[at]) == std::u16string::npos)
@@ -508,7 +574,7 @@ Position HostModel::MatchingBracket(Position p, bool& found) const {
     int depth = 0;
     Position q{at, p.line};
     while (true) {
-        const std::u16string& t = lines_[q.line].text;
+        const LineText& t = lines_[q.line].text;
         if (q.column < static_cast<std::int32_t>(t.size())) {
             if (t[q.column] == c) ++depth;
             if (t[q.column] == other && --depth == 0) {
@@ -568,16 +634,16 @@ void HostModel::JoinSelectedLines() {
     auto [first, last] = SelectedLineRange();
     if (last == first) last = first + 1;
     if (last >= LineCount()) return;
-    std::u16string joined = lines_[first].text;
+    std::u16string joined = lines_[first].text.substr(0);
     std::int32_t joinColumn = static_cast<std::int32_t>(joined.size());
     for (std::int32_t l = first + 1; l <= last; ++l) {
-        const std::u16string& next = lines_[l].text;
+        const LineText& next = lines_[l].text;
         std::size_t skip = 0;
         while (skip < next.size() && IsBlank(next[skip])) ++skip;
         while (!joined.empty() && IsBlank(joined.back())) joined.pop_back();
         joinColumn = static_cast<std::int32_t>(joined.size());
         if (!joined.empty() && skip < next.size()) joined.push_back(u' ');
-        joined.append(next, skip, std::u16string::npos);
+        next.AppendTo(joined, skip);
     }
     const Position at{joinColumn, first};
     Edit(Position{0, first}, Position{LineLength(last), last}, joined, at, at);
@@ -613,7 +679,7 @@ FlatDocument Flatten(const LineStore& lines) {
     FlatDocument d;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         d.lineStarts.push_back(d.text.size());
-        d.text += lines[i].text;
+        lines[i].text.AppendTo(d.text);
         if (i + 1 < lines.size()) d.text.push_back(u'\n');
     }
     return d;
@@ -735,10 +801,16 @@ public:
 
 private:
     std::ptrdiff_t PlainAt(std::size_t index) {
+        // A search asks index after index: the block of the last one is
+        // looked up in the map only when the search leaves it.
         const std::size_t block = index / blockUnits_;
-        auto it = plainStarts_.find(block);
-        if (it == plainStarts_.end()) it = plainStarts_.emplace(block, FindPlainMatches(block)).first;
-        return it->second[index - block * blockUnits_] ? static_cast<std::ptrdiff_t>(pattern_.size()) : -1;
+        if (!lastStarts_ || block != lastBlock_) {
+            auto it = plainStarts_.find(block);
+            if (it == plainStarts_.end()) it = plainStarts_.emplace(block, FindPlainMatches(block)).first;
+            lastStarts_ = &it->second;
+            lastBlock_ = block;
+        }
+        return (*lastStarts_)[index - block * blockUnits_] ? static_cast<std::ptrdiff_t>(pattern_.size()) : -1;
     }
 
     // The longest proper border of every prefix of the pattern, for
@@ -811,6 +883,8 @@ private:
     std::vector<std::size_t> border_;
     std::size_t blockUnits_ = 256;
     std::map<std::size_t, std::vector<bool>> plainStarts_; // by block
+    const std::vector<bool>* lastStarts_ = nullptr; // the block of the last index asked
+    std::size_t lastBlock_ = 0;
     std::unique_ptr<std::wregex> regex_;
     std::map<std::int32_t, WideText> lines_;
 };
@@ -867,7 +941,7 @@ bool HostModel::Find(const FindRequest& request, bool fromSelectionStart) {
 }
 
 bool HostModel::FindWordAtCaret(bool forward) {
-    const std::u16string& text = lines_[caret_.line].text;
+    const LineText& text = lines_[caret_.line].text;
     std::int32_t start = caret_.column;
     const auto len = static_cast<std::int32_t>(text.size());
     while (start < len && !IsWordChar(text[start])) ++start;
@@ -951,7 +1025,7 @@ void HostModel::ExecuteCommand(std::uint32_t command) {
     case cmd::ExtendDocumentEnd: MoveTo(EndOfDocument(), true); break;
     case cmd::FirstNonBlank:
     case cmd::ExtendFirstNonBlank: {
-        const std::u16string& text = lines_[c.line].text;
+        const LineText& text = lines_[c.line].text;
         std::int32_t i = 0;
         while (i < static_cast<std::int32_t>(text.size()) && IsBlank(text[i])) ++i;
         MoveTo(Position{i, c.line}, command == cmd::ExtendFirstNonBlank);
@@ -1041,7 +1115,7 @@ void HostModel::ExecuteCommand(std::uint32_t command) {
         const std::int32_t first = range.first, last = range.second;
         std::vector<std::int32_t> removed(static_cast<std::size_t>(last - first + 1), 0);
         for (std::int32_t l = first; l <= last; ++l) {
-            const std::u16string& t = lines_[l].text;
+            const LineText& t = lines_[l].text;
             std::int32_t n = 0;
             if (!t.empty() && t[0] == u'\t')
                 n = 1;
@@ -1110,20 +1184,14 @@ std::intptr_t HostModel::GetLine(const LineRequest* request, char16_t* buffer) c
     if (request->line >= static_cast<std::uint32_t>(LineCount())) return 0;
     // Copied straight from the line: a size request costs nothing.
     const Line& line = lines_[request->line];
-    const std::u16string* parts[2] = {&line.text, &line.lineBreak};
-    const int partCount = (request->flags & 2) != 0 ? 2 : 1;
-    std::size_t needed = 1;
-    for (int p = 0; p < partCount; ++p) needed += parts[p]->size();
+    const std::size_t breakUnits = (request->flags & 2) != 0 ? line.lineBreak.size() : 0;
+    const std::size_t needed = line.text.size() + breakUnits + 1;
     if (buffer && request->bufferUnits > 0 && !(faults.lineReadsWholeOnly && request->bufferUnits < needed)) {
-        std::size_t room = request->bufferUnits - 1;
-        std::size_t at = 0;
-        for (int p = 0; p < partCount; ++p) {
-            const std::size_t n = std::min(room, parts[p]->size());
-            std::memcpy(buffer + at, parts[p]->data(), n * sizeof(char16_t));
-            at += n;
-            room -= n;
-        }
-        buffer[at] = u'\0';
+        const std::size_t room = request->bufferUnits - 1;
+        const std::size_t at = line.text.CopyTo(buffer, 0, room);
+        const std::size_t n = std::min(room - at, breakUnits);
+        std::memcpy(buffer + at, line.lineBreak.data(), n * sizeof(char16_t));
+        buffer[at + n] = u'\0';
     }
     return SizeAnswer(needed, buffer && request->bufferUnits > 0);
 }
@@ -1337,7 +1405,7 @@ void HostModel::TypeAtCaret(char16_t ch) {
     // changes in place and the character joins the undo step of the
     // characters typed just before it.
     const Position from = caret_;
-    std::u16string& text = lines_[from.line].text;
+    LineText& text = lines_[from.line].text;
     const auto column = static_cast<std::size_t>(from.column);
     const bool over = overwrite && column < text.size();
     const Position end{from.column + 1, from.line};
@@ -1357,10 +1425,8 @@ void HostModel::TypeAtCaret(char16_t ch) {
         e.typed = true;
         undo_.push_back(std::move(e));
     }
-    TextChangedFrom(from);
-    if (over) text[column] = ch;
-    else if (column == text.size()) text.push_back(ch);
-    else text.insert(column, 1, ch);
+    TextChanged(from, over ? end : from, end, ch == u'\t');
+    text.Replace(column, over ? 1 : 0, &ch, 1);
     if (!over) ++textUnits_;
     NoteChangedLines(from.line, 1, 1);
     flatStale_ = true;

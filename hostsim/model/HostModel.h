@@ -225,11 +225,9 @@ private:
     Position Clamp(Position p) const;
     Position EndOfDocument() const;
     Position Replace(Position from, Position to, const std::u16string& text); // returns end of the new text
-    // The `count` units of `line` from `at` replaced by `text`.
-    void SpliceLine(std::u16string& line, std::size_t at, std::size_t count, const std::u16string& text);
-    static constexpr std::size_t kMovedInPlace = 4096;
-    static constexpr std::size_t kSpareLineKept = std::size_t{1} << 22;
-    std::u16string spareLine_;
+    // The lines `pieces` of a text replacing from `from` to `to` (on other
+    // lines) get the old lines' text around the edit.
+    void JoinEnds(std::vector<Line>& pieces, Position from, Position to);
     void Edit(Position from, Position to, const std::u16string& text, Position caretAfter,
               Position anchorAfter, bool withPrevious = false);
     void EditInsertAtCaret(const std::u16string& text, bool honourOverwrite);
@@ -270,21 +268,33 @@ private:
 
     LineStore lines_;
     std::size_t textUnits_ = 0;
-    // The text changes from `from` on: the display columns known up to
-    // there stay, the others go.
-    void TextChangedFrom(Position from);
     // Display columns answered lately, a few lines' worth: a column of a
-    // line is counted on from the nearest one before it, so that reading
-    // the caret's display column after every step on long lines does not
-    // count each line from its start each time.
+    // line is counted on from the nearest known one, so that reading the
+    // caret's display column after every step on long lines does not count
+    // each line from its start each time. A mark also knows where the units
+    // without a tab before it start (after the last tab before it), where
+    // every unit is one cell: it answers the columns from there to itself
+    // at once, and it stays true through an edit among those units.
     struct DisplayMark {
         std::int32_t line = -1, tabWidth = 0, column = 0, display = 0;
+        std::int32_t afterTab = 0; // the units [afterTab, column) hold no tab
+        std::uint64_t used = 0;   // when it last answered, for taking the oldest slot
     };
     static constexpr std::size_t kDisplayMarks = 8;
     mutable DisplayMark displayMarks_[kDisplayMarks];
-    mutable std::size_t nextDisplayMark_ = 0;
-    const DisplayMark* NearestDisplayMark(std::int32_t line, std::int32_t column, std::int32_t display) const;
-    void RememberDisplay(std::int32_t line, std::int32_t column, std::int32_t display) const;
+    mutable std::uint64_t displayUses_ = 0;
+    // The known column of `line` nearest before `column` whose display
+    // column is not past `display`: the count starts there.
+    struct DisplayStart {
+        std::int32_t column = 0, display = 0, afterTab = 0;
+    };
+    DisplayStart NearestDisplayStart(std::int32_t line, std::int32_t column, std::int32_t display) const;
+    void RememberDisplay(std::int32_t line, const DisplayStart& known) const;
+    // The text from `from` to `to` became a text that ends at `end`: the
+    // marks before it stay, the ones on the lines after it move with them,
+    // the ones after it on its line stay where no tab lies between, and
+    // the others go.
+    void TextChanged(Position from, Position to, Position end, bool insertedTab);
     ChangedLines changed_;
     FlatDocument flat_;
     bool flatStale_ = true;

@@ -12,10 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "hostsim/model/LineText.h"
+
 namespace hostsim {
 
 struct Line {
-    std::u16string text;
+    LineText text;
     std::u16string lineBreak; // "\r\n", "\n", "\r", or empty on the last line
 };
 
