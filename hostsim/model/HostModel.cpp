@@ -203,6 +203,7 @@ std::u16string HostModel::TextBetween(Position from, Position to) const {
     to = Clamp(to);
     if (Before(to, from)) std::swap(from, to);
     std::u16string s;
+    s.reserve(UnitsBetween(from, to));
     for (std::int32_t l = from.line; l <= to.line; ++l) {
         const Line& line = lines_[l];
         const std::size_t first = l == from.line ? static_cast<std::size_t>(from.column) : 0;
@@ -214,6 +215,15 @@ std::u16string HostModel::TextBetween(Position from, Position to) const {
         }
     }
     return s;
+}
+
+std::size_t HostModel::UnitsBetween(Position from, Position to) const {
+    from = Clamp(from);
+    to = Clamp(to);
+    if (Before(to, from)) std::swap(from, to);
+    std::size_t units = 0;
+    for (std::int32_t l = from.line; l < to.line; ++l) units += lines_[l].text.size() + lines_[l].lineBreak.size();
+    return units + static_cast<std::size_t>(to.column) - static_cast<std::size_t>(from.column);
 }
 
 std::u16string HostModel::SelectedText() const { return TextBetween(SelectionStart(), SelectionEnd()); }
@@ -1326,14 +1336,14 @@ std::intptr_t HostModel::Answer(std::uint32_t msg, std::uintptr_t wParam, std::i
     case HM_GET_VERSION: return static_cast<std::intptr_t>(version);
     case HM_AFTER_EXTEND: return 0;
     case HM_GET_SEL_TEXT: {
+        // The size alone is counted, not copied.
+        if (wParam == 0 || !lParam) return SizeAnswer(UnitsBetween(SelectionStart(), SelectionEnd()) + 1, false);
         const std::u16string text = SelectedText();
-        if (wParam > 0 && lParam) {
-            auto* buffer = reinterpret_cast<char16_t*>(lParam);
-            const std::size_t n = std::min<std::size_t>(text.size(), wParam - 1);
-            std::memcpy(buffer, text.data(), n * sizeof(char16_t));
-            buffer[n] = u'\0';
-        }
-        return SizeAnswer(text.size() + 1, wParam > 0 && lParam);
+        auto* buffer = reinterpret_cast<char16_t*>(lParam);
+        const std::size_t n = std::min<std::size_t>(text.size(), wParam - 1);
+        std::memcpy(buffer, text.data(), n * sizeof(char16_t));
+        buffer[n] = u'\0';
+        return SizeAnswer(text.size() + 1, true);
     }
     case HM_GET_LINE:
         ++lineReads;

@@ -143,6 +143,7 @@ public:
     Position SelectionEnd() const;
     std::u16string SelectedText() const;
     std::u16string TextBetween(Position from, Position to) const;
+    std::size_t UnitsBetween(Position from, Position to) const; // the size of TextBetween's answer
     std::int32_t DisplayColumn(Position p) const;
     Position FromDisplay(Position display) const;
 
