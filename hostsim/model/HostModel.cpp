@@ -860,29 +860,65 @@ private:
         return starts;
     }
 
+    // A line's matches, found from its start on as far as a search has
+    // asked: each search finds the leftmost match at or after where the
+    // last one started, so the columns between two matches are known to
+    // start none. A search asks column after column; one expression match
+    // attempted at each would cost the rest of the line every time.
+    struct RegexLine {
+        WideText line;
+        std::vector<std::pair<std::size_t, std::size_t>> matches; // wide start and length, in order
+        std::size_t searchedFrom = 0; // columns before this one are all known
+        bool done = false;
+    };
+
     std::ptrdiff_t RegexAt(std::size_t index) {
-        const Position p = PositionOf(doc_, index);
-        auto it = lines_.find(p.line);
-        if (it == lines_.end()) {
+        // The line of the last index asked is kept: a search asks the
+        // indices of one line one after another.
+        if (!lastLine_ || index < lastLineStart_ || index > lastLineEnd_) {
+            const Position p = PositionOf(doc_, index);
             const std::size_t start = doc_.lineStarts[static_cast<std::size_t>(p.line)];
             const std::size_t end = static_cast<std::size_t>(p.line) + 1 < doc_.lineStarts.size()
                                         ? doc_.lineStarts[static_cast<std::size_t>(p.line) + 1] - 1
                                         : doc_.text.size();
-            it = lines_.emplace(p.line, Widen(doc_.text.substr(start, end - start))).first;
+            auto it = lines_.find(p.line);
+            if (it == lines_.end())
+                it = lines_.emplace(p.line, RegexLine{Widen(doc_.text.substr(start, end - start)), {}, 0, false}).first;
+            lastLine_ = &it->second;
+            lastLineStart_ = start;
+            lastLineEnd_ = end;
         }
-        const WideText& line = it->second;
-        const std::ptrdiff_t from = line.wideOf[static_cast<std::size_t>(p.column)];
+        RegexLine& r = *lastLine_;
+        const auto column = static_cast<std::ptrdiff_t>(index - lastLineStart_);
+        const std::ptrdiff_t from = r.line.wideOf[static_cast<std::size_t>(column)];
         if (from < 0) return -1; // inside a surrogate pair
-        auto flags = std::regex_constants::match_continuous;
-        if (from > 0) flags |= std::regex_constants::match_prev_avail;
+        const auto wideFrom = static_cast<std::size_t>(from);
+        while (!r.done && r.searchedFrom <= wideFrom) FindNextMatch(r);
+        const auto match = std::lower_bound(r.matches.begin(), r.matches.end(), std::make_pair(wideFrom, std::size_t{0}));
+        if (match == r.matches.end() || match->first != wideFrom) return -1;
+        return static_cast<std::ptrdiff_t>(r.line.unitOf[wideFrom + match->second]) - column;
+    }
+
+    void FindNextMatch(RegexLine& r) const {
+        const std::wstring& text = r.line.text;
+        auto flags = std::regex_constants::match_default;
+        if (r.searchedFrom > 0) flags |= std::regex_constants::match_prev_avail;
         std::wsmatch match;
+        bool found = false;
         try {
-            if (!std::regex_search(line.text.begin() + from, line.text.end(), match, *regex_, flags)) return -1;
+            found = std::regex_search(text.begin() + static_cast<std::ptrdiff_t>(r.searchedFrom), text.end(), match,
+                                      *regex_, flags);
         } catch (const std::exception&) {
-            return -1;
+            found = false;
         }
-        const std::size_t endWide = static_cast<std::size_t>(from + match.length(0));
-        return static_cast<std::ptrdiff_t>(line.unitOf[endWide]) - p.column;
+        if (!found) {
+            r.done = true;
+            return;
+        }
+        const std::size_t start = r.searchedFrom + static_cast<std::size_t>(match.position(0));
+        r.matches.emplace_back(start, static_cast<std::size_t>(match.length(0)));
+        r.searchedFrom = start + 1;
+        if (r.searchedFrom > text.size()) r.done = true;
     }
 
     const FlatDocument& doc_;
@@ -896,15 +932,26 @@ private:
     const std::vector<bool>* lastStarts_ = nullptr; // the block of the last index asked
     std::size_t lastBlock_ = 0;
     std::unique_ptr<std::wregex> regex_;
-    std::map<std::int32_t, WideText> lines_;
+    std::map<std::int32_t, RegexLine> lines_;
+    RegexLine* lastLine_ = nullptr; // the line of the last index asked, its first index and its end
+    std::size_t lastLineStart_ = 0;
+    std::size_t lastLineEnd_ = 0;
 };
 
 } // namespace
+
+class FindMatcher : public Matcher {
+public:
+    using Matcher::Matcher;
+};
+
+HostModel::~HostModel() = default;
 
 const FlatDocument& HostModel::Flat() {
     if (flatStale_) {
         flat_ = Flatten(lines_);
         flatStale_ = false;
+        lastMatcher_.reset(); // what it found was in the text before
     }
     return flat_;
 }
@@ -914,7 +961,11 @@ bool HostModel::Find(const FindRequest& request, bool fromSelectionStart) {
     const bool forward = (request.flags & findflag::Forward) != 0;
     const bool wrap = (request.flags & findflag::NoWrap) == 0;
     const FlatDocument& doc = Flat();
-    Matcher matcher(doc, request);
+    if (!lastMatcher_ || lastMatcherRequest_.flags != request.flags || lastMatcherRequest_.pattern != request.pattern) {
+        lastMatcher_ = std::make_unique<FindMatcher>(doc, request);
+        lastMatcherRequest_ = request;
+    }
+    Matcher& matcher = *lastMatcher_;
     if (!matcher.valid()) return false;
 
     auto tryAt = [&](std::size_t index) {

@@ -114,10 +114,12 @@ struct Faults {
     bool closeWindowOnQuit = false;
 };
 
+class FindMatcher; // HostModel.cpp
+
 class HostModel {
 public:
     HostModel();
-    virtual ~HostModel() = default;
+    virtual ~HostModel();
 
     // --- the document ---
     void SetText(const std::u16string& text); // lines split at CR LF, LF or CR
@@ -299,6 +301,11 @@ private:
     ChangedLines changed_;
     FlatDocument flat_;
     bool flatStale_ = true;
+    // The last search's matcher, kept while the document and the request
+    // stay the same: a search repeated over an unchanged document (n that
+    // finds nothing, a repeat that changes nothing) does not look again.
+    std::unique_ptr<FindMatcher> lastMatcher_;
+    FindRequest lastMatcherRequest_;
     Position caret_{0, 0};
     Position anchor_{0, 0};
     // The undo steps, oldest first; the oldest go once the steps hold more
