@@ -144,6 +144,26 @@ TEST(HostFindCommands, FindNextAndPreviousRepeatTheLastSearchEitherWay) {
     EXPECT_EQ(h.CountCommand(cmd::ClearSearchHighlight), 1u);
 }
 
+TEST(HostFindCommands, ARepeatedSearchSeesTheTextAnEditChanged) {
+    // A search repeated over an unchanged document reuses what the last one
+    // found; after an edit it looks at the new text, plain and regex alike.
+    for (const std::uint32_t kind : {0u, ff::Regex}) {
+        SCOPED_TRACE(kind);
+        hostsim::HostModel h;
+        Load(h, u"|ab x\nab");
+        const std::uint32_t flags = ff::Forward | ff::NoWrap | kind;
+        SendFind(h, flags, u"x");
+        EXPECT_EQ(hostsim::ToUtf8(Marked(h)), "ab |x^\nab");
+        EXPECT_EQ(SendFind(h, flags, u"x"), 0) << "no second x before the edit";
+        h.SetCaret(Position{2, 1});
+        h.Send(HM_INSERT_TEXT, 16, reinterpret_cast<std::intptr_t>(u" x"));
+        h.SetCaret(Position{0, 0});
+        SendFind(h, flags, u"x");
+        SendFind(h, flags, u"x");
+        EXPECT_EQ(hostsim::ToUtf8(Marked(h)), "ab x\nab |x^");
+    }
+}
+
 TEST(HostFindCommands, FileHelpAndQuitMessagesAreRecorded) {
     hostsim::HostModel h;
     const std::u16string file = u"my notes.txt", topic = u"howto/search/search_regexp_syntax.htm";
