@@ -61,6 +61,25 @@ TEST_F(LargeInputsWineTest, AFindPatternOfTenThousandCharactersIsSentWholeAndKep
     EXPECT_EQ(hostsim::ToUtf8(w.model.status), "-- NORMAL --\t\t");
 }
 
+TEST_F(LargeInputsWineTest, ManyShiftsOfManyLinesStopAtTheCeilingBetweenTwoPasses) {
+    // 9999> over 10 000 lines asks the host for 100 million line indents in
+    // a few thousand messages; the host's work over the selection counts,
+    // so the key stops between two passes with every line shifted alike.
+    HostWindow& w = Open();
+    std::u16string text;
+    for (int i = 0; i < 10000; ++i) text += i + 1 < 10000 ? u"x\n" : u"x";
+    w.model.SetText(text);
+    w.model.SetCaret(Position{0, 0});
+    Keys(w, u"VG9999>");
+    const std::u16string status = w.model.status;
+    EXPECT_NE(status.find(u"Key stopped: too many host messages"), std::u16string::npos) << hostsim::ToUtf8(status);
+    auto tabs = [&](int line) { return w.model.Lines()[static_cast<std::size_t>(line)].text.str().find_first_not_of(u'\t'); };
+    EXPECT_GT(tabs(0), 10u);
+    EXPECT_LT(tabs(0), 2000u);
+    EXPECT_EQ(tabs(5000), tabs(0));
+    EXPECT_EQ(tabs(9999), tabs(0));
+}
+
 TEST_F(LargeInputsWineTest, HistoryListsOfThirtyTwoItemsOfTenThousandCharactersLoadAndSaveWhole) {
     std::vector<std::wstring> finds, commands;
     for (int i = 0; i < 32; ++i) {
