@@ -1,8 +1,10 @@
 // The key input in front of the dispatcher: a key that no mapping matches
 // while many mappings are defined (one lookup by mode and first key), and a
 // macro replayed many times. Registered for the table (bench/Workloads.h).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "bench/BenchSupport.h"
 #include "bench/Workloads.h"
@@ -43,9 +45,13 @@ const RegisterWorkload kMapMiss{{"map-miss", "l, h with 1 000 mappings defined, 
                                                     [](UnmappedKeys& u) { return u.Round(); });
                                  }}};
 
-// A macro of `keys` keys (l and h in turn) replayed 100 times by one 100@a.
+// A macro of `keys` keys (l and h in turn) replayed by one N@a, 10 000 keys
+// in all: the replay is one key, and its messages stay within the ceiling
+// of one key's host messages (more would stop it there).
 struct MacroReplay {
-    explicit MacroReplay(std::int64_t keys) : keys(keys), s(WordLine(200)), replay(Keys(u"100@a")) {
+    explicit MacroReplay(std::int64_t keys)
+        : keys(keys), times(std::max<std::int64_t>(1, kReplayedKeys / keys)), s(WordLine(200)),
+          replay(Keys(CountedReplay(times))) {
         ResetRegisters();
         Registers().loaded = true;
         for (std::int64_t i = 0; i < keys / 2; ++i) Registers().keys[0] += u"lh";
@@ -55,14 +61,21 @@ struct MacroReplay {
     std::uint64_t Round() {
         s.Type(replay);
         Check(s.host.Caret() == (Position{10, 0}), "the macro did not come back");
-        return static_cast<std::uint64_t>(keys) * 100;
+        return static_cast<std::uint64_t>(keys * times);
+    }
+    static constexpr std::int64_t kReplayedKeys = 10000;
+    static std::u16string CountedReplay(std::int64_t times) {
+        std::u16string keys;
+        for (const char digit : std::to_string(times)) keys += static_cast<char16_t>(digit);
+        return keys + u"@a";
     }
     std::int64_t keys;
+    std::int64_t times;
     Session s;
     std::vector<KeyStroke> replay;
 };
 
-const RegisterWorkload kMacro{{"macro", "a 1 000-key macro replayed 100 times (per key)", "keys", 1000, 10, true,
+const RegisterWorkload kMacro{{"macro", "a 1 000-key macro replayed 10 times (per key)", "keys", 1000, 10, true,
                                [](std::int64_t n) {
                                    return MakeRun(std::make_unique<MacroReplay>(n),
                                                   [](MacroReplay& m) { return m.Round(); });
