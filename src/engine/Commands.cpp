@@ -50,6 +50,9 @@ void EachCount(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command
     for (std::uint32_t i = 0; i < times && !vi.KeyStopped(); ++i) Run(vi, command);
 }
 
+// A host command over the selection's text, which it leaves in place (a copy).
+void OverSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t command) { vi.RunOverSelection(command); }
+
 // < and > on the selection: count passes, each charged with the host's work
 // over the selection once done, so that many passes over a long one stop at
 // the ceiling between two of them. The selection grows as it is indented;
@@ -153,7 +156,7 @@ void YankLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
         return;
     }
     const WholeLinesAtTheEnd atEnd(hw, caret.line, std::int64_t{caret.line} + (count > 0 ? count - 1 : 0), true);
-    Run(vi, cmd::Copy);
+    vi.RunOverSelection(cmd::Copy);
     atEnd.FinishClipboard();
     Run(vi, cmd::CancelSelection);
     MoveCaretTo(hw, caret.column, caret.line, false);
@@ -236,7 +239,7 @@ constexpr std::uint32_t kBefore = 0, kAfter = 1;
 
 // clang-format off
 const CommandRow kCommands[] = {
-    {key::CtrlC, Once, cmd::Copy, 0, ModeNone, kDone, {"copy the selection to the clipboard"}},
+    {key::CtrlC, OverSelection, cmd::Copy, 0, ModeNone, kDone, {"copy the selection to the clipboard"}},
     {key::CtrlR, EachCount, cmd::Redo, 0, ModeNone, kDone, {"redo", kDocCount}},
     {key::CtrlV, PasteClipboard, 0, 0, ModeNone, kDoneRecorded, {"paste the clipboard at the caret"}},
     {key::CtrlX, Once, cmd::Cut, 0, ModeNone, kDone, {"cut the selection to the clipboard"}},
@@ -282,7 +285,7 @@ const CommandRow kCommands[] = {
     {u'u', EachCount, cmd::Undo, 0, ModeNone, kDone, {"undo", kDocCount}},
     {u'v', VisualCharacters, 0, 0, ModeVisual, kDone, {"start VISUAL mode (count characters)", kDocCount}},
     {u'x', CutForward, 0, 0, ModeNone, kDoneRecorded, {"cut the character under the caret", kDocCount}},
-    {u'y', Once, cmd::Copy, kNeedsSelection, ModeNone, kDone, {"copy the selection"}},
+    {u'y', OverSelection, cmd::Copy, kNeedsSelection, ModeNone, kDone, {"copy the selection"}},
     {u'~', ToggleCase, 0, 0, ModeNone, kDoneRecorded,
      {"switch the case of the character under the caret", kDocCount}},
 };
@@ -316,6 +319,12 @@ std::uint32_t EmulationVI::TakePutCopies(std::uint32_t copies, std::size_t units
     putThisKey_ = true;
     putUnitsLeft_ -= std::min(putUnitsLeft_, allowed * units);
     return static_cast<std::uint32_t>(allowed);
+}
+
+void EmulationVI::RunOverSelection(std::uint32_t command) {
+    const std::uint32_t work = SelectionWork();
+    ExecuteCommand(command);
+    ChargeWork(work);
 }
 
 std::uint32_t EmulationVI::SelectionWork() { return SelectedTextUnits(hostWindow_); }

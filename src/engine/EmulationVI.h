@@ -171,11 +171,15 @@ public:
     // How many of `copies` copies of `units` units a put may insert within
     // what the key's puts have left of kMaxPutUnits; takes them from it.
     std::uint32_t TakePutCopies(std::uint32_t copies, std::size_t units);
-    // A host command over the selection (an indent, an unindent) is one
-    // message, but the host works over the selection's text for it: that
-    // counts toward the key's ceiling as a read of the text would
-    // (MessageBudget.h). SelectionWork asks the selection's size (one
-    // message); ChargeWork counts that many units.
+    // A host command that works over the selection's text and leaves it in
+    // the document (a copy, an indent, an unindent) is one message, but the
+    // host's work is the text's: it counts toward the key's ceiling as a
+    // read of the text would (MessageBudget.h), so that a replay of many
+    // such commands over a long selection stops there. RunOverSelection asks
+    // the selection's size (one message), runs the command and counts the
+    // size; SelectionWork and ChargeWork are its halves, for a loop that
+    // asks the size now and then only.
+    void RunOverSelection(std::uint32_t command);
     std::uint32_t SelectionWork();
     void ChargeWork(std::uint32_t units);
     // The key being handled must end its loops: it has used its host

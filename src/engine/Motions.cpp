@@ -374,8 +374,8 @@ struct MotionHandlers {
                 cur = next;
                 continue;
             } else {
-                caret = stopAfterChange ? MoveCaretFrom(hwnd, start, next.column, next.line, extend)
-                                        : MoveCaretFrom(hwnd, start, prev.column, prev.line, extend);
+                const Position stop = stopAfterChange ? next : prev;
+                caret = MoveCaretFrom(hwnd, start, stop.column, stop.line, extend);
             }
 
             // 4. With extend, backward motions tell the host the selection

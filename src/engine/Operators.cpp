@@ -266,15 +266,13 @@ int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode m1, KeyCode m2, 
     WholeLinesAtTheEnd atEnd(hw, first, range.wholeLines ? last : -1, yanks);
     if (op.key == u'd' && yanks) atEnd.TakeTheLineBreakBefore();
 
-    if (op.command == cmd::Indent || op.command == cmd::Unindent) {
-        // The host's work over the range counts once it is done: a repeat
-        // of the shift stops between whole passes at the ceiling.
-        const std::uint32_t work = vi.SelectionWork();
+    // A copy or shift leaves the range's text in place, and the host's work
+    // over it counts once it is done: a repeat stops between whole passes
+    // at the ceiling.
+    if (op.command == cmd::Copy || op.command == cmd::Indent || op.command == cmd::Unindent)
+        vi.RunOverSelection(op.command);
+    else if (op.command != 0)
         Run(vi, op.command);
-        vi.ChargeWork(work);
-    } else if (op.command != 0) {
-        Run(vi, op.command);
-    }
     const bool placed = op.act(vi, range);
     atEnd.FinishClipboard();
     if (placed) return op.result;

@@ -114,8 +114,10 @@ bool EmulationVI::ReplayInsertion(const std::u16string& text) {
             if (text[k] != u'\r') run.push_back(text[k]);
         // The text a key's replays insert counts toward its puts: passes of
         // a counted insertion would otherwise grow a line without bound.
-        if (!run.empty() && TakePutCopies(1, run.size()) == 0) return false;
-        if (!run.empty()) ReplayText(run);
+        if (!run.empty()) {
+            if (TakePutCopies(1, run.size()) == 0) return false;
+            ReplayText(run);
+        }
         i = j;
     }
     return true;

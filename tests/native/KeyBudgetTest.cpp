@@ -224,22 +224,35 @@ TEST_F(KeyBudget, ACountedShiftOfManyLinesStopsBetweenPassesAtTheCeiling) {
 }
 
 TEST_F(KeyBudget, AReplayThatCopiesALongLineOverAndOverEndsAtTheCeiling) {
-    // yy on the last line reads its text back from the host: 1 000 000
-    // units for each of the 9999 yanks, 10 billion units in one key. Text
-    // read counts toward the ceiling, so the replay stops, the document as
-    // it was; a single yy and p of the line still work.
-    Start(u"|" + std::u16string(1000000, u'a'));
-    Type(u"qayyq");
-    const std::size_t sent = TypeMeasured(u"9999@a");
-    EXPECT_LT(sent, kMaxHostMessagesPerKey / 20) << "far fewer messages than the ceiling, for far more text";
-    EXPECT_TRUE(Stopped());
-    ExpectNormal();
+    // The host copies the line's 1 000 000 units for each of the 9999 yanks,
+    // 10 billion units in one key (on the last line the yank also reads them
+    // back). The text copied counts toward the ceiling, so the replay stops,
+    // the document as it was; a single yy and p of the line still work.
     const std::u16string line(1000000, u'a');
-    EXPECT_TRUE(host.Text() == line);
-    Type(u"yyp");
-    EXPECT_FALSE(Stopped());
-    ASSERT_EQ(host.LineCount(), 2);
-    EXPECT_TRUE(host.Lines()[0].text == line && host.Lines()[1].text == line);
+    struct Case {
+        const char* where;
+        std::u16string document;
+        std::int32_t lines;
+    } const cases[] = {
+        {"the last line", u"|" + line, 1},
+        {"a line with one after it", u"|" + line + u"\nb", 2},
+        {"VISUAL y of the line", u"|" + line + u"\nb", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Start(c.document);
+        Type(c.where[0] == 'V' ? u"qaV$yq" : u"qayyq");
+        const std::size_t sent = TypeMeasured(u"9999@a");
+        EXPECT_LT(sent, kMaxHostMessagesPerKey / 20) << "far fewer messages than the ceiling, for far more text";
+        EXPECT_TRUE(Stopped());
+        ExpectNormal();
+        ASSERT_EQ(host.LineCount(), c.lines);
+        EXPECT_TRUE(host.Lines()[0].text == line);
+        Type(u"ggyyp");
+        EXPECT_FALSE(Stopped());
+        ASSERT_EQ(host.LineCount(), c.lines + 1);
+        EXPECT_TRUE(host.Lines()[0].text == line && host.Lines()[1].text == line);
+    }
 }
 
 } // namespace
