@@ -860,15 +860,18 @@ private:
         return starts;
     }
 
-    // A line's matches, found from its start on as far as a search has
-    // asked: each search finds the leftmost match at or after where the
-    // last one started, so the columns between two matches are known to
-    // start none. A search asks column after column; one expression match
-    // attempted at each would cost the rest of the line every time.
+    // A line's matches, found from the first column a search asked on as
+    // far as it has asked: each search finds the leftmost match at or after
+    // where the last one started, so the columns between two matches are
+    // known to start none. A forward search asks column after column; one
+    // expression match attempted at each would cost the rest of the line
+    // every time. A column before the first one asked (a backward search)
+    // is tried on its own.
     struct RegexLine {
         WideText line;
         std::vector<std::pair<std::size_t, std::size_t>> matches; // wide start and length, in order
-        std::size_t searchedFrom = 0; // columns before this one are all known
+        std::size_t searchedStart = std::wstring::npos; // the first column asked
+        std::size_t searchedFrom = 0; // the columns from searchedStart up to this one are known
         bool done = false;
     };
 
@@ -883,7 +886,7 @@ private:
                                         : doc_.text.size();
             auto it = lines_.find(p.line);
             if (it == lines_.end())
-                it = lines_.emplace(p.line, RegexLine{Widen(doc_.text.substr(start, end - start)), {}, 0, false}).first;
+                it = lines_.emplace(p.line, RegexLine{Widen(doc_.text.substr(start, end - start))}).first;
             lastLine_ = &it->second;
             lastLineStart_ = start;
             lastLineEnd_ = end;
@@ -893,10 +896,27 @@ private:
         const std::ptrdiff_t from = r.line.wideOf[static_cast<std::size_t>(column)];
         if (from < 0) return -1; // inside a surrogate pair
         const auto wideFrom = static_cast<std::size_t>(from);
+        if (r.searchedStart == std::wstring::npos) r.searchedStart = r.searchedFrom = wideFrom;
+        if (wideFrom < r.searchedStart) return MatchAt(r.line, wideFrom, column);
         while (!r.done && r.searchedFrom <= wideFrom) FindNextMatch(r);
         const auto match = std::lower_bound(r.matches.begin(), r.matches.end(), std::make_pair(wideFrom, std::size_t{0}));
         if (match == r.matches.end() || match->first != wideFrom) return -1;
         return static_cast<std::ptrdiff_t>(r.line.unitOf[wideFrom + match->second]) - column;
+    }
+
+    // The length of the match that starts at wide index `from`, tried there alone.
+    std::ptrdiff_t MatchAt(const WideText& line, std::size_t from, std::ptrdiff_t column) const {
+        auto flags = std::regex_constants::match_continuous;
+        if (from > 0) flags |= std::regex_constants::match_prev_avail;
+        std::wsmatch match;
+        try {
+            if (!std::regex_search(line.text.begin() + static_cast<std::ptrdiff_t>(from), line.text.end(), match,
+                                   *regex_, flags))
+                return -1;
+        } catch (const std::exception&) {
+            return -1;
+        }
+        return static_cast<std::ptrdiff_t>(line.unitOf[from + static_cast<std::size_t>(match.length(0))]) - column;
     }
 
     void FindNextMatch(RegexLine& r) const {
