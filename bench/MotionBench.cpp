@@ -163,6 +163,41 @@ const RegisterWorkload kSearch{{"n-search", "n after a search on code", "lines",
                                                    [](SearchAgain& a) { return a.Round(); });
                                 }}};
 
+// --- a search that finds only where it started ---------------------------------
+
+// * on a word that is once in the document, and n after a regular-expression
+// search from the find bar that matches there alone: every search goes
+// round the whole document back to the word it started from.
+struct LoneMatch {
+    LoneMatch(std::int64_t lines, bool regex) : s(u"zebra " + Code(lines)), again(Keys(regex ? u"n" : u"*")) {
+        if (regex) {
+            const std::u16string pattern = u"ze+bra";
+            s.host.Send(host::HM_FIND, hostsim::findflag::Forward | hostsim::findflag::Regex,
+                        reinterpret_cast<std::intptr_t>(pattern.c_str()));
+        }
+    }
+    std::uint64_t Round() {
+        for (int i = 0; i < 1000; ++i) {
+            s.Type(again);
+            Check(s.host.Caret() == Position{0, 0}, "the search did not come back to its only match");
+        }
+        return 1000;
+    }
+    Session s;
+    std::vector<KeyStroke> again;
+};
+
+const RegisterWorkload kLoneWord{{"star-once", "* on a word found once in the document", "lines", 100000, 1000, true,
+                                  [](std::int64_t lines) {
+                                      return MakeRun(std::make_unique<LoneMatch>(lines, false),
+                                                     [](LoneMatch& a) { return a.Round(); });
+                                  }}};
+const RegisterWorkload kLoneRegex{{"regex-once", "n after a regular expression found once in the document", "lines",
+                                   100000, 1000, true, [](std::int64_t lines) {
+                                       return MakeRun(std::make_unique<LoneMatch>(lines, true),
+                                                      [](LoneMatch& a) { return a.Round(); });
+                                   }}};
+
 // --- the status line ---------------------------------------------------------------
 
 // The status line the engine sends after every key, here in VISUAL mode over

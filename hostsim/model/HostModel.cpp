@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <regex>
 
 #include "KeyNotation.h"
@@ -771,6 +772,39 @@ WideText Widen(const std::u16string& units) {
     return w;
 }
 
+// Runs of pieces of the document (lines, blocks) known to hold no match,
+// crossed in one step in either direction: each crossing is stored, so the
+// next search over them skips the whole run at once.
+class EmptyRuns {
+public:
+    explicit EmptyRuns(std::size_t pieces = 0) : next_(pieces), previous_(pieces) {
+        for (std::size_t i = 0; i < pieces; ++i) next_[i] = previous_[i] = static_cast<std::int64_t>(i);
+    }
+    void Mark(std::int64_t piece) {
+        const auto i = static_cast<std::size_t>(piece);
+        next_[i] = piece + 1;
+        previous_[i] = piece - 1;
+    }
+    // The first piece at or after `piece` not known to be empty (the piece
+    // count when there is none), and the last one at or before it (-1).
+    std::int64_t NextFrom(std::int64_t piece) { return Cross(next_, piece); }
+    std::int64_t PreviousFrom(std::int64_t piece) { return Cross(previous_, piece); }
+
+private:
+    static std::int64_t Cross(std::vector<std::int64_t>& to, std::int64_t piece) {
+        const auto count = static_cast<std::int64_t>(to.size());
+        std::int64_t end = piece;
+        while (end >= 0 && end < count && to[static_cast<std::size_t>(end)] != end) end = to[static_cast<std::size_t>(end)];
+        for (std::int64_t at = piece; at != end;) {
+            const std::int64_t after = to[static_cast<std::size_t>(at)];
+            to[static_cast<std::size_t>(at)] = end;
+            at = after;
+        }
+        return end;
+    }
+    std::vector<std::int64_t> next_, previous_; // a piece's own number: not known to be empty
+};
+
 // Decides whether a match starts at an index of the flat document.
 class Matcher {
 public:
@@ -788,19 +822,66 @@ public:
                 return; // not a valid expression: nothing is found
             }
             valid_ = true;
+            emptyLines_ = EmptyRuns(doc.lineStarts.size());
         } else {
             pattern_ = OneBreakKind((request.flags & findflag::EscapeSequence) ? Unescape(request.pattern)
                                                                               : request.pattern);
             valid_ = !pattern_.empty();
-            if (valid_) PrepareBorders();
+            if (valid_) {
+                PrepareBorders();
+                emptyBlocks_ = EmptyRuns(doc.text.size() / blockUnits_ + 1);
+            }
         }
     }
 
     bool valid() const { return valid_; }
 
-    // The length of the match that starts at `index`, or -1.
-    std::ptrdiff_t At(std::size_t index) {
-        const std::ptrdiff_t length = regex_ ? RegexAt(index) : PlainAt(index);
+    // The first index in [lo, hi] where a match starts, or npos; `length`
+    // receives the match's length.
+    std::size_t FirstIn(std::size_t lo, std::size_t hi, std::ptrdiff_t& length) {
+        if (lo > hi) return npos;
+        if (regex_) return RegexFirstIn(lo, hi, length);
+        // Block by block, over runs of blocks known to hold no match at once.
+        for (auto block = static_cast<std::int64_t>(lo / blockUnits_);
+             block <= static_cast<std::int64_t>(hi / blockUnits_); ++block) {
+            block = emptyBlocks_.NextFrom(block);
+            if (block > static_cast<std::int64_t>(hi / blockUnits_)) break;
+            const std::vector<std::uint32_t>& starts = PlainStarts(block);
+            const std::size_t base = static_cast<std::size_t>(block) * blockUnits_;
+            auto it = std::lower_bound(starts.begin(), starts.end(), lo > base ? lo - base : 0);
+            if (it != starts.end() && base + *it <= hi) {
+                length = static_cast<std::ptrdiff_t>(pattern_.size());
+                return base + *it;
+            }
+        }
+        return npos;
+    }
+
+    // The last index in [lo, hi] where a match starts, or npos.
+    std::size_t LastIn(std::size_t lo, std::size_t hi, std::ptrdiff_t& length) {
+        if (lo > hi) return npos;
+        if (regex_) return RegexLastIn(lo, hi, length);
+        for (auto block = static_cast<std::int64_t>(hi / blockUnits_);
+             block >= static_cast<std::int64_t>(lo / blockUnits_); --block) {
+            block = emptyBlocks_.PreviousFrom(block);
+            if (block < static_cast<std::int64_t>(lo / blockUnits_)) break;
+            const std::vector<std::uint32_t>& starts = PlainStarts(block);
+            const std::size_t base = static_cast<std::size_t>(block) * blockUnits_;
+            auto it = std::upper_bound(starts.begin(), starts.end(), hi - base);
+            if (it != starts.begin() && base + *(it - 1) >= lo) {
+                length = static_cast<std::ptrdiff_t>(pattern_.size());
+                return base + *(it - 1);
+            }
+        }
+        return npos;
+    }
+
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+private:
+    // A match of `length` at `index`, or -1 when whole words are asked for
+    // and it starts or ends inside one.
+    std::ptrdiff_t WholeWordOnly(std::size_t index, std::ptrdiff_t length) const {
         if (length < 0 || !wholeWord_) return length;
         const std::u16string& t = doc_.text;
         const std::size_t end = index + static_cast<std::size_t>(length);
@@ -809,18 +890,16 @@ public:
         return startOk && endOk ? length : -1;
     }
 
-private:
-    std::ptrdiff_t PlainAt(std::size_t index) {
-        // A search asks index after index: the block of the last one is
-        // looked up in the map only when the search leaves it.
-        const std::size_t block = index / blockUnits_;
-        if (!lastStarts_ || block != lastBlock_) {
-            auto it = plainStarts_.find(block);
-            if (it == plainStarts_.end()) it = plainStarts_.emplace(block, FindPlainMatches(block)).first;
-            lastStarts_ = &it->second;
-            lastBlock_ = block;
+    // The match starts of a block, found the first time a search reaches it.
+    const std::vector<std::uint32_t>& PlainStarts(std::int64_t block) {
+        const auto at = static_cast<std::size_t>(block);
+        if (at >= plainStarts_.size()) plainStarts_.resize(at + 1);
+        std::optional<std::vector<std::uint32_t>>& starts = plainStarts_[at];
+        if (!starts) {
+            starts = FindPlainMatches(at);
+            if (starts->empty()) emptyBlocks_.Mark(block);
         }
-        return (*lastStarts_)[index - block * blockUnits_] ? static_cast<std::ptrdiff_t>(pattern_.size()) : -1;
+        return *starts;
     }
 
     // The longest proper border of every prefix of the pattern, for
@@ -838,74 +917,226 @@ private:
 
     char16_t Fold(char16_t c) const { return matchCase_ ? c : ToLower(c); }
 
-    // Where the plain pattern starts in one block of the document, found in
-    // one pass over the block and the pattern's length after it (Knuth-
-    // Morris-Pratt): a long pattern over a long line costs the sum of their
-    // lengths rather than their product, and a search reads only the blocks
-    // between its start and its match, not the whole document.
-    std::vector<bool> FindPlainMatches(std::size_t block) const {
+    // Where the plain pattern starts in one block of the document (as
+    // offsets into the block, whole words only when asked), found in one
+    // pass over the block and the pattern's length after it (Knuth-Morris-
+    // Pratt): a long pattern over a long line costs the sum of their lengths
+    // rather than their product, and a search reads only the blocks between
+    // its start and its match, not the whole document.
+    std::vector<std::uint32_t> FindPlainMatches(std::size_t block) const {
         const std::u16string& t = doc_.text;
         const std::size_t m = pattern_.size();
         const std::size_t first = block * blockUnits_;
         const std::size_t last = std::min(t.size(), first + blockUnits_ + m - 1);
-        std::vector<bool> starts(blockUnits_, false);
+        std::vector<std::uint32_t> starts;
         for (std::size_t i = first, k = 0; i < last; ++i) {
             while (k > 0 && Fold(t[i]) != Fold(pattern_[k])) k = border_[k - 1];
             if (Fold(t[i]) == Fold(pattern_[k])) ++k;
             if (k == m) {
-                starts[i + 1 - m - first] = true;
+                const std::size_t start = i + 1 - m;
+                if (WholeWordOnly(start, static_cast<std::ptrdiff_t>(m)) >= 0)
+                    starts.push_back(static_cast<std::uint32_t>(start - first));
                 k = border_[k - 1];
             }
         }
         return starts;
     }
 
-    // A line's matches, found from the first column a search asked on as
-    // far as it has asked: each search finds the leftmost match at or after
-    // where the last one started, so the columns between two matches are
-    // known to start none. A forward search asks column after column; one
-    // expression match attempted at each would cost the rest of the line
-    // every time. A column before the first one asked (a backward search)
-    // is tried on its own.
+    // What is known of one line's matches: whether a match starts at a
+    // column is known for every column in [lo, hi). A forward search makes
+    // that range longer to the right by finding the leftmost match from hi
+    // on (the columns between two matches start none): one expression
+    // match tried at each column would cost the rest of the line every
+    // time. A backward search makes it longer to the left a column at a
+    // time, trying the expression at that column alone, so that a line of
+    // long matches is not matched from its start for a search that finds
+    // one near its end. A later search of the same text asks only what is
+    // not known yet.
+    using WideMatch = std::pair<std::size_t, std::size_t>; // wide start and length
     struct RegexLine {
         WideText line;
-        std::vector<std::pair<std::size_t, std::size_t>> matches; // wide start and length, in order
-        std::size_t searchedStart = std::wstring::npos; // the first column asked
-        std::size_t searchedFrom = 0; // the columns from searchedStart up to this one are known
-        bool done = false;
+        bool started = false;
+        std::size_t origin = 0, lo = 0, hi = 0; // origin: the first column asked
+        std::vector<WideMatch> ahead;  // the matches in [origin, hi), in order
+        std::vector<WideMatch> behind; // the matches in [lo, origin), last first
+        bool done = false;             // no match starts at hi or after it
+        bool Empty() const { return lo == 0 && done && ahead.empty() && behind.empty(); }
     };
 
-    std::ptrdiff_t RegexAt(std::size_t index) {
-        // The line of the last index asked is kept: a search asks the
-        // indices of one line one after another.
+    std::size_t RegexFirstIn(std::size_t lo, std::size_t hi, std::ptrdiff_t& length) {
+        for (std::size_t i = lo; i <= hi;) {
+            RegexLine& r = LineAt(i);
+            const std::size_t start = lastLineStart_;
+            const std::ptrdiff_t wide = r.line.wideOf[i - start];
+            if (wide < 0) { // inside a surrogate pair
+                ++i;
+                continue;
+            }
+            std::optional<WideMatch> m = FirstAtOrAfter(r, static_cast<std::size_t>(wide));
+            while (m && WholeWordOnly(start + r.line.unitOf[m->first], UnitLength(r, *m)) < 0)
+                m = FirstAtOrAfter(r, m->first + 1);
+            if (m) {
+                const std::size_t unit = start + r.line.unitOf[m->first];
+                if (unit > hi) return npos;
+                length = UnitLength(r, *m);
+                return unit;
+            }
+            const std::int64_t next = emptyLines_.NextFrom(ForgetIfEmpty(r) + 1);
+            if (next >= static_cast<std::int64_t>(doc_.lineStarts.size())) return npos;
+            i = doc_.lineStarts[static_cast<std::size_t>(next)];
+        }
+        return npos;
+    }
+
+    std::size_t RegexLastIn(std::size_t lo, std::size_t hi, std::ptrdiff_t& length) {
+        for (std::size_t i = hi; i >= lo;) {
+            RegexLine& r = LineAt(i);
+            const std::size_t start = lastLineStart_;
+            const std::ptrdiff_t wide = r.line.wideOf[i - start];
+            if (wide < 0) { // inside a surrogate pair
+                if (i-- == lo) return npos;
+                continue;
+            }
+            std::optional<WideMatch> m = LastAtOrBefore(r, static_cast<std::size_t>(wide));
+            while (m && WholeWordOnly(start + r.line.unitOf[m->first], UnitLength(r, *m)) < 0)
+                m = m->first == 0 ? std::nullopt : LastAtOrBefore(r, m->first - 1);
+            if (m) {
+                const std::size_t unit = start + r.line.unitOf[m->first];
+                if (unit < lo) return npos;
+                length = UnitLength(r, *m);
+                return unit;
+            }
+            const std::int64_t previous = emptyLines_.PreviousFrom(ForgetIfEmpty(r) - 1);
+            if (previous < 0) return npos;
+            i = LineEnd(static_cast<std::int32_t>(previous));
+        }
+        return npos;
+    }
+
+    // The number of the last line asked, whose matches `r` holds. A line
+    // known to hold none is marked so, and what was kept of it is let go.
+    std::int32_t ForgetIfEmpty(const RegexLine& r) {
+        const std::int32_t line = lastLineNo_;
+        if (r.Empty()) {
+            emptyLines_.Mark(line);
+            lines_.erase(line);
+            lastLine_ = nullptr;
+        }
+        return line;
+    }
+
+    // The line of `index`; the line of the last index asked is kept.
+    RegexLine& LineAt(std::size_t index) {
         if (!lastLine_ || index < lastLineStart_ || index > lastLineEnd_) {
             const Position p = PositionOf(doc_, index);
             const std::size_t start = doc_.lineStarts[static_cast<std::size_t>(p.line)];
-            const std::size_t end = static_cast<std::size_t>(p.line) + 1 < doc_.lineStarts.size()
-                                        ? doc_.lineStarts[static_cast<std::size_t>(p.line) + 1] - 1
-                                        : doc_.text.size();
+            const std::size_t end = LineEnd(p.line);
             auto it = lines_.find(p.line);
-            if (it == lines_.end())
-                it = lines_.emplace(p.line, RegexLine{Widen(doc_.text.substr(start, end - start))}).first;
+            if (it == lines_.end()) {
+                RegexLine r;
+                r.line = Widen(doc_.text.substr(start, end - start));
+                it = lines_.emplace(p.line, std::move(r)).first;
+            }
             lastLine_ = &it->second;
+            lastLineNo_ = p.line;
             lastLineStart_ = start;
             lastLineEnd_ = end;
         }
-        RegexLine& r = *lastLine_;
-        const auto column = static_cast<std::ptrdiff_t>(index - lastLineStart_);
-        const std::ptrdiff_t from = r.line.wideOf[static_cast<std::size_t>(column)];
-        if (from < 0) return -1; // inside a surrogate pair
-        const auto wideFrom = static_cast<std::size_t>(from);
-        if (r.searchedStart == std::wstring::npos) r.searchedStart = r.searchedFrom = wideFrom;
-        if (wideFrom < r.searchedStart) return MatchAt(r.line, wideFrom, column);
-        while (!r.done && r.searchedFrom <= wideFrom) FindNextMatch(r);
-        const auto match = std::lower_bound(r.matches.begin(), r.matches.end(), std::make_pair(wideFrom, std::size_t{0}));
-        if (match == r.matches.end() || match->first != wideFrom) return -1;
-        return static_cast<std::ptrdiff_t>(r.line.unitOf[wideFrom + match->second]) - column;
+        return *lastLine_;
     }
 
-    // The length of the match that starts at wide index `from`, tried there alone.
-    std::ptrdiff_t MatchAt(const WideText& line, std::size_t from, std::ptrdiff_t column) const {
+    std::size_t LineEnd(std::int32_t line) const {
+        const auto next = static_cast<std::size_t>(line) + 1;
+        return next < doc_.lineStarts.size() ? doc_.lineStarts[next] - 1 : doc_.text.size();
+    }
+
+    std::ptrdiff_t UnitLength(const RegexLine& r, const WideMatch& m) const {
+        return static_cast<std::ptrdiff_t>(r.line.unitOf[m.first + m.second] - r.line.unitOf[m.first]);
+    }
+
+    static void Start(RegexLine& r, std::size_t column) {
+        if (r.started) return;
+        r.started = true;
+        r.origin = r.lo = r.hi = column;
+    }
+
+    // The first match of the line that starts at or after `column`.
+    std::optional<WideMatch> FirstAtOrAfter(RegexLine& r, std::size_t column) {
+        Start(r, column);
+        // Left of what is known: tried column by column, up to the first match.
+        for (; column < r.lo; ++column)
+            if (const std::ptrdiff_t length = MatchAt(r.line, column); length >= 0)
+                return WideMatch{column, static_cast<std::size_t>(length)};
+        // behind is last first: the first of its matches at or after the column.
+        const auto b = std::partition_point(r.behind.begin(), r.behind.end(),
+                                            [&](const WideMatch& m) { return m.first >= column; });
+        if (b != r.behind.begin()) return *(b - 1);
+        while (!r.done && (r.ahead.empty() || r.ahead.back().first < column)) ExtendRight(r);
+        const auto a = std::lower_bound(r.ahead.begin(), r.ahead.end(), WideMatch{column, 0});
+        if (a != r.ahead.end()) return *a;
+        return std::nullopt;
+    }
+
+    // The last match of the line that starts at or before `column`.
+    std::optional<WideMatch> LastAtOrBefore(RegexLine& r, std::size_t column) {
+        Start(r, column);
+        if (column < r.lo) {
+            // Left of what is known, not next to it: tried column by column.
+            if (column + 1 < r.lo) {
+                for (std::size_t c = column + 1; c-- > 0;)
+                    if (const std::ptrdiff_t length = MatchAt(r.line, c); length >= 0)
+                        return WideMatch{c, static_cast<std::size_t>(length)};
+                return std::nullopt;
+            }
+        } else {
+            while (!r.done && r.hi <= column) ExtendRight(r);
+            const auto a = std::upper_bound(r.ahead.begin(), r.ahead.end(), WideMatch{column, std::wstring::npos});
+            if (a != r.ahead.begin()) return *(a - 1);
+            const auto b = std::partition_point(r.behind.begin(), r.behind.end(),
+                                                [&](const WideMatch& m) { return m.first > column; });
+            if (b != r.behind.end()) return *b;
+        }
+        while (r.lo > 0) {
+            ExtendLeft(r);
+            if (!r.behind.empty() && r.behind.back().first == r.lo) return r.behind.back();
+        }
+        return std::nullopt;
+    }
+
+    // The leftmost match at or after hi.
+    void ExtendRight(RegexLine& r) const {
+        const std::wstring& text = r.line.text;
+        auto flags = std::regex_constants::match_default;
+        if (r.hi > 0) flags |= std::regex_constants::match_prev_avail;
+        std::wsmatch match;
+        bool found = false;
+        try {
+            found = std::regex_search(text.begin() + static_cast<std::ptrdiff_t>(r.hi), text.end(), match, *regex_,
+                                      flags);
+        } catch (const std::exception&) {
+            found = false;
+        }
+        if (!found) {
+            r.done = true;
+            return;
+        }
+        const std::size_t start = r.hi + static_cast<std::size_t>(match.position(0));
+        r.ahead.emplace_back(start, static_cast<std::size_t>(match.length(0)));
+        r.hi = start + 1;
+        if (r.hi > text.size()) r.done = true;
+    }
+
+    // The column before lo, tried alone.
+    void ExtendLeft(RegexLine& r) const {
+        const std::size_t column = r.lo - 1;
+        const std::ptrdiff_t length = MatchAt(r.line, column);
+        if (length >= 0) r.behind.emplace_back(column, static_cast<std::size_t>(length));
+        r.lo = column;
+    }
+
+    // The length of the match that starts at wide index `from`, tried there
+    // alone, in wide characters; or -1.
+    std::ptrdiff_t MatchAt(const WideText& line, std::size_t from) const {
         auto flags = std::regex_constants::match_continuous;
         if (from > 0) flags |= std::regex_constants::match_prev_avail;
         std::wsmatch match;
@@ -916,29 +1147,7 @@ private:
         } catch (const std::exception&) {
             return -1;
         }
-        return static_cast<std::ptrdiff_t>(line.unitOf[from + static_cast<std::size_t>(match.length(0))]) - column;
-    }
-
-    void FindNextMatch(RegexLine& r) const {
-        const std::wstring& text = r.line.text;
-        auto flags = std::regex_constants::match_default;
-        if (r.searchedFrom > 0) flags |= std::regex_constants::match_prev_avail;
-        std::wsmatch match;
-        bool found = false;
-        try {
-            found = std::regex_search(text.begin() + static_cast<std::ptrdiff_t>(r.searchedFrom), text.end(), match,
-                                      *regex_, flags);
-        } catch (const std::exception&) {
-            found = false;
-        }
-        if (!found) {
-            r.done = true;
-            return;
-        }
-        const std::size_t start = r.searchedFrom + static_cast<std::size_t>(match.position(0));
-        r.matches.emplace_back(start, static_cast<std::size_t>(match.length(0)));
-        r.searchedFrom = start + 1;
-        if (r.searchedFrom > text.size()) r.done = true;
+        return match.length(0);
     }
 
     const FlatDocument& doc_;
@@ -948,12 +1157,13 @@ private:
     std::u16string pattern_;
     std::vector<std::size_t> border_;
     std::size_t blockUnits_ = 256;
-    std::map<std::size_t, std::vector<bool>> plainStarts_; // by block
-    const std::vector<bool>* lastStarts_ = nullptr; // the block of the last index asked
-    std::size_t lastBlock_ = 0;
+    std::vector<std::optional<std::vector<std::uint32_t>>> plainStarts_; // by block, once reached
     std::unique_ptr<std::wregex> regex_;
     std::map<std::int32_t, RegexLine> lines_;
-    RegexLine* lastLine_ = nullptr; // the line of the last index asked, its first index and its end
+    EmptyRuns emptyLines_;
+    EmptyRuns emptyBlocks_;
+    RegexLine* lastLine_ = nullptr; // the line of the last index asked, its number, first index and end
+    std::int32_t lastLineNo_ = 0;
     std::size_t lastLineStart_ = 0;
     std::size_t lastLineEnd_ = 0;
 };
@@ -981,22 +1191,17 @@ bool HostModel::Find(const FindRequest& request, bool fromSelectionStart) {
     const bool forward = (request.flags & findflag::Forward) != 0;
     const bool wrap = (request.flags & findflag::NoWrap) == 0;
     const FlatDocument& doc = Flat();
-    if (!lastMatcher_ || lastMatcherRequest_.flags != request.flags || lastMatcherRequest_.pattern != request.pattern) {
-        lastMatcher_ = std::make_unique<FindMatcher>(doc, request);
-        lastMatcherRequest_ = request;
+    // What a match is depends on these flags alone: searches either way,
+    // wrapping or not, share what the matcher found.
+    const FindRequest matches{request.flags & (findflag::MatchCase | findflag::WholeWord |
+                                               findflag::EscapeSequence | findflag::Regex),
+                              request.pattern};
+    if (!lastMatcher_ || lastMatcherRequest_.flags != matches.flags || lastMatcherRequest_.pattern != matches.pattern) {
+        lastMatcher_ = std::make_unique<FindMatcher>(doc, matches);
+        lastMatcherRequest_ = matches;
     }
     Matcher& matcher = *lastMatcher_;
     if (!matcher.valid()) return false;
-
-    auto tryAt = [&](std::size_t index) {
-        const std::ptrdiff_t length = matcher.At(index);
-        if (length < 0) return false;
-        // The match is selected with the caret at its start.
-        caret_ = PositionOf(doc, index);
-        anchor_ = PositionOf(doc, index + static_cast<std::size_t>(length));
-        EnsureCaretVisible();
-        return true;
-    };
 
     // Forward: strictly after the caret, or from the selection start itself
     // for an incremental search so that a growing pattern keeps its match.
@@ -1004,21 +1209,22 @@ bool HostModel::Find(const FindRequest& request, bool fromSelectionStart) {
     // search goes on from the other end of the document up to the point.
     const std::size_t end = doc.text.size();
     const std::size_t from = IndexOf(doc, fromSelectionStart ? SelectionStart() : caret_);
+    std::ptrdiff_t length = -1;
+    std::size_t found = Matcher::npos;
     if (forward) {
         const std::size_t first = fromSelectionStart ? from : from + 1;
-        for (std::size_t i = first; i <= end; ++i)
-            if (tryAt(i)) return true;
-        if (wrap)
-            for (std::size_t i = 0; i < first && i <= end; ++i)
-                if (tryAt(i)) return true;
+        found = matcher.FirstIn(first, end, length);
+        if (found == Matcher::npos && wrap && first > 0) found = matcher.FirstIn(0, std::min(first - 1, end), length);
     } else {
-        for (std::size_t i = from + 1; i-- > 0;)
-            if (tryAt(i)) return true;
-        if (wrap)
-            for (std::size_t i = end; i > from; --i)
-                if (tryAt(i)) return true;
+        found = matcher.LastIn(0, from, length);
+        if (found == Matcher::npos && wrap && from < end) found = matcher.LastIn(from + 1, end, length);
     }
-    return false;
+    if (found == Matcher::npos) return false;
+    // The match is selected with the caret at its start.
+    caret_ = PositionOf(doc, found);
+    anchor_ = PositionOf(doc, found + static_cast<std::size_t>(length));
+    EnsureCaretVisible();
+    return true;
 }
 
 bool HostModel::FindWordAtCaret(bool forward) {

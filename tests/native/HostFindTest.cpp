@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "TestHost.h"
 #include "hostsim/model/HostModel.h"
@@ -161,6 +162,36 @@ TEST(HostFindCommands, ARepeatedSearchSeesTheTextAnEditChanged) {
         SendFind(h, flags, u"x");
         SendFind(h, flags, u"x");
         EXPECT_EQ(hostsim::ToUtf8(Marked(h)), "ab x\nab |x^");
+    }
+}
+
+TEST(HostFindCommands, SearchesRepeatedFromAnywhereFindWhatTheFirstWouldHave) {
+    // Later searches of the same text, either way, skip what earlier ones
+    // found holds no match (the lines and stretches between matches, a
+    // part-word "cat"); from every caret they still find the match a first
+    // search from there finds.
+    struct Step {
+        bool forward;
+        Position caret;
+        Position match; // where the match starts; "cat" runs three columns on
+    };
+    const std::vector<Step> steps = {
+        {false, {0, 4}, {7, 3}}, {true, {2, 3}, {7, 3}},  {false, {11, 5}, {8, 5}}, {false, {7, 5}, {4, 5}},
+        {true, {0, 5}, {4, 5}},  {true, {4, 5}, {8, 5}},  {true, {8, 5}, {0, 0}},   {false, {2, 0}, {0, 0}},
+        {false, {0, 0}, {0, 0}}, {true, {0, 0}, {7, 3}},  {false, {6, 3}, {0, 0}},  {true, {1, 1}, {7, 3}},
+        {false, {2, 2}, {0, 0}}, {true, {5, 3}, {7, 3}},  {false, {0, 4}, {7, 3}},
+    };
+    for (const std::uint32_t kind : {0u, ff::Regex}) {
+        SCOPED_TRACE(::testing::Message() << "regex " << (kind != 0));
+        hostsim::HostModel h;
+        h.SetText(u"cat x\nno\nno\nconcat cat\nno\ncat cat cat");
+        for (const Step& step : steps) {
+            h.SetCaret(step.caret);
+            SendFind(h, ff::WholeWord | kind | (step.forward ? ff::Forward : 0), u"cat");
+            EXPECT_EQ(h.Caret(), step.match) << (step.forward ? "forward" : "backward") << " from "
+                                             << step.caret.column << "," << step.caret.line;
+            EXPECT_EQ(h.Anchor(), (Position{step.match.column + 3, step.match.line}));
+        }
     }
 }
 
