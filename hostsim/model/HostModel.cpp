@@ -1,6 +1,7 @@
 #include "HostModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -686,14 +687,20 @@ namespace {
 // the stack; it finds nothing instead.
 constexpr std::size_t kLongestRegex = 1000;
 
-FlatDocument Flatten(const LineStore& lines) {
-    FlatDocument d;
+// The document as one text, written over the last one's room: a search
+// after every edit does not allocate and fault in a new copy each time.
+void Flatten(const LineStore& lines, FlatDocument& d) {
+    std::size_t units = lines.empty() ? 0 : lines.size() - 1;
+    for (std::size_t i = 0; i < lines.size(); ++i) units += lines[i].text.size();
+    d.text.clear();
+    d.text.reserve(units);
+    d.lineStarts.clear();
+    d.lineStarts.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         d.lineStarts.push_back(d.text.size());
         lines[i].text.AppendTo(d.text);
         if (i + 1 < lines.size()) d.text.push_back(u'\n');
     }
-    return d;
 }
 
 Position PositionOf(const FlatDocument& d, std::size_t index) {
@@ -828,8 +835,9 @@ public:
                                                                               : request.pattern);
             valid_ = !pattern_.empty();
             if (valid_) {
-                PrepareBorders();
+                PrepareSearch();
                 emptyBlocks_ = EmptyRuns(doc.text.size() / blockUnits_ + 1);
+                plainStarts_.resize(doc.text.size() / blockUnits_ + 1);
             }
         }
     }
@@ -893,7 +901,6 @@ private:
     // The match starts of a block, found the first time a search reaches it.
     const std::vector<std::uint32_t>& PlainStarts(std::int64_t block) {
         const auto at = static_cast<std::size_t>(block);
-        if (at >= plainStarts_.size()) plainStarts_.resize(at + 1);
         std::optional<std::vector<std::uint32_t>>& starts = plainStarts_[at];
         if (!starts) {
             starts = FindPlainMatches(at);
@@ -902,15 +909,29 @@ private:
         return *starts;
     }
 
-    // The longest proper border of every prefix of the pattern, for
-    // Knuth-Morris-Pratt; and the block size of the search below.
-    void PrepareBorders() {
+    // Patterns up to this long are looked for by Horspool's skips, longer
+    // ones by Knuth-Morris-Pratt, which never reads a unit twice: a short
+    // pattern mostly skips its own length ahead, and a long one over a run
+    // of the same unit costs the sum of the two lengths, not their product.
+    static constexpr std::size_t kLongestSkippedPattern = 64;
+
+    // The skip of every low byte of a unit (Horspool) or the longest proper
+    // border of every prefix of the pattern (Knuth-Morris-Pratt); and the
+    // block size of the search below.
+    void PrepareSearch() {
         const std::size_t m = pattern_.size();
-        border_.assign(m, 0); // longest proper border of pattern_[0..i]
-        for (std::size_t i = 1, k = 0; i < m; ++i) {
-            while (k > 0 && Fold(pattern_[i]) != Fold(pattern_[k])) k = border_[k - 1];
-            if (Fold(pattern_[i]) == Fold(pattern_[k])) ++k;
-            border_[i] = k;
+        for (char16_t& c : pattern_) c = Fold(c);
+        if (m <= kLongestSkippedPattern) {
+            // Units that share a low byte share a skip: the smallest.
+            skip_.fill(m);
+            for (std::size_t i = 0; i + 1 < m; ++i) skip_[pattern_[i] & 0xFF] = m - 1 - i;
+        } else {
+            border_.assign(m, 0); // longest proper border of pattern_[0..i]
+            for (std::size_t i = 1, k = 0; i < m; ++i) {
+                while (k > 0 && pattern_[i] != pattern_[k]) k = border_[k - 1];
+                if (pattern_[i] == pattern_[k]) ++k;
+                border_[i] = k;
+            }
         }
         blockUnits_ = std::max<std::size_t>(256, 4 * m);
     }
@@ -919,23 +940,33 @@ private:
 
     // Where the plain pattern starts in one block of the document (as
     // offsets into the block, whole words only when asked), found in one
-    // pass over the block and the pattern's length after it (Knuth-Morris-
-    // Pratt): a long pattern over a long line costs the sum of their lengths
-    // rather than their product, and a search reads only the blocks between
-    // its start and its match, not the whole document.
+    // pass over the block and the pattern's length after it: a search reads
+    // only the blocks between its start and its match, not the whole
+    // document.
     std::vector<std::uint32_t> FindPlainMatches(std::size_t block) const {
         const std::u16string& t = doc_.text;
         const std::size_t m = pattern_.size();
         const std::size_t first = block * blockUnits_;
         const std::size_t last = std::min(t.size(), first + blockUnits_ + m - 1);
         std::vector<std::uint32_t> starts;
+        const auto found = [&](std::size_t start) {
+            if (WholeWordOnly(start, static_cast<std::ptrdiff_t>(m)) >= 0)
+                starts.push_back(static_cast<std::uint32_t>(start - first));
+        };
+        if (m <= kLongestSkippedPattern) {
+            for (std::size_t at = first; at + m <= last; at += skip_[Fold(t[at + m - 1]) & 0xFF]) {
+                std::size_t k = m;
+                while (k > 0 && Fold(t[at + k - 1]) == pattern_[k - 1]) --k;
+                if (k == 0) found(at);
+            }
+            return starts;
+        }
         for (std::size_t i = first, k = 0; i < last; ++i) {
-            while (k > 0 && Fold(t[i]) != Fold(pattern_[k])) k = border_[k - 1];
-            if (Fold(t[i]) == Fold(pattern_[k])) ++k;
+            const char16_t c = Fold(t[i]);
+            while (k > 0 && c != pattern_[k]) k = border_[k - 1];
+            if (c == pattern_[k]) ++k;
             if (k == m) {
-                const std::size_t start = i + 1 - m;
-                if (WholeWordOnly(start, static_cast<std::ptrdiff_t>(m)) >= 0)
-                    starts.push_back(static_cast<std::uint32_t>(start - first));
+                found(i + 1 - m);
                 k = border_[k - 1];
             }
         }
@@ -1154,7 +1185,8 @@ private:
     bool matchCase_ = false;
     bool wholeWord_ = false;
     bool valid_ = false;
-    std::u16string pattern_;
+    std::u16string pattern_; // plain: folded as the case flag asks
+    std::array<std::size_t, 256> skip_{};
     std::vector<std::size_t> border_;
     std::size_t blockUnits_ = 256;
     std::vector<std::optional<std::vector<std::uint32_t>>> plainStarts_; // by block, once reached
@@ -1179,7 +1211,7 @@ HostModel::~HostModel() = default;
 
 const FlatDocument& HostModel::Flat() {
     if (flatStale_) {
-        flat_ = Flatten(lines_);
+        Flatten(lines_, flat_);
         flatStale_ = false;
         lastMatcher_.reset(); // what it found was in the text before
     }
