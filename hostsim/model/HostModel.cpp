@@ -850,10 +850,10 @@ public:
         if (lo > hi) return npos;
         if (regex_) return RegexFirstIn(lo, hi, length);
         // Block by block, over runs of blocks known to hold no match at once.
-        for (auto block = static_cast<std::int64_t>(lo / blockUnits_);
-             block <= static_cast<std::int64_t>(hi / blockUnits_); ++block) {
+        const auto lastBlock = static_cast<std::int64_t>(hi / blockUnits_);
+        for (auto block = static_cast<std::int64_t>(lo / blockUnits_); block <= lastBlock; ++block) {
             block = emptyBlocks_.NextFrom(block);
-            if (block > static_cast<std::int64_t>(hi / blockUnits_)) break;
+            if (block > lastBlock) break;
             const std::vector<std::uint32_t>& starts = PlainStarts(block);
             const std::size_t base = static_cast<std::size_t>(block) * blockUnits_;
             auto it = std::lower_bound(starts.begin(), starts.end(), lo > base ? lo - base : 0);
@@ -869,10 +869,10 @@ public:
     std::size_t LastIn(std::size_t lo, std::size_t hi, std::ptrdiff_t& length) {
         if (lo > hi) return npos;
         if (regex_) return RegexLastIn(lo, hi, length);
-        for (auto block = static_cast<std::int64_t>(hi / blockUnits_);
-             block >= static_cast<std::int64_t>(lo / blockUnits_); --block) {
+        const auto firstBlock = static_cast<std::int64_t>(lo / blockUnits_);
+        for (auto block = static_cast<std::int64_t>(hi / blockUnits_); block >= firstBlock; --block) {
             block = emptyBlocks_.PreviousFrom(block);
-            if (block < static_cast<std::int64_t>(lo / blockUnits_)) break;
+            if (block < firstBlock) break;
             const std::vector<std::uint32_t>& starts = PlainStarts(block);
             const std::size_t base = static_cast<std::size_t>(block) * blockUnits_;
             auto it = std::upper_bound(starts.begin(), starts.end(), hi - base);
