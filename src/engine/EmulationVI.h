@@ -335,6 +335,17 @@ private:
     // The counted insertion under way (RepeatInsertionOnEscape): 0 for none.
     std::uint32_t insertRepeats_ = 0;
     bool insertOnNewLines_ = false;
+    // The last insertion text replayed, where it ends (its first NUL) and
+    // where its special keys are: the copies of a counted insertion and the
+    // passes of '.' replay one text again and again.
+    struct InsertionCuts {
+        std::u16string text;
+        std::size_t end = 0;
+        std::vector<std::size_t> specials; // ascending, below end
+        bool carriageReturns = false;      // a CR below end
+    };
+    InsertionCuts insertionCuts_;
+    const InsertionCuts& CutsOf(const std::u16string& text);
     // Off while replayed text goes into a record that is put back or
     // overwritten afterwards (the passes of '.', the copies of a counted
     // insertion): what it types is then not read back from the document,

@@ -5,6 +5,7 @@
 // The motions are a table: key code -> handler and its arguments, so one
 // handler serves a family of keys (h, j, k, the arrows and space share one).
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -35,13 +36,24 @@ constexpr std::uint32_t kLineStepsSent = 2;
 
 enum class CharClass { Blank, Word, Punctuation, Other };
 
+// The class of every ASCII unit; all others are Other. A word step's walk
+// looks up every character it passes, so this is one look, not a chain of
+// comparisons.
+constexpr std::array<CharClass, 128> kAsciiClasses = [] {
+    std::array<CharClass, 128> classes{};
+    for (std::size_t c = 0; c < classes.size(); ++c) {
+        if (c == 0x20 || c == 0x09 || c == 0x0D || c == 0x0A) classes[c] = CharClass::Blank;
+        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')
+            classes[c] = CharClass::Word;
+        else if (c >= 0x21 && c <= 0x7E) classes[c] = CharClass::Punctuation;
+        else classes[c] = CharClass::Other;
+    }
+    return classes;
+}();
+
 CharClass ClassOf(char16_t c, bool bigWord) {
-    if (c == 0x20 || c == 0x09 || c == 0x0D || c == 0x0A) return CharClass::Blank;
-    if (bigWord) return CharClass::Word;
-    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_')
-        return CharClass::Word;
-    if (c >= 0x21 && c <= 0x7E) return CharClass::Punctuation;
-    return CharClass::Other;
+    const CharClass k = c < kAsciiClasses.size() ? kAsciiClasses[c] : CharClass::Other;
+    return bigWord && k != CharClass::Blank ? CharClass::Word : k;
 }
 
 // Whether the walk of a word step goes on from a character of class `kp`
@@ -70,13 +82,16 @@ Position SkipPassedCharacters(LineCache& lines, HostWindow hwnd, Position cur, b
     std::int64_t c = cur.column;
     if (c >= read) return cur;
     const std::int64_t step = backward ? -1 : 1;
+    CharClass kc = ClassOf(text[c], bigWord);
     for (;;) {
         const std::int64_t n = c + step;
         if (n < 0 || n >= read) break;
         const char16_t cn = text[n];
         if (cn == 0) break; // the walk's own check of the document's edge
-        if (!WalkGoesOn(ClassOf(text[c], bigWord), ClassOf(cn, bigWord), stopAfterChange, extend)) break;
+        const CharClass kn = ClassOf(cn, bigWord);
+        if (!WalkGoesOn(kc, kn, stopAfterChange, extend)) break;
         c = n;
+        kc = kn;
     }
     return Position{static_cast<std::int32_t>(c), cur.line};
 }

@@ -3,6 +3,8 @@
 // on, the keys of the insertion that followed), not what it did.
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <iterator>
 
 #include "engine/EmulationVI.h"
 
@@ -89,35 +91,66 @@ void EmulationVI::FinishCountedInsertion() {
     AnchorInsertion();
 }
 
+const EmulationVI::InsertionCuts& EmulationVI::CutsOf(const std::u16string& text) {
+    InsertionCuts& cuts = insertionCuts_;
+    // Compared as bytes: the text may be long, and replayed thousands of times.
+    if (cuts.text.size() == text.size() &&
+        std::memcmp(cuts.text.data(), text.data(), text.size() * sizeof(char16_t)) == 0)
+        return cuts;
+    cuts.text = text;
+    cuts.end = std::min(text.find(u'\0'), text.size());
+    cuts.specials.clear();
+    cuts.carriageReturns = false;
+    for (std::size_t i = 0; i < cuts.end; ++i) {
+        if (IsInsertModeKey(text[i])) cuts.specials.push_back(i);
+        if (text[i] == u'\r') cuts.carriageReturns = true;
+    }
+    return cuts;
+}
+
 bool EmulationVI::ReplayInsertion(const std::u16string& text) {
-    const std::size_t end = std::min(text.find(u'\0'), text.size());
+    // A copy: what a replayed key does may replay another text.
+    const InsertionCuts& cuts = CutsOf(text);
+    const std::size_t end = cuts.end;
+    const std::vector<std::size_t> specials = cuts.specials;
+    const bool carriageReturns = cuts.carriageReturns;
+    auto special = specials.begin();
     std::u16string run;
     for (std::size_t i = 0; i < end;) {
         // A replayed Insert key has ended the insertion.
         if (mode_ != ModeInsert && mode_ != ModeReplace) break;
         if (KeyStopped()) break;
-        if (IsInsertModeKey(text[i]) || !StepBatching()) {
+        while (special != specials.end() && *special < i) ++special;
+        const std::size_t nextSpecial = special == specials.end() ? end : *special;
+        if (nextSpecial == i || !StepBatching()) {
             ReplayUnit(text[i++]);
             continue;
         }
         // The plain units up to the next special key go to the host as one
         // text; in REPLACE one line at a time, since what a line's units
         // overwrite depends on where that line ends.
-        std::size_t j = i;
-        while (j < end && !IsInsertModeKey(text[j])) {
-            if (text[j++] == u'\n' && mode_ == ModeReplace) break;
+        std::size_t j = nextSpecial;
+        if (mode_ == ModeReplace) {
+            const auto lineBreak = std::find(text.begin() + static_cast<std::ptrdiff_t>(i),
+                                             text.begin() + static_cast<std::ptrdiff_t>(j), u'\n');
+            if (lineBreak != text.begin() + static_cast<std::ptrdiff_t>(j))
+                j = static_cast<std::size_t>(lineBreak - text.begin()) + 1;
         }
-        run.clear();
         // The host's own line break is what a typed Enter inserted; the CR of
         // a captured CR LF is dropped and the LF stands for the break.
-        for (std::size_t k = i; k < j; ++k)
-            if (text[k] != u'\r') run.push_back(text[k]);
         // The text a key's replays insert counts toward its puts: passes of
         // a counted insertion would otherwise grow a line without bound.
-        if (!run.empty()) {
-            if (TakePutCopies(1, run.size()) == 0) return false;
-            ReplayText(run);
+        if (carriageReturns) {
+            run.clear();
+            std::remove_copy(text.begin() + static_cast<std::ptrdiff_t>(i),
+                             text.begin() + static_cast<std::ptrdiff_t>(j), std::back_inserter(run), u'\r');
+            if (!run.empty() && TakePutCopies(1, run.size()) == 0) return false;
+        } else {
+            // No CR: the run's size is known before it is copied.
+            if (TakePutCopies(1, j - i) == 0) return false;
+            run.assign(text, i, j - i);
         }
+        if (!run.empty()) ReplayText(run);
         i = j;
     }
     return true;
