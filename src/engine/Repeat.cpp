@@ -109,9 +109,9 @@ const EmulationVI::InsertionCuts& EmulationVI::CutsOf(const std::u16string& text
 }
 
 bool EmulationVI::ReplayInsertion(const std::u16string& text) {
-    // A copy: what a replayed key does may replay another text.
     const InsertionCuts& cuts = CutsOf(text);
     const std::size_t end = cuts.end;
+    // A copy: what a replayed key does may replay another text.
     const std::vector<std::size_t> specials = cuts.specials;
     const bool carriageReturns = cuts.carriageReturns;
     auto special = specials.begin();

@@ -9,6 +9,7 @@
 #include "engine/KeyDoc.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,6 +67,36 @@ public:
         if (length < 0) return false;
         p = Position{length, p.line - 1};
         return true;
+    }
+    // How far a walk that only passes units goes inside p's line, the
+    // units passed counted as steps. Forward: up to the first unit at or
+    // after p that `stop` takes, at most to the line's last unit. Backward:
+    // while the unit before is none that `stop` takes, at most to the
+    // line's start. A sentence search passes most of what it reads, and
+    // looking at each unit through At and Next cost many times as much.
+    template <typename Stop>
+    std::int32_t PassForward(const Position& p, Stop stop) {
+        const Line& l = Get(p.line);
+        if (l.length < 0 || p.column < 0 || p.column >= l.length - 1) return p.column;
+        const std::int64_t room = static_cast<std::int64_t>(kMaxSteps - std::min(steps_, kMaxSteps));
+        const auto last = static_cast<std::int32_t>(std::min<std::int64_t>(l.length - 1, p.column + room));
+        const char16_t* units = l.buffer.data.get();
+        const std::int32_t column = static_cast<std::int32_t>(std::find_if(units + p.column, units + last, stop) - units);
+        steps_ += static_cast<std::uint64_t>(column - p.column);
+        return column;
+    }
+    template <typename Stop>
+    std::int32_t PassBackward(const Position& p, Stop stop) {
+        const Line& l = Get(p.line);
+        if (l.length < 0 || p.column <= 0 || p.column > l.length) return p.column;
+        const std::int64_t room = static_cast<std::int64_t>(kMaxSteps - std::min(steps_, kMaxSteps));
+        const auto first = static_cast<std::int32_t>(std::max<std::int64_t>(0, p.column - room));
+        const char16_t* units = l.buffer.data.get();
+        const auto from = std::make_reverse_iterator(units + p.column);
+        const auto to = std::make_reverse_iterator(units + first);
+        const std::int32_t column = p.column - static_cast<std::int32_t>(std::find_if(from, to, stop) - from);
+        steps_ += static_cast<std::uint64_t>(p.column - column);
+        return column;
     }
     // A line that holds nothing but blanks (or nothing at all).
     bool IsBlankLine(std::int32_t line) {
@@ -395,6 +426,8 @@ bool EndsSentenceBefore(ObjectText& text, Position p) {
 // The start of the sentence that holds p (a non-blank).
 Position SentenceStart(ObjectText& text, Position p) {
     for (;;) {
+        // The non-blanks before p in its line are passed over at once.
+        p.column = text.PassBackward(p, IsBlank);
         Position q = p;
         if (!text.Prev(q) || AtParagraphEdge(text, q)) return p;
         if (!IsBlank(text.At(q))) {
@@ -418,6 +451,8 @@ Position SentenceStart(ObjectText& text, Position p) {
 // The end (exclusive) of the sentence that holds p (a non-blank).
 Position SentenceEnd(ObjectText& text, Position p) {
     for (;;) {
+        // So are the units up to the line's next '.', '!' or '?'.
+        p.column = text.PassForward(p, IsTerminator);
         if (IsTerminator(text.At(p))) {
             Position s = p;
             bool more = text.Next(s);
