@@ -549,25 +549,24 @@ Position HostModel::WordRightFrom(Position p) const {
     const LineText& text = lines_[p.line].text;
     const auto len = static_cast<std::int32_t>(text.size());
     if (p.column >= len) return NextPosition(p);
-    std::int32_t i = p.column;
+    auto i = static_cast<std::size_t>(p.column);
     if (IsWordChar(text[i]))
-        while (i < len && IsWordChar(text[i])) ++i;
+        i = text.FindFrom(i, [](char16_t c) { return !IsWordChar(c); });
     else if (!IsBlank(text[i]))
         ++i;
-    while (i < len && IsBlank(text[i])) ++i;
-    return Position{i, p.line};
+    i = text.FindFrom(i, [](char16_t c) { return !IsBlank(c); });
+    return Position{static_cast<std::int32_t>(i), p.line};
 }
 
 Position HostModel::WordLeftFrom(Position p) const {
     if (p.column == 0) return PreviousPosition(p);
     const LineText& text = lines_[p.line].text;
-    std::int32_t i = p.column;
-    while (i > 0 && IsBlank(text[i - 1])) --i;
+    std::size_t i = text.WalkBackWhile(static_cast<std::size_t>(p.column), [](char16_t c) { return IsBlank(c); });
     if (i > 0 && IsWordChar(text[i - 1]))
-        while (i > 0 && IsWordChar(text[i - 1])) --i;
+        i = text.WalkBackWhile(i, [](char16_t c) { return IsWordChar(c); });
     else if (i > 0)
         --i;
-    return Position{i, p.line};
+    return Position{static_cast<std::int32_t>(i), p.line};
 }
 
 Position HostModel::MatchingBracket(Position p, bool& found) const {

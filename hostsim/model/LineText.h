@@ -62,6 +62,36 @@ public:
         return {units_.data() + at + gapLength_, units_.size() - gapLength_ - at};
     }
 
+    // The first index from `at` on whose unit `stop` takes, or size(); and
+    // where a walk left from `at` ends that goes on while `go` takes the
+    // unit before it. Both look at the units run by run, not through the
+    // gap check of operator[] for each.
+    template <typename Stop>
+    std::size_t FindFrom(std::size_t at, Stop stop) const {
+        while (at < size()) {
+            const auto run = RunAt(at);
+            std::size_t k = 0;
+            while (k < run.second && !stop(run.first[k])) ++k;
+            if (k < run.second) return at + k;
+            at += run.second;
+        }
+        return size();
+    }
+    template <typename Go>
+    std::size_t WalkBackWhile(std::size_t at, Go go) const {
+        at = std::min(at, size());
+        while (at > 0) {
+            // The units [start, at) lie together: before the gap, or after it.
+            const std::size_t start = at > gapStart_ ? gapStart_ : 0;
+            const char16_t* base = units_.data() + (at > gapStart_ ? gapLength_ : 0);
+            std::size_t i = at;
+            while (i > start && go(base[i - 1])) --i;
+            if (i > start) return i;
+            at = start;
+        }
+        return 0;
+    }
+
     // The units from `at` on, `count` of them or as many as there are,
     // copied to `out`; returns how many.
     std::size_t CopyTo(char16_t* out, std::size_t at, std::size_t count) const {
