@@ -513,9 +513,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t messages = host.received - before;
         sent += messages;
         if (Tracing())
-            std::fprintf(stderr, "step %d: vk 0x%x%s%s code 0x%04x -> %zu messages, %d lines, %zu units, mode %u, %.3f s\n",
-                         step, vk, shift ? " shift" : "", ctrl ? " ctrl" : "", code, messages, host.LineCount(),
-                         host.TextUnits(), vi ? static_cast<unsigned>(vi->mode()) : 0u,
+            std::fprintf(stderr,
+                         "step %d: vk 0x%x%s%s code 0x%04x -> %zu messages (%u counted, ceiling %u), %d lines, %zu units, "
+                         "mode %u, %.3f s\n",
+                         step, vk, shift ? " shift" : "", ctrl ? " ctrl" : "", code, messages, port->budget().used(),
+                         port->budget().ceiling(), host.LineCount(), host.TextUnits(),
+                         vi ? static_cast<unsigned>(vi->mode()) : 0u,
                          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         // The engine that ran the key: the one the window's close released
         // if the key closed it.
@@ -528,7 +531,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (messages > kMaxHostMessagesPerKey + kPastTheCeiling) Fail("one key went past the ceiling of host messages");
         if (port->budget().dropped() > 0) Fail("a loop went on sending past the ceiling's margin");
         const double bound = (1 + countBound) * (1 + recordCount) * (1 + replayed) * (400.0 * (1 + recordText) + 8.0 * lines) + 2000;
-        if (static_cast<double>(messages) > bound) Fail("one key sent more host messages than its counts explain");
+        // The keys a macro replays may type counts of their own (up to ten
+        // digits, and a macro that replays itself), which only the ceiling
+        // above bounds.
+        if (replayed == 0 && static_cast<double>(messages) > bound)
+            Fail("one key sent more host messages than its counts explain");
         const std::size_t units = CheckDocument(host, step % 64 == 63);
         if (host.windowClosed) {
             // The key that closed the window is done: its engine goes, and

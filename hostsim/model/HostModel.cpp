@@ -756,6 +756,8 @@ struct WideText {
 
 WideText Widen(const std::u16string& units) {
     WideText w;
+    w.text.reserve(units.size());
+    w.unitOf.reserve(units.size() + 1);
     w.wideOf.assign(units.size() + 1, -1);
     for (std::size_t i = 0; i < units.size();) {
         w.wideOf[i] = static_cast<std::ptrdiff_t>(w.text.size());
@@ -1107,15 +1109,37 @@ private:
         return std::nullopt;
     }
 
+    // A backward search tries this many columns one by one; when none of
+    // them starts a match, matches are sparse there, and the line's matches
+    // are looked for from its start instead (one expression search from
+    // match to match, not one for every column).
+    static constexpr std::size_t kColumnsTriedAlone = 256;
+
+    // The last match at or before `column`, the line's matches found from
+    // its start up to there (what was known of the line is started again).
+    std::optional<WideMatch> LastFromLineStart(RegexLine& r, std::size_t column) {
+        RegexLine fresh;
+        fresh.line = std::move(r.line);
+        fresh.started = true;
+        r = std::move(fresh);
+        while (!r.done && r.hi <= column) ExtendRight(r);
+        const auto a = std::upper_bound(r.ahead.begin(), r.ahead.end(), WideMatch{column, std::wstring::npos});
+        if (a != r.ahead.begin()) return *(a - 1);
+        return std::nullopt;
+    }
+
     // The last match of the line that starts at or before `column`.
     std::optional<WideMatch> LastAtOrBefore(RegexLine& r, std::size_t column) {
         Start(r, column);
+        std::size_t tried = 0;
         if (column < r.lo) {
             // Left of what is known, not next to it: tried column by column.
             if (column + 1 < r.lo) {
-                for (std::size_t c = column + 1; c-- > 0;)
+                for (std::size_t c = column + 1; c-- > 0;) {
+                    if (++tried > kColumnsTriedAlone) return LastFromLineStart(r, column);
                     if (const std::ptrdiff_t length = MatchAt(r.line, c); length >= 0)
                         return WideMatch{c, static_cast<std::size_t>(length)};
+                }
                 return std::nullopt;
             }
         } else {
@@ -1127,6 +1151,7 @@ private:
             if (b != r.behind.end()) return *b;
         }
         while (r.lo > 0) {
+            if (++tried > kColumnsTriedAlone) return LastFromLineStart(r, column);
             ExtendLeft(r);
             if (!r.behind.empty() && r.behind.back().first == r.lo) return r.behind.back();
         }

@@ -98,6 +98,8 @@ public:
         steps_ += static_cast<std::uint64_t>(p.column - column);
         return column;
     }
+    // Whether a line was not read because the key must end.
+    bool stopped() const { return stopped_; }
     // A line that holds nothing but blanks (or nothing at all).
     bool IsBlankLine(std::int32_t line) {
         const Line& l = Get(line);
@@ -122,6 +124,13 @@ private:
     const Line& Get(std::int32_t line) {
         if (last_ && lastLine_ == line) return *last_;
         auto it = lines_.find(line);
+        if (it == lines_.end() && KeyMustEnd(hwnd_)) {
+            // The key has used its host messages up (or the window is
+            // gone): no more lines are read, and the search finds nothing.
+            stopped_ = true;
+            static const Line kNoLine;
+            return kNoLine;
+        }
         if (it == lines_.end()) {
             if (keptUnits_ > kMaxKeptUnits) {
                 lines_.clear();
@@ -152,6 +161,7 @@ private:
     const Line* last_ = nullptr;
     std::int32_t lastLine_ = 0;
     std::uint64_t steps_ = 0;
+    bool stopped_ = false;
 };
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
@@ -768,7 +778,10 @@ bool FindTextObject(HostWindow hwnd, const Position& caret, bool around, KeyCode
     const ObjectRow* row = ObjectFor(object);
     if (!row) return false;
     ObjectText text(hwnd);
-    return row->find(text, *row, caret, around, std::max<std::uint32_t>(count, 1), range);
+    const bool found = row->find(text, *row, caret, around, std::max<std::uint32_t>(count, 1), range);
+    // A search cut short by the key's ceiling saw only part of the text: an
+    // operator must not take what it found for the object.
+    return found && !text.stopped();
 }
 
 } // namespace zandrel

@@ -191,6 +191,20 @@ TEST_F(KeyBudget, AnOperatorStoppedWhileItFormsItsRangeCutsNothing) {
     EXPECT_TRUE(vi->changeList().empty());
 }
 
+TEST_F(KeyBudget, AnObjectLongerThanTheCeilingAllowsIsNotCutShort) {
+    // The paragraph of 250 000 lines takes a line read each to find, more
+    // than one key may send: the search stops at the ceiling, and the
+    // operator takes nothing rather than the part of the paragraph read.
+    Start(u"|" + Lines(250000, u"w"));
+    const std::u16string before = host.Text();
+    EXPECT_LE(TypeMeasured(u"dap"), kMostPerKey);
+    EXPECT_TRUE(Stopped());
+    ExpectNormal();
+    EXPECT_EQ(host.LineCount(), 250000);
+    EXPECT_EQ(host.Text(), before);
+    EXPECT_EQ(host.Caret(), (Position{0, 0}));
+}
+
 TEST_F(KeyBudget, ACountedShiftOfManyLinesStopsBetweenPassesAtTheCeiling) {
     // Each pass is one host command, but the host shifts every line of the
     // selection: 9999 passes over 10 000 lines would be 100 million indents
