@@ -178,31 +178,29 @@ TEST_F(KeyBudget, AReplayOfManySmallKeysEndsAtTheCeiling) {
 }
 
 TEST_F(KeyBudget, AnOperatorStoppedWhileItFormsItsRangeCutsNothing) {
-    // d with 200 000 word steps over words one line each: the motion stops
-    // at the ceiling and the operator leaves the text and the caret alone.
-    Start(u"|" + Lines(100000, u"w"));
-    const std::u16string before = host.Text();
-    EXPECT_LE(TypeMeasured(u"d99999w"), kMostPerKey);
-    EXPECT_TRUE(Stopped());
-    ExpectNormal();
-    EXPECT_EQ(host.Text(), before);
-    EXPECT_EQ(host.Caret(), (Position{0, 0}));
-    EXPECT_EQ(host.SelectionStart(), host.SelectionEnd());
-    EXPECT_TRUE(vi->changeList().empty());
-}
-
-TEST_F(KeyBudget, AnObjectLongerThanTheCeilingAllowsIsNotCutShort) {
-    // The paragraph of 250 000 lines takes a line read each to find, more
-    // than one key may send: the search stops at the ceiling, and the
-    // operator takes nothing rather than the part of the paragraph read.
-    Start(u"|" + Lines(250000, u"w"));
-    const std::u16string before = host.Text();
-    EXPECT_LE(TypeMeasured(u"dap"), kMostPerKey);
-    EXPECT_TRUE(Stopped());
-    ExpectNormal();
-    EXPECT_EQ(host.LineCount(), 250000);
-    EXPECT_EQ(host.Text(), before);
-    EXPECT_EQ(host.Caret(), (Position{0, 0}));
+    // The motion or the object's search stops at the ceiling, and the
+    // operator leaves the text and the caret alone rather than take the
+    // part of its range found so far.
+    struct Case {
+        const char* what;
+        int lines;
+        const char16_t* keys;
+    } const cases[] = {
+        {"d with 200 000 word steps over words one line each", 100000, u"d99999w"},
+        {"a paragraph of 250 000 lines, a line read each to find", 250000, u"dap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(u"|" + Lines(c.lines, u"w"));
+        const std::u16string before = host.Text();
+        EXPECT_LE(TypeMeasured(c.keys), kMostPerKey);
+        EXPECT_TRUE(Stopped());
+        ExpectNormal();
+        EXPECT_EQ(host.Text(), before);
+        EXPECT_EQ(host.Caret(), (Position{0, 0}));
+        EXPECT_EQ(host.SelectionStart(), host.SelectionEnd());
+        EXPECT_TRUE(vi->changeList().empty());
+    }
 }
 
 TEST_F(KeyBudget, ACountedShiftOfManyLinesStopsBetweenPassesAtTheCeiling) {
