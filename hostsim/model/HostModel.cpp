@@ -988,9 +988,9 @@ private:
     struct RegexLine {
         WideText line;
         bool started = false;
-        std::size_t origin = 0, lo = 0, hi = 0; // origin: the first column asked
-        std::vector<WideMatch> ahead;  // the matches in [origin, hi), in order
-        std::vector<WideMatch> behind; // the matches in [lo, origin), last first
+        std::size_t lo = 0, hi = 0;    // both start at the first column asked
+        std::vector<WideMatch> ahead;  // the matches from that column up to hi, in order
+        std::vector<WideMatch> behind; // the matches from lo up to that column, last first
         bool done = false;             // no match starts at hi or after it
         bool Empty() const { return lo == 0 && done && ahead.empty() && behind.empty(); }
     };
@@ -1089,7 +1089,7 @@ private:
     static void Start(RegexLine& r, std::size_t column) {
         if (r.started) return;
         r.started = true;
-        r.origin = r.lo = r.hi = column;
+        r.lo = r.hi = column;
     }
 
     // The first match of the line that starts at or after `column`.

@@ -779,8 +779,8 @@ bool FindTextObject(HostWindow hwnd, const Position& caret, bool around, KeyCode
     if (!row) return false;
     ObjectText text(hwnd);
     const bool found = row->find(text, *row, caret, around, std::max<std::uint32_t>(count, 1), range);
-    // A search cut short by the key's ceiling saw only part of the text: an
-    // operator must not take what it found for the object.
+    // A search cut short by the key's ceiling did not see all of the text:
+    // an operator must not take what it found for the object.
     return found && !text.stopped();
 }
 

@@ -168,7 +168,7 @@ TEST(HostFindCommands, ARepeatedSearchSeesTheTextAnEditChanged) {
 TEST(HostFindCommands, SearchesRepeatedFromAnywhereFindWhatTheFirstWouldHave) {
     // Later searches of the same text, either way, skip what earlier ones
     // found holds no match (the lines and stretches between matches, a
-    // part-word "cat"); from every caret they still find the match a first
+    // "cat" inside a word); from every caret they still find the match a first
     // search from there finds.
     struct Step {
         bool forward;

@@ -180,7 +180,7 @@ TEST_F(KeyBudget, AReplayOfManySmallKeysEndsAtTheCeiling) {
 TEST_F(KeyBudget, AnOperatorStoppedWhileItFormsItsRangeCutsNothing) {
     // The motion or the object's search stops at the ceiling, and the
     // operator leaves the text and the caret alone rather than take the
-    // part of its range found so far.
+    // range found so far.
     struct Case {
         const char* what;
         int lines;
