@@ -188,6 +188,11 @@ constexpr std::size_t kMostUnits = std::size_t{1} << 18;
 // hundreds of them would only make the input slow.
 constexpr std::size_t kMostMessagesPerInput = std::size_t{1} << 17;
 
+// And an input whose edits have removed and inserted this many units in
+// all: a key's puts may insert millions of units (kMaxPutUnits), which a
+// macro of puts and cuts does again for every key it is typed.
+constexpr std::uint64_t kMostEditedUnitsPerInput = std::uint64_t{1} << 24;
+
 // Looks at the lines the host changed since the last check, or (whole) at
 // every line and the host's count of the document's units.
 std::size_t CheckDocument(hostsim::HostModel& host, bool whole = false) {
@@ -551,7 +556,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Fail("ESC did not end in NORMAL with nothing pending");
             if (!hostFlippedOverwrite && code != 0) CheckEngine(*vi, host);
         }
-        if (units > kMostUnits || sent > kMostMessagesPerInput) break;
+        if (units > kMostUnits || sent > kMostMessagesPerInput || host.editedUnits > kMostEditedUnitsPerInput) break;
     }
     CheckDocument(host, true);
     vi.reset();

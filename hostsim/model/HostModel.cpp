@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <regex>
+#include <string_view>
 
 #include "KeyNotation.h"
 
@@ -54,19 +55,25 @@ bool HasTab(const std::u16string& text) {
 }
 
 std::vector<Line> SplitLines(const std::u16string& text) {
+    // The lines are counted first, so that a text of many lines (a paste of
+    // a long register) fills one vector rather than moving every line it has
+    // split at each growth.
+    std::size_t count = 1;
+    for (std::size_t at = FindBreak(text); at != std::u16string::npos; ++count) {
+        const bool crlf = text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
+        at = FindBreak(text, at + (crlf ? 2 : 1));
+    }
     std::vector<Line> lines;
+    lines.reserve(count);
+    const char16_t* p = text.data();
     std::size_t start = 0;
     for (;;) {
         const std::size_t at = FindBreak(text, start);
-        Line line;
-        line.text = LineText(text.substr(start, at == std::u16string::npos ? std::u16string::npos : at - start));
-        if (at == std::u16string::npos) {
-            lines.push_back(std::move(line));
-            return lines;
-        }
+        const std::size_t end = at == std::u16string::npos ? text.size() : at;
+        lines.push_back(Line{LineText(std::u16string(p + start, end - start)), std::u16string()});
+        if (at == std::u16string::npos) return lines;
         const bool crlf = text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
-        line.lineBreak = crlf ? u"\r\n" : std::u16string(1, text[at]);
-        lines.push_back(std::move(line));
+        lines.back().lineBreak.assign(p + at, crlf ? 2 : 1);
         start = at + (crlf ? 2 : 1);
     }
 }
@@ -90,8 +97,17 @@ Position EndAfter(Position from, const std::u16string& text) {
 
 // Every line break of an incoming text (CR LF, LF or CR) as the document's
 // own, as an editor converts pasted and inserted text.
-std::u16string WithLineBreak(const std::u16string& text, const std::u16string& lineBreak) {
-    if (FindBreak(text) == std::u16string::npos) return text;
+std::u16string WithLineBreak(std::u16string text, const std::u16string& lineBreak) {
+    // A text whose breaks are the document's already (most pastes: the
+    // engine's registers hold the document's breaks) is kept as it is.
+    bool same = true;
+    for (std::size_t at = FindBreak(text); same && at != std::u16string::npos;) {
+        const bool crlf = text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
+        const std::size_t length = crlf ? 2 : 1;
+        same = text.compare(at, length, lineBreak) == 0;
+        at = FindBreak(text, at + length);
+    }
+    if (same) return text;
     std::u16string out;
     out.reserve(text.size() + text.size() / 8);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -358,6 +374,14 @@ void HostModel::EnsureCaretVisible() {
 // --- editing -----------------------------------------------------------------
 
 Position HostModel::Replace(Position from, Position to, const std::u16string& text) {
+    // What the edit removes is what the document loses beside what it gains.
+    const std::uint64_t unitsBefore = textUnits_;
+    const Position end = ReplaceLines(from, to, text);
+    editedUnits += 2 * text.size() + unitsBefore - textUnits_;
+    return end;
+}
+
+Position HostModel::ReplaceLines(Position from, Position to, const std::u16string& text) {
     flatStale_ = true;
     TextChanged(from, to, EndAfter(from, text), HasTab(text));
     const auto fromColumn = static_cast<std::size_t>(from.column);
@@ -686,6 +710,20 @@ namespace {
 // the stack; it finds nothing instead.
 constexpr std::size_t kLongestRegex = 1000;
 
+// Whether a regular expression stands for its own text: printable ASCII
+// (and tabs) without an operator. Such an expression matches where the text
+// does, with the same case folding (ASCII letters) and in one line, so it is
+// looked for as plain text, as a regex engine looks for a literal without
+// running the expression at every column.
+bool IsLiteralExpression(const std::u16string& pattern) {
+    if (pattern.empty() || pattern.size() > kLongestRegex) return false;
+    for (const char16_t c : pattern) {
+        if ((c < 0x20 && c != u'\t') || c > 0x7E) return false;
+        if (std::u16string_view(u"^$\\.*+?()[]{}|").find(c) != std::u16string_view::npos) return false;
+    }
+    return true;
+}
+
 // The document as one text, written over the last one's room: a search
 // after every edit does not allocate and fault in a new copy each time.
 void Flatten(const LineStore& lines, FlatDocument& d) {
@@ -819,7 +857,7 @@ public:
     Matcher(const FlatDocument& doc, const FindRequest& request) : doc_(doc) {
         matchCase_ = (request.flags & findflag::MatchCase) != 0;
         wholeWord_ = (request.flags & findflag::WholeWord) != 0;
-        if (request.flags & findflag::Regex) {
+        if ((request.flags & findflag::Regex) != 0 && !IsLiteralExpression(request.pattern)) {
             // The expression reads its own escapes; the escape flag adds nothing.
             if (request.pattern.empty() || request.pattern.size() > kLongestRegex) return;
             auto options = std::regex_constants::ECMAScript;
@@ -1409,7 +1447,7 @@ void HostModel::ExecuteCommand(std::uint32_t command) {
         break;
     case cmd::Paste: {
         std::u16string text;
-        if (clipboard_->GetText(text)) EditInsertAtCaret(WithLineBreak(text, newLineBreak), false);
+        if (clipboard_->GetText(text)) EditInsertAtCaret(WithLineBreak(std::move(text), newLineBreak), false);
         break;
     }
     case cmd::Delete:

@@ -164,6 +164,7 @@ public:
     bool keepTrace = true;
     std::size_t received = 0; // messages received in all, traced or not
     std::size_t lineReads = 0; // HM_GET_LINE messages received
+    std::uint64_t editedUnits = 0; // units the edits (undo and redo too) removed and inserted in all
     std::vector<TraceEntry> unknown; // messages and commands this host does not know
     std::u16string status;
     bool overwrite = false;
@@ -228,6 +229,7 @@ private:
     Position Clamp(Position p) const;
     Position EndOfDocument() const;
     Position Replace(Position from, Position to, const std::u16string& text); // returns end of the new text
+    Position ReplaceLines(Position from, Position to, const std::u16string& text); // Replace, uncounted
     // The lines `pieces` of a text replacing from `from` to `to` (on other
     // lines) get the old lines' text around the edit.
     void JoinEnds(std::vector<Line>& pieces, Position from, Position to);

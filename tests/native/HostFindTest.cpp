@@ -181,13 +181,16 @@ TEST(HostFindCommands, SearchesRepeatedFromAnywhereFindWhatTheFirstWouldHave) {
         {false, {0, 0}, {0, 0}}, {true, {0, 0}, {7, 3}},  {false, {6, 3}, {0, 0}},  {true, {1, 1}, {7, 3}},
         {false, {2, 2}, {0, 0}}, {true, {5, 3}, {7, 3}},  {false, {0, 4}, {7, 3}},
     };
-    for (const std::uint32_t kind : {0u, ff::Regex}) {
-        SCOPED_TRACE(::testing::Message() << "regex " << (kind != 0));
+    // A regular expression without operators is looked for as plain text;
+    // "c[a]t" runs the expression.
+    const std::pair<std::uint32_t, std::u16string> searches[] = {{0u, u"cat"}, {ff::Regex, u"cat"}, {ff::Regex, u"c[a]t"}};
+    for (const auto& [kind, pattern] : searches) {
+        SCOPED_TRACE(::testing::Message() << "regex " << (kind != 0) << " " << pattern.size() << " units");
         hostsim::HostModel h;
         h.SetText(u"cat x\nno\nno\nconcat cat\nno\ncat cat cat");
         for (const Step& step : steps) {
             h.SetCaret(step.caret);
-            SendFind(h, ff::WholeWord | kind | (step.forward ? ff::Forward : 0), u"cat");
+            SendFind(h, ff::WholeWord | kind | (step.forward ? ff::Forward : 0), pattern);
             EXPECT_EQ(h.Caret(), step.match) << (step.forward ? "forward" : "backward") << " from "
                                              << step.caret.column << "," << step.caret.line;
             EXPECT_EQ(h.Anchor(), (Position{step.match.column + 3, step.match.line}));
