@@ -421,6 +421,17 @@ bool FindParagraph(ObjectText& text, const Position& caret, bool around, std::ui
 bool IsCloser(char16_t c) { return c == u')' || c == u']' || c == u'"' || c == u'\''; }
 bool IsTerminator(char16_t c) { return c == u'.' || c == u'!' || c == u'?'; }
 
+// The column after the spaces and tabs from p on in p's line, and the column
+// where those before p start: passed at once, as a line of thousands of
+// blanks would otherwise be looked at a unit at a time.
+bool IsNotSpace(char16_t c) { return !IsSpace(c); }
+std::int32_t SpacesEnd(ObjectText& text, Position p) {
+    p.column = text.PassForward(p, IsNotSpace);
+    if (p.column < text.Length(p.line) && IsSpace(text.At(p))) ++p.column;
+    return p.column;
+}
+std::int32_t SpacesStart(ObjectText& text, const Position& p) { return text.PassBackward(p, IsNotSpace); }
+
 // Whether p is on an empty line, where sentences stop (a paragraph's edge).
 bool AtParagraphEdge(ObjectText& text, const Position& p) { return text.Length(p.line) == 0; }
 
@@ -447,6 +458,7 @@ Position SentenceStart(ObjectText& text, Position p) {
         // A run of blanks: the sentence starts after it when a sentence ends
         // before it.
         Position blankStart = q;
+        blankStart.column = SpacesStart(text, blankStart);
         for (;;) {
             Position r = blankStart;
             if (!text.Prev(r) || AtParagraphEdge(text, r) || !IsBlank(text.At(r))) break;
@@ -508,8 +520,8 @@ bool FindSentence(ObjectText& text, const Position& caret, bool around, std::uin
     const bool onBlank = IsSpace(text.At(at));
     if (onBlank) {
         // The blanks between two sentences, in the caret's line.
-        while (start.column > 0 && IsSpace(text.At(Position{start.column - 1, line}))) --start.column;
-        while (end.column < length && IsSpace(text.At(end))) ++end.column;
+        start.column = SpacesStart(text, start);
+        end.column = SpacesEnd(text, end);
         if (around && end.column < length) end = SentenceEnd(text, end);
     } else {
         start = SentenceStart(text, at);
@@ -526,19 +538,18 @@ bool FindSentence(ObjectText& text, const Position& caret, bool around, std::uin
                 end = next;
                 continue;
             }
-            while (end.column < text.Length(end.line) && IsSpace(text.At(end))) ++end.column;
+            end.column = SpacesEnd(text, end);
             break;
         }
         if (!found) break;
         end = SentenceEnd(text, next);
     }
     if (around && !onBlank) {
-        Position after = end;
-        while (after.line == end.line && IsSpace(text.At(after))) ++after.column;
-        if (after.column > end.column) {
-            end = after;
+        const std::int32_t after = SpacesEnd(text, end);
+        if (after > end.column) {
+            end.column = after;
         } else {
-            while (start.column > 0 && IsSpace(text.At(Position{start.column - 1, start.line}))) --start.column;
+            start.column = SpacesStart(text, start);
         }
     }
     range = TextRange{start, end, false};
