@@ -660,6 +660,17 @@ void HostModel::CaseSelection(bool upper) {
         if (s.column >= LineLength(s.line)) return;
         e = Position{s.column + 1, s.line};
     }
+    // A text already in that case is left alone, no undo step made, as an
+    // editor's case command does; it is looked at where it lies, not copied.
+    const auto changes = [upper](char16_t c) { return upper ? (c >= u'a' && c <= u'z') : (c >= u'A' && c <= u'Z'); };
+    bool changed = false;
+    for (std::int32_t l = s.line; l <= e.line && !changed; ++l) {
+        const LineText& line = lines_[l].text;
+        const std::size_t from = l == s.line ? static_cast<std::size_t>(s.column) : 0;
+        const std::size_t to = l == e.line ? static_cast<std::size_t>(e.column) : line.size();
+        changed = from < to && line.FindFrom(from, changes) < to;
+    }
+    if (!changed) return;
     std::u16string text = TextBetween(s, e);
     for (char16_t& c : text) c = upper ? ToUpper(c) : ToLower(c);
     Edit(s, e, text, caret_, anchor_);

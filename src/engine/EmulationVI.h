@@ -172,8 +172,9 @@ public:
     // what the key's puts have left of kMaxPutUnits; takes them from it.
     std::uint32_t TakePutCopies(std::uint32_t copies, std::size_t units);
     // A host command that works over the selection's text and leaves it in
-    // the document (a copy, an indent, an unindent) is one message, but the
-    // host's work is the text's: it counts toward the key's ceiling as a
+    // the document (a copy, an indent, an unindent, a case change, a
+    // comment) is one message, but the host's work is the text's: it counts
+    // toward the key's ceiling as a
     // read of the text would (MessageBudget.h), so that a replay of many
     // such commands over a long selection stops there. RunOverSelection asks
     // the selection's size (one message), runs the command and counts the

@@ -64,8 +64,8 @@ inline std::uint32_t CommandLineCeiling(std::int64_t lines) {
 // A host that copies text out, copies a selection to the clipboard or shifts
 // its lines does work for every unit of the text: a line or selection read
 // counts as one message more for every kTextUnitsPerMessage units it
-// brought, and so does each copy, indent or unindent of a selection for the
-// selection's units. Without this, a
+// brought, and so does each copy, indent, unindent, case change or
+// comment command over a selection for the selection's units. Without this, a
 // macro that copied a line of 3 million units a thousand times stayed well
 // inside the ceiling (13 000 messages) while it moved tens of gigabytes, and
 // 9999> over 10 000 lines asked the host for 100 million line indents in

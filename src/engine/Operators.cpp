@@ -321,6 +321,14 @@ bool RunCommand(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, boo
     return true;
 }
 
+// gu, gU, gc, gC: the host rewrites the selection's text or lines, work
+// that counts toward the key's ceiling as a copy's does, so that a counted
+// '.' of one over a long selection stops between whole passes.
+bool RunOverSelection(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) {
+    vi.RunOverSelection(row.command);
+    return true;
+}
+
 // ZZ: the host may close the window, and with it this engine's frame, inside
 // the command; the port then sends nothing more.
 bool RunClosingCommand(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) {
@@ -407,13 +415,13 @@ const PairRow kPairs[] = {
     {u'g', u'i', ToInsertionEnd, 0, 0, ModeInsert, kDoneRecorded, {"insert where INSERT mode was last left"}},
     {u'g', u'I', RunCommand, cmd::LineStart, kCountedInsert, ModeInsert, kDoneRecorded,
      {"insert at the start of the line"}},
-    {u'g', u'u', RunCommand, cmd::LowerCase, 0, ModeNone, kDoneRecorded,
+    {u'g', u'u', RunOverSelection, cmd::LowerCase, 0, ModeNone, kDoneRecorded,
      {"lower case (the editor's command, on the selection)"}},
-    {u'g', u'U', RunCommand, cmd::UpperCase, 0, ModeNone, kDoneRecorded,
+    {u'g', u'U', RunOverSelection, cmd::UpperCase, 0, ModeNone, kDoneRecorded,
      {"upper case (the editor's command, on the selection)"}},
-    {u'g', u'c', RunCommand, cmd::CommentLines, 0, ModeNone, kDoneRecorded,
+    {u'g', u'c', RunOverSelection, cmd::CommentLines, 0, ModeNone, kDoneRecorded,
      {"comment the lines (the editor's command)"}},
-    {u'g', u'C', RunCommand, cmd::UncommentLines, 0, ModeNone, kDoneRecorded,
+    {u'g', u'C', RunOverSelection, cmd::UncommentLines, 0, ModeNone, kDoneRecorded,
      {"uncomment the lines (the editor's command)"}},
     {u'g', u'v', Reselect, 0, 0, ModeNone, kDone, {"select again what VISUAL mode last selected"}},
     {u'g', u'~', ToggleCaseOfSelection, 0, 0, ModeNone, kDoneRecorded, {"switch the case of the selection"}},

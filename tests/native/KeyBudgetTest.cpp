@@ -235,6 +235,23 @@ TEST_F(KeyBudget, ACountedShiftOfManyLinesStopsBetweenPassesAtTheCeiling) {
     }
 }
 
+TEST_F(KeyBudget, ACountedRepeatOfACaseCommandOverALongSelectionStopsAtTheCeiling) {
+    // gU over a selection is one host command, but the host rewrites every
+    // unit of it: 9999 passes over 100 000 units would rewrite a billion in
+    // one key. The host's work counts toward the ceiling, so the passes stop
+    // and the document is the selection's text in upper case.
+    for (const char16_t* keys : {u"gU", u"gu"}) {
+        SCOPED_TRACE(Utf8(keys));
+        Start(u"|" + Lines(10000, u"abcdefghi"));
+        Type(u"ggVG");
+        Type(keys);
+        EXPECT_LE(TypeMeasured(u"9999."), kMostPerKey);
+        EXPECT_TRUE(Stopped());
+        const std::u16string expected = keys[1] == u'U' ? u"ABCDEFGHI" : u"abcdefghi";
+        for (int line : {0, 5000, 9999}) EXPECT_TRUE(host.Lines()[line].text == expected) << line;
+    }
+}
+
 TEST_F(KeyBudget, AReplayThatCopiesALongLineOverAndOverEndsAtTheCeiling) {
     // The host copies the line's 1 000 000 units for each of the 9999 yanks,
     // 10 billion units in one key (on the last line the yank also reads them
