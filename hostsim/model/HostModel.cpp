@@ -1192,6 +1192,16 @@ private:
                 return std::nullopt;
             }
         } else {
+            // Right of what is known: the columns next to `column` are tried
+            // alone first, since a match there is the last one. Going right
+            // from hi match by match costs the rest of a run of long matches
+            // for every column of it ([a-z]+ along a line of letters).
+            if (!r.done && r.hi <= column) {
+                for (std::size_t c = column + 1; c-- > r.hi && tried < kColumnsTriedAlone; ++tried)
+                    if (const std::ptrdiff_t length = MatchAt(r.line, c); length >= 0)
+                        return WideMatch{c, static_cast<std::size_t>(length)};
+                tried = 0;
+            }
             while (!r.done && r.hi <= column) ExtendRight(r);
             const auto a = std::upper_bound(r.ahead.begin(), r.ahead.end(), WideMatch{column, std::wstring::npos});
             if (a != r.ahead.begin()) return *(a - 1);
