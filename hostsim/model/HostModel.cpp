@@ -54,15 +54,18 @@ bool HasTab(const std::u16string& text) {
     return false;
 }
 
+// The units of the line break at `at`: 2 for CR LF, 1 for a lone CR or LF.
+std::size_t BreakLength(const std::u16string& text, std::size_t at) {
+    return text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1;
+}
+
 std::vector<Line> SplitLines(const std::u16string& text) {
     // The lines are counted first, so that a text of many lines (a paste of
     // a long register) fills one vector rather than moving every line it has
     // split at each growth.
     std::size_t count = 1;
-    for (std::size_t at = FindBreak(text); at != std::u16string::npos; ++count) {
-        const bool crlf = text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
-        at = FindBreak(text, at + (crlf ? 2 : 1));
-    }
+    for (std::size_t at = FindBreak(text); at != std::u16string::npos; ++count)
+        at = FindBreak(text, at + BreakLength(text, at));
     std::vector<Line> lines;
     lines.reserve(count);
     const char16_t* p = text.data();
@@ -72,9 +75,9 @@ std::vector<Line> SplitLines(const std::u16string& text) {
         const std::size_t end = at == std::u16string::npos ? text.size() : at;
         lines.push_back(Line{LineText(std::u16string(p + start, end - start)), std::u16string()});
         if (at == std::u16string::npos) return lines;
-        const bool crlf = text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
-        lines.back().lineBreak.assign(p + at, crlf ? 2 : 1);
-        start = at + (crlf ? 2 : 1);
+        const std::size_t length = BreakLength(text, at);
+        lines.back().lineBreak.assign(p + at, length);
+        start = at + length;
     }
 }
 
@@ -102,8 +105,7 @@ std::u16string WithLineBreak(std::u16string text, const std::u16string& lineBrea
     // engine's registers hold the document's breaks) is kept as it is.
     bool same = true;
     for (std::size_t at = FindBreak(text); same && at != std::u16string::npos;) {
-        const bool crlf = text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
-        const std::size_t length = crlf ? 2 : 1;
+        const std::size_t length = BreakLength(text, at);
         same = text.compare(at, length, lineBreak) == 0;
         at = FindBreak(text, at + length);
     }
