@@ -31,7 +31,8 @@
 // handed straight to DispatchKey that no US key produces (U+2500,
 // surrogates, 0xFFFF, ...). The host may close its window inside the
 // commands that close it (ZZ); a new window with a new engine follows.
-// ENGINE_FUZZ_TRACE=1 prints each key of a replayed input and what it cost.
+// ENGINE_FUZZ_TRACE=1 prints each key and host action of a replayed input and
+// what it cost.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -80,7 +81,8 @@ void PrintFed() {
                  static_cast<unsigned long long>(g_fed.faultSwitches));
 }
 
-// ENGINE_FUZZ_TRACE=1 prints every key while an input is replayed.
+// ENGINE_FUZZ_TRACE=1 prints every key and host action while an input is
+// replayed.
 bool Tracing() {
     static const bool on = std::getenv("ENGINE_FUZZ_TRACE") != nullptr;
     return on;
@@ -376,6 +378,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool keyShift = shift, keyCtrl = ctrl;
         KeyCode direct = 0; // a code handed straight to DispatchKey
         bool hostAction = true;
+        const auto actionStarted = std::chrono::steady_clock::now();
         switch (kind & 0x3F) {
         case 0: { // a host event, as the frame passes it on
             std::uint32_t flags = 0;
@@ -473,6 +476,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         }
         if (hostAction) {
+            if (Tracing())
+                std::fprintf(stderr, "step %d: host action %u (arg 0x%02x), %d lines, %zu units, %.3f s\n", step,
+                             kind & 0x3F, arg, host.LineCount(), host.TextUnits(),
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - actionStarted).count());
             ++g_fed.hostActions;
             if ((kind & 0x3F) == 12 || (kind & 0x3F) == 2 || (kind & 0x3F) == 22) ++g_fed.faultSwitches;
             if (CheckDocument(host, step % 64 == 63) > kMostUnits) break;

@@ -1043,6 +1043,12 @@ private:
         std::vector<WideMatch> ahead;  // the matches from that column up to hi, in order
         std::vector<WideMatch> behind; // the matches from lo up to that column, last first
         bool done = false;             // no match starts at hi or after it
+        // The line's matches one after another from its start, each looked
+        // for from where the one before ended, up to chainEnd: no match
+        // starts between the end of one and the start of the next.
+        std::vector<WideMatch> chain;
+        std::size_t chainEnd = 0;
+        bool chainDone = false; // no match starts at chainEnd or after it
         bool Empty() const { return lo == 0 && done && ahead.empty() && behind.empty(); }
     };
 
@@ -1166,17 +1172,35 @@ private:
     // match to match, not one for every column).
     static constexpr std::size_t kColumnsTriedAlone = 256;
 
-    // The last match at or before `column`, the line's matches found from
-    // its start up to there (what was known of the line is started again).
-    std::optional<WideMatch> LastFromLineStart(RegexLine& r, std::size_t column) {
-        RegexLine fresh;
-        fresh.line = std::move(r.line);
-        fresh.started = true;
-        r = std::move(fresh);
-        while (!r.done && r.hi <= column) ExtendRight(r);
-        const auto a = std::upper_bound(r.ahead.begin(), r.ahead.end(), WideMatch{column, std::wstring::npos});
-        if (a != r.ahead.begin()) return *(a - 1);
-        return std::nullopt;
+    // The last match at or before `column`, from the line's matches one
+    // after another from its start. Matches that overlap are not in that
+    // chain, but the last match at or before the column starts inside the
+    // last match of the chain that does, so only its columns are tried
+    // alone, from the right. Searching on from each column of a run of
+    // long matches would cost the rest of the run every time.
+    std::optional<WideMatch> LastFromLineStart(RegexLine& r, std::size_t column) const {
+        while (!r.chainDone && (r.chain.empty() || r.chain.back().first <= column)) ExtendChain(r);
+        const auto a = std::upper_bound(r.chain.begin(), r.chain.end(), WideMatch{column, std::wstring::npos});
+        if (a == r.chain.begin()) return std::nullopt;
+        const WideMatch& last = *(a - 1);
+        const std::size_t top = std::min(column, last.first + std::max<std::size_t>(last.second, 1) - 1);
+        for (std::size_t c = top; c > last.first; --c)
+            if (const std::ptrdiff_t length = MatchAt(r.line, c); length >= 0)
+                return WideMatch{c, static_cast<std::size_t>(length)};
+        return last;
+    }
+
+    // The next match of the chain: the leftmost from where the last ended
+    // (from the column after an empty one).
+    void ExtendChain(RegexLine& r) const {
+        const std::optional<WideMatch> m = LeftmostFrom(r.line, r.chainEnd);
+        if (!m) {
+            r.chainDone = true;
+            return;
+        }
+        r.chain.push_back(*m);
+        r.chainEnd = m->first + std::max<std::size_t>(m->second, 1);
+        if (r.chainEnd > r.line.text.size()) r.chainDone = true;
     }
 
     // The last match of the line that starts at or before `column`.
@@ -1212,7 +1236,14 @@ private:
             if (b != r.behind.end()) return *b;
         }
         while (r.lo > 0) {
-            if (++tried > kColumnsTriedAlone) return LastFromLineStart(r, column);
+            if (++tried > kColumnsTriedAlone) {
+                // No match starts in [lo, column]: the last one left of lo
+                // makes what is known of the line reach it.
+                const std::optional<WideMatch> m = LastFromLineStart(r, r.lo - 1);
+                r.lo = m ? m->first : 0;
+                if (m) r.behind.push_back(*m);
+                return m;
+            }
             ExtendLeft(r);
             if (!r.behind.empty() && r.behind.back().first == r.lo) return r.behind.back();
         }
@@ -1221,25 +1252,29 @@ private:
 
     // The leftmost match at or after hi.
     void ExtendRight(RegexLine& r) const {
-        const std::wstring& text = r.line.text;
-        auto flags = std::regex_constants::match_default;
-        if (r.hi > 0) flags |= std::regex_constants::match_prev_avail;
-        std::wsmatch match;
-        bool found = false;
-        try {
-            found = std::regex_search(text.begin() + static_cast<std::ptrdiff_t>(r.hi), text.end(), match, *regex_,
-                                      flags);
-        } catch (const std::exception&) {
-            found = false;
-        }
-        if (!found) {
+        const std::optional<WideMatch> m = LeftmostFrom(r.line, r.hi);
+        if (!m) {
             r.done = true;
             return;
         }
-        const std::size_t start = r.hi + static_cast<std::size_t>(match.position(0));
-        r.ahead.emplace_back(start, static_cast<std::size_t>(match.length(0)));
-        r.hi = start + 1;
-        if (r.hi > text.size()) r.done = true;
+        r.ahead.push_back(*m);
+        r.hi = m->first + 1;
+        if (r.hi > r.line.text.size()) r.done = true;
+    }
+
+    // The leftmost match that starts at or after wide index `from`.
+    std::optional<WideMatch> LeftmostFrom(const WideText& line, std::size_t from) const {
+        auto flags = std::regex_constants::match_default;
+        if (from > 0) flags |= std::regex_constants::match_prev_avail;
+        std::wsmatch match;
+        try {
+            if (!std::regex_search(line.text.begin() + static_cast<std::ptrdiff_t>(from), line.text.end(), match,
+                                   *regex_, flags))
+                return std::nullopt;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        return WideMatch{from + static_cast<std::size_t>(match.position(0)), static_cast<std::size_t>(match.length(0))};
     }
 
     // The column before lo, tried alone.

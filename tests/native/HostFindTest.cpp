@@ -70,6 +70,9 @@ TEST_P(HostFindTest, SelectsTheMatch) {
 }
 
 const std::u16string kLong(10000, u'x');
+// More blanks than a backward search tries column by column before it looks
+// for the line's matches from its start.
+const std::u16string kBlanks(300, u' ');
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, HostFindTest,
@@ -107,6 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"regex whole word", u"|cats cat", ff::Forward | ff::Regex | ff::WholeWord, u"cat",
                  u"cats |cat^"},
         FindCase{"regex backward", u"a1 a2 |x", ff::Regex, u"a\\d", u"a1 |a2^ x"},
+        FindCase{"regex backward, far: the last column that starts a match", u"ab xyxyxy" + kBlanks + u"|",
+                 ff::Regex, u"[a-z]+", u"ab xyxyx|y^" + kBlanks},
+        FindCase{"regex backward, far: the last whole word", u"ab xyxyxy" + kBlanks + u"|",
+                 ff::Regex | ff::WholeWord, u"[a-z]+", u"ab |xyxyxy^" + kBlanks},
         FindCase{"regex reads its own escapes", u"|a\tb", ff::Forward | ff::Regex | ff::EscapeSequence,
                  u"\\t", u"a|\t^b"},
         FindCase{"invalid regex finds nothing", u"|a(b", ff::Forward | ff::Regex, u"(", u"|a(b"},
