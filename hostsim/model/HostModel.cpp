@@ -1054,6 +1054,13 @@ private:
 
     std::size_t RegexFirstIn(std::size_t lo, std::size_t hi, std::ptrdiff_t& length) {
         for (std::size_t i = lo; i <= hi;) {
+            // A line an earlier search found holds no match is not read again.
+            const std::int64_t line = LineNumberAt(i);
+            if (const std::int64_t next = emptyLines_.NextFrom(line); next != line) {
+                if (next >= static_cast<std::int64_t>(doc_.lineStarts.size())) return npos;
+                i = doc_.lineStarts[static_cast<std::size_t>(next)];
+                continue;
+            }
             RegexLine& r = LineAt(i);
             const std::size_t start = lastLineStart_;
             const std::ptrdiff_t wide = r.line.wideOf[i - start];
@@ -1079,6 +1086,12 @@ private:
 
     std::size_t RegexLastIn(std::size_t lo, std::size_t hi, std::ptrdiff_t& length) {
         for (std::size_t i = hi; i >= lo;) {
+            const std::int64_t line = LineNumberAt(i);
+            if (const std::int64_t previous = emptyLines_.PreviousFrom(line); previous != line) {
+                if (previous < 0) return npos;
+                i = LineEnd(static_cast<std::int32_t>(previous));
+                continue;
+            }
             RegexLine& r = LineAt(i);
             const std::size_t start = lastLineStart_;
             const std::ptrdiff_t wide = r.line.wideOf[i - start];
@@ -1112,6 +1125,12 @@ private:
             lastLine_ = nullptr;
         }
         return line;
+    }
+
+    // The number of the line of `index`.
+    std::int64_t LineNumberAt(std::size_t index) const {
+        if (lastLine_ && index >= lastLineStart_ && index <= lastLineEnd_) return lastLineNo_;
+        return PositionOf(doc_, index).line;
     }
 
     // The line of `index`; the line of the last index asked is kept.
