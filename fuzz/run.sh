@@ -25,6 +25,13 @@ mkdir -p "$out"
 # grow a long line copy it many times, which would otherwise hold gigabytes.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=64:allocator_release_to_os_interval_ms=500
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The stand-in host's regular expressions (std::regex) recurse once for
+# each character a match takes: a search along a line of 100 000 letters
+# needs more than the usual 8 MiB of stack. 1 GiB, or as much as the hard
+# limit allows.
+hard_stack=$(ulimit -H -s)
+if [ "$hard_stack" = unlimited ] || [ "$hard_stack" -ge 1048576 ]; then ulimit -s 1048576
+else ulimit -s "$hard_stack"; fi
 
 flags=(-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
        -fsanitize-coverage-ignorelist="$root/fuzz/coverage-ignore.txt"

@@ -867,7 +867,8 @@ private:
 // Decides whether a match starts at an index of the flat document.
 class Matcher {
 public:
-    Matcher(const FlatDocument& doc, const FindRequest& request) : doc_(doc) {
+    Matcher(const FlatDocument& doc, const FindRequest& request, std::uint64_t& regexUnitsRead)
+        : doc_(doc), regexUnitsRead_(regexUnitsRead) {
         matchCase_ = (request.flags & findflag::MatchCase) != 0;
         wholeWord_ = (request.flags & findflag::WholeWord) != 0;
         if ((request.flags & findflag::Regex) != 0 && !IsLiteralExpression(request.pattern)) {
@@ -1286,14 +1287,20 @@ private:
         auto flags = std::regex_constants::match_default;
         if (from > 0) flags |= std::regex_constants::match_prev_avail;
         std::wsmatch match;
+        bool found = false;
         try {
-            if (!std::regex_search(line.text.begin() + static_cast<std::ptrdiff_t>(from), line.text.end(), match,
-                                   *regex_, flags))
-                return std::nullopt;
+            found = std::regex_search(line.text.begin() + static_cast<std::ptrdiff_t>(from), line.text.end(), match,
+                                      *regex_, flags);
         } catch (const std::exception&) {
+            found = false;
+        }
+        if (!found) {
+            regexUnitsRead_ += line.text.size() - from;
             return std::nullopt;
         }
-        return WideMatch{from + static_cast<std::size_t>(match.position(0)), static_cast<std::size_t>(match.length(0))};
+        const WideMatch m{from + static_cast<std::size_t>(match.position(0)), static_cast<std::size_t>(match.length(0))};
+        regexUnitsRead_ += m.first + m.second - from;
+        return m;
     }
 
     // The column before lo, tried alone.
@@ -1310,6 +1317,7 @@ private:
         auto flags = std::regex_constants::match_continuous;
         if (from > 0) flags |= std::regex_constants::match_prev_avail;
         std::wsmatch match;
+        ++regexUnitsRead_;
         try {
             if (!std::regex_search(line.text.begin() + static_cast<std::ptrdiff_t>(from), line.text.end(), match,
                                    *regex_, flags))
@@ -1317,10 +1325,12 @@ private:
         } catch (const std::exception&) {
             return -1;
         }
+        regexUnitsRead_ += static_cast<std::uint64_t>(match.length(0));
         return match.length(0);
     }
 
     const FlatDocument& doc_;
+    std::uint64_t& regexUnitsRead_;
     bool matchCase_ = false;
     bool wholeWord_ = false;
     bool valid_ = false;
@@ -1359,6 +1369,7 @@ const FlatDocument& HostModel::Flat() {
 
 bool HostModel::Find(const FindRequest& request, bool fromSelectionStart) {
     if (request.pattern.empty() || faults.findSelectsNothing) return false;
+    if (faults.regexReadsAllowed != 0 && regexUnitsRead >= faults.regexReadsAllowed) return false;
     const bool forward = (request.flags & findflag::Forward) != 0;
     const bool wrap = (request.flags & findflag::NoWrap) == 0;
     const FlatDocument& doc = Flat();
@@ -1368,7 +1379,7 @@ bool HostModel::Find(const FindRequest& request, bool fromSelectionStart) {
                                                findflag::EscapeSequence | findflag::Regex),
                               request.pattern};
     if (!lastMatcher_ || lastMatcherRequest_.flags != matches.flags || lastMatcherRequest_.pattern != matches.pattern) {
-        lastMatcher_ = std::make_unique<FindMatcher>(doc, matches);
+        lastMatcher_ = std::make_unique<FindMatcher>(doc, matches, regexUnitsRead);
         lastMatcherRequest_ = matches;
     }
     Matcher& matcher = *lastMatcher_;

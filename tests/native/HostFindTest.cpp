@@ -205,6 +205,20 @@ TEST(HostFindCommands, SearchesRepeatedFromAnywhereFindWhatTheFirstWouldHave) {
     }
 }
 
+TEST(HostFindCommands, AHostWhoseExpressionSearchesGiveUpFindsNothingOnceTheyHaveReadItsAllowance) {
+    hostsim::HostModel h;
+    h.faults.regexReadsAllowed = 100;
+    Load(h, u"|x " + std::u16string(200, u'a') + u" ab");
+    SendFind(h, ff::Forward | ff::Regex, u"a+");
+    EXPECT_EQ(h.Caret(), (Position{2, 0})) << "the first search still runs";
+    EXPECT_GE(h.regexUnitsRead, 200u);
+    EXPECT_EQ(SendFind(h, ff::Forward | ff::Regex, u"a+b"), 0);
+    EXPECT_EQ(h.Caret(), (Position{2, 0}));
+    h.regexUnitsRead = 0;
+    SendFind(h, ff::Forward | ff::Regex, u"a+b");
+    EXPECT_EQ(h.Caret(), (Position{203, 0}));
+}
+
 TEST(HostFindCommands, FileHelpAndQuitMessagesAreRecorded) {
     hostsim::HostModel h;
     const std::u16string file = u"my notes.txt", topic = u"howto/search/search_regexp_syntax.htm";
