@@ -195,12 +195,14 @@ constexpr std::size_t kMostMessagesPerInput = std::size_t{1} << 17;
 // macro of puts and cuts does again for every key it is typed.
 constexpr std::uint64_t kMostEditedUnitsPerInput = std::uint64_t{1} << 24;
 
-// The host's regular-expression searches give up (find nothing) once they
-// have read this many units in one step, as a real host's search may give
-// up: a macro of thousands of searches, each selecting a long match along
-// a long line, would otherwise measure std::regex and not the plug-in
-// (about 3 s under the sanitizers for this many).
-constexpr std::uint64_t kMostRegexUnitsPerStep = std::uint64_t{1} << 24;
+// The host's searches give up (find nothing) once they have read this many
+// units in one step, as a real host's search may give up: a macro of
+// thousands of searches, each selecting a long match along a long line, or
+// a counted repeat whose word search goes round a long document after each
+// of its edits would otherwise measure the stand-in host and not the
+// plug-in (regular expressions read this many in about 3 s under the
+// sanitizers, plain searches in a tenth of that).
+constexpr std::uint64_t kMostSearchedUnitsPerStep = std::uint64_t{1} << 24;
 
 // Looks at the lines the host changed since the last check, or (whole) at
 // every line and the host's count of the document's units.
@@ -331,7 +333,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++g_fed.inputs;
     Input in{data, size};
     hostsim::HostModel host;
-    host.faults.regexReadsAllowed = kMostRegexUnitsPerStep;
+    host.faults.searchesAllowedUnits = kMostSearchedUnitsPerStep;
     hostsim::ModelPlatform platform(host);
     SetPlatform(&platform);
     // The frame: its port and engine. A host that closes the window inside a
@@ -380,7 +382,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int step = 0; step < 400 && !in.empty(); ++step) {
         const std::uint8_t kind = in.Next();
         const std::uint8_t arg = in.Next();
-        host.regexUnitsRead = 0;
+        host.searchedUnits = 0;
         const bool shift = (kind & 0x40) != 0, ctrl = (kind & 0x80) != 0;
         unsigned vk = 0;
         // The modifiers of vk: the kind's, or those that type the character.

@@ -867,8 +867,9 @@ private:
 // Decides whether a match starts at an index of the flat document.
 class Matcher {
 public:
-    Matcher(const FlatDocument& doc, const FindRequest& request, std::uint64_t& regexUnitsRead)
-        : doc_(doc), regexUnitsRead_(regexUnitsRead) {
+    // `searchedUnits` counts the units the searches read.
+    Matcher(const FlatDocument& doc, const FindRequest& request, std::uint64_t& searchedUnits)
+        : doc_(doc), searchedUnits_(searchedUnits) {
         matchCase_ = (request.flags & findflag::MatchCase) != 0;
         wholeWord_ = (request.flags & findflag::WholeWord) != 0;
         if ((request.flags & findflag::Regex) != 0 && !IsLiteralExpression(request.pattern)) {
@@ -1001,6 +1002,7 @@ private:
         const std::size_t m = pattern_.size();
         const std::size_t first = block * blockUnits_;
         const std::size_t last = std::min(t.size(), first + blockUnits_ + m - 1);
+        if (last > first) searchedUnits_ += last - first;
         std::vector<std::uint32_t> starts;
         const auto found = [&](std::size_t start) {
             if (WholeWordOnly(start, static_cast<std::ptrdiff_t>(m)) >= 0)
@@ -1295,11 +1297,11 @@ private:
             found = false;
         }
         if (!found) {
-            regexUnitsRead_ += line.text.size() - from;
+            searchedUnits_ += line.text.size() - from;
             return std::nullopt;
         }
         const WideMatch m{from + static_cast<std::size_t>(match.position(0)), static_cast<std::size_t>(match.length(0))};
-        regexUnitsRead_ += m.first + m.second - from;
+        searchedUnits_ += m.first + m.second - from;
         return m;
     }
 
@@ -1317,7 +1319,7 @@ private:
         auto flags = std::regex_constants::match_continuous;
         if (from > 0) flags |= std::regex_constants::match_prev_avail;
         std::wsmatch match;
-        ++regexUnitsRead_;
+        ++searchedUnits_;
         try {
             if (!std::regex_search(line.text.begin() + static_cast<std::ptrdiff_t>(from), line.text.end(), match,
                                    *regex_, flags))
@@ -1325,12 +1327,12 @@ private:
         } catch (const std::exception&) {
             return -1;
         }
-        regexUnitsRead_ += static_cast<std::uint64_t>(match.length(0));
+        searchedUnits_ += static_cast<std::uint64_t>(match.length(0));
         return match.length(0);
     }
 
     const FlatDocument& doc_;
-    std::uint64_t& regexUnitsRead_;
+    std::uint64_t& searchedUnits_;
     bool matchCase_ = false;
     bool wholeWord_ = false;
     bool valid_ = false;
@@ -1369,7 +1371,7 @@ const FlatDocument& HostModel::Flat() {
 
 bool HostModel::Find(const FindRequest& request, bool fromSelectionStart) {
     if (request.pattern.empty() || faults.findSelectsNothing) return false;
-    if (faults.regexReadsAllowed != 0 && regexUnitsRead >= faults.regexReadsAllowed) return false;
+    if (faults.searchesAllowedUnits != 0 && searchedUnits >= faults.searchesAllowedUnits) return false;
     const bool forward = (request.flags & findflag::Forward) != 0;
     const bool wrap = (request.flags & findflag::NoWrap) == 0;
     const FlatDocument& doc = Flat();
@@ -1379,7 +1381,7 @@ bool HostModel::Find(const FindRequest& request, bool fromSelectionStart) {
                                                findflag::EscapeSequence | findflag::Regex),
                               request.pattern};
     if (!lastMatcher_ || lastMatcherRequest_.flags != matches.flags || lastMatcherRequest_.pattern != matches.pattern) {
-        lastMatcher_ = std::make_unique<FindMatcher>(doc, matches, regexUnitsRead);
+        lastMatcher_ = std::make_unique<FindMatcher>(doc, matches, searchedUnits);
         lastMatcherRequest_ = matches;
     }
     Matcher& matcher = *lastMatcher_;

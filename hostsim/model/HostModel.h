@@ -112,10 +112,10 @@ struct Faults {
     // program sends the plug-in its frame-close event there and destroys the
     // window), and every message after it is recorded as unknown.
     bool closeWindowOnQuit = false;
-    // Not 0: once the regular-expression searches have read this many units
-    // (regexUnitsRead), every search finds nothing, as a host whose search
-    // gives up after a while does.
-    std::uint64_t regexReadsAllowed = 0;
+    // Not 0: once the searches have read this many units (searchedUnits),
+    // every search finds nothing, as a host whose search gives up after a
+    // while does.
+    std::uint64_t searchesAllowedUnits = 0;
 };
 
 class FindMatcher; // HostModel.cpp
@@ -169,10 +169,10 @@ public:
     std::size_t received = 0; // messages received in all, traced or not
     std::size_t lineReads = 0; // HM_GET_LINE messages received
     std::uint64_t editedUnits = 0; // units the edits (undo and redo too) removed and inserted in all
-    // Units the regular-expression searches read in all: from where each
-    // expression search started to the end of its match, or to the end of
-    // the line when it found none.
-    std::uint64_t regexUnitsRead = 0;
+    // Units the searches read in all: the blocks of the document a plain
+    // search looked through, and from where each expression search started
+    // to the end of its match, or to the end of the line when it found none.
+    std::uint64_t searchedUnits = 0;
     std::vector<TraceEntry> unknown; // messages and commands this host does not know
     std::u16string status;
     bool overwrite = false;

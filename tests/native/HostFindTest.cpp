@@ -205,18 +205,23 @@ TEST(HostFindCommands, SearchesRepeatedFromAnywhereFindWhatTheFirstWouldHave) {
     }
 }
 
-TEST(HostFindCommands, AHostWhoseExpressionSearchesGiveUpFindsNothingOnceTheyHaveReadItsAllowance) {
-    hostsim::HostModel h;
-    h.faults.regexReadsAllowed = 100;
-    Load(h, u"|x " + std::u16string(200, u'a') + u" ab");
-    SendFind(h, ff::Forward | ff::Regex, u"a+");
-    EXPECT_EQ(h.Caret(), (Position{2, 0})) << "the first search still runs";
-    EXPECT_GE(h.regexUnitsRead, 200u);
-    EXPECT_EQ(SendFind(h, ff::Forward | ff::Regex, u"a+b"), 0);
-    EXPECT_EQ(h.Caret(), (Position{2, 0}));
-    h.regexUnitsRead = 0;
-    SendFind(h, ff::Forward | ff::Regex, u"a+b");
-    EXPECT_EQ(h.Caret(), (Position{203, 0}));
+TEST(HostFindCommands, AHostWhoseSearchesGiveUpFindsNothingOnceTheyHaveReadItsAllowance) {
+    const std::pair<std::uint32_t, std::u16string> searches[] = {{0u, u"ab"}, {ff::Regex, u"a+b"}};
+    for (const auto& [kind, pattern] : searches) {
+        SCOPED_TRACE(::testing::Message() << "regex " << (kind != 0));
+        hostsim::HostModel h;
+        h.faults.searchesAllowedUnits = 100;
+        Load(h, u"|x " + std::u16string(200, u'a') + u" ab");
+        SendFind(h, ff::Forward | kind, pattern);
+        EXPECT_EQ(h.Caret(), (Position{203, 0})) << "the first search still runs";
+        EXPECT_GE(h.searchedUnits, 200u);
+        h.SetCaret(Position{0, 0});
+        EXPECT_EQ(SendFind(h, ff::Forward | kind, pattern), 0);
+        EXPECT_EQ(h.Caret(), (Position{0, 0}));
+        h.searchedUnits = 0;
+        SendFind(h, ff::Forward | kind, pattern);
+        EXPECT_EQ(h.Caret(), (Position{203, 0}));
+    }
 }
 
 TEST(HostFindCommands, FileHelpAndQuitMessagesAreRecorded) {
