@@ -1146,6 +1146,7 @@ private:
             if (it == lines_.end()) {
                 RegexLine r;
                 r.line = Widen(doc_.text.substr(start, end - start));
+                searchedUnits_ += end - start;
                 it = lines_.emplace(p.line, std::move(r)).first;
             }
             lastLine_ = &it->second;

@@ -170,8 +170,9 @@ public:
     std::size_t lineReads = 0; // HM_GET_LINE messages received
     std::uint64_t editedUnits = 0; // units the edits (undo and redo too) removed and inserted in all
     // Units the searches read in all: the blocks of the document a plain
-    // search looked through, and from where each expression search started
-    // to the end of its match, or to the end of the line when it found none.
+    // search looked through; the lines an expression search made ready, and
+    // from where each of its searches started to the end of its match, or to
+    // the end of the line when it found none.
     std::uint64_t searchedUnits = 0;
     std::vector<TraceEntry> unknown; // messages and commands this host does not know
     std::u16string status;

@@ -198,11 +198,15 @@ bool FindWord(ObjectText& text, const Position& caret, bool around, bool bigWord
     if (length <= 0) return false;
     const std::int32_t at = std::clamp(caret.column, 0, length - 1);
     auto cls = [&](std::int32_t i) { return ClassOf(text.At(Position{i, line}), bigWord); };
+    // Runs of one class are passed in one step, not unit by unit through At:
+    // a counted repeat of daw along a long word walks it on every pass.
+    auto otherClass = [bigWord](int k) { return [bigWord, k](char16_t c) { return ClassOf(c, bigWord) != k; }; };
     // The end of the run that starts at i.
     auto runEnd = [&](std::int32_t i) {
+        if (i >= length) return i;
         const int k = cls(i);
-        while (i < length && cls(i) == k) ++i;
-        return i;
+        const std::int32_t last = text.PassForward(Position{i, line}, otherClass(k));
+        return last + 1 == length && cls(last) == k ? length : last;
     };
     // At a line's end: on to the next line that holds a unit (for aw a word,
     // past its leading blanks); false at the document's end.
@@ -217,8 +221,7 @@ bool FindWord(ObjectText& text, const Position& caret, bool around, bool bigWord
             return true;
         }
     };
-    std::int32_t start = at;
-    while (start > 0 && cls(start - 1) == cls(at)) --start;
+    std::int32_t start = text.PassBackward(Position{at, line}, otherClass(cls(at)));
     std::int32_t end = at;
     const std::uint32_t n = std::max<std::uint32_t>(count, 1);
     if (!around) {
@@ -236,9 +239,8 @@ bool FindWord(ObjectText& text, const Position& caret, bool around, bool bigWord
         };
         takeWord();
         for (std::uint32_t i = 1; i < n && (end < length || nextLine(end)); ++i) takeWord();
-        const auto firstClass = [&](std::int32_t i) { return ClassOf(text.At(Position{i, first}), bigWord); };
-        if (firstClass(at) != 0 && !trailing)
-            while (start > 0 && firstClass(start - 1) == 0) --start;
+        if (ClassOf(text.At(Position{at, first}), bigWord) != 0 && !trailing)
+            start = text.PassBackward(Position{start, first}, otherClass(0));
     }
     range = TextRange{Position{start, first}, Position{end, line}, false};
     return true;
