@@ -1,6 +1,6 @@
 // Text objects, operators with a two-key motion and counted insertions on the
 // stand-in host: di( with the brackets far apart, ciw and dtx on a long line,
-// 3i with a long insertion. The workloads are registered for the table
+// yit and F that pass most of a long line, 3i with a long insertion. The workloads are registered for the table
 // (bench/Workloads.h) and run as W/NAME/SIZE.
 #include <benchmark/benchmark.h>
 
@@ -96,6 +96,57 @@ const RegisterWorkload kDtxLine{{"dtx-line", "dtx on a 1 MB line", "units", 1 <<
                                      return MakeRun(std::make_unique<DeleteTillOnLongLine>(n),
                                                     [](DeleteTillOnLongLine& d) { return d.Round(); });
                                  }}};
+
+// --- yit and F far along a long line ---------------------------------------------------
+
+// yit 10 times from the middle of a line of `units` units that one element
+// takes up, <a> at its start and </a> at its end: the search passes half the
+// line back to the open tag and half forward to the close tag.
+struct YankInsideTagOnLongLine {
+    explicit YankInsideTagOnLongLine(std::int64_t units)
+        : units(units), s(u"<a>" + WordLine(static_cast<std::size_t>(units)) + u"</a>"), keys(Keys(u"yit")) {}
+    std::uint64_t Round() {
+        for (int i = 0; i < 10; ++i) {
+            s.host.SetCaret(Position{static_cast<std::int32_t>(units / 2), 0});
+            s.Type(keys);
+            Check(s.host.Caret() == Position{3, 0}, "yit did not go to the element's text");
+        }
+        return 10 * keys.size();
+    }
+    std::int64_t units;
+    Session s;
+    std::vector<KeyStroke> keys;
+};
+
+const RegisterWorkload kYitLine{{"yit-line", "yit in the middle of a 1 MB element", "units", 1 << 20, (1 << 20) / 100,
+                                 true, [](std::int64_t n) {
+                                     return MakeRun(std::make_unique<YankInsideTagOnLongLine>(n),
+                                                    [](YankInsideTagOnLongLine& y) { return y.Round(); });
+                                 }}};
+
+// Fq 10 times from the end of a line of `units` units whose one q is its
+// first unit: the find looks at the whole line back from the caret.
+struct FindBackFarOnLongLine {
+    explicit FindBackFarOnLongLine(std::int64_t units)
+        : units(units), s(u"q" + WordLine(static_cast<std::size_t>(units))), keys(Keys(u"Fq")) {}
+    std::uint64_t Round() {
+        for (int i = 0; i < 10; ++i) {
+            s.host.SetCaret(Position{static_cast<std::int32_t>(units), 0});
+            s.Type(keys);
+            Check(s.host.Caret() == Position{0, 0}, "Fq did not go to the line's start");
+        }
+        return 10 * keys.size();
+    }
+    std::int64_t units;
+    Session s;
+    std::vector<KeyStroke> keys;
+};
+
+const RegisterWorkload kFFarLine{{"F-far-line", "Fq back over a 1 MB line", "units", 1 << 20, (1 << 20) / 100, true,
+                                  [](std::int64_t n) {
+                                      return MakeRun(std::make_unique<FindBackFarOnLongLine>(n),
+                                                     [](FindBackFarOnLongLine& f) { return f.Round(); });
+                                  }}};
 
 // --- a counted insertion ----------------------------------------------------------------
 

@@ -49,11 +49,12 @@ bench="$build/zandrel_bench"
 # The rows in the order of the table; the x100/x1 ratio each should show for
 # the engine's own cost per key (1: independent of the size; 100: linear in
 # a size that is the work itself: the bytes of history encoded per update,
-# the lines between the brackets of di().
+# the lines between the brackets of di(, the units yit and F pass).
 order=(w-code b-code e-code w-line b-line e-line 10000j count-j dd dot-dd x insert insert-dot
-       insert-right dot-after f-line t-line n-search history status di-far ciw-line dtx-line count-insert
+       insert-right dot-after f-line t-line n-search history status di-far ciw-line dtx-line yit-line F-far-line
+       count-insert
        ex-s ex-s-all ex-g-d ex-normal map-miss macro)
-declare -A expect=([history]=100 [di-far]=100)
+declare -A expect=([history]=100 [di-far]=100 [yit-line]=100 [F-far-line]=100)
 if [ ${#only[@]} -gt 0 ]; then order=("${only[@]}"); fi
 
 declare -A what unit small large table

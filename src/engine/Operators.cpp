@@ -9,6 +9,7 @@
 // and caret and view go back where they were.
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "engine/EmulationVI.h"
 #include "engine/KeyDoc.h"
@@ -506,19 +507,44 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
     const char16_t* text =
         wordLines_.TextUpTo(hostWindow_, caret.line, static_cast<std::uint32_t>(caret.column) + 1u, units, whole);
     std::uint32_t left = std::max<std::uint32_t>(count, 1);
-    for (std::int64_t i = std::int64_t{caret.column} + step; i >= 0; i += step) {
-        // Forward past what was copied: copy further.
-        if (!whole && i + 1 >= std::int64_t{units})
-            text = wordLines_.TextUpTo(hostWindow_, caret.line, static_cast<std::uint64_t>(i), units, whole);
-        if (i >= std::int64_t{units}) break;
-        if (text[static_cast<std::size_t>(i)] != ch || --left > 0) continue;
-        std::int64_t target = before ? i - step : i;
-        // Under an operator a forward find takes its last character in.
-        if (inclusive && !backward) ++target;
-        MoveCaretTo(hostWindow_, static_cast<std::int32_t>(target), caret.line, extend);
-        return true;
+    std::int64_t found = -1;
+    if (backward) {
+        // What was copied reaches past the caret: the line's start up to the
+        // unit before the caret is looked through, one match at a time.
+        for (std::int64_t i = std::int64_t{caret.column} - 1; i >= 0 && i < std::int64_t{units}; --i) {
+            const auto from = std::make_reverse_iterator(text + i + 1);
+            const auto to = std::make_reverse_iterator(text);
+            const auto hit = std::find(from, to, ch);
+            if (hit == to) break;
+            i -= hit - from;
+            if (--left == 0) {
+                found = i;
+                break;
+            }
+        }
+    } else {
+        for (std::int64_t i = std::int64_t{caret.column} + 1;;) {
+            // Forward past what was copied: copy further.
+            if (!whole && i + 1 >= std::int64_t{units})
+                text = wordLines_.TextUpTo(hostWindow_, caret.line, static_cast<std::uint64_t>(i), units, whole);
+            if (i >= std::int64_t{units}) break;
+            // Of a short copy its last unit is the zero that ends it.
+            const std::int64_t end = whole ? units : std::int64_t{units} - 1;
+            i = std::find(text + i, text + end, ch) - text;
+            if (i >= end) continue;
+            if (--left == 0) {
+                found = i;
+                break;
+            }
+            ++i;
+        }
     }
-    return false;
+    if (found < 0) return false;
+    std::int64_t target = before ? found - step : found;
+    // Under an operator a forward find takes its last character in.
+    if (inclusive && !backward) ++target;
+    MoveCaretTo(hostWindow_, static_cast<std::int32_t>(target), caret.line, extend);
+    return true;
 }
 
 int EmulationVI::RepeatFind(bool reverse, std::uint32_t count, bool extend, bool inclusive, bool* found) {

@@ -615,11 +615,16 @@ bool ReadTag(ObjectText& text, Position p, Tag& tag) {
     return false;
 }
 
+bool IsTagOpen(char16_t c) { return c == u'<'; }
+
 // The tag before p (its '<' before p), walking back; false at the start.
+// The units between one '<' and the next are passed in one step.
 bool TagBefore(ObjectText& text, Position& p, Tag& tag) {
-    while (text.Prev(p))
+    for (;;) {
+        p.column = text.PassBackward(p, IsTagOpen);
+        if (!text.Prev(p)) return false;
         if (text.At(p) == u'<' && ReadTag(text, p, tag)) return true;
-    return false;
+    }
 }
 
 // The close tag of `name` after p that answers an open one before p.
@@ -627,6 +632,7 @@ bool CloseTagAfter(ObjectText& text, Position p, const std::u16string& name, Tag
     std::uint64_t depth = 0;
     for (;;) {
         Tag tag;
+        p.column = text.PassForward(p, IsTagOpen);
         if (text.At(p) == u'<' && ReadTag(text, p, tag) && tag.name == name && !tag.selfClosing) {
             if (!tag.closing) {
                 ++depth;
