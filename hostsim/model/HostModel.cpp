@@ -47,13 +47,6 @@ std::size_t FindBreak(const std::u16string& text, std::size_t start = 0) {
     return std::u16string::npos;
 }
 
-bool HasTab(const std::u16string& text) {
-    const char16_t* p = text.data();
-    for (std::size_t i = 0, n = text.size(); i < n; ++i)
-        if (p[i] == u'\t') return true;
-    return false;
-}
-
 // The units of the line break at `at`: 2 for CR LF, 1 for a lone CR or LF.
 std::size_t BreakLength(const std::u16string& text, std::size_t at) {
     return text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1;
@@ -279,27 +272,6 @@ void HostModel::RememberDisplay(std::int32_t line, const DisplayStart& known) co
     *slot = DisplayMark{line, tabWidth, known.column, known.display, known.afterTab, ++displayUses_};
 }
 
-void HostModel::TextChanged(Position from, Position to, Position end, bool insertedTab) {
-    const bool inLine = from.line == to.line && from.line == end.line;
-    for (DisplayMark& m : displayMarks_) {
-        if (m.line < from.line || m.line < 0 || (m.line == from.line && m.column <= from.column)) continue;
-        if (m.line > to.line) {
-            m.line += end.line - to.line;
-        } else if (m.line != from.line || m.afterTab > from.column) {
-            m.line = -1;
-        } else if (inLine && m.column >= to.column && !insertedTab) {
-            // No tab from afterTab to the mark, none inserted: the units
-            // after the edit are as many cells further on as units.
-            m.column += end.column - to.column;
-            m.display += end.column - to.column;
-        } else {
-            // The column where the edit starts is known all the same.
-            m.display -= m.column - from.column;
-            m.column = from.column;
-        }
-    }
-}
-
 namespace {
 
 // The display column `d` counted on over the units [from, to) of `text`;
@@ -325,6 +297,81 @@ std::int32_t CountCells(const LineText& text, std::int32_t from, std::int32_t to
 }
 
 } // namespace
+
+void HostModel::TextChanged(Position from, Position to, Position end, std::u16string_view inserted) {
+    const bool inLine = from.line == to.line && from.line == end.line;
+    const std::size_t lastTab = inserted.rfind(u'\t');
+    const bool insertedTab = lastTab != std::u16string_view::npos;
+    EditCells cells;
+    const bool cellsKnown = inLine && CellsOfEdit(from, to, inserted, cells);
+    for (DisplayMark& m : displayMarks_) {
+        if (m.line < from.line || m.line < 0 || (m.line == from.line && m.column <= from.column)) continue;
+        if (m.line > to.line) {
+            m.line += end.line - to.line;
+        } else if (cellsKnown && m.line == from.line && m.tabWidth == tabWidth) {
+            if (m.column < to.column) {
+                // Inside what the edit removed: its start is known instead.
+                m = DisplayMark{m.line, m.tabWidth, from.column, cells.from, cells.afterTabAtFrom, m.used};
+                continue;
+            }
+            const std::int32_t units = end.column - to.column;
+            if (m.afterTab <= to.column) {
+                // No tab between the edit and the mark: the units are as
+                // many cells further on as the edit's end is.
+                m.display += cells.endNew - cells.toOld;
+                m.afterTab = insertedTab ? from.column + static_cast<std::int32_t>(lastTab) + 1
+                                         : std::min(cells.afterTabAtFrom, m.afterTab);
+            } else {
+                // Up to the first tab after the edit the units move by as
+                // many cells as its end; that tab still ends on a tab stop,
+                // and everything after it moves as its end does, by whole
+                // tab widths.
+                const auto tab = static_cast<std::int32_t>(lines_[from.line].text.FindFrom(
+                    static_cast<std::size_t>(to.column), [](char16_t c) { return c == u'\t'; }));
+                if (tab >= m.column) {
+                    m.line = -1;
+                    continue;
+                }
+                const std::int32_t oldAt = cells.toOld + (tab - to.column);
+                const std::int32_t newAt = cells.endNew + (tab - to.column);
+                m.display += (newAt + tabWidth - newAt % tabWidth) - (oldAt + tabWidth - oldAt % tabWidth);
+                m.afterTab += units;
+            }
+            m.column += units;
+        } else if (m.line != from.line || m.afterTab > from.column) {
+            m.line = -1;
+        } else if (inLine && m.column >= to.column && !insertedTab) {
+            // No tab from afterTab to the mark, none inserted: the units
+            // after the edit are as many cells further on as units.
+            m.column += end.column - to.column;
+            m.display += end.column - to.column;
+        } else {
+            // The column where the edit starts is known all the same.
+            m.display -= m.column - from.column;
+            m.column = from.column;
+        }
+    }
+}
+
+bool HostModel::CellsOfEdit(Position from, Position to, std::u16string_view inserted, EditCells& cells) const {
+    // The display column of the edit's start: the line's start, or a mark
+    // with no tab between it and the start.
+    bool known = from.column == 0;
+    for (const DisplayMark& m : displayMarks_) {
+        if (known) break;
+        if (m.line != from.line || m.tabWidth != tabWidth || m.afterTab > from.column || m.column < from.column)
+            continue;
+        cells.from = m.display - (m.column - from.column);
+        cells.afterTabAtFrom = m.afterTab;
+        known = true;
+    }
+    if (!known) return false;
+    std::int32_t afterTab = 0;
+    cells.toOld = CountCells(lines_[from.line].text, from.column, to.column, cells.from, tabWidth, afterTab);
+    cells.endNew = cells.from;
+    for (const char16_t c : inserted) cells.endNew += c == u'\t' ? tabWidth - cells.endNew % tabWidth : 1;
+    return true;
+}
 
 std::int32_t HostModel::DisplayColumn(Position p) const {
     p = Clamp(p);
@@ -385,7 +432,7 @@ Position HostModel::Replace(Position from, Position to, const std::u16string& te
 
 Position HostModel::ReplaceLines(Position from, Position to, const std::u16string& text) {
     flatStale_ = true;
-    TextChanged(from, to, EndAfter(from, text), HasTab(text));
+    TextChanged(from, to, EndAfter(from, text), text);
     const auto fromColumn = static_cast<std::size_t>(from.column);
     const auto toColumn = static_cast<std::size_t>(to.column);
     if (from.line == to.line && FindBreak(text) == std::u16string::npos) {
@@ -1897,7 +1944,7 @@ void HostModel::TypeAtCaret(char16_t ch) {
         e.typed = true;
         undo_.push_back(std::move(e));
     }
-    TextChanged(from, over ? end : from, end, ch == u'\t');
+    TextChanged(from, over ? end : from, end, std::u16string_view(&ch, 1));
     text.Replace(column, over ? 1 : 0, &ch, 1);
     if (!over) ++textUnits_;
     NoteChangedLines(from.line, 1, 1);

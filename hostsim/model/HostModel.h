@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -304,11 +305,21 @@ private:
     };
     DisplayStart NearestDisplayStart(std::int32_t line, std::int32_t column, std::int32_t display) const;
     void RememberDisplay(std::int32_t line, const DisplayStart& known) const;
-    // The text from `from` to `to` became a text that ends at `end`: the
-    // marks before it stay, the ones on the lines after it move with them,
-    // the ones after it on its line stay where no tab lies between, and
-    // the others go.
-    void TextChanged(Position from, Position to, Position end, bool insertedTab);
+    // The text from `from` to `to` became `inserted`, which ends at `end`:
+    // the marks before it stay and the ones on the lines after it move with
+    // them. The ones after it on its line move with the text when the
+    // display column of the edit's start is known (the line's start, or a
+    // mark with no tab in between), or when no tab lies between; the others
+    // go.
+    void TextChanged(Position from, Position to, Position end, std::u16string_view inserted);
+    // Of an edit inside one line: the display columns of its start, of the
+    // end of what it removes (in the old text) and of the end of what it
+    // inserts (in the new), and where the units without a tab before its
+    // start begin. False when the start's display column is not known.
+    struct EditCells {
+        std::int32_t from = 0, toOld = 0, endNew = 0, afterTabAtFrom = 0;
+    };
+    bool CellsOfEdit(Position from, Position to, std::u16string_view inserted, EditCells& cells) const;
     ChangedLines changed_;
     FlatDocument flat_;
     bool flatStale_ = true;

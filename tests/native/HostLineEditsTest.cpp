@@ -112,14 +112,30 @@ TEST(HostLineEdits, DisplayColumnsAfterEditsAreThoseOfTheTextAsItIs) {
             host.DisplayColumn(Position{at, line});
         }
         host.SetCaret(Position{column, line});
+        // Now and then the insertion replaces a stretch of the line, or
+        // its piece is typed (overwriting, some of the time).
+        if (random() % 4 == 0) {
+            const std::int32_t other = static_cast<std::int32_t>(random() % (static_cast<unsigned>(host.LineLength(line)) + 1));
+            host.SetSelection(Position{other, line}, Position{column, line});
+        }
         const std::u16string& piece = pieces[random() % std::size(pieces)];
-        if (!piece.empty()) host.Send(host::HM_INSERT_TEXT, 16, reinterpret_cast<std::intptr_t>(piece.c_str()));
-        else host.ExecuteCommand(random() % 2 ? host::cmd::Backspace : host::cmd::Delete);
+        if (!piece.empty() && random() % 3 == 0) {
+            host.overwrite = random() % 2 == 0;
+            for (char16_t c : piece) host.TypeCharacter(c);
+            host.overwrite = false;
+        } else if (!piece.empty()) {
+            host.Send(host::HM_INSERT_TEXT, 16, reinterpret_cast<std::intptr_t>(piece.c_str()));
+        } else {
+            host.ExecuteCommand(random() % 2 ? host::cmd::Backspace : host::cmd::Delete);
+        }
+        // Marks of another tab width answer nothing until it is back.
+        if (random() % 50 == 0) host.tabWidth = host.tabWidth == 4 ? 8 : 4;
         if (random() % 10 == 0) host.ExecuteCommand(host::cmd::Undo);
 
         // Each line asked first at a column or display column the host may
         // know from before the edit, then from its end back to its start.
         HostModel fresh;
+        fresh.tabWidth = host.tabWidth;
         fresh.SetText(host.Text());
         for (std::int32_t l = 0; l < host.LineCount(); ++l) {
             const Position display{static_cast<std::int32_t>(random() % 40), l};
