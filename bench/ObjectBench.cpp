@@ -1,7 +1,8 @@
 // Text objects, operators with a two-key motion and counted insertions on the
 // stand-in host: di( with the brackets far apart, ciw and dtx on a long line,
-// yit and F that pass most of a long line, 3i with a long insertion. The workloads are registered for the table
-// (bench/Workloads.h) and run as W/NAME/SIZE.
+// yit and F that pass most of a long line, 3i with a long insertion. The
+// workloads are registered for the table (bench/Workloads.h) and run as
+// W/NAME/SIZE.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -99,54 +100,47 @@ const RegisterWorkload kDtxLine{{"dtx-line", "dtx on a 1 MB line", "units", 1 <<
 
 // --- yit and F far along a long line ---------------------------------------------------
 
-// yit 10 times from the middle of a line of `units` units that one element
-// takes up, <a> at its start and </a> at its end: the search passes half the
-// line back to the open tag and half forward to the close tag.
-struct YankInsideTagOnLongLine {
-    explicit YankInsideTagOnLongLine(std::int64_t units)
-        : units(units), s(u"<a>" + WordLine(static_cast<std::size_t>(units)) + u"</a>"), keys(Keys(u"yit")) {}
+// Keys typed 10 times, each time from the same caret, that take the caret to
+// the same place.
+struct KeysFromCaret {
+    KeysFromCaret(const std::u16string& text, const char16_t* keys, Position from, Position to, const char* failure)
+        : s(text), keys(Keys(keys)), from(from), to(to), failure(failure) {}
     std::uint64_t Round() {
         for (int i = 0; i < 10; ++i) {
-            s.host.SetCaret(Position{static_cast<std::int32_t>(units / 2), 0});
+            s.host.SetCaret(from);
             s.Type(keys);
-            Check(s.host.Caret() == Position{3, 0}, "yit did not go to the element's text");
+            Check(s.host.Caret() == to, failure);
         }
         return 10 * keys.size();
     }
-    std::int64_t units;
     Session s;
     std::vector<KeyStroke> keys;
+    Position from, to;
+    const char* failure;
 };
 
-const RegisterWorkload kYitLine{{"yit-line", "yit in the middle of a 1 MB element", "units", 1 << 20, (1 << 20) / 100,
-                                 true, [](std::int64_t n) {
-                                     return MakeRun(std::make_unique<YankInsideTagOnLongLine>(n),
-                                                    [](YankInsideTagOnLongLine& y) { return y.Round(); });
-                                 }}};
+// yit from the middle of a line of `units` units that one element takes up,
+// <a> at its start and </a> at its end: the search passes half the line back
+// to the open tag and half forward to the close tag.
+const RegisterWorkload kYitLine{
+    {"yit-line", "yit in the middle of a 1 MB element", "units", 1 << 20, (1 << 20) / 100, true,
+     [](std::int64_t n) {
+         const auto middle = static_cast<std::int32_t>(n / 2);
+         return MakeRun(std::make_unique<KeysFromCaret>(u"<a>" + WordLine(static_cast<std::size_t>(n)) + u"</a>",
+                                                        u"yit", Position{middle, 0}, Position{3, 0},
+                                                        "yit did not go to the element's text"),
+                        [](KeysFromCaret& k) { return k.Round(); });
+     }}};
 
-// Fq 10 times from the end of a line of `units` units whose one q is its
-// first unit: the find looks at the whole line back from the caret.
-struct FindBackFarOnLongLine {
-    explicit FindBackFarOnLongLine(std::int64_t units)
-        : units(units), s(u"q" + WordLine(static_cast<std::size_t>(units))), keys(Keys(u"Fq")) {}
-    std::uint64_t Round() {
-        for (int i = 0; i < 10; ++i) {
-            s.host.SetCaret(Position{static_cast<std::int32_t>(units), 0});
-            s.Type(keys);
-            Check(s.host.Caret() == Position{0, 0}, "Fq did not go to the line's start");
-        }
-        return 10 * keys.size();
-    }
-    std::int64_t units;
-    Session s;
-    std::vector<KeyStroke> keys;
-};
-
-const RegisterWorkload kFFarLine{{"F-far-line", "Fq back over a 1 MB line", "units", 1 << 20, (1 << 20) / 100, true,
-                                  [](std::int64_t n) {
-                                      return MakeRun(std::make_unique<FindBackFarOnLongLine>(n),
-                                                     [](FindBackFarOnLongLine& f) { return f.Round(); });
-                                  }}};
+// Fq from the end of a line of `units` units whose one q is its first unit:
+// the find looks at the whole line back from the caret.
+const RegisterWorkload kFFarLine{
+    {"F-far-line", "Fq back over a 1 MB line", "units", 1 << 20, (1 << 20) / 100, true, [](std::int64_t n) {
+         return MakeRun(std::make_unique<KeysFromCaret>(u"q" + WordLine(static_cast<std::size_t>(n)), u"Fq",
+                                                        Position{static_cast<std::int32_t>(n), 0}, Position{0, 0},
+                                                        "Fq did not go to the line's start"),
+                        [](KeysFromCaret& k) { return k.Round(); });
+     }}};
 
 // --- a counted insertion ----------------------------------------------------------------
 

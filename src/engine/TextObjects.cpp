@@ -1,5 +1,6 @@
 // Text objects. Each finder walks outward from the caret over the document
-// as the host reports it, one position at a time; a line end is a position of
+// as the host reports it, one position at a time (a run of units it only
+// passes, in one step along the line's text); a line end is a position of
 // its own whose character is a line break (a blank), so objects that may span
 // lines (brackets, paragraphs, sentences, tags) cross lines naturally, and
 // the walk stops at the document's edges. Lines come from a store that reads
