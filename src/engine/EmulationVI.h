@@ -174,12 +174,11 @@ public:
     // A host command that works over the selection's text and leaves it in
     // the document (a copy, an indent, an unindent, a case change, a
     // comment) is one message, but the host's work is the text's: it counts
-    // toward the key's ceiling as a
-    // read of the text would (MessageBudget.h), so that a replay of many
-    // such commands over a long selection stops there. RunOverSelection asks
-    // the selection's size (one message), runs the command and counts the
-    // size; SelectionWork and ChargeWork are its halves, for a loop that
-    // asks the size now and then only.
+    // toward the key's ceiling as a read of the text would (MessageBudget.h),
+    // so that a replay of many such commands over a long selection stops
+    // there. RunOverSelection asks the selection's size (one message), runs
+    // the command and counts the size; SelectionWork and ChargeWork are its
+    // halves, for a loop that asks the size now and then only.
     void RunOverSelection(std::uint32_t command);
     std::uint32_t SelectionWork();
     void ChargeWork(std::uint32_t units);
