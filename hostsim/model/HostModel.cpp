@@ -301,26 +301,27 @@ std::int32_t CountCells(const LineText& text, std::int32_t from, std::int32_t to
 void HostModel::TextChanged(Position from, Position to, Position end, std::u16string_view inserted) {
     const bool inLine = from.line == to.line && from.line == end.line;
     const std::size_t lastTab = inserted.rfind(u'\t');
-    const bool insertedTab = lastTab != std::u16string_view::npos;
-    EditCells cells;
-    const bool cellsKnown = inLine && CellsOfEdit(from, to, inserted, cells);
     for (DisplayMark& m : displayMarks_) {
         if (m.line < from.line || m.line < 0 || (m.line == from.line && m.column <= from.column)) continue;
+        EditCells cells;
         if (m.line > to.line) {
             m.line += end.line - to.line;
-        } else if (cellsKnown && m.line == from.line && m.tabWidth == tabWidth) {
+        } else if (inLine && CellsOfEdit(m, from, to, inserted, cells)) {
             if (m.column < to.column) {
                 // Inside what the edit removed: its start is known instead.
-                m = DisplayMark{m.line, m.tabWidth, from.column, cells.from, cells.afterTabAtFrom, m.used};
+                m.column = from.column;
+                m.display = cells.from;
+                m.afterTab = cells.afterTabAtFrom;
                 continue;
             }
             const std::int32_t units = end.column - to.column;
+            const std::int32_t width = m.tabWidth;
             if (m.afterTab <= to.column) {
                 // No tab between the edit and the mark: the units are as
                 // many cells further on as the edit's end is.
                 m.display += cells.endNew - cells.toOld;
-                m.afterTab = insertedTab ? from.column + static_cast<std::int32_t>(lastTab) + 1
-                                         : std::min(cells.afterTabAtFrom, m.afterTab);
+                m.afterTab = lastTab != std::u16string_view::npos ? from.column + static_cast<std::int32_t>(lastTab) + 1
+                                                                  : std::min(cells.afterTabAtFrom, m.afterTab);
             } else {
                 // Up to the first tab after the edit the units move by as
                 // many cells as its end; that tab still ends on a tab stop,
@@ -334,17 +335,12 @@ void HostModel::TextChanged(Position from, Position to, Position end, std::u16st
                 }
                 const std::int32_t oldAt = cells.toOld + (tab - to.column);
                 const std::int32_t newAt = cells.endNew + (tab - to.column);
-                m.display += (newAt + tabWidth - newAt % tabWidth) - (oldAt + tabWidth - oldAt % tabWidth);
+                m.display += (newAt + width - newAt % width) - (oldAt + width - oldAt % width);
                 m.afterTab += units;
             }
             m.column += units;
         } else if (m.line != from.line || m.afterTab > from.column) {
             m.line = -1;
-        } else if (inLine && m.column >= to.column && !insertedTab) {
-            // No tab from afterTab to the mark, none inserted: the units
-            // after the edit are as many cells further on as units.
-            m.column += end.column - to.column;
-            m.display += end.column - to.column;
         } else {
             // The column where the edit starts is known all the same.
             m.display -= m.column - from.column;
@@ -353,23 +349,22 @@ void HostModel::TextChanged(Position from, Position to, Position end, std::u16st
     }
 }
 
-bool HostModel::CellsOfEdit(Position from, Position to, std::u16string_view inserted, EditCells& cells) const {
-    // The display column of the edit's start: the line's start, or a mark
-    // with no tab between it and the start.
-    bool known = from.column == 0;
-    for (const DisplayMark& m : displayMarks_) {
-        if (known) break;
-        if (m.line != from.line || m.tabWidth != tabWidth || m.afterTab > from.column || m.column < from.column)
-            continue;
+bool HostModel::CellsOfEdit(const DisplayMark& m, Position from, Position to, std::u16string_view inserted,
+                            EditCells& cells) const {
+    // The display column of the edit's start: the line's start, or the
+    // mark's own when no tab lies between them.
+    if (from.column == 0) {
+        cells.from = cells.afterTabAtFrom = 0;
+    } else if (m.afterTab <= from.column) {
         cells.from = m.display - (m.column - from.column);
         cells.afterTabAtFrom = m.afterTab;
-        known = true;
+    } else {
+        return false;
     }
-    if (!known) return false;
     std::int32_t afterTab = 0;
-    cells.toOld = CountCells(lines_[from.line].text, from.column, to.column, cells.from, tabWidth, afterTab);
+    cells.toOld = CountCells(lines_[from.line].text, from.column, to.column, cells.from, m.tabWidth, afterTab);
     cells.endNew = cells.from;
-    for (const char16_t c : inserted) cells.endNew += c == u'\t' ? tabWidth - cells.endNew % tabWidth : 1;
+    for (const char16_t c : inserted) cells.endNew += c == u'\t' ? m.tabWidth - cells.endNew % m.tabWidth : 1;
     return true;
 }
 

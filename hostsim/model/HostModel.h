@@ -308,18 +308,19 @@ private:
     // The text from `from` to `to` became `inserted`, which ends at `end`:
     // the marks before it stay and the ones on the lines after it move with
     // them. The ones after it on its line move with the text when the
-    // display column of the edit's start is known (the line's start, or a
-    // mark with no tab in between), or when no tab lies between; the others
-    // go.
+    // display column of the edit's start is known (the line's start, or the
+    // mark's own with no tab in between); the others go.
     void TextChanged(Position from, Position to, Position end, std::u16string_view inserted);
-    // Of an edit inside one line: the display columns of its start, of the
-    // end of what it removes (in the old text) and of the end of what it
-    // inserts (in the new), and where the units without a tab before its
-    // start begin. False when the start's display column is not known.
+    // Of an edit inside one line, for a mark after its start: the display
+    // columns of its start, of the end of what it removes (in the old text)
+    // and of the end of what it inserts (in the new), and where the units
+    // without a tab before its start begin. False when neither the line's
+    // start nor the mark tells the start's display column.
     struct EditCells {
         std::int32_t from = 0, toOld = 0, endNew = 0, afterTabAtFrom = 0;
     };
-    bool CellsOfEdit(Position from, Position to, std::u16string_view inserted, EditCells& cells) const;
+    bool CellsOfEdit(const DisplayMark& m, Position from, Position to, std::u16string_view inserted,
+                     EditCells& cells) const;
     ChangedLines changed_;
     FlatDocument flat_;
     bool flatStale_ = true;
