@@ -4,6 +4,7 @@
 // document (CaptureInsertedText) and appended, with the code of every special
 // key, to the text of the last change record.
 #include <algorithm>
+#include <bitset>
 #include <vector>
 
 #include "engine/EmulationVI.h"
@@ -149,6 +150,14 @@ static_assert(NoRowForTypedText(), "typed characters are no special keys of INSE
 
 const InsertKeyRow* FindInsertKey(KeyCode code) {
     if (code >= kTypedFirst && code < kTypedEnd) return nullptr;
+    // Which codes have a row, known at once: a replayed insertion asks for
+    // every unit of its text, most of them no key of the table.
+    static const std::bitset<0x10000> kHasRow = [] {
+        std::bitset<0x10000> codes;
+        for (const InsertKeyRow& r : kInsertKeys) codes.set(r.code);
+        return codes;
+    }();
+    if (!kHasRow.test(code)) return nullptr;
     const auto row = std::find_if(std::begin(kInsertKeys), std::end(kInsertKeys),
                                   [code](const InsertKeyRow& r) { return r.code == code; });
     return row == std::end(kInsertKeys) ? nullptr : row;
