@@ -215,18 +215,34 @@ std::u16string HostModel::TextBetween(Position from, Position to) const {
     from = Clamp(from);
     to = Clamp(to);
     if (Before(to, from)) std::swap(from, to);
+    // Short lines are gathered in a block, which is appended when full:
+    // over a range of many short lines an append for each line and each
+    // break was most of the cost. The lines are read through a reference of
+    // their own, as in the other walks over many lines below: the
+    // sanitizers check the model's type at each use of one of its members.
     std::u16string s;
     s.reserve(UnitsBetween(from, to));
+    const LineStore& lines = lines_;
+    char16_t block[4096];
+    std::size_t used = 0;
     for (std::int32_t l = from.line; l <= to.line; ++l) {
-        const Line& line = lines_[l];
+        const Line& line = lines[static_cast<std::size_t>(l)];
         const std::size_t first = l == from.line ? static_cast<std::size_t>(from.column) : 0;
-        if (l == to.line) {
-            line.text.AppendTo(s, first, static_cast<std::size_t>(to.column) - first);
-        } else {
-            line.text.AppendTo(s, first);
-            s += line.lineBreak;
+        const std::size_t units = (l == to.line ? static_cast<std::size_t>(to.column) : line.text.size()) - first;
+        const std::size_t breakUnits = l == to.line ? 0 : line.lineBreak.size();
+        if (used + units + breakUnits > std::size(block)) {
+            s.append(block, used);
+            used = 0;
         }
+        if (units + breakUnits > std::size(block)) {
+            line.text.AppendTo(s, first, units);
+            s.append(line.lineBreak.data(), breakUnits);
+            continue;
+        }
+        used += line.text.CopyTo(block + used, first, units);
+        for (std::size_t i = 0; i < breakUnits; ++i) block[used++] = line.lineBreak.data()[i];
     }
+    s.append(block, used);
     return s;
 }
 
@@ -234,9 +250,25 @@ std::size_t HostModel::UnitsBetween(Position from, Position to) const {
     from = Clamp(from);
     to = Clamp(to);
     if (Before(to, from)) std::swap(from, to);
-    std::size_t units = 0;
-    for (std::int32_t l = from.line; l < to.line; ++l) units += lines_[l].text.size() + lines_[l].lineBreak.size();
-    return units + static_cast<std::size_t>(to.column) - static_cast<std::size_t>(from.column);
+    const LineStore& lines = lines_;
+    const auto unitsOf = [&lines](std::int32_t l) {
+        const Line& line = lines[static_cast<std::size_t>(l)];
+        return line.text.size() + line.lineBreak.size();
+    };
+    const auto lineCount = static_cast<std::int32_t>(lines.size());
+    const std::size_t between = static_cast<std::size_t>(to.column) - static_cast<std::size_t>(from.column);
+    if (to.line - from.line <= lineCount / 2) {
+        std::size_t units = 0;
+        for (std::int32_t l = from.line; l < to.line; ++l) units += unitsOf(l);
+        return units + between;
+    }
+    // A range over most of the document is counted by the lines it leaves
+    // out: the document's units less those before the range's first line
+    // and from its last line on.
+    std::size_t outside = 0;
+    for (std::int32_t l = 0; l < from.line; ++l) outside += unitsOf(l);
+    for (std::int32_t l = to.line; l < lineCount; ++l) outside += unitsOf(l);
+    return textUnits_ - outside + between;
 }
 
 std::u16string HostModel::SelectedText() const { return TextBetween(SelectionStart(), SelectionEnd()); }
@@ -427,7 +459,8 @@ Position HostModel::Replace(Position from, Position to, const std::u16string& te
 
 Position HostModel::ReplaceLines(Position from, Position to, const std::u16string& text) {
     flatStale_ = true;
-    TextChanged(from, to, EndAfter(from, text), text);
+    const Position end = EndAfter(from, text);
+    TextChanged(from, to, end, text);
     const auto fromColumn = static_cast<std::size_t>(from.column);
     const auto toColumn = static_cast<std::size_t>(to.column);
     if (from.line == to.line && FindBreak(text) == std::u16string::npos) {
@@ -435,67 +468,93 @@ Position HostModel::ReplaceLines(Position from, Position to, const std::u16strin
         lines_[from.line].text.Replace(fromColumn, toColumn - fromColumn, text);
         textUnits_ = textUnits_ + text.size() - (toColumn - fromColumn);
         NoteChangedLines(from.line, 1, 1);
-        return EndAfter(from, text);
+        return end;
     }
-    for (std::int32_t l = from.line; l <= to.line; ++l) textUnits_ -= lines_[l].text.size() + lines_[l].lineBreak.size();
-    std::vector<Line> pieces = SplitLines(text);
-    JoinEnds(pieces, from, to);
-    for (const Line& piece : pieces) textUnits_ += piece.text.size() + piece.lineBreak.size();
-    NoteChangedLines(from.line, to.line - from.line + 1, static_cast<std::int32_t>(pieces.size()));
-    // The lines of the range take the first pieces; only the difference is
-    // inserted or erased, at the line store's gap (LineStore.h).
-    lines_.Replace(static_cast<std::size_t>(from.line), static_cast<std::size_t>(to.line - from.line + 1),
-                   std::move(pieces));
-    return EndAfter(from, text);
+    textUnits_ = textUnits_ + text.size() - UnitsBetween(from, to);
+    const auto pieces = static_cast<std::size_t>(end.line - from.line) + 1; // the text's lines
+    NoteChangedLines(from.line, to.line - from.line + 1, static_cast<std::int32_t>(pieces));
+    if (pieces == 1) {
+        JoinEnds(from, to, text);
+    } else {
+        WriteLines(from, to, text, pieces);
+    }
+    return end;
 }
 
-void HostModel::JoinEnds(std::vector<Line>& pieces, Position from, Position to) {
-    // The first line's text before the edit goes in front of the first
-    // piece, the last line's text after it behind the last piece, and the
-    // last piece takes the last line's break. A side stays in its line's
-    // buffer, which changes at its gap, and only the other side is copied:
-    // the shorter one when both are in one buffer (a line split, lines
-    // joined), so that a line break typed into a long line, or one deleted,
-    // costs the shorter part of the line rather than all of it.
-    LineText& first = lines_[from.line].text;
-    LineText& last = lines_[to.line].text;
+void HostModel::JoinEnds(Position from, Position to, const std::u16string& text) {
+    // The first line's text before the edit, the text, and the last line's
+    // text after it make one line with the last line's break. It stays in
+    // the buffer of the longer side, which changes at its gap, and only the
+    // shorter side is copied: joining a long line to the next costs the
+    // shorter part.
+    const auto first = static_cast<std::size_t>(from.line);
+    const auto last = static_cast<std::size_t>(to.line);
+    Line& head = lines_[first];
+    Line& tail = lines_[last];
     const auto before = static_cast<std::size_t>(from.column);
     const auto afterAt = static_cast<std::size_t>(to.column);
-    const std::size_t after = last.size() - afterAt;
-    Line& head = pieces.front();
-    Line& tail = pieces.back();
-    tail.lineBreak = lines_[to.line].lineBreak;
-    if (pieces.size() == 1) {
-        if (before >= after) {
-            std::u16string rest = head.text.str();
-            last.AppendTo(rest, afterAt);
-            first.Replace(before, first.size() - before, rest);
-            head.text = std::move(first);
+    if (before >= tail.text.size() - afterAt) {
+        std::u16string rest = text;
+        tail.text.AppendTo(rest, afterAt);
+        head.text.Replace(before, head.text.size() - before, rest);
+        head.lineBreak = tail.lineBreak;
+    } else {
+        std::u16string start = head.text.substr(0, before);
+        start += text;
+        tail.text.Replace(0, afterAt, start);
+        head = std::move(tail);
+    }
+    lines_.Splice(first + 1, last - first, 0);
+}
+
+void HostModel::WriteLines(Position from, Position to, const std::u16string& text, std::size_t pieces) {
+    // The lines of the text are written where they go in the line store,
+    // with no list of them made first: the first line keeps its text before
+    // the edit, the last line gets the text after it and its break, and
+    // every line between is the text's line with its break. The lines of
+    // the range take the text's lines in their buffers, so a text of as
+    // many lines as it replaces (a character put over a selection, an undo
+    // of it) makes no new line at all; the difference is inserted or
+    // removed at the line store's gap (LineStore.h).
+    LineStore& lines = lines_;
+    const auto first = static_cast<std::size_t>(from.line);
+    const std::size_t last = first + pieces - 1;
+    const auto before = static_cast<std::size_t>(from.column);
+    std::size_t tailCut = static_cast<std::size_t>(to.column); // the last line's units the text replaces
+    if (from.line == to.line) {
+        // A line split: the line keeps the buffer of its longer side, and
+        // the shorter side is copied to the other end.
+        lines.Splice(first + 1, 0, pieces - 1);
+        Line& head = lines[first];
+        Line& tail = lines[last];
+        tail.lineBreak = head.lineBreak;
+        if (before >= head.text.size() - tailCut) {
+            tail.text = LineText(head.text.substr(tailCut));
+            tailCut = 0;
         } else {
-            std::u16string start = first.substr(0, before);
-            start += head.text.str();
-            last.Replace(0, afterAt, start);
-            head.text = std::move(last);
+            tail.text = std::move(head.text);
+            head.text = LineText(tail.text.substr(0, before));
         }
-        return;
+    } else {
+        lines.Splice(first + 1, static_cast<std::size_t>(to.line - from.line) - 1, pieces - 2);
     }
-    const bool oneLine = from.line == to.line;
-    const bool headKeepsFirst = !oneLine || before >= after;
-    const bool tailKeepsLast = !oneLine || !headKeepsFirst;
-    // The copied sides first, while the old line is as it was.
-    if (!headKeepsFirst) head.text = LineText(first.substr(0, before) + head.text.str());
-    if (!tailKeepsLast) {
-        std::u16string end = tail.text.str();
-        last.AppendTo(end, afterAt);
-        tail.text = LineText(std::move(end));
-    }
-    if (tailKeepsLast) {
-        last.Replace(0, afterAt, tail.text.str());
-        tail.text = std::move(last);
-    }
-    if (headKeepsFirst) {
-        first.Replace(before, first.size() - before, head.text.str());
-        head.text = std::move(first);
+    const char16_t* p = text.data();
+    std::size_t start = 0;
+    for (std::size_t l = first;; ++l) {
+        const std::size_t at = l < last ? FindBreak(text, start) : std::u16string::npos;
+        const std::size_t end = at == std::u16string::npos ? text.size() : at;
+        Line& line = lines[l];
+        if (l == first) {
+            line.text.Replace(before, line.text.size() - before, p + start, end - start);
+        } else if (l == last) {
+            line.text.Replace(0, tailCut, p + start, end - start);
+            return;
+        } else {
+            line.text.Assign(p + start, end - start);
+        }
+        const std::size_t length = BreakLength(text, at);
+        line.lineBreak.assign(p + at, length);
+        start = at + length;
     }
 }
 
@@ -510,14 +569,13 @@ void HostModel::Edit(Position from, Position to, const std::u16string& text, Pos
     e.inserted = text;
     e.caretBefore = caret_;
     e.anchorBefore = anchor_;
-    Replace(from, to, text);
+    e.insertedEnd = Replace(from, to, text);
     caret_ = Clamp(caretAfter);
     anchor_ = Clamp(anchorAfter);
     e.caretAfter = caret_;
     e.anchorAfter = anchor_;
     e.typed = typing_;
     e.withPrevious = withPrevious;
-    e.insertedEnd = EndAfter(from, text);
     // Characters typed one after another are one undo step, as in any
     // editor; a caret move, another edit or an undo in between ends the run.
     EditStep* run = undo_.empty() ? nullptr : &undo_.back();

@@ -240,9 +240,11 @@ private:
     Position EndOfDocument() const;
     Position Replace(Position from, Position to, const std::u16string& text); // returns end of the new text
     Position ReplaceLines(Position from, Position to, const std::u16string& text); // Replace, uncounted
-    // The lines `pieces` of a text replacing from `from` to `to` (on other
-    // lines) get the old lines' text around the edit.
-    void JoinEnds(std::vector<Line>& pieces, Position from, Position to);
+    // A text replacing from `from` to `to` where it has a line break in it
+    // or the range one: a text of one line joins the range's first and last
+    // lines, and one of `pieces` lines is written over and beside them.
+    void JoinEnds(Position from, Position to, const std::u16string& text);
+    void WriteLines(Position from, Position to, const std::u16string& text, std::size_t pieces);
     void Edit(Position from, Position to, const std::u16string& text, Position caretAfter,
               Position anchorAfter, bool withPrevious = false);
     void EditInsertAtCaret(const std::u16string& text, bool honourOverwrite);

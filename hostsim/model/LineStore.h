@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,9 +17,42 @@
 
 namespace hostsim {
 
+// A line's break, "\r\n", "\n", "\r", or none (the last line), held in the
+// line itself: a document of millions of short lines would otherwise make,
+// move and free a string of its own for every break.
+class LineBreak {
+public:
+    LineBreak() = default;
+    LineBreak(const char16_t* units) { assign(units, std::char_traits<char16_t>::length(units)); }
+    LineBreak(std::u16string_view units) { assign(units.data(), units.size()); }
+    LineBreak(const std::u16string& units) { assign(units.data(), units.size()); }
+
+    // The first `n` units at `units`, two at most.
+    void assign(const char16_t* units, std::size_t n) {
+        size_ = static_cast<unsigned char>(std::min<std::size_t>(n, 2));
+        for (std::size_t i = 0; i < size_; ++i) units_[i] = units[i];
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const char16_t* data() const { return units_; }
+    const char16_t* begin() const { return units_; }
+    const char16_t* end() const { return units_ + size_; }
+    operator std::u16string_view() const { return {units_, size_}; }
+    operator std::u16string() const { return {units_, size_}; }
+
+private:
+    char16_t units_[2] = {};
+    unsigned char size_ = 0;
+};
+
+inline bool operator==(const LineBreak& a, const LineBreak& b) {
+    return std::u16string_view(a) == std::u16string_view(b);
+}
+inline bool operator!=(const LineBreak& a, const LineBreak& b) { return !(a == b); }
+
 struct Line {
     LineText text;
-    std::u16string lineBreak; // "\r\n", "\n", "\r", or empty on the last line
+    LineBreak lineBreak;
 };
 
 class LineStore {
@@ -74,15 +108,27 @@ public:
 
     // The `count` lines from line `at` on give way to `lines`.
     void Replace(std::size_t at, std::size_t count, std::vector<Line>&& lines) {
-        const std::size_t kept = std::min(count, lines.size());
-        for (std::size_t i = 0; i < kept; ++i) (*this)[at + i] = std::move(lines[i]);
-        if (lines.size() > count) {
-            const std::size_t added = lines.size() - count;
+        Splice(at, count, lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) (*this)[at + i] = std::move(lines[i]);
+    }
+
+    // The `count` lines from line `at` on give way to `lines` lines, for the
+    // caller to write: as many of them as there were stay as they were, and
+    // the rest are new, empty lines.
+    void Splice(std::size_t at, std::size_t count, std::size_t lines) {
+        const std::size_t kept = std::min(count, lines);
+        if (lines > count) {
+            const std::size_t added = lines - count;
             MoveGap(at + kept);
             if (gapEnd_ - gapStart_ < added) Widen(added);
-            for (std::size_t i = kept; i < lines.size(); ++i) lines_[gapStart_++] = std::move(lines[i]);
-        } else if (count > lines.size()) {
-            const std::size_t removed = count - lines.size();
+            // The gap's lines are empty already (removed, moved from, or
+            // new), but a moved-from line is only said to be valid.
+            for (std::size_t i = 0; i < added; ++i) {
+                Line& line = lines_[gapStart_++];
+                if (!line.text.empty() || !line.lineBreak.empty()) line = Line{};
+            }
+        } else if (count > lines) {
+            const std::size_t removed = count - lines;
             MoveGap(at + kept);
             // The removed lines' memory goes now, not when the gap next moves.
             for (std::size_t i = 0; i < removed; ++i) lines_[gapEnd_ + i] = Line{};

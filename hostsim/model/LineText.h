@@ -158,6 +158,12 @@ public:
         // given back, at the cost of the text that is left.
         if (gapLength_ > std::max(size(), kMostIdleGap)) Regap(gapStart_, std::max(size() / 4, kLeastGap));
     }
+    // The whole line gives way to the `n` units at `text`, in the buffer it has.
+    void Assign(const char16_t* text, std::size_t n) {
+        units_.assign(text, n);
+        gapStart_ = n;
+        gapLength_ = 0;
+    }
     void Replace(std::size_t at, std::size_t count, const std::u16string& text) {
         Replace(at, count, text.data(), text.size());
     }

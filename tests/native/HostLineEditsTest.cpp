@@ -4,6 +4,7 @@
 // to the other, split lines and join them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -92,6 +93,97 @@ TEST(HostLineEdits, TextLineReadsAndUndoAfterEachEdit) {
         EXPECT_EQ(ToUtf8(AllLinesRead(host)), ToUtf8(start)) << c.what << ", undone";
         for (std::size_t i = 0; i < 2 * c.edits.size() + 4; ++i) host.ExecuteCommand(host::cmd::Redo);
         EXPECT_EQ(ToUtf8(AllLinesRead(host)), ToUtf8(c.after)) << c.what << ", redone";
+    }
+}
+
+// Where each line of a text starts, for texts whose breaks are CR LF or LF.
+std::vector<std::size_t> LineStarts(const std::u16string& text) {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == u'\n') starts.push_back(i + 1);
+    return starts;
+}
+
+// Random replacements anywhere (selections across lines, texts of many
+// lines, as many lines as they replace, long lines), undone and redone now
+// and then, leave the text the same replacements leave in a plain string,
+// and the host reads back what lies between any two places as it.
+TEST(HostLineEdits, EditsAcrossLinesLeaveTheTextThatTheSameEditsOfAStringLeave) {
+    std::mt19937 random(11);
+    const std::u16string start = u"one\r\ntwo\r\nthree\nfour and more words\r\n\r\nsix";
+    const std::u16string pieces[] = {u"", u"x", u"\r\n", u"\n", u"a\r\nb", u"1\n2\n3\r\n", u"\r\n\r\n",
+                                     u"a line longer than a short string holds\r\nand another", u"p\nq"};
+    HostModel host;
+    host.SetText(start);
+    std::u16string text = start;
+    std::vector<std::u16string> undone; // the texts before each edit undone, for redo
+    std::vector<std::u16string> before; // the texts before each edit, for undo
+    const auto place = [&](std::size_t offset) {
+        const std::vector<std::size_t> starts = LineStarts(text);
+        const auto line = std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin() - 1;
+        return Position{static_cast<std::int32_t>(offset - starts[static_cast<std::size_t>(line)]),
+                        static_cast<std::int32_t>(line)};
+    };
+    // A place in the text that is not inside a CR LF.
+    const auto somewhere = [&]() {
+        std::size_t at = random() % (text.size() + 1);
+        if (at > 0 && at < text.size() && text[at - 1] == u'\r') --at;
+        return at;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned what = random() % 10;
+        if (what == 0 && !before.empty()) {
+            host.ExecuteCommand(host::cmd::Undo);
+            undone.push_back(text);
+            text = before.back();
+            before.pop_back();
+        } else if (what == 1 && !undone.empty()) {
+            host.ExecuteCommand(host::cmd::Redo);
+            before.push_back(text);
+            text = undone.back();
+            undone.pop_back();
+        } else {
+            std::size_t from = somewhere();
+            std::size_t to = somewhere();
+            if (random() % 3 == 0) to = from;
+            host.SetSelection(place(from), place(to));
+            if (to < from) std::swap(from, to);
+            ASSERT_EQ(ToUtf8(host.SelectedText()), ToUtf8(text.substr(from, to - from))) << "step " << step;
+            ASSERT_EQ(host.UnitsBetween(place(from), place(to)), to - from) << "step " << step;
+            std::u16string piece = pieces[random() % std::size(pieces)];
+            // Now and then the text has the lines of the selection, changed.
+            if (random() % 4 == 0) {
+                piece = text.substr(from, to - from);
+                for (char16_t& c : piece)
+                    if (c != u'\r' && c != u'\n') c = u'*';
+            }
+            if (from == to && piece.empty()) continue;
+            host.Send(host::HM_INSERT_TEXT, 16, reinterpret_cast<std::intptr_t>(piece.c_str()));
+            before.push_back(text);
+            undone.clear();
+            // Inserted text gets the document's breaks (its first line's).
+            std::u16string inserted;
+            for (char16_t c : piece) {
+                if (c == u'\n') {
+                    if (!inserted.empty() && inserted.back() == u'\r') inserted.pop_back();
+                    inserted += u"\r\n";
+                } else {
+                    inserted.push_back(c);
+                }
+            }
+            text.replace(from, to - from, inserted);
+        }
+        ASSERT_EQ(ToUtf8(host.Text()), ToUtf8(text)) << "step " << step;
+        ASSERT_EQ(ToUtf8(AllLinesRead(host)), ToUtf8(text)) << "step " << step;
+        ASSERT_EQ(host.TextUnits(), text.size()) << "step " << step;
+        ASSERT_EQ(static_cast<std::size_t>(host.LineCount()), LineStarts(text).size()) << "step " << step;
+        // A long document would only slow the test down.
+        if (text.size() > 2000) {
+            host.SetText(start);
+            text = start;
+            before.clear();
+            undone.clear();
+        }
     }
 }
 
