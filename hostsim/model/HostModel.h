@@ -240,9 +240,10 @@ private:
     Position EndOfDocument() const;
     Position Replace(Position from, Position to, const std::u16string& text); // returns end of the new text
     Position ReplaceLines(Position from, Position to, const std::u16string& text); // Replace, uncounted
-    // A text replacing from `from` to `to` where it has a line break in it
-    // or the range one: a text of one line joins the range's first and last
-    // lines, and one of `pieces` lines is written over and beside them.
+    // Replace's edits where the text or the range spans lines. A text of
+    // one line joins the range's first and last lines into one; a text of
+    // `pieces` lines is written over the range's lines, with the lines it
+    // has more inserted, or the ones it has fewer removed, beside them.
     void JoinEnds(Position from, Position to, const std::u16string& text);
     void WriteLines(Position from, Position to, const std::u16string& text, std::size_t pieces);
     void Edit(Position from, Position to, const std::u16string& text, Position caretAfter,
