@@ -513,8 +513,8 @@ void HostModel::WriteLines(Position from, Position to, const std::u16string& tex
     // the edit, the last line gets the text after it and its break, and
     // every line between is the text's line with its break. The lines of
     // the range take the text's lines in their buffers, so a text of as
-    // many lines as it replaces (a character put over a selection, an undo
-    // of it) makes no new line at all; the difference is inserted or
+    // many lines as it replaces (a case change over a selection, its undo and
+    // redo) makes no new line at all; the difference is inserted or
     // removed at the line store's gap (LineStore.h).
     LineStore& lines = lines_;
     const auto first = static_cast<std::size_t>(from.line);

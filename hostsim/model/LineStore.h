@@ -24,7 +24,6 @@ class LineBreak {
 public:
     LineBreak() = default;
     LineBreak(const char16_t* units) { assign(units, std::char_traits<char16_t>::length(units)); }
-    LineBreak(std::u16string_view units) { assign(units.data(), units.size()); }
     LineBreak(const std::u16string& units) { assign(units.data(), units.size()); }
 
     // The first `n` units at `units`, two at most.
