@@ -36,12 +36,14 @@ public:
 
 // 32 distinct patterns of `units` units, newest first, as the box holds them.
 struct HistoryUpdate {
-    explicit HistoryUpdate(std::int64_t units) : port(host), list(port, history::HistoryKey{2, u"", u"Find"}) {
+    explicit HistoryUpdate(std::int64_t units)
+        : port(host), list(port, history::HistoryKey{2, u"", u"Find"}) {
         host.keepTrace = false;
         static const std::u16string piece = u"Compute(value, limit) \\bfactor_[0-9]+ ";
         for (int i = 0; i < 32; ++i) {
             std::u16string item = Digits(static_cast<std::uint64_t>(i)) + u":";
-            while (item.size() < static_cast<std::size_t>(units)) item += piece;
+            while (item.size() < static_cast<std::size_t>(units))
+                item += piece;
             item.resize(static_cast<std::size_t>(units));
             box.items.push_back(std::move(item));
         }
@@ -63,12 +65,12 @@ struct HistoryUpdate {
     ListBox box;
 };
 
-const RegisterWorkload kHistory{{"history", "history update (HistoryList::Add), 32 items", "units/item", 4000, 40,
-                                 true, [](std::int64_t units) {
-                                     return MakeRun(std::make_unique<HistoryUpdate>(units),
-                                                    [](HistoryUpdate& h) { return h.Round(); });
-                                 },
-                                 true}};
+const RegisterWorkload kHistory{
+    {"history", "history update (HistoryList::Add), 32 items", "units/item", 4000, 40, true,
+     [](std::int64_t units) {
+         return MakeRun(std::make_unique<HistoryUpdate>(units), [](HistoryUpdate& h) { return h.Round(); });
+     },
+     true}};
 
 } // namespace
 } // namespace zandrel::bench

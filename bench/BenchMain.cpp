@@ -47,7 +47,9 @@ const Workload* FindWorkload(const std::string& name) {
     return nullptr;
 }
 
-RegisterWorkload::RegisterWorkload(Workload w) { Workloads().push_back(std::move(w)); }
+RegisterWorkload::RegisterWorkload(Workload w) {
+    Workloads().push_back(std::move(w));
+}
 
 namespace {
 
@@ -67,7 +69,8 @@ void RunAsBenchmark(benchmark::State& state, const Workload* w) {
         keys += run->Round();
     }
     // Only the last run's rounds were counted when runs are prepared anew.
-    const double counted = static_cast<double>(w->repeatable ? keys : keys / std::max<std::uint64_t>(state.iterations(), 1));
+    const double counted =
+        static_cast<double>(w->repeatable ? keys : keys / std::max<std::uint64_t>(state.iterations(), 1));
     using benchmark::Counter;
     state.counters["keys/s"] = Counter(static_cast<double>(keys), Counter::kIsRate);
     state.counters["msgs/key"] = Counter(static_cast<double>(g_tally.messages) / std::max(counted, 1.0));
@@ -139,15 +142,19 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--list") {
             for (const Workload& w : Workloads())
-                std::printf("%s %lld %lld %lld %s %s\n", w.name.c_str(), static_cast<long long>(w.TableSize()),
-                            static_cast<long long>(w.small), static_cast<long long>(w.large), w.sizeUnit.c_str(),
-                            w.what.c_str());
+                std::printf("%s %lld %lld %lld %s %s\n", w.name.c_str(),
+                            static_cast<long long>(w.TableSize()), static_cast<long long>(w.small),
+                            static_cast<long long>(w.large), w.sizeUnit.c_str(), w.what.c_str());
             return 0;
         }
-        if (a == "--workload" && i + 1 < argc) workload = argv[++i];
-        else if (a == "--size" && i + 1 < argc) size = std::atoll(argv[++i]);
-        else if (a == "--repeat" && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--callgrind") callgrind = true;
+        if (a == "--workload" && i + 1 < argc)
+            workload = argv[++i];
+        else if (a == "--size" && i + 1 < argc)
+            size = std::atoll(argv[++i]);
+        else if (a == "--repeat" && i + 1 < argc)
+            repeat = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--callgrind")
+            callgrind = true;
     }
     if (!workload.empty()) {
         const Workload* w = FindWorkload(workload);

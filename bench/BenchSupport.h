@@ -7,12 +7,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,7 +60,9 @@ inline std::vector<KeyStroke> Keys(const std::u16string& notation) {
     return keys;
 }
 
-inline std::u16string Digits(std::uint64_t n) { return hostsim::FromUtf8(std::to_string(n)); }
+inline std::u16string Digits(std::uint64_t n) {
+    return hostsim::FromUtf8(std::to_string(n));
+}
 
 // The host's own handling of a key the engine left it, as hostsim::PressKey
 // does it. Out of line, so that the instruction counts can tell the host's
@@ -124,7 +124,8 @@ inline std::u16string MinifiedLine(std::size_t units) {
         u"var a1=function(b,c){return b.x+c[0];};if(a1&&q){z=a1(3,\"s t\")}else{z=null;} ";
     std::u16string line;
     line.reserve(units + piece.size());
-    while (line.size() < units) line += piece;
+    while (line.size() < units)
+        line += piece;
     line.resize(units);
     return line;
 }
@@ -134,7 +135,8 @@ inline std::u16string WordLine(std::size_t units) {
     std::u16string line;
     line.reserve(units + 8);
     static const char16_t* const words[] = {u"alpha ", u"be ", u"gamma_2 ", u"d ", u"epsilon "};
-    for (std::size_t i = 0; line.size() < units; ++i) line += words[i % 5];
+    for (std::size_t i = 0; line.size() < units; ++i)
+        line += words[i % 5];
     line.resize(units);
     return line;
 }

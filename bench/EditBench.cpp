@@ -23,13 +23,14 @@ constexpr std::int64_t kTimes = 10000;
 // on a short document.
 struct DeleteLines {
     DeleteLines(std::int64_t lines, bool repeat)
-        : lines(lines), times(std::min(kTimes, lines / 2)), s(Document(lines)), dd(Keys(u"dd")), dot(Keys(u".")),
-          repeat(repeat) {
+        : lines(lines), times(std::min(kTimes, lines / 2)), s(Document(lines)), dd(Keys(u"dd")),
+          dot(Keys(u".")), repeat(repeat) {
         s.host.SetCaret(Position{3, static_cast<std::int32_t>(std::min(lines / 2, lines - times - 2))});
         if (repeat) s.Type(dd);
     }
     std::uint64_t Round() {
-        for (std::int64_t i = 0; i < times; ++i) s.Type(repeat ? dot : dd);
+        for (std::int64_t i = 0; i < times; ++i)
+            s.Type(repeat ? dot : dd);
         Check(s.host.LineCount() == lines - times - (repeat ? 1 : 0), "dd did not delete the lines");
         return static_cast<std::uint64_t>(times) * (repeat ? 1 : 2);
     }
@@ -39,13 +40,12 @@ struct DeleteLines {
     bool repeat;
 };
 
-const RegisterWorkload kDd{{"dd", "dd x 10 000 on a 100 000-line document", "lines", 100000, 1000, false,
-                            [](std::int64_t n) {
-                                return MakeRun(std::make_unique<DeleteLines>(n, false),
-                                               [](DeleteLines& d) { return d.Round(); });
-                            }}};
-const RegisterWorkload kDotDd{{"dot-dd", "dd, then . x 10 000 on a 100 000-line document", "lines", 100000, 1000,
-                               false, [](std::int64_t n) {
+const RegisterWorkload kDd{
+    {"dd", "dd x 10 000 on a 100 000-line document", "lines", 100000, 1000, false, [](std::int64_t n) {
+         return MakeRun(std::make_unique<DeleteLines>(n, false), [](DeleteLines& d) { return d.Round(); });
+     }}};
+const RegisterWorkload kDotDd{{"dot-dd", "dd, then . x 10 000 on a 100 000-line document", "lines", 100000,
+                               1000, false, [](std::int64_t n) {
                                    return MakeRun(std::make_unique<DeleteLines>(n, true),
                                                   [](DeleteLines& d) { return d.Round(); });
                                }}};
@@ -55,7 +55,8 @@ const RegisterWorkload kDotDd{{"dot-dd", "dd, then . x 10 000 on a 100 000-line 
 // x typed 10 000 times at the start of a 12 000-character line in the middle
 // of a document of `lines` lines.
 struct DeleteCharacters {
-    explicit DeleteCharacters(std::int64_t lines) : line(static_cast<std::int32_t>(lines / 2)), x(Keys(u"x")) {
+    explicit DeleteCharacters(std::int64_t lines)
+        : line(static_cast<std::int32_t>(lines / 2)), x(Keys(u"x")) {
         std::u16string text = Document(line);
         text += u"\r\n" + WordLine(12000) + u"\r\n";
         text += Document(lines - line - 1);
@@ -63,7 +64,8 @@ struct DeleteCharacters {
         s->host.SetCaret(Position{0, line});
     }
     std::uint64_t Round() {
-        for (std::int64_t i = 0; i < kTimes; ++i) s->Type(x);
+        for (std::int64_t i = 0; i < kTimes; ++i)
+            s->Type(x);
         Check(s->host.LineLength(line) == 12000 - kTimes, "x did not delete the characters");
         return kTimes;
     }
@@ -72,8 +74,8 @@ struct DeleteCharacters {
     std::vector<KeyStroke> x;
 };
 
-const RegisterWorkload kX{{"x", "x x 10 000 on a long line of a 100 000-line document", "lines", 100000, 1000, false,
-                           [](std::int64_t n) {
+const RegisterWorkload kX{{"x", "x x 10 000 on a long line of a 100 000-line document", "lines", 100000, 1000,
+                           false, [](std::int64_t n) {
                                return MakeRun(std::make_unique<DeleteCharacters>(n),
                                               [](DeleteCharacters& d) { return d.Round(); });
                            }}};
@@ -141,11 +143,13 @@ const RegisterWorkload kInsertDot{{"insert-dot", ". of that insertion (per repla
 // <Right> 1000 times in INSERT mode on a long minified line, nothing typed:
 // every special key captures the text typed since the last one, here none.
 struct InsertModeArrows {
-    explicit InsertModeArrows(std::int64_t units) : s(MinifiedLine(static_cast<std::size_t>(units))), right(Keys(u"<Right>")) {
+    explicit InsertModeArrows(std::int64_t units)
+        : s(MinifiedLine(static_cast<std::size_t>(units))), right(Keys(u"<Right>")) {
         s.Type(Keys(u"i"));
     }
     std::uint64_t Round() {
-        for (int i = 0; i < 1000; ++i) s.Type(right);
+        for (int i = 0; i < 1000; ++i)
+            s.Type(right);
         Check(s.host.Caret() == Position{1000, 0}, "<Right> did not move the caret");
         s.host.SetCaret(Position{0, 0});
         s.vi->AnchorInsertion();
@@ -155,8 +159,8 @@ struct InsertModeArrows {
     std::vector<KeyStroke> right;
 };
 
-const RegisterWorkload kInsertRight{{"insert-right", "<Right> in INSERT mode on a 1 MB line", "units", 1 << 20,
-                                     (1 << 20) / 100, true, [](std::int64_t n) {
+const RegisterWorkload kInsertRight{{"insert-right", "<Right> in INSERT mode on a 1 MB line", "units",
+                                     1 << 20, (1 << 20) / 100, true, [](std::int64_t n) {
                                          return MakeRun(std::make_unique<InsertModeArrows>(n),
                                                         [](InsertModeArrows& a) { return a.Round(); });
                                      }}};
@@ -168,17 +172,20 @@ const RegisterWorkload kInsertRight{{"insert-right", "<Right> in INSERT mode on 
 struct RepeatAfterChanges {
     explicit RepeatAfterChanges(std::int64_t earlier) : dot(Keys(u".")) {
         std::u16string line;
-        for (int i = 0; i < 2000; ++i) line += u"word ";
+        for (int i = 0; i < 2000; ++i)
+            line += u"word ";
         s = std::make_unique<Session>(Document(100) + u"\r\n" + line);
         s->host.SetCaret(Position{0, 0});
         const auto x = Keys(u"x");
-        for (std::int64_t i = 0; i < earlier; ++i) s->Type(x);
+        for (std::int64_t i = 0; i < earlier; ++i)
+            s->Type(x);
         s->host.SetCaret(Position{0, 100});
         s->Type(Keys(u"0dw"));
     }
     std::uint64_t Round() {
         const std::int32_t before = s->host.LineLength(100);
-        for (int i = 0; i < 1000; ++i) s->Type(dot);
+        for (int i = 0; i < 1000; ++i)
+            s->Type(dot);
         Check(s->host.LineLength(100) == before - 5000, "'.' did not delete the words");
         return 1000;
     }

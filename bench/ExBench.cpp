@@ -71,23 +71,24 @@ struct ExCommandRun {
     std::u16string command;
 };
 
-const RegisterWorkload kSubstitute{{"ex-s", ":%s/x/y/g on 100 000 lines, 50 000 of them changed", "lines", 100000, 1000,
-                                    false, [](std::int64_t n) {
+const RegisterWorkload kSubstitute{{"ex-s", ":%s/x/y/g on 100 000 lines, 50 000 of them changed", "lines",
+                                    100000, 1000, false, [](std::int64_t n) {
                                         return MakeRun(std::make_unique<ExCommandRun>(n, u"%s/x/y/g"),
                                                        [](ExCommandRun& r) { return r.Substitute(); });
                                     }}};
-const RegisterWorkload kSubstituteAll{{"ex-s-all", ":%s/x/y/ on 100 000 lines, every one changed", "lines", 100000,
-                                       1000, false, [](std::int64_t n) {
-                                           return MakeRun(std::make_unique<ExCommandRun>(n, u"%s/x/y/", true),
-                                                          [](ExCommandRun& r) { return r.EveryLineEndsWith(u'y'); });
+const RegisterWorkload kSubstituteAll{{"ex-s-all", ":%s/x/y/ on 100 000 lines, every one changed", "lines",
+                                       100000, 1000, false, [](std::int64_t n) {
+                                           return MakeRun(
+                                               std::make_unique<ExCommandRun>(n, u"%s/x/y/", true),
+                                               [](ExCommandRun& r) { return r.EveryLineEndsWith(u'y'); });
                                        }}};
-const RegisterWorkload kNormal{{"ex-normal", ":%normal A; on 100 000 lines", "lines", 100000, 1000, false,
-                                [](std::int64_t n) {
-                                    return MakeRun(std::make_unique<ExCommandRun>(n, u"%normal A;", true),
-                                                   [](ExCommandRun& r) { return r.EveryLineEndsWith(u';'); });
-                                }}};
-const RegisterWorkload kGlobalDelete{{"ex-g-d", ":g/drop/d deleting 50 000 of 100 000 lines", "lines", 100000, 1000,
-                                      false, [](std::int64_t n) {
+const RegisterWorkload kNormal{
+    {"ex-normal", ":%normal A; on 100 000 lines", "lines", 100000, 1000, false, [](std::int64_t n) {
+         return MakeRun(std::make_unique<ExCommandRun>(n, u"%normal A;", true),
+                        [](ExCommandRun& r) { return r.EveryLineEndsWith(u';'); });
+     }}};
+const RegisterWorkload kGlobalDelete{{"ex-g-d", ":g/drop/d deleting 50 000 of 100 000 lines", "lines", 100000,
+                                      1000, false, [](std::int64_t n) {
                                           return MakeRun(std::make_unique<ExCommandRun>(n, u"g/drop/d"),
                                                          [](ExCommandRun& r) { return r.Delete(); });
                                       }}};

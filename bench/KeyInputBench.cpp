@@ -31,7 +31,8 @@ struct UnmappedKeys {
     }
     ~UnmappedKeys() { ResetMappings(); }
     std::uint64_t Round() {
-        for (std::int64_t i = 0; i < kKeys / 2; ++i) s.Type(lh);
+        for (std::int64_t i = 0; i < kKeys / 2; ++i)
+            s.Type(lh);
         Check(s.host.Caret() == (Position{10, 0}), "l and h did not come back");
         return kKeys;
     }
@@ -39,8 +40,8 @@ struct UnmappedKeys {
     std::vector<KeyStroke> lh;
 };
 
-const RegisterWorkload kMapMiss{{"map-miss", "l, h with 1 000 mappings defined, none matching", "mappings", 1000, 10,
-                                 true, [](std::int64_t n) {
+const RegisterWorkload kMapMiss{{"map-miss", "l, h with 1 000 mappings defined, none matching", "mappings",
+                                 1000, 10, true, [](std::int64_t n) {
                                      return MakeRun(std::make_unique<UnmappedKeys>(n),
                                                     [](UnmappedKeys& u) { return u.Round(); });
                                  }}};
@@ -54,7 +55,8 @@ struct MacroReplay {
           replay(Keys(CountedReplay(times))) {
         ResetRegisters();
         Registers().loaded = true;
-        for (std::int64_t i = 0; i < keys / 2; ++i) Registers().keys[0] += u"lh";
+        for (std::int64_t i = 0; i < keys / 2; ++i)
+            Registers().keys[0] += u"lh";
         s.host.SetCaret(Position{10, 0});
     }
     ~MacroReplay() { ResetRegisters(); }
@@ -66,7 +68,8 @@ struct MacroReplay {
     static constexpr std::int64_t kReplayedKeys = 10000;
     static std::u16string CountedReplay(std::int64_t times) {
         std::u16string keys;
-        for (const char digit : std::to_string(times)) keys += static_cast<char16_t>(digit);
+        for (const char digit : std::to_string(times))
+            keys += static_cast<char16_t>(digit);
         return keys + u"@a";
     }
     std::int64_t keys;
@@ -75,11 +78,10 @@ struct MacroReplay {
     std::vector<KeyStroke> replay;
 };
 
-const RegisterWorkload kMacro{{"macro", "a 1 000-key macro replayed 10 times (per key)", "keys", 1000, 10, true,
-                               [](std::int64_t n) {
-                                   return MakeRun(std::make_unique<MacroReplay>(n),
-                                                  [](MacroReplay& m) { return m.Round(); });
-                               }}};
+const RegisterWorkload kMacro{
+    {"macro", "a 1 000-key macro replayed 10 times (per key)", "keys", 1000, 10, true, [](std::int64_t n) {
+         return MakeRun(std::make_unique<MacroReplay>(n), [](MacroReplay& m) { return m.Round(); });
+     }}};
 
 } // namespace
 } // namespace zandrel::bench

@@ -31,7 +31,8 @@ struct WordKeys {
             const Position before = s.host.Caret();
             s.Type(keys);
             const Position after = s.host.Caret();
-            Check(backward ? hostsim::Before(after, before) : hostsim::Before(before, after), "the word motion did not move");
+            Check(backward ? hostsim::Before(after, before) : hostsim::Before(before, after),
+                  "the word motion did not move");
         }
         return perRound;
     }
@@ -42,31 +43,26 @@ struct WordKeys {
     Position home{0, 0};
 };
 
-std::unique_ptr<Run> PrepareWordKeys(const std::u16string& text, const std::u16string& key, std::uint64_t perRound) {
+std::unique_ptr<Run> PrepareWordKeys(const std::u16string& text, const std::u16string& key,
+                                     std::uint64_t perRound) {
     return MakeRun(std::make_unique<WordKeys>(text, key, perRound), [](WordKeys& w) { return w.Round(); });
 }
 
-const RegisterWorkload kWCode{{"w-code", "w on ordinary code", "lines", 100000, 1000, true, [](std::int64_t n) {
-                                   return PrepareWordKeys(Code(n), u"w", 2000);
-                               }}};
-const RegisterWorkload kBCode{{"b-code", "b on ordinary code", "lines", 100000, 1000, true, [](std::int64_t n) {
-                                   return PrepareWordKeys(Code(n), u"b", 2000);
-                               }}};
-const RegisterWorkload kECode{{"e-code", "e on ordinary code", "lines", 100000, 1000, true, [](std::int64_t n) {
-                                   return PrepareWordKeys(Code(n), u"e", 2000);
-                               }}};
-const RegisterWorkload kWLine{{"w-line", "w on a 1 MB minified line", "units", 1 << 20, (1 << 20) / 100, true,
-                               [](std::int64_t n) {
-                                   return PrepareWordKeys(MinifiedLine(static_cast<std::size_t>(n)), u"w", 200);
-                               }}};
-const RegisterWorkload kBLine{{"b-line", "b on a 1 MB minified line", "units", 1 << 20, (1 << 20) / 100, true,
-                               [](std::int64_t n) {
-                                   return PrepareWordKeys(MinifiedLine(static_cast<std::size_t>(n)), u"b", 200);
-                               }}};
-const RegisterWorkload kELine{{"e-line", "e on a 1 MB minified line", "units", 1 << 20, (1 << 20) / 100, true,
-                               [](std::int64_t n) {
-                                   return PrepareWordKeys(MinifiedLine(static_cast<std::size_t>(n)), u"e", 200);
-                               }}};
+const RegisterWorkload kWCode{{"w-code", "w on ordinary code", "lines", 100000, 1000, true,
+                               [](std::int64_t n) { return PrepareWordKeys(Code(n), u"w", 2000); }}};
+const RegisterWorkload kBCode{{"b-code", "b on ordinary code", "lines", 100000, 1000, true,
+                               [](std::int64_t n) { return PrepareWordKeys(Code(n), u"b", 2000); }}};
+const RegisterWorkload kECode{{"e-code", "e on ordinary code", "lines", 100000, 1000, true,
+                               [](std::int64_t n) { return PrepareWordKeys(Code(n), u"e", 2000); }}};
+const RegisterWorkload kWLine{
+    {"w-line", "w on a 1 MB minified line", "units", 1 << 20, (1 << 20) / 100, true,
+     [](std::int64_t n) { return PrepareWordKeys(MinifiedLine(static_cast<std::size_t>(n)), u"w", 200); }}};
+const RegisterWorkload kBLine{
+    {"b-line", "b on a 1 MB minified line", "units", 1 << 20, (1 << 20) / 100, true,
+     [](std::int64_t n) { return PrepareWordKeys(MinifiedLine(static_cast<std::size_t>(n)), u"b", 200); }}};
+const RegisterWorkload kELine{
+    {"e-line", "e on a 1 MB minified line", "units", 1 << 20, (1 << 20) / 100, true,
+     [](std::int64_t n) { return PrepareWordKeys(MinifiedLine(static_cast<std::size_t>(n)), u"e", 200); }}};
 
 // --- vertical moves ----------------------------------------------------------
 
@@ -93,15 +89,15 @@ struct CountedLines {
 };
 
 // The document's size changes; the count stays 10 000.
-const RegisterWorkload k10000j{{"10000j", "10000j then 10000k on code (per command)", "lines", 1200000, 12000, true,
-                                [](std::int64_t n) {
-                                    return MakeRun(std::make_unique<CountedLines>(n, 10000, false),
-                                                   [](CountedLines& c) { return c.Round(); });
-                                }}};
+const RegisterWorkload k10000j{
+    {"10000j", "10000j then 10000k on code (per command)", "lines", 1200000, 12000, true, [](std::int64_t n) {
+         return MakeRun(std::make_unique<CountedLines>(n, 10000, false),
+                        [](CountedLines& c) { return c.Round(); });
+     }}};
 // The count changes on a document of 100 000 lines; a key here is a line
 // moved, whose cost must not depend on the count.
-const RegisterWorkload kCountJ{{"count-j", "Nj then Nk on 100 000 lines (per line moved)", "count", 10000, 100,
-                                true, [](std::int64_t n) {
+const RegisterWorkload kCountJ{{"count-j", "Nj then Nk on 100 000 lines (per line moved)", "count", 10000,
+                                100, true, [](std::int64_t n) {
                                     return MakeRun(std::make_unique<CountedLines>(100000, n, true),
                                                    [](CountedLines& c) { return c.Round(); });
                                 }}};
@@ -110,7 +106,8 @@ const RegisterWorkload kCountJ{{"count-j", "Nj then Nk on 100 000 lines (per lin
 
 // f; (or lt;) across a minified line, then back to its start.
 struct FindKeys {
-    FindKeys(std::size_t units, const std::u16string& notation) : s(MinifiedLine(units)), keys(Keys(notation)) {}
+    FindKeys(std::size_t units, const std::u16string& notation)
+        : s(MinifiedLine(units)), keys(Keys(notation)) {}
     std::uint64_t Round() {
         s.host.SetCaret(Position{0, 0});
         for (int i = 0; i < 100; ++i) {
@@ -124,16 +121,16 @@ struct FindKeys {
     std::vector<KeyStroke> keys;
 };
 
-const RegisterWorkload kFLine{{"f-line", "f; on a 1 MB minified line", "units", 1 << 20, (1 << 20) / 100, true,
-                               [](std::int64_t n) {
-                                   return MakeRun(std::make_unique<FindKeys>(static_cast<std::size_t>(n), u"f;"),
-                                                  [](FindKeys& f) { return f.Round(); });
-                               }}};
-const RegisterWorkload kTLine{{"t-line", "lt; on a 1 MB minified line", "units", 1 << 20, (1 << 20) / 100, true,
-                               [](std::int64_t n) {
-                                   return MakeRun(std::make_unique<FindKeys>(static_cast<std::size_t>(n), u"lt;"),
-                                                  [](FindKeys& f) { return f.Round(); });
-                               }}};
+const RegisterWorkload kFLine{
+    {"f-line", "f; on a 1 MB minified line", "units", 1 << 20, (1 << 20) / 100, true, [](std::int64_t n) {
+         return MakeRun(std::make_unique<FindKeys>(static_cast<std::size_t>(n), u"f;"),
+                        [](FindKeys& f) { return f.Round(); });
+     }}};
+const RegisterWorkload kTLine{
+    {"t-line", "lt; on a 1 MB minified line", "units", 1 << 20, (1 << 20) / 100, true, [](std::int64_t n) {
+         return MakeRun(std::make_unique<FindKeys>(static_cast<std::size_t>(n), u"lt;"),
+                        [](FindKeys& f) { return f.Round(); });
+     }}};
 
 // --- n after a search ------------------------------------------------------------
 
@@ -157,11 +154,10 @@ struct SearchAgain {
     std::vector<KeyStroke> n;
 };
 
-const RegisterWorkload kSearch{{"n-search", "n after a search on code", "lines", 100000, 1000, true,
-                                [](std::int64_t lines) {
-                                    return MakeRun(std::make_unique<SearchAgain>(lines),
-                                                   [](SearchAgain& a) { return a.Round(); });
-                                }}};
+const RegisterWorkload kSearch{
+    {"n-search", "n after a search on code", "lines", 100000, 1000, true, [](std::int64_t lines) {
+         return MakeRun(std::make_unique<SearchAgain>(lines), [](SearchAgain& a) { return a.Round(); });
+     }}};
 
 // --- a search that finds only where it started ---------------------------------
 
@@ -187,13 +183,13 @@ struct LoneMatch {
     std::vector<KeyStroke> again;
 };
 
-const RegisterWorkload kLoneWord{{"star-once", "* on a word found once in the document", "lines", 100000, 1000, true,
-                                  [](std::int64_t lines) {
+const RegisterWorkload kLoneWord{{"star-once", "* on a word found once in the document", "lines", 100000,
+                                  1000, true, [](std::int64_t lines) {
                                       return MakeRun(std::make_unique<LoneMatch>(lines, false),
                                                      [](LoneMatch& a) { return a.Round(); });
                                   }}};
-const RegisterWorkload kLoneRegex{{"regex-once", "n after a regular expression found once in the document", "lines",
-                                   100000, 1000, true, [](std::int64_t lines) {
+const RegisterWorkload kLoneRegex{{"regex-once", "n after a regular expression found once in the document",
+                                   "lines", 100000, 1000, true, [](std::int64_t lines) {
                                        return MakeRun(std::make_unique<LoneMatch>(lines, true),
                                                       [](LoneMatch& a) { return a.Round(); });
                                    }}};
@@ -209,15 +205,16 @@ struct StatusLine {
         s.Type(Keys(u"v2jl"));
     }
     std::uint64_t Round() {
-        for (int i = 0; i < 10000; ++i) s.vi->SendStatus();
+        for (int i = 0; i < 10000; ++i)
+            s.vi->SendStatus();
         Check(s.host.status == u"-- VISUAL --\t\t(1, 3)", "the status line is not the VISUAL one");
         return 10000;
     }
     Session s;
 };
 
-const RegisterWorkload kStatus{{"status", "SendStatus called directly (VISUAL, 3 lines)", "lines", 100000, 1000,
-                                true, [](std::int64_t lines) {
+const RegisterWorkload kStatus{{"status", "SendStatus called directly (VISUAL, 3 lines)", "lines", 100000,
+                                1000, true, [](std::int64_t lines) {
                                     return MakeRun(std::make_unique<StatusLine>(lines),
                                                    [](StatusLine& st) { return st.Round(); });
                                 }}};
@@ -229,17 +226,23 @@ void WordUncached(benchmark::State& state, const std::u16string& text) {
     LineCache::SetEnabled(false);
     g_tally.Clear();
     std::uint64_t typed = 0;
-    for (auto _ : state) typed += w.Round();
+    for (auto _ : state)
+        typed += w.Round();
     LineCache::SetEnabled(true);
     using benchmark::Counter;
     state.counters["keys/s"] = Counter(static_cast<double>(typed), Counter::kIsRate);
     state.counters["msgs/key"] = Counter(static_cast<double>(g_tally.messages) / static_cast<double>(typed));
-    state.counters["0x82f/key"] = Counter(static_cast<double>(g_tally.LineReads()) / static_cast<double>(typed));
+    state.counters["0x82f/key"] =
+        Counter(static_cast<double>(g_tally.LineReads()) / static_cast<double>(typed));
 }
 // The keys of W/w-line and W/w-code asking the host for every character, as
 // before the line reads were kept for the key.
-void BM_w_MinifiedLine1MB_Uncached(benchmark::State& state) { WordUncached(state, MinifiedLine(1 << 20)); }
-void BM_w_Code100kLines_Uncached(benchmark::State& state) { WordUncached(state, Code(100000)); }
+void BM_w_MinifiedLine1MB_Uncached(benchmark::State& state) {
+    WordUncached(state, MinifiedLine(1 << 20));
+}
+void BM_w_Code100kLines_Uncached(benchmark::State& state) {
+    WordUncached(state, Code(100000));
+}
 BENCHMARK(BM_w_MinifiedLine1MB_Uncached)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_w_Code100kLines_Uncached)->Unit(benchmark::kMicrosecond);
 
@@ -266,8 +269,8 @@ void BM_CountedWordStep(benchmark::State& state) {
         ++typed;
     }
     state.counters["per step"] =
-        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(steps),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["0x82f/key"] =
         benchmark::Counter(static_cast<double>(g_tally.LineReads()) / static_cast<double>(typed));
 }

@@ -22,9 +22,7 @@ struct DeleteInsideFar {
     explicit DeleteInsideFar(std::int64_t lines) : lines(lines), s(Text(lines)), keys(Keys(u"di(")) {
         s.host.SetCaret(Position{3, static_cast<std::int32_t>(lines / 2)});
     }
-    static std::u16string Text(std::int64_t lines) {
-        return u"call(\r\n" + Document(lines) + u"\r\n);";
-    }
+    static std::u16string Text(std::int64_t lines) { return u"call(\r\n" + Document(lines) + u"\r\n);"; }
     std::uint64_t Round() {
         s.Type(keys);
         Check(s.host.LineCount() == 2 && s.host.LineLength(0) == 5, "di( did not delete the lines inside");
@@ -35,11 +33,10 @@ struct DeleteInsideFar {
     std::vector<KeyStroke> keys;
 };
 
-const RegisterWorkload kDiFar{{"di-far", "di( with the brackets 10 000 lines apart", "lines", 10000, 100, false,
-                               [](std::int64_t n) {
-                                   return MakeRun(std::make_unique<DeleteInsideFar>(n),
-                                                  [](DeleteInsideFar& d) { return d.Round(); });
-                               }}};
+const RegisterWorkload kDiFar{
+    {"di-far", "di( with the brackets 10 000 lines apart", "lines", 10000, 100, false, [](std::int64_t n) {
+         return MakeRun(std::make_unique<DeleteInsideFar>(n), [](DeleteInsideFar& d) { return d.Round(); });
+     }}};
 
 // --- ciw and dtx on a long line ------------------------------------------------------
 
@@ -52,7 +49,8 @@ struct ChangeWordOnLongLine {
             s.host.SetCaret(Position{static_cast<std::int32_t>((units / 101) * (i + 1) % units), 0});
             s.Type(keys);
             const Position caret = s.host.Caret();
-            Check(caret.column > 0 && s.host.Lines()[0].text[static_cast<std::size_t>(caret.column - 1)] == u'X',
+            Check(caret.column > 0 &&
+                      s.host.Lines()[0].text[static_cast<std::size_t>(caret.column - 1)] == u'X',
                   "ciw did not change the word to X");
         }
         return 100 * keys.size();
@@ -62,22 +60,24 @@ struct ChangeWordOnLongLine {
     std::vector<KeyStroke> keys;
 };
 
-const RegisterWorkload kCiwLine{{"ciw-line", "ciwX<Esc> on a 1 MB line", "units", 1 << 20, (1 << 20) / 100, true,
-                                 [](std::int64_t n) {
-                                     return MakeRun(std::make_unique<ChangeWordOnLongLine>(n),
-                                                    [](ChangeWordOnLongLine& c) { return c.Round(); });
-                                 }}};
+const RegisterWorkload kCiwLine{
+    {"ciw-line", "ciwX<Esc> on a 1 MB line", "units", 1 << 20, (1 << 20) / 100, true, [](std::int64_t n) {
+         return MakeRun(std::make_unique<ChangeWordOnLongLine>(n),
+                        [](ChangeWordOnLongLine& c) { return c.Round(); });
+     }}};
 
 // A line of words with an x every 64 units.
 std::u16string LineWithXs(std::int64_t units) {
     std::u16string line = WordLine(static_cast<std::size_t>(units));
-    for (std::size_t i = 63; i < line.size(); i += 64) line[i] = u'x';
+    for (std::size_t i = 63; i < line.size(); i += 64)
+        line[i] = u'x';
     return line;
 }
 
 // dtx 100 times from places spread along the line: each cuts up to the next x.
 struct DeleteTillOnLongLine {
-    explicit DeleteTillOnLongLine(std::int64_t units) : units(units), s(LineWithXs(units)), keys(Keys(u"dtx")) {}
+    explicit DeleteTillOnLongLine(std::int64_t units)
+        : units(units), s(LineWithXs(units)), keys(Keys(u"dtx")) {}
     std::uint64_t Round() {
         const std::int32_t start = s.host.LineLength(0);
         for (int i = 0; i < 100; ++i) {
@@ -92,18 +92,19 @@ struct DeleteTillOnLongLine {
     std::vector<KeyStroke> keys;
 };
 
-const RegisterWorkload kDtxLine{{"dtx-line", "dtx on a 1 MB line", "units", 1 << 20, (1 << 20) / 100, false,
-                                 [](std::int64_t n) {
-                                     return MakeRun(std::make_unique<DeleteTillOnLongLine>(n),
-                                                    [](DeleteTillOnLongLine& d) { return d.Round(); });
-                                 }}};
+const RegisterWorkload kDtxLine{
+    {"dtx-line", "dtx on a 1 MB line", "units", 1 << 20, (1 << 20) / 100, false, [](std::int64_t n) {
+         return MakeRun(std::make_unique<DeleteTillOnLongLine>(n),
+                        [](DeleteTillOnLongLine& d) { return d.Round(); });
+     }}};
 
 // --- yit and F far along a long line ---------------------------------------------------
 
 // Keys typed 10 times, each time from the same caret, that take the caret to
 // the same place.
 struct KeysFromCaret {
-    KeysFromCaret(const std::u16string& text, const char16_t* keys, Position from, Position to, const char* failure)
+    KeysFromCaret(const std::u16string& text, const char16_t* keys, Position from, Position to,
+                  const char* failure)
         : s(text), keys(Keys(keys)), from(from), to(to), failure(failure) {}
     std::uint64_t Round() {
         for (int i = 0; i < 10; ++i) {
@@ -126,9 +127,9 @@ const RegisterWorkload kYitLine{
     {"yit-line", "yit in the middle of a 1 MB element", "units", 1 << 20, (1 << 20) / 100, true,
      [](std::int64_t n) {
          const auto middle = static_cast<std::int32_t>(n / 2);
-         return MakeRun(std::make_unique<KeysFromCaret>(u"<a>" + WordLine(static_cast<std::size_t>(n)) + u"</a>",
-                                                        u"yit", Position{middle, 0}, Position{3, 0},
-                                                        "yit did not go to the element's text"),
+         return MakeRun(std::make_unique<KeysFromCaret>(
+                            u"<a>" + WordLine(static_cast<std::size_t>(n)) + u"</a>", u"yit",
+                            Position{middle, 0}, Position{3, 0}, "yit did not go to the element's text"),
                         [](KeysFromCaret& k) { return k.Round(); });
      }}};
 
@@ -137,8 +138,8 @@ const RegisterWorkload kYitLine{
 const RegisterWorkload kFFarLine{
     {"F-far-line", "Fq back over a 1 MB line", "units", 1 << 20, (1 << 20) / 100, true, [](std::int64_t n) {
          return MakeRun(std::make_unique<KeysFromCaret>(u"q" + WordLine(static_cast<std::size_t>(n)), u"Fq",
-                                                        Position{static_cast<std::int32_t>(n), 0}, Position{0, 0},
-                                                        "Fq did not go to the line's start"),
+                                                        Position{static_cast<std::int32_t>(n), 0},
+                                                        Position{0, 0}, "Fq did not go to the line's start"),
                         [](KeysFromCaret& k) { return k.Round(); });
      }}};
 
@@ -166,11 +167,10 @@ struct CountedInsertion {
     std::int32_t linesBefore = 0;
 };
 
-const RegisterWorkload kCountInsert{{"count-insert", "3i, a 10 000-character insertion, Esc", "units", 10000, 100,
-                                     false, [](std::int64_t n) {
-                                         return MakeRun(std::make_unique<CountedInsertion>(n),
-                                                        [](CountedInsertion& c) { return c.Round(); });
-                                     }}};
+const RegisterWorkload kCountInsert{
+    {"count-insert", "3i, a 10 000-character insertion, Esc", "units", 10000, 100, false, [](std::int64_t n) {
+         return MakeRun(std::make_unique<CountedInsertion>(n), [](CountedInsertion& c) { return c.Round(); });
+     }}};
 
 } // namespace
 } // namespace zandrel::bench

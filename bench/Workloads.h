@@ -49,10 +49,10 @@ struct RegisterWorkload {
 };
 
 // A Run made of the state it prepared and a round over that state.
-template <typename State, typename RoundFn>
-class LambdaRun : public Run {
+template <typename State, typename RoundFn> class LambdaRun : public Run {
 public:
-    LambdaRun(std::unique_ptr<State> state, RoundFn round) : state_(std::move(state)), round_(std::move(round)) {}
+    LambdaRun(std::unique_ptr<State> state, RoundFn round)
+        : state_(std::move(state)), round_(std::move(round)) {}
     std::uint64_t Round() override { return round_(*state_); }
 
 private:

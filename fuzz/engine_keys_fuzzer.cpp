@@ -48,8 +48,8 @@
 #include "engine/KeyNotation.h"
 #include "engine/KeyTable.h"
 #include "engine/Mappings.h"
-#include "engine/Registers.h"
 #include "engine/Platform.h"
+#include "engine/Registers.h"
 #include "host/HostMessages.h"
 #include "hostsim/model/HostModel.h"
 #include "hostsim/model/KeyNotation.h"
@@ -75,7 +75,8 @@ struct Fed {
 Fed g_fed;
 
 void PrintFed() {
-    std::fprintf(stderr, "engine_keys_fuzzer fed %llu inputs, %llu keys, %llu host actions, %llu fault switches\n",
+    std::fprintf(stderr,
+                 "engine_keys_fuzzer fed %llu inputs, %llu keys, %llu host actions, %llu fault switches\n",
                  static_cast<unsigned long long>(g_fed.inputs), static_cast<unsigned long long>(g_fed.keys),
                  static_cast<unsigned long long>(g_fed.hostActions),
                  static_cast<unsigned long long>(g_fed.faultSwitches));
@@ -99,24 +100,39 @@ std::u16string LongLine(std::uint8_t b) {
     static const char16_t* const kRuns[] = {u"alpha ", u"b\t", u"(x)", u"ä漢 ", u"a"};
     std::u16string line;
     const char16_t* run = kRuns[b % 5];
-    while (line.size() < 10000) line += run;
+    while (line.size() < 10000)
+        line += run;
     line.resize(10000);
     return line;
 }
 
 std::u16string MakeDocument(Input& in) {
     static const char16_t* const kPieces[] = {
-        u"int main() {", u"\treturn 0;", u"",         u"  x = y + z; // note", u"äöü ñ 漢字 text",
-        u"word_1 word-2", u"(a[b]{c})",   u"\t\tdeep", u"    spaces",          u"last",
-        u"😀 pair",       u"\t",          u" ",        u"a\tb\tc",              u"..,,;;",
+        u"int main() {",
+        u"\treturn 0;",
+        u"",
+        u"  x = y + z; // note",
+        u"äöü ñ 漢字 text",
+        u"word_1 word-2",
+        u"(a[b]{c})",
+        u"\t\tdeep",
+        u"    spaces",
+        u"last",
+        u"😀 pair",
+        u"\t",
+        u" ",
+        u"a\tb\tc",
+        u"..,,;;",
     };
     constexpr std::size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
     std::u16string text;
     const int lines = 1 + in.Next() % 8;
     for (int i = 0; i < lines; ++i) {
         const std::uint8_t b = in.Next();
-        if (b >= 0xFA) text += LongLine(b);
-        else text += kPieces[b % kPieceCount];
+        if (b >= 0xFA)
+            text += LongLine(b);
+        else
+            text += kPieces[b % kPieceCount];
         if (i + 1 < lines) text += (b & 0x40) ? u"\n" : u"\r\n";
     }
     return text;
@@ -129,7 +145,8 @@ std::vector<unsigned> KnownVirtualKeys() {
     const KeyTable& table = StoredKeyTable();
     for (unsigned vk = 0; vk < table.size(); ++vk)
         if (table[vk].plain || table[vk].shift || table[vk].ctrl) keys.push_back(vk);
-    for (unsigned vk : {0x00u, 0x21u, 0x22u, 0x70u, 0x5Fu, 0x1Cu, 0x100u, 0x1D00u}) keys.push_back(vk);
+    for (unsigned vk : {0x00u, 0x21u, 0x22u, 0x70u, 0x5Fu, 0x1Cu, 0x100u, 0x1D00u})
+        keys.push_back(vk);
     return keys;
 }
 
@@ -139,9 +156,9 @@ const std::vector<unsigned>& VirtualKeys() {
 }
 
 // Codes DispatchKey may be handed that no key of a US layout produces.
-const KeyCode kStrangeCodes[] = {0x2500, 0x2502, 0x2601, 0x2E03, 0x0903, 0x7203, 0x0801, 0xE501, 0xFFFF,
-                                 0xD83D, 0xDE00, 0x00E9, 0x0100, 0x7F,   0x1C,   0x1F,   0x0A,   0x00A0,
-                                 0x3000, 0xFEFF, 0x4E00, 0x2028, 0x0300};
+const KeyCode kStrangeCodes[] = {0x2500, 0x2502, 0x2601, 0x2E03, 0x0903, 0x7203, 0x0801, 0xE501,
+                                 0xFFFF, 0xD83D, 0xDE00, 0x00E9, 0x0100, 0x7F,   0x1C,   0x1F,
+                                 0x0A,   0x00A0, 0x3000, 0xFEFF, 0x4E00, 0x2028, 0x0300};
 
 // Characters the host types itself: an input method's, the user's on keys
 // the engine leaves to it, line breaks and tabs.
@@ -161,8 +178,8 @@ const char16_t* const kClipboardTexts[] = {
 void UseOtherLayout(hostsim::ModelPlatform& platform, std::uint8_t choice) {
     switch (choice % 4) {
     case 2:
-        platform.layout = {{u'y', 0x5A},  {u'z', 0x59},  {u'Y', 0x15A}, {u'Z', 0x159}, {u'ü', 0xBA},
-                           {u'ö', 0xC0},  {u'ä', 0xDE},  {u'ß', 0xDB},  {u'#', 0xBF},  {u'Ü', 0x1BA},
+        platform.layout = {{u'y', 0x5A},  {u'z', 0x59},  {u'Y', 0x15A},  {u'Z', 0x159}, {u'ü', 0xBA},
+                           {u'ö', 0xC0},  {u'ä', 0xDE},  {u'ß', 0xDB},   {u'#', 0xBF},  {u'Ü', 0x1BA},
                            {u'@', 0x651}, {u'{', 0x637}, {u'\\', 0x6DB}, {u';', 0x1BC}, {u':', 0x1BE}};
         break;
     case 3: platform.usLayout = false; break; // no key types anything
@@ -279,7 +296,8 @@ constexpr std::size_t kMostDigits = 10;
 // The digits at the end of the pending keys: the count being typed.
 std::size_t TrailingDigits(const EmulationVI& vi) {
     std::size_t n = 0;
-    for (auto it = vi.pendingKeys().rbegin(); it != vi.pendingKeys().rend() && *it >= '0' && *it <= '9'; ++it) ++n;
+    for (auto it = vi.pendingKeys().rbegin(); it != vi.pendingKeys().rend() && *it >= '0' && *it <= '9'; ++it)
+        ++n;
     return n;
 }
 
@@ -306,8 +324,8 @@ host::Position SomePosition(Input& in, const hostsim::HostModel& host) {
 
 // One key offered to the engine as the routing offers it, or straight to the
 // host while the emulation is off. Returns the key's code (0 for none).
-KeyCode PressKey(std::unique_ptr<EmulationVI>& vi, hostsim::HostModel& host, unsigned vk, bool shift, bool ctrl,
-                 bool& hostFlippedOverwrite) {
+KeyCode PressKey(std::unique_ptr<EmulationVI>& vi, hostsim::HostModel& host, unsigned vk, bool shift,
+                 bool ctrl, bool& hostFlippedOverwrite) {
     const KeyCode code = KeyCodeFor(vk, shift, ctrl);
     const bool consumed = vi && vi->TranslateKey(vk, shift, ctrl);
     if (consumed) return code;
@@ -352,11 +370,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetMappings();
     MappingSettings().replayLimit = 2000;
     if (in.Next() & 1) {
-        static const struct { MapModes modes; const char16_t* lhs; const char16_t* rhs; bool noremap; } kMaps[] = {
-            {1u << kMapNormal, u"Q", u"2dw", false},      {1u << kMapNormal, u"W", u"W", false},
-            {1u << kMapNormal, u"gQ", u"ggQ", false},     {1u << kMapInsert, u"jk", u"<Esc>", false},
-            {1u << kMapInsert, u"jj", u"x<CR>y", true},   {1u << kMapVisual, u"X", u"d", false},
-            {1u << kMapOperator, u"L", u"$", false},      {1u << kMapNormal, u"K", u"qa@aq", false},
+        static const struct {
+            MapModes modes;
+            const char16_t* lhs;
+            const char16_t* rhs;
+            bool noremap;
+        } kMaps[] = {
+            {1u << kMapNormal, u"Q", u"2dw", false},    {1u << kMapNormal, u"W", u"W", false},
+            {1u << kMapNormal, u"gQ", u"ggQ", false},   {1u << kMapInsert, u"jk", u"<Esc>", false},
+            {1u << kMapInsert, u"jj", u"x<CR>y", true}, {1u << kMapVisual, u"X", u"d", false},
+            {1u << kMapOperator, u"L", u"$", false},    {1u << kMapNormal, u"K", u"qa@aq", false},
         };
         for (const auto& m : kMaps) {
             std::u16string lhs, rhs;
@@ -406,15 +429,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 2: // the clipboard changes, empties or fails
             if (arg & 1) {
-                if ((arg >> 1) % 16 == 15) host.memoryClipboard()->SetText(LongLine(arg));
-                else host.memoryClipboard()->SetText(kClipboardTexts[(arg >> 1) % 10]);
+                if ((arg >> 1) % 16 == 15)
+                    host.memoryClipboard()->SetText(LongLine(arg));
+                else
+                    host.memoryClipboard()->SetText(kClipboardTexts[(arg >> 1) % 10]);
             } else if (arg & 2) {
                 host.memoryClipboard()->failOpen = !host.memoryClipboard()->failOpen;
             } else {
                 host.memoryClipboard()->Clear();
             }
             break;
-        case 3: case 4: case 5: case 6: case 7: case 8: // digits (capped below)
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:                                                   // digits (capped below)
             vk = (arg & 0x80) ? 0x60 + arg % 10 : '0' + arg % 10; // the number pad's digits too
             hostAction = false;
             break;
@@ -439,7 +469,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (arg & 1) host.faults.lineReadsFail = !host.faults.lineReadsFail;
             if (arg & 2) host.faults.findSelectsNothing = !host.faults.findSelectsNothing;
             break;
-        case 13: case 14: // a key code no US key produces, handed straight to the dispatch
+        case 13:
+        case 14: // a key code no US key produces, handed straight to the dispatch
             direct = (arg & 0x80) ? static_cast<KeyCode>((in.Next() << 8) | in.Next())
                                   : kStrangeCodes[arg % (sizeof kStrangeCodes / sizeof kStrangeCodes[0])];
             if (direct == 0) continue;
@@ -457,13 +488,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 16: // the plug-in's command switches the emulation off, or on with a fresh engine
-            if (vi) vi.reset();
-            else vi = std::make_unique<EmulationVI>(port.get());
+            if (vi)
+                vi.reset();
+            else
+                vi = std::make_unique<EmulationVI>(port.get());
             break;
         case 17: // the view is resized
             host.pageLines = arg % 31;
             break;
-        case 18: case 19: case 20: { // a key of an operator, a two-key motion or a text object
+        case 18:
+        case 19:
+        case 20: { // a key of an operator, a two-key motion or a text object
             const unsigned short usKey =
                 hostsim::UsKeyForCharacter(kCommandCharacters[arg % (sizeof kCommandCharacters / 2 - 1)]);
             vk = usKey & 0xFF;
@@ -480,17 +515,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         default: {
             const auto& keys = VirtualKeys();
-            if ((kind & 0x3F) < 40) vk = 'A' + arg % 26;
-            else vk = keys[arg % keys.size()];
+            if ((kind & 0x3F) < 40)
+                vk = 'A' + arg % 26;
+            else
+                vk = keys[arg % keys.size()];
             hostAction = false;
             break;
         }
         }
         if (hostAction) {
             if (Tracing())
-                std::fprintf(stderr, "step %d: host action %u (arg 0x%02x), %d lines, %zu units, %.3f s\n", step,
-                             kind & 0x3F, arg, host.LineCount(), host.TextUnits(),
-                             std::chrono::duration<double>(std::chrono::steady_clock::now() - actionStarted).count());
+                std::fprintf(
+                    stderr, "step %d: host action %u (arg 0x%02x), %d lines, %zu units, %.3f s\n", step,
+                    kind & 0x3F, arg, host.LineCount(), host.TextUnits(),
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - actionStarted).count());
             ++g_fed.hostActions;
             if ((kind & 0x3F) == 12 || (kind & 0x3F) == 2 || (kind & 0x3F) == 22) ++g_fed.faultSwitches;
             if (CheckDocument(host, step % 64 == 63) > kMostUnits) break;
@@ -537,10 +575,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sent += messages;
         if (Tracing())
             std::fprintf(stderr,
-                         "step %d: vk 0x%x%s%s code 0x%04x -> %zu messages (%u counted, ceiling %u), %d lines, %zu units, "
+                         "step %d: vk 0x%x%s%s code 0x%04x -> %zu messages (%u counted, ceiling %u), %d "
+                         "lines, %zu units, "
                          "mode %u, %.3f s\n",
-                         step, vk, shift ? " shift" : "", ctrl ? " ctrl" : "", code, messages, port->budget().used(),
-                         port->budget().ceiling(), host.LineCount(), host.TextUnits(),
+                         step, vk, shift ? " shift" : "", ctrl ? " ctrl" : "", code, messages,
+                         port->budget().used(), port->budget().ceiling(), host.LineCount(), host.TextUnits(),
                          vi ? static_cast<unsigned>(vi->mode()) : 0u,
                          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         // The engine that ran the key: the one the window's close released
@@ -551,9 +590,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             recordText = std::max(recordText, ran->changeList().back().text.size());
         // A key that ran a macro or a mapping: as much again for each key it ran.
         const double replayed = ran ? static_cast<double>(ran->replayedKeys()) : 0.0;
-        if (messages > kMaxHostMessagesPerKey + kPastTheCeiling) Fail("one key went past the ceiling of host messages");
+        if (messages > kMaxHostMessagesPerKey + kPastTheCeiling)
+            Fail("one key went past the ceiling of host messages");
         if (port->budget().dropped() > 0) Fail("a loop went on sending past the ceiling's margin");
-        const double bound = (1 + countBound) * (1 + recordCount) * (1 + replayed) * (400.0 * (1 + recordText) + 8.0 * lines) + 2000;
+        const double bound =
+            (1 + countBound) * (1 + recordCount) * (1 + replayed) * (400.0 * (1 + recordText) + 8.0 * lines) +
+            2000;
         // The keys a macro replays may type counts of their own (up to ten
         // digits, and a macro that replays itself), which only the ceiling
         // above bounds.
@@ -574,7 +616,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Fail("ESC did not end in NORMAL with nothing pending");
             if (!hostFlippedOverwrite && code != 0) CheckEngine(*vi, host);
         }
-        if (units > kMostUnits || sent > kMostMessagesPerInput || host.editedUnits > kMostEditedUnitsPerInput) break;
+        if (units > kMostUnits || sent > kMostMessagesPerInput || host.editedUnits > kMostEditedUnitsPerInput)
+            break;
     }
     CheckDocument(host, true);
     vi.reset();

@@ -28,7 +28,8 @@ void CheckHost(const hostsim::HostModel& host) {
 
 std::u16string Document(const hostsim::HostModel& host) {
     std::u16string text;
-    for (const auto& line : host.Lines()) text += line.text + line.lineBreak;
+    for (const auto& line : host.Lines())
+        text += line.text + line.lineBreak;
     return text;
 }
 
@@ -59,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (visual & 1) {
         hostsim::KeyStroke v{0x56, false, false, false, u'v'};
         hostsim::PressKey(*vi, *host, v);
-        for (int i = 0; i < (visual >> 1) % 4; ++i) hostsim::PressKey(*vi, *host, hostsim::KeyStroke{0x4A, false, false, false, u'j'});
+        for (int i = 0; i < (visual >> 1) % 4; ++i)
+            hostsim::PressKey(*vi, *host, hostsim::KeyStroke{0x4A, false, false, false, u'j'});
     }
     for (int n = 0; n < 4 && size > 0; ++n) {
         const std::u16string command = FuzzText(data, size, 300, 0x0A);

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     size -= 3;
     const std::u16string text = FuzzText(data, size, 1000, 0x0A);
     std::vector<std::u16string> doc;
-    for (int i = 0; i < lines; ++i) doc.push_back(FuzzText(data, size, 40, 0x0A));
+    for (int i = 0; i < lines; ++i)
+        doc.push_back(FuzzText(data, size, 40, 0x0A));
 
     AddressContext c;
     c.caretLine = caret;
@@ -49,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t pos = r.end;
     std::int64_t line = 0;
     std::u16string error;
-    if (ParseAddress(text, pos, c, line, error) && (line < 0 || line > lines || pos > text.size())) std::abort();
+    if (ParseAddress(text, pos, c, line, error) && (line < 0 || line > lines || pos > text.size()))
+        std::abort();
     return 0;
 }

@@ -26,7 +26,9 @@ void CountShell(HostWindow, const ShellRequest& request) {
         std::abort();
 }
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 
 } // namespace
 
@@ -40,14 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& t : tokens)
         if (t.empty() || IsBlank(t[0])) std::abort();
     std::size_t lead = 0;
-    while (lead < text.size() && IsBlank(text[lead])) ++lead;
+    while (lead < text.size() && IsBlank(text[lead]))
+        ++lead;
     if (lead > 0) {
         if (!(tokens.empty() ? lead == text.size() : tokens.size() == 1 && tokens[0] == text.substr(lead)))
             std::abort();
     } else if (!tokens.empty()) {
         if (tokens[0].find_first_of(u" \t") != std::u16string::npos) std::abort();
         if (text.compare(0, tokens[0].size(), tokens[0]) != 0) std::abort();
-        if (tokens.size() == 2 && text.compare(text.size() - tokens[1].size(), tokens[1].size(), tokens[1]) != 0)
+        if (tokens.size() == 2 &&
+            text.compare(text.size() - tokens[1].size(), tokens[1].size(), tokens[1]) != 0)
             std::abort();
     }
     if (!tokens.empty()) (void)ReadLineNumber(tokens[0]);

@@ -11,7 +11,7 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok
 
 for p in cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev \
          g++-mingw-w64-i686 binutils-mingw-w64-i686 wine clang libclang-rt-14-dev \
-         xvfb xauth imagemagick vim unzip libpcre2-dev dpkg-dev; do
+         xvfb xauth imagemagick vim unzip libpcre2-dev dpkg-dev clang-format; do
   have_pkg "$p" || need+=("$p")
 done
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

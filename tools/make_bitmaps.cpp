@@ -19,12 +19,12 @@
 
 namespace {
 
-using Color = std::uint32_t;  // 0xRRGGBB
+using Color = std::uint32_t; // 0xRRGGBB
 
 constexpr Color kMagenta = 0xFF00FF;
 constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kBlack = 0x000000;
-constexpr Color kInk = 0x202020;        // outlines and letters
+constexpr Color kInk = 0x202020; // outlines and letters
 constexpr Color kDarkGrey = 0x606060;
 constexpr Color kLightGrey = 0xC0C0C0;
 constexpr Color kPaleGrey = 0xE0E0E0;
@@ -35,9 +35,9 @@ constexpr Color kBrightGreen = 0x30C030;
 constexpr Color kDarkGreen = 0x005800;
 constexpr Color kBlue = 0x1050C0;
 constexpr Color kNavy = 0x102060;
-constexpr Color kGlass = 0xB8D8F8;      // magnifier lens
-constexpr Color kHandle = 0x704010;     // magnifier handle
-constexpr Color kHotFill = 0xFFF0B0;    // highlight behind a hot image
+constexpr Color kGlass = 0xB8D8F8;   // magnifier lens
+constexpr Color kHandle = 0x704010;  // magnifier handle
+constexpr Color kHotFill = 0xFFF0B0; // highlight behind a hot image
 constexpr Color kHotEdge = 0xE09020;
 
 // ---------------------------------------------------------------------------
@@ -51,9 +51,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    Color get(int x, int y) const {
-        return inside(x, y) ? pixels_[std::size_t(y) * width_ + x] : kMagenta;
-    }
+    Color get(int x, int y) const { return inside(x, y) ? pixels_[std::size_t(y) * width_ + x] : kMagenta; }
 
     void set(int x, int y, Color c) {
         if (inside(x, y)) pixels_[std::size_t(y) * width_ + x] = c;
@@ -62,7 +60,8 @@ public:
     // Filled rectangle, corners inclusive.
     void fill(int x0, int y0, int x1, int y1, Color c) {
         for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
-            for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) set(x, y, c);
+            for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x)
+                set(x, y, c);
     }
 
     // Rectangle outline, corners inclusive.
@@ -82,15 +81,22 @@ public:
             set(x0, y0, c);
             if (x0 == x1 && y0 == y1) break;
             int e2 = 2 * err;
-            if (e2 >= dy) { err += dy; x0 += sx; }
-            if (e2 <= dx) { err += dx; y0 += sy; }
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
         }
     }
 
     // Line drawn with a square pen of the given size (top-left at the path).
     void thickLine(int x0, int y0, int x1, int y1, int pen, Color c) {
         for (int oy = 0; oy < pen; ++oy)
-            for (int ox = 0; ox < pen; ++ox) line(x0 + ox, y0 + oy, x1 + ox, y1 + oy, c);
+            for (int ox = 0; ox < pen; ++ox)
+                line(x0 + ox, y0 + oy, x1 + ox, y1 + oy, c);
     }
 
     // Disc and ring around the centre (cx, cy) given in half pixels, so that
@@ -138,12 +144,12 @@ public:
         // BITMAPINFOHEADER
         u32(40);
         u32(std::uint32_t(width_));
-        u32(std::uint32_t(height_));  // positive: bottom-up
-        u16(1);                       // planes
-        u16(24);                      // bits per pixel
-        u32(0);                       // BI_RGB
+        u32(std::uint32_t(height_)); // positive: bottom-up
+        u16(1);                      // planes
+        u16(24);                     // bits per pixel
+        u32(0);                      // BI_RGB
         u32(imageBytes);
-        u32(2835);                    // 72 dpi
+        u32(2835); // 72 dpi
         u32(2835);
         u32(0);
         u32(0);
@@ -151,11 +157,12 @@ public:
             std::uint32_t written = 0;
             for (int x = 0; x < width_; ++x, written += 3) {
                 Color c = get(x, y);
-                out.push_back(std::uint8_t(c));        // blue
-                out.push_back(std::uint8_t(c >> 8));   // green
-                out.push_back(std::uint8_t(c >> 16));  // red
+                out.push_back(std::uint8_t(c));       // blue
+                out.push_back(std::uint8_t(c >> 8));  // green
+                out.push_back(std::uint8_t(c >> 16)); // red
             }
-            for (; written < rowBytes; ++written) out.push_back(0);
+            for (; written < rowBytes; ++written)
+                out.push_back(0);
         }
         return out;
     }
@@ -173,97 +180,46 @@ private:
 
 using Glyph = std::vector<const char*>;
 
-const Glyph kGlyphV = {  // bold lower-case v, 7x7
-    "##...##",
-    "##...##",
-    "##...##",
-    ".##.##.",
-    ".##.##.",
-    "..###..",
-    "...#...",
+const Glyph kGlyphV = {
+    // bold lower-case v, 7x7
+    "##...##", "##...##", "##...##", ".##.##.", ".##.##.", "..###..", "...#...",
 };
-const Glyph kGlyphI = {  // bold lower-case i, 2x9
-    "##",
-    "##",
-    "..",
-    "##",
-    "##",
-    "##",
-    "##",
-    "##",
-    "##",
+const Glyph kGlyphI = {
+    // bold lower-case i, 2x9
+    "##", "##", "..", "##", "##", "##", "##", "##", "##",
 };
-const Glyph kGlyphCapitalA = {  // bold capital A, 7x9
-    "..###..",
-    ".##.##.",
-    "##...##",
-    "##...##",
-    "#######",
-    "##...##",
-    "##...##",
-    "##...##",
-    "##...##",
+const Glyph kGlyphCapitalA = {
+    // bold capital A, 7x9
+    "..###..", ".##.##.", "##...##", "##...##", "#######", "##...##", "##...##", "##...##", "##...##",
 };
-const Glyph kGlyphSmallA = {  // bold lower-case a, 6x6
-    ".####.",
-    "....##",
-    ".#####",
-    "##..##",
-    "##..##",
-    ".#####",
+const Glyph kGlyphSmallA = {
+    // bold lower-case a, 6x6
+    ".####.", "....##", ".#####", "##..##", "##..##", ".#####",
 };
-const Glyph kGlyphDot = {  // 2x2
+const Glyph kGlyphDot = {
+    // 2x2
     "##",
     "##",
 };
-const Glyph kGlyphPlus = {  // bold plus, 6x6
-    "..##..",
-    "..##..",
-    "######",
-    "######",
-    "..##..",
-    "..##..",
+const Glyph kGlyphPlus = {
+    // bold plus, 6x6
+    "..##..", "..##..", "######", "######", "..##..", "..##..",
 };
-const Glyph kGlyphQuestion = {  // bold question mark, 5x9
-    ".###.",
-    "##.##",
-    "...##",
-    "..##.",
-    ".##..",
-    ".##..",
-    ".....",
-    ".##..",
-    ".##..",
+const Glyph kGlyphQuestion = {
+    // bold question mark, 5x9
+    ".###.", "##.##", "...##", "..##.", ".##..", ".##..", ".....", ".##..", ".##..",
 };
-const Glyph kGlyphBackslash = {  // bold backslash, 6x10
-    "##....",
-    "##....",
-    ".##...",
-    ".##...",
-    "..##..",
-    "..##..",
-    "...##.",
-    "...##.",
-    "....##",
-    "....##",
+const Glyph kGlyphBackslash = {
+    // bold backslash, 6x10
+    "##....", "##....", ".##...", ".##...", "..##..", "..##..", "...##.", "...##.", "....##", "....##",
 };
-const Glyph kGlyphN = {  // bold lower-case n, 6x7
-    "##.##.",
-    "###.##",
-    "##..##",
-    "##..##",
-    "##..##",
-    "##..##",
-    "##..##",
+const Glyph kGlyphN = {
+    // bold lower-case n, 6x7
+    "##.##.", "###.##", "##..##", "##..##", "##..##", "##..##", "##..##",
 };
-const Glyph kGlyphW = {  // bold lower-case w, 9x7
-    "##.....##",
-    "##.....##",
-    "##..#..##",
-    "##.###.##",
-    ".###.###.",
-    ".##...##.",
-    "..#...#..",
+const Glyph kGlyphW = {
+    // bold lower-case w, 9x7
+    "##.....##", "##.....##", "##..#..##", "##.###.##", ".###.###.", ".##...##.", "..#...#..",
 };
 
 void drawGlyph(Canvas& c, const Glyph& g, int x, int y, Color ink, int scale = 1) {
@@ -283,7 +239,8 @@ void drawPage(Canvas& c, int x0, int y0, int x1, int y1, int fold, Color paper, 
     Canvas sheet(c.width(), c.height());
     sheet.fill(x0, y0, x1, y1, paper);
     for (int i = 0; i < fold; ++i)
-        for (int x = x1 - fold + 1 + i; x <= x1; ++x) sheet.set(x, y0 + i, kMagenta);
+        for (int x = x1 - fold + 1 + i; x <= x1; ++x)
+            sheet.set(x, y0 + i, kMagenta);
     sheet.line(x0, y0, x1 - fold, y0, edge);
     sheet.line(x0, y0, x0, y1, edge);
     sheet.line(x0, y1, x1, y1, edge);
@@ -316,7 +273,7 @@ void drawMagnifier(Canvas& c, int cx, int cy, int radius, int handle) {
     const int cx2 = 2 * cx + 1, cy2 = 2 * cy + 1;
     c.disc(cx2, cy2, 2 * radius + 1, kInk);
     c.disc(cx2, cy2, 2 * radius - 1, kGlass);
-    c.set(cx - radius / 2, cy - radius / 2, kWhite);  // glint
+    c.set(cx - radius / 2, cy - radius / 2, kWhite); // glint
     c.set(cx - radius / 2 + 1, cy - radius / 2, kWhite);
     c.set(cx - radius / 2, cy - radius / 2 + 1, kWhite);
     const int hx = cx + radius * 7 / 10 + 1, hy = cy + radius * 7 / 10 + 1;
@@ -330,7 +287,7 @@ Canvas commandPlain(int size) {
     Canvas c(size, size);
     if (size == 16) {
         drawPage(c, 2, 0, 13, 15, 3, kWhite, kInk);
-        c.line(4, 2, 8, 2, kLightGrey);  // lines of text above the letters
+        c.line(4, 2, 8, 2, kLightGrey); // lines of text above the letters
         c.line(4, 4, 9, 4, kLightGrey);
         drawGlyph(c, kGlyphV, 3, 8, kGreen);
         drawGlyph(c, kGlyphI, 11, 6, kGreen);
@@ -345,8 +302,8 @@ Canvas commandPlain(int size) {
         c.fill(5, 10, 7, 11, kGreen);
         c.fill(13, 10, 15, 11, kGreen);
         c.fill(9, 19, 11, 21, kGreen);
-        c.fill(17, 8, 18, 9, kGreen);    // dot of the i
-        c.fill(17, 12, 18, 21, kGreen);  // stem of the i
+        c.fill(17, 8, 18, 9, kGreen);   // dot of the i
+        c.fill(17, 12, 18, 21, kGreen); // stem of the i
     }
     return c;
 }
@@ -386,13 +343,14 @@ Canvas commandChecked(int size) {
             if (plain.get(x, y) == kGreen) plain.set(x, y, kDarkGreen);
     Canvas inner(size, size);
     inner.paste(plain, 1, 1);
-    for (int i = 0; i < size; ++i) {  // keep the light edge of the frame
+    for (int i = 0; i < size; ++i) { // keep the light edge of the frame
         inner.set(i, size - 1, kMagenta);
         inner.set(size - 1, i, kMagenta);
     }
     c.paste(inner, 0, 0);
-    for (int y : {0, size - 1})  // rounded corners, as on the highlighted tile
-        for (int x : {0, size - 1}) c.set(x, y, kMagenta);
+    for (int y : {0, size - 1}) // rounded corners, as on the highlighted tile
+        for (int x : {0, size - 1})
+            c.set(x, y, kMagenta);
     return c;
 }
 
@@ -414,7 +372,7 @@ Canvas commandDisabled(int size) {
 // ---------------------------------------------------------------------------
 // The find toolbar's ten images, one 16x16 cell each.
 
-void cellBrowseRegex(Canvas& c) {  // red double chevron
+void cellBrowseRegex(Canvas& c) { // red double chevron
     for (int k = 0; k < 2; ++k) {
         int x = 2 + 6 * k;
         c.thickLine(x, 3, x + 4, 7, 2, kRed);
@@ -423,17 +381,17 @@ void cellBrowseRegex(Canvas& c) {  // red double chevron
     }
 }
 
-void cellFindPrevious(Canvas& c) {  // magnifier on the right, arrow pointing left
+void cellFindPrevious(Canvas& c) { // magnifier on the right, arrow pointing left
     drawMagnifier(c, 9, 5, 4, 2);
     drawArrow(c, 0, 12, 0, 10, 3, kGreen);
 }
 
-void cellFindNext(Canvas& c) {  // magnifier on the left, arrow pointing right
+void cellFindNext(Canvas& c) { // magnifier on the left, arrow pointing right
     drawMagnifier(c, 5, 5, 4, 2);
     drawArrow(c, 15, 12, 1, 10, 3, kGreen);
 }
 
-void cellIncremental(Canvas& c) {  // magnifier with motion lines
+void cellIncremental(Canvas& c) { // magnifier with motion lines
     drawMagnifier(c, 9, 6, 4, 3);
     c.line(0, 4, 3, 4, kBlue);
     c.line(1, 6, 3, 6, kBlue);
@@ -441,7 +399,7 @@ void cellIncremental(Canvas& c) {  // magnifier with motion lines
     c.line(2, 10, 4, 10, kBlue);
 }
 
-void cellSearchAll(Canvas& c) {  // stack of documents
+void cellSearchAll(Canvas& c) { // stack of documents
     drawPage(c, 7, 0, 14, 9, 2, kPaleGrey, kDarkGrey);
     drawPage(c, 4, 3, 11, 12, 2, kWhite, kDarkGrey);
     drawPage(c, 1, 6, 8, 15, 2, kWhite, kInk);
@@ -450,28 +408,28 @@ void cellSearchAll(Canvas& c) {  // stack of documents
     c.line(3, 13, 6, 13, kBlue);
 }
 
-void cellMatchCase(Canvas& c) {  // "Aa"
+void cellMatchCase(Canvas& c) { // "Aa"
     drawGlyph(c, kGlyphCapitalA, 1, 3, kNavy);
     drawGlyph(c, kGlyphSmallA, 9, 6, kNavy);
 }
 
-void cellRegex(Canvas& c) {  // ".+?"
+void cellRegex(Canvas& c) { // ".+?"
     drawGlyph(c, kGlyphDot, 0, 10, kNavy);
     drawGlyph(c, kGlyphPlus, 3, 6, kNavy);
     drawGlyph(c, kGlyphQuestion, 10, 3, kNavy);
 }
 
-void cellEscape(Canvas& c) {  // "\n"
+void cellEscape(Canvas& c) { // "\n"
     drawGlyph(c, kGlyphBackslash, 1, 3, kNavy);
     drawGlyph(c, kGlyphN, 9, 6, kNavy);
 }
 
-void cellOnlyWord(Canvas& c) {  // underlined "w"
+void cellOnlyWord(Canvas& c) { // underlined "w"
     drawGlyph(c, kGlyphW, 3, 4, kNavy);
     c.line(1, 13, 14, 13, kBlack);
 }
 
-void cellMoveToEnd(Canvas& c) {  // green up and down arrows
+void cellMoveToEnd(Canvas& c) { // green up and down arrows
     drawArrow(c, 4, 1, 2, 14, 3, kGreen);
     drawArrow(c, 10, 14, 3, 14, 3, kGreen);
 }
@@ -496,7 +454,7 @@ bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
     return bool(out);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -20,13 +20,17 @@ bool Before(Position a, Position b) {
 
 namespace {
 
-bool SamePosition(Position a, Position b) { return a.line == b.line && a.column == b.column; }
+bool SamePosition(Position a, Position b) {
+    return a.line == b.line && a.column == b.column;
+}
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 
 bool IsWordChar(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-           c == u'_' || c > 0x7F;
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+           c > 0x7F;
 }
 
 std::u16string ReadZeroTerminated(std::intptr_t lParam) {
@@ -116,8 +120,12 @@ std::u16string WithLineBreak(std::u16string text, const std::u16string& lineBrea
     return out;
 }
 
-char16_t ToUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c; }
-char16_t ToLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c; }
+char16_t ToUpper(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
+}
+char16_t ToLower(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c;
+}
 
 } // namespace
 
@@ -160,7 +168,8 @@ HostModel::ChangedLines HostModel::TakeChangedLines() {
 
 void HostModel::SetText(const std::u16string& text) {
     lines_.assign(SplitLines(text));
-    for (DisplayMark& m : displayMarks_) m.line = -1;
+    for (DisplayMark& m : displayMarks_)
+        m.line = -1;
     textUnits_ = text.size();
     changed_ = ChangedLines{true, 0, LineCount() - 1};
     flatStale_ = true;
@@ -208,8 +217,12 @@ void HostModel::SetSelection(Position anchor, Position caret) {
     EnsureCaretVisible();
 }
 
-Position HostModel::SelectionStart() const { return Before(caret_, anchor_) ? caret_ : anchor_; }
-Position HostModel::SelectionEnd() const { return Before(caret_, anchor_) ? anchor_ : caret_; }
+Position HostModel::SelectionStart() const {
+    return Before(caret_, anchor_) ? caret_ : anchor_;
+}
+Position HostModel::SelectionEnd() const {
+    return Before(caret_, anchor_) ? anchor_ : caret_;
+}
 
 std::u16string HostModel::TextBetween(Position from, Position to) const {
     from = Clamp(from);
@@ -228,7 +241,8 @@ std::u16string HostModel::TextBetween(Position from, Position to) const {
     for (std::int32_t l = from.line; l <= to.line; ++l) {
         const Line& line = lines[static_cast<std::size_t>(l)];
         const std::size_t first = l == from.line ? static_cast<std::size_t>(from.column) : 0;
-        const std::size_t units = (l == to.line ? static_cast<std::size_t>(to.column) : line.text.size()) - first;
+        const std::size_t units =
+            (l == to.line ? static_cast<std::size_t>(to.column) : line.text.size()) - first;
         const std::size_t breakUnits = l == to.line ? 0 : line.lineBreak.size();
         if (used + units + breakUnits > std::size(block)) {
             s.append(block, used);
@@ -240,7 +254,8 @@ std::u16string HostModel::TextBetween(Position from, Position to) const {
             continue;
         }
         used += line.text.CopyTo(block + used, first, units);
-        for (std::size_t i = 0; i < breakUnits; ++i) block[used++] = line.lineBreak.data()[i];
+        for (std::size_t i = 0; i < breakUnits; ++i)
+            block[used++] = line.lineBreak.data()[i];
     }
     s.append(block, used);
     return s;
@@ -259,19 +274,24 @@ std::size_t HostModel::UnitsBetween(Position from, Position to) const {
     const std::size_t between = static_cast<std::size_t>(to.column) - static_cast<std::size_t>(from.column);
     if (to.line - from.line <= lineCount / 2) {
         std::size_t units = 0;
-        for (std::int32_t l = from.line; l < to.line; ++l) units += unitsOf(l);
+        for (std::int32_t l = from.line; l < to.line; ++l)
+            units += unitsOf(l);
         return units + between;
     }
     // A range over most of the document is counted by the lines it leaves
     // out: the document's units less those before the range's first line
     // and from its last line on.
     std::size_t outside = 0;
-    for (std::int32_t l = 0; l < from.line; ++l) outside += unitsOf(l);
-    for (std::int32_t l = to.line; l < lineCount; ++l) outside += unitsOf(l);
+    for (std::int32_t l = 0; l < from.line; ++l)
+        outside += unitsOf(l);
+    for (std::int32_t l = to.line; l < lineCount; ++l)
+        outside += unitsOf(l);
     return textUnits_ - outside + between;
 }
 
-std::u16string HostModel::SelectedText() const { return TextBetween(SelectionStart(), SelectionEnd()); }
+std::u16string HostModel::SelectedText() const {
+    return TextBetween(SelectionStart(), SelectionEnd());
+}
 
 HostModel::DisplayStart HostModel::NearestDisplayStart(std::int32_t line, std::int32_t column,
                                                        std::int32_t display) const {
@@ -314,7 +334,8 @@ std::int32_t CountCells(const LineText& text, std::int32_t from, std::int32_t to
     // a long line's count costs no call a unit.
     for (std::int32_t i = from; i < to;) {
         const auto run = text.RunAt(static_cast<std::size_t>(i));
-        const auto n = static_cast<std::int32_t>(std::min<std::size_t>(run.second, static_cast<std::size_t>(to - i)));
+        const auto n =
+            static_cast<std::int32_t>(std::min<std::size_t>(run.second, static_cast<std::size_t>(to - i)));
         for (std::int32_t k = 0; k < n; ++k) {
             if (run.first[k] == u'\t') {
                 d += tabWidth - d % tabWidth;
@@ -352,8 +373,9 @@ void HostModel::TextChanged(Position from, Position to, Position end, std::u16st
                 // No tab between the edit and the mark: the units are as
                 // many cells further on as the edit's end is.
                 m.display += cells.endNew - cells.toOld;
-                m.afterTab = lastTab != std::u16string_view::npos ? from.column + static_cast<std::int32_t>(lastTab) + 1
-                                                                  : std::min(cells.afterTabAtFrom, m.afterTab);
+                m.afterTab = lastTab != std::u16string_view::npos
+                                 ? from.column + static_cast<std::int32_t>(lastTab) + 1
+                                 : std::min(cells.afterTabAtFrom, m.afterTab);
             } else {
                 // Up to the first tab after the edit the units move by as
                 // many cells as its end; that tab still ends on a tab stop,
@@ -394,9 +416,11 @@ bool HostModel::CellsOfEdit(const DisplayMark& m, Position from, Position to, st
         return false;
     }
     std::int32_t afterTab = 0;
-    cells.toOld = CountCells(lines_[from.line].text, from.column, to.column, cells.from, m.tabWidth, afterTab);
+    cells.toOld =
+        CountCells(lines_[from.line].text, from.column, to.column, cells.from, m.tabWidth, afterTab);
     cells.endNew = cells.from;
-    for (const char16_t c : inserted) cells.endNew += c == u'\t' ? m.tabWidth - cells.endNew % m.tabWidth : 1;
+    for (const char16_t c : inserted)
+        cells.endNew += c == u'\t' ? m.tabWidth - cells.endNew % m.tabWidth : 1;
     return true;
 }
 
@@ -406,7 +430,8 @@ std::int32_t HostModel::DisplayColumn(Position p) const {
     // read in display columns after every vertical step, and a long line
     // would be counted from its start each time.
     DisplayStart known = NearestDisplayStart(p.line, p.column, INT32_MAX);
-    known.display = CountCells(lines_[p.line].text, known.column, p.column, known.display, tabWidth, known.afterTab);
+    known.display =
+        CountCells(lines_[p.line].text, known.column, p.column, known.display, tabWidth, known.afterTab);
     known.column = p.column;
     RememberDisplay(p.line, known);
     return known.display;
@@ -579,8 +604,9 @@ void HostModel::Edit(Position from, Position to, const std::u16string& text, Pos
     // Characters typed one after another are one undo step, as in any
     // editor; a caret move, another edit or an undo in between ends the run.
     EditStep* run = undo_.empty() ? nullptr : &undo_.back();
-    if (typing_ && !withPrevious && run && run->typed && redo_.empty() && SamePosition(e.caretBefore, run->caretAfter) &&
-        SamePosition(e.anchorBefore, run->anchorAfter) && SamePosition(from, run->insertedEnd)) {
+    if (typing_ && !withPrevious && run && run->typed && redo_.empty() &&
+        SamePosition(e.caretBefore, run->caretAfter) && SamePosition(e.anchorBefore, run->anchorAfter) &&
+        SamePosition(from, run->insertedEnd)) {
         undoUnits_ += UnitsOf(e);
         run->removed += e.removed;
         run->inserted += e.inserted;
@@ -641,7 +667,8 @@ void HostModel::EditInsertAtCaret(const std::u16string& text, bool honourOverwri
     if (honourOverwrite && overwrite && SamePosition(from, to)) {
         // Overwrite as many characters of the line as the text's first line has.
         std::int32_t n = 0;
-        while (n < static_cast<std::int32_t>(text.size()) && text[n] != u'\r' && text[n] != u'\n') ++n;
+        while (n < static_cast<std::int32_t>(text.size()) && text[n] != u'\r' && text[n] != u'\n')
+            ++n;
         to.column = std::min(from.column + n, LineLength(from.line));
     }
     const Position end = EndAfter(from, text);
@@ -687,7 +714,8 @@ Position HostModel::WordRightFrom(Position p) const {
 Position HostModel::WordLeftFrom(Position p) const {
     if (p.column == 0) return PreviousPosition(p);
     const LineText& text = lines_[p.line].text;
-    std::size_t i = text.WalkBackWhile(static_cast<std::size_t>(p.column), [](char16_t c) { return IsBlank(c); });
+    std::size_t i =
+        text.WalkBackWhile(static_cast<std::size_t>(p.column), [](char16_t c) { return IsBlank(c); });
     if (i > 0 && IsWordChar(text[i - 1]))
         i = text.WalkBackWhile(i, [](char16_t c) { return IsWordChar(c); });
     else if (i > 0)
@@ -734,7 +762,7 @@ std::pair<std::int32_t, std::int32_t> HostModel::SelectedLineRange() const {
 }
 
 void HostModel::EditLineStarts(std::int32_t first, const std::vector<std::int32_t>& removed,
-                                const std::u16string& inserted) {
+                               const std::u16string& inserted) {
     // Line by line, each in place, so that a counted indent of long lines
     // costs what moving their text costs rather than copies of them all;
     // the steps after the first are undone with it.
@@ -764,7 +792,9 @@ void HostModel::CaseSelection(bool upper) {
     }
     // A text already in that case is left alone, no undo step made, as an
     // editor's case command does; it is looked at where it lies, not copied.
-    const auto changes = [upper](char16_t c) { return upper ? (c >= u'a' && c <= u'z') : (c >= u'A' && c <= u'Z'); };
+    const auto changes = [upper](char16_t c) {
+        return upper ? (c >= u'a' && c <= u'z') : (c >= u'A' && c <= u'Z');
+    };
     bool changed = false;
     for (std::int32_t l = s.line; l <= e.line && !changed; ++l) {
         const LineText& line = lines_[l].text;
@@ -774,7 +804,8 @@ void HostModel::CaseSelection(bool upper) {
     }
     if (!changed) return;
     std::u16string text = TextBetween(s, e);
-    for (char16_t& c : text) c = upper ? ToUpper(c) : ToLower(c);
+    for (char16_t& c : text)
+        c = upper ? ToUpper(c) : ToLower(c);
     Edit(s, e, text, caret_, anchor_);
 }
 
@@ -787,8 +818,10 @@ void HostModel::JoinSelectedLines() {
     for (std::int32_t l = first + 1; l <= last; ++l) {
         const LineText& next = lines_[l].text;
         std::size_t skip = 0;
-        while (skip < next.size() && IsBlank(next[skip])) ++skip;
-        while (!joined.empty() && IsBlank(joined.back())) joined.pop_back();
+        while (skip < next.size() && IsBlank(next[skip]))
+            ++skip;
+        while (!joined.empty() && IsBlank(joined.back()))
+            joined.pop_back();
         joinColumn = static_cast<std::int32_t>(joined.size());
         if (!joined.empty() && skip < next.size()) joined.push_back(u' ');
         next.AppendTo(joined, skip);
@@ -841,7 +874,8 @@ bool IsLiteralExpression(const std::u16string& pattern) {
 // after every edit does not allocate and fault in a new copy each time.
 void Flatten(const LineStore& lines, FlatDocument& d) {
     std::size_t units = lines.empty() ? 0 : lines.size() - 1;
-    for (std::size_t i = 0; i < lines.size(); ++i) units += lines[i].text.size();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        units += lines[i].text.size();
     d.text.clear();
     d.text.reserve(units);
     d.lineStarts.clear();
@@ -901,8 +935,8 @@ std::u16string OneBreakKind(const std::u16string& pattern) {
 // elsewhere, with the unit index of every wide character.
 struct WideText {
     std::wstring text;
-    std::vector<std::size_t> unitOf;     // wide index -> unit index (size + 1 entries)
-    std::vector<std::ptrdiff_t> wideOf;  // unit index -> wide index, -1 inside a pair
+    std::vector<std::size_t> unitOf;    // wide index -> unit index (size + 1 entries)
+    std::vector<std::ptrdiff_t> wideOf; // unit index -> wide index, -1 inside a pair
 };
 
 WideText Widen(const std::u16string& units) {
@@ -937,7 +971,8 @@ WideText Widen(const std::u16string& units) {
 class EmptyRuns {
 public:
     explicit EmptyRuns(std::size_t pieces = 0) : next_(pieces), previous_(pieces) {
-        for (std::size_t i = 0; i < pieces; ++i) next_[i] = previous_[i] = static_cast<std::int64_t>(i);
+        for (std::size_t i = 0; i < pieces; ++i)
+            next_[i] = previous_[i] = static_cast<std::int64_t>(i);
     }
     void Mark(std::int64_t piece) {
         const auto i = static_cast<std::size_t>(piece);
@@ -953,7 +988,8 @@ private:
     static std::int64_t Cross(std::vector<std::int64_t>& to, std::int64_t piece) {
         const auto count = static_cast<std::int64_t>(to.size());
         std::int64_t end = piece;
-        while (end >= 0 && end < count && to[static_cast<std::size_t>(end)] != end) end = to[static_cast<std::size_t>(end)];
+        while (end >= 0 && end < count && to[static_cast<std::size_t>(end)] != end)
+            end = to[static_cast<std::size_t>(end)];
         for (std::int64_t at = piece; at != end;) {
             const std::int64_t after = to[static_cast<std::size_t>(at)];
             to[static_cast<std::size_t>(at)] = end;
@@ -986,7 +1022,7 @@ public:
             emptyLines_ = EmptyRuns(doc.lineStarts.size());
         } else {
             pattern_ = OneBreakKind((request.flags & findflag::EscapeSequence) ? Unescape(request.pattern)
-                                                                              : request.pattern);
+                                                                               : request.pattern);
             valid_ = !pattern_.empty();
             if (valid_) {
                 PrepareSearch();
@@ -1074,15 +1110,18 @@ private:
     // block size of the search below.
     void PrepareSearch() {
         const std::size_t m = pattern_.size();
-        for (char16_t& c : pattern_) c = Fold(c);
+        for (char16_t& c : pattern_)
+            c = Fold(c);
         if (m <= kLongestSkippedPattern) {
             // Units that share a low byte share a skip: the smallest.
             skip_.fill(m);
-            for (std::size_t i = 0; i + 1 < m; ++i) skip_[pattern_[i] & 0xFF] = m - 1 - i;
+            for (std::size_t i = 0; i + 1 < m; ++i)
+                skip_[pattern_[i] & 0xFF] = m - 1 - i;
         } else {
             border_.assign(m, 0); // longest proper border of pattern_[0..i]
             for (std::size_t i = 1, k = 0; i < m; ++i) {
-                while (k > 0 && pattern_[i] != pattern_[k]) k = border_[k - 1];
+                while (k > 0 && pattern_[i] != pattern_[k])
+                    k = border_[k - 1];
                 if (pattern_[i] == pattern_[k]) ++k;
                 border_[i] = k;
             }
@@ -1111,14 +1150,16 @@ private:
         if (m <= kLongestSkippedPattern) {
             for (std::size_t at = first; at + m <= last; at += skip_[Fold(t[at + m - 1]) & 0xFF]) {
                 std::size_t k = m;
-                while (k > 0 && Fold(t[at + k - 1]) == pattern_[k - 1]) --k;
+                while (k > 0 && Fold(t[at + k - 1]) == pattern_[k - 1])
+                    --k;
                 if (k == 0) found(at);
             }
             return starts;
         }
         for (std::size_t i = first, k = 0; i < last; ++i) {
             const char16_t c = Fold(t[i]);
-            while (k > 0 && c != pattern_[k]) k = border_[k - 1];
+            while (k > 0 && c != pattern_[k])
+                k = border_[k - 1];
             if (c == pattern_[k]) ++k;
             if (k == m) {
                 found(i + 1 - m);
@@ -1283,7 +1324,8 @@ private:
         const auto b = std::partition_point(r.behind.begin(), r.behind.end(),
                                             [&](const WideMatch& m) { return m.first >= column; });
         if (b != r.behind.begin()) return *(b - 1);
-        while (!r.done && (r.ahead.empty() || r.ahead.back().first < column)) ExtendRight(r);
+        while (!r.done && (r.ahead.empty() || r.ahead.back().first < column))
+            ExtendRight(r);
         const auto a = std::lower_bound(r.ahead.begin(), r.ahead.end(), WideMatch{column, 0});
         if (a != r.ahead.end()) return *a;
         return std::nullopt;
@@ -1302,8 +1344,10 @@ private:
     // alone, from the right. Searching on from each column of a run of
     // long matches would cost the rest of the run every time.
     std::optional<WideMatch> LastFromLineStart(RegexLine& r, std::size_t column) const {
-        while (!r.chainDone && (r.chain.empty() || r.chain.back().first <= column)) ExtendChain(r);
-        const auto a = std::upper_bound(r.chain.begin(), r.chain.end(), WideMatch{column, std::wstring::npos});
+        while (!r.chainDone && (r.chain.empty() || r.chain.back().first <= column))
+            ExtendChain(r);
+        const auto a =
+            std::upper_bound(r.chain.begin(), r.chain.end(), WideMatch{column, std::wstring::npos});
         if (a == r.chain.begin()) return std::nullopt;
         const WideMatch& last = *(a - 1);
         const std::size_t top = std::min(column, last.first + std::max<std::size_t>(last.second, 1) - 1);
@@ -1351,8 +1395,10 @@ private:
                         return WideMatch{c, static_cast<std::size_t>(length)};
                 tried = 0;
             }
-            while (!r.done && r.hi <= column) ExtendRight(r);
-            const auto a = std::upper_bound(r.ahead.begin(), r.ahead.end(), WideMatch{column, std::wstring::npos});
+            while (!r.done && r.hi <= column)
+                ExtendRight(r);
+            const auto a =
+                std::upper_bound(r.ahead.begin(), r.ahead.end(), WideMatch{column, std::wstring::npos});
             if (a != r.ahead.begin()) return *(a - 1);
             const auto b = std::partition_point(r.behind.begin(), r.behind.end(),
                                                 [&](const WideMatch& m) { return m.first > column; });
@@ -1392,8 +1438,8 @@ private:
         std::wsmatch match;
         bool found = false;
         try {
-            found = std::regex_search(line.text.begin() + static_cast<std::ptrdiff_t>(from), line.text.end(), match,
-                                      *regex_, flags);
+            found = std::regex_search(line.text.begin() + static_cast<std::ptrdiff_t>(from), line.text.end(),
+                                      match, *regex_, flags);
         } catch (const std::exception&) {
             found = false;
         }
@@ -1401,7 +1447,8 @@ private:
             searchedUnits_ += line.text.size() - from;
             return std::nullopt;
         }
-        const WideMatch m{from + static_cast<std::size_t>(match.position(0)), static_cast<std::size_t>(match.length(0))};
+        const WideMatch m{from + static_cast<std::size_t>(match.position(0)),
+                          static_cast<std::size_t>(match.length(0))};
         searchedUnits_ += m.first + m.second - from;
         return m;
     }
@@ -1422,8 +1469,8 @@ private:
         std::wsmatch match;
         ++searchedUnits_;
         try {
-            if (!std::regex_search(line.text.begin() + static_cast<std::ptrdiff_t>(from), line.text.end(), match,
-                                   *regex_, flags))
+            if (!std::regex_search(line.text.begin() + static_cast<std::ptrdiff_t>(from), line.text.end(),
+                                   match, *regex_, flags))
                 return -1;
         } catch (const std::exception&) {
             return -1;
@@ -1481,7 +1528,8 @@ bool HostModel::Find(const FindRequest& request, bool fromSelectionStart) {
     const FindRequest matches{request.flags & (findflag::MatchCase | findflag::WholeWord |
                                                findflag::EscapeSequence | findflag::Regex),
                               request.pattern};
-    if (!lastMatcher_ || lastMatcherRequest_.flags != matches.flags || lastMatcherRequest_.pattern != matches.pattern) {
+    if (!lastMatcher_ || lastMatcherRequest_.flags != matches.flags ||
+        lastMatcherRequest_.pattern != matches.pattern) {
         lastMatcher_ = std::make_unique<FindMatcher>(doc, matches, searchedUnits);
         lastMatcherRequest_ = matches;
     }
@@ -1499,7 +1547,8 @@ bool HostModel::Find(const FindRequest& request, bool fromSelectionStart) {
     if (forward) {
         const std::size_t first = fromSelectionStart ? from : from + 1;
         found = matcher.FirstIn(first, end, length);
-        if (found == Matcher::npos && wrap && first > 0) found = matcher.FirstIn(0, std::min(first - 1, end), length);
+        if (found == Matcher::npos && wrap && first > 0)
+            found = matcher.FirstIn(0, std::min(first - 1, end), length);
     } else {
         found = matcher.LastIn(0, from, length);
         if (found == Matcher::npos && wrap && from < end) found = matcher.LastIn(from + 1, end, length);
@@ -1516,11 +1565,14 @@ bool HostModel::FindWordAtCaret(bool forward) {
     const LineText& text = lines_[caret_.line].text;
     std::int32_t start = caret_.column;
     const auto len = static_cast<std::int32_t>(text.size());
-    while (start < len && !IsWordChar(text[start])) ++start;
+    while (start < len && !IsWordChar(text[start]))
+        ++start;
     if (start >= len) return false;
-    while (start > 0 && IsWordChar(text[start - 1])) --start;
+    while (start > 0 && IsWordChar(text[start - 1]))
+        --start;
     std::int32_t end = start;
-    while (end < len && IsWordChar(text[end])) ++end;
+    while (end < len && IsWordChar(text[end]))
+        ++end;
     lastFind.pattern = text.substr(start, end - start);
     lastFind.flags = findflag::WholeWord | findflag::MatchCase | (forward ? findflag::Forward : 0);
     hasLastFind = true;
@@ -1599,7 +1651,8 @@ void HostModel::ExecuteCommand(std::uint32_t command) {
     case cmd::ExtendFirstNonBlank: {
         const LineText& text = lines_[c.line].text;
         std::int32_t i = 0;
-        while (i < static_cast<std::int32_t>(text.size()) && IsBlank(text[i])) ++i;
+        while (i < static_cast<std::int32_t>(text.size()) && IsBlank(text[i]))
+            ++i;
         MoveTo(Position{i, c.line}, command == cmd::ExtendFirstNonBlank);
         break;
     }
@@ -1679,7 +1732,8 @@ void HostModel::ExecuteCommand(std::uint32_t command) {
             EditInsertAtCaret(u"\t", false);
         } else {
             const auto [first, last] = SelectedLineRange();
-            EditLineStarts(first, std::vector<std::int32_t>(static_cast<std::size_t>(last - first + 1), 0), u"\t");
+            EditLineStarts(first, std::vector<std::int32_t>(static_cast<std::size_t>(last - first + 1), 0),
+                           u"\t");
         }
         break;
     case cmd::Unindent: {
@@ -1692,7 +1746,8 @@ void HostModel::ExecuteCommand(std::uint32_t command) {
             if (!t.empty() && t[0] == u'\t')
                 n = 1;
             else
-                while (n < tabWidth && n < static_cast<std::int32_t>(t.size()) && t[n] == u' ') ++n;
+                while (n < tabWidth && n < static_cast<std::int32_t>(t.size()) && t[n] == u' ')
+                    ++n;
             removed[l - first] = n;
         }
         // Lines with nothing to take away are left as they are: no edit, no undo step.
@@ -1842,7 +1897,8 @@ std::intptr_t HostModel::Reply(std::uint32_t msg, std::uintptr_t wParam, std::in
     auto* position = reinterpret_cast<Position*>(lParam);
     switch (msg) {
     case HM_QUERY_STATUS:
-        if (lParam && wParam == cmd::ToggleOverwrite) *reinterpret_cast<std::int32_t*>(lParam) = overwrite ? 1 : 0;
+        if (lParam && wParam == cmd::ToggleOverwrite)
+            *reinterpret_cast<std::int32_t*>(lParam) = overwrite ? 1 : 0;
         return 0;
     case HM_GET_SEL_START:
         if (position) *position = SelectionStart();
@@ -1860,8 +1916,10 @@ void HostModel::SetStatus(const char16_t* text) {
     // only when it changed, into the string's own room.
     std::size_t units = 0;
     if (text)
-        while (text[units] != u'\0') ++units;
-    if (units != status.size() || (units > 0 && std::memcmp(status.data(), text, units * sizeof(char16_t)) != 0)) {
+        while (text[units] != u'\0')
+            ++units;
+    if (units != status.size() ||
+        (units > 0 && std::memcmp(status.data(), text, units * sizeof(char16_t)) != 0)) {
         status.resize(units);
         if (units > 0) std::memcpy(status.data(), text, units * sizeof(char16_t));
     }
@@ -1873,7 +1931,8 @@ std::intptr_t HostModel::Answer(std::uint32_t msg, std::uintptr_t wParam, std::i
     switch (msg) {
     case HM_GET_LINES: return LineCount();
     case HM_GET_CARET_POS:
-        if (position) *position = kind == kTextPosition ? caret_ : Position{DisplayColumn(caret_), caret_.line};
+        if (position)
+            *position = kind == kTextPosition ? caret_ : Position{DisplayColumn(caret_), caret_.line};
         return 0;
     case HM_GET_PAGE_SIZE:
         if (position) *position = Position{pageColumns, pageLines};
@@ -1899,7 +1958,8 @@ std::intptr_t HostModel::Answer(std::uint32_t msg, std::uintptr_t wParam, std::i
     case HM_AFTER_EXTEND: return 0;
     case HM_GET_SEL_TEXT: {
         // The size alone is counted, not copied.
-        if (wParam == 0 || !lParam) return SizeAnswer(UnitsBetween(SelectionStart(), SelectionEnd()) + 1, false);
+        if (wParam == 0 || !lParam)
+            return SizeAnswer(UnitsBetween(SelectionStart(), SelectionEnd()) + 1, false);
         const std::u16string text = SelectedText();
         auto* buffer = reinterpret_cast<char16_t*>(lParam);
         const std::size_t n = std::min<std::size_t>(text.size(), wParam - 1);
@@ -1912,7 +1972,9 @@ std::intptr_t HostModel::Answer(std::uint32_t msg, std::uintptr_t wParam, std::i
         return GetLine(reinterpret_cast<const LineRequest*>(wParam), reinterpret_cast<char16_t*>(lParam));
     case HM_OPEN_FILE: openedFiles.push_back(ReadZeroTerminated(lParam)); return 0;
     case HM_SAVE_FILE_AS: savedFiles.push_back(ReadZeroTerminated(lParam)); return 0;
-    case HM_INSERT_TEXT: EditInsertAtCaret(WithLineBreak(ReadZeroTerminated(lParam), newLineBreak), true); return 0;
+    case HM_INSERT_TEXT:
+        EditInsertAtCaret(WithLineBreak(ReadZeroTerminated(lParam), newLineBreak), true);
+        return 0;
     case HM_FIND: {
         FindRequest request{static_cast<std::uint32_t>(wParam), ReadZeroTerminated(lParam)};
         findRequests.push_back(request);
@@ -2008,7 +2070,9 @@ void HostModel::TypeAtCaret(char16_t ch) {
 }
 
 void HostModel::HostKey(unsigned vk, bool shift, bool ctrl) {
-    auto pick = [&](std::uint32_t plain, std::uint32_t extended) { ExecuteCommand(shift ? extended : plain); };
+    auto pick = [&](std::uint32_t plain, std::uint32_t extended) {
+        ExecuteCommand(shift ? extended : plain);
+    };
     switch (vk) {
     case 0x25: ctrl ? pick(cmd::WordLeft, cmd::ExtendWordLeft) : pick(cmd::Left, cmd::ExtendLeft); break;
     case 0x27: ctrl ? pick(cmd::WordRight, cmd::ExtendWordRight) : pick(cmd::Right, cmd::ExtendRight); break;
@@ -2020,7 +2084,9 @@ void HostModel::HostKey(unsigned vk, bool shift, bool ctrl) {
         else
             pick(cmd::LineStart, cmd::ExtendLineStart);
         break;
-    case 0x23: ctrl ? pick(cmd::DocumentEnd, cmd::ExtendDocumentEnd) : pick(cmd::LineEnd, cmd::ExtendLineEnd); break;
+    case 0x23:
+        ctrl ? pick(cmd::DocumentEnd, cmd::ExtendDocumentEnd) : pick(cmd::LineEnd, cmd::ExtendLineEnd);
+        break;
     case 0x21: pick(cmd::PageUp, cmd::ExtendPageUp); break;
     case 0x22: pick(cmd::PageDown, cmd::ExtendPageDown); break;
     case 0x08: ExecuteCommand(ctrl ? cmd::DeleteWordLeft : cmd::Backspace); break;
@@ -2080,9 +2146,12 @@ const CustomBar* HostModel::FindBar(std::uint32_t id) const {
 std::string ShowText(const std::u16string& text) {
     std::string out;
     for (char16_t c : text) {
-        if (c == u'\r') out += "\\r";
-        else if (c == u'\t') out += "\\t";
-        else out += ToUtf8(std::u16string(1, c));
+        if (c == u'\r')
+            out += "\\r";
+        else if (c == u'\t')
+            out += "\\t";
+        else
+            out += ToUtf8(std::u16string(1, c));
     }
     return out;
 }

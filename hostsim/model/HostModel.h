@@ -142,7 +142,7 @@ public:
     ChangedLines TakeChangedLines();
     std::int32_t LineCount() const { return static_cast<std::int32_t>(lines_.size()); }
     std::int32_t LineLength(std::int32_t line) const;
-    void SetCaret(Position caret);                    // collapses the selection
+    void SetCaret(Position caret);                      // collapses the selection
     void SetSelection(Position anchor, Position caret); // anchor stays, caret moves
     Position Caret() const { return caret_; }
     Position Anchor() const { return anchor_; }
@@ -159,7 +159,7 @@ public:
     void ExecuteCommand(std::uint32_t command);
 
     // --- the host's own handling of keys the plug-in did not consume ---
-    void TypeCharacter(char16_t ch);                 // typed text, overwriting while the toggle is on
+    void TypeCharacter(char16_t ch); // typed text, overwriting while the toggle is on
     void HostKey(unsigned virtualKey, bool shift, bool ctrl); // arrows, Home, Backspace, ...
 
     // --- state the tests look at ---
@@ -167,8 +167,8 @@ public:
     // Off: messages are answered but not added to `trace` (a long replay
     // would otherwise copy every message into an ever-growing trace).
     bool keepTrace = true;
-    std::size_t received = 0; // messages received in all, traced or not
-    std::size_t lineReads = 0; // HM_GET_LINE messages received
+    std::size_t received = 0;      // messages received in all, traced or not
+    std::size_t lineReads = 0;     // HM_GET_LINE messages received
     std::uint64_t editedUnits = 0; // units the edits (undo and redo too) removed and inserted in all
     // Units the searches read in all: the blocks of the document a plain
     // search looked through; the lines an expression search made ready, and
@@ -216,10 +216,10 @@ public:
     void ClearTrace() { trace.clear(); }
 
     // Profile helpers for tests and the program's profile file.
-    void SetProfileNumber(std::uint32_t scope, const std::u16string& section,
-                          const std::u16string& name, std::uint32_t value);
-    bool GetProfileNumber(std::uint32_t scope, const std::u16string& section,
-                          const std::u16string& name, std::uint32_t& value) const;
+    void SetProfileNumber(std::uint32_t scope, const std::u16string& section, const std::u16string& name,
+                          std::uint32_t value);
+    bool GetProfileNumber(std::uint32_t scope, const std::u16string& section, const std::u16string& name,
+                          std::uint32_t& value) const;
     const CustomBar* FindBar(std::uint32_t id) const;
 
 private:
@@ -228,8 +228,8 @@ private:
         std::u16string removed;
         std::u16string inserted;
         Position caretBefore, anchorBefore, caretAfter, anchorAfter;
-        bool typed = false;     // made by TypeCharacter; the next typed character joins it
-        Position insertedEnd{}; // where `inserted` ends in the document after the step
+        bool typed = false;        // made by TypeCharacter; the next typed character joins it
+        Position insertedEnd{};    // where `inserted` ends in the document after the step
         bool withPrevious = false; // undone and redone together with the step before it
     };
 
@@ -260,7 +260,8 @@ private:
     Position MatchingBracket(Position p, bool& found) const;
     // From line `first` on, each line loses removed[i] units at its start
     // and gets `inserted` there (an indent, an unindent): one undo step.
-    void EditLineStarts(std::int32_t first, const std::vector<std::int32_t>& removed, const std::u16string& inserted);
+    void EditLineStarts(std::int32_t first, const std::vector<std::int32_t>& removed,
+                        const std::u16string& inserted);
     std::pair<std::int32_t, std::int32_t> SelectedLineRange() const;
     void Undo();
     void Redo();
@@ -296,7 +297,7 @@ private:
     struct DisplayMark {
         std::int32_t line = -1, tabWidth = 0, column = 0, display = 0;
         std::int32_t afterTab = 0; // the units [afterTab, column) hold no tab
-        std::uint64_t used = 0;   // when it last answered, for taking the oldest slot
+        std::uint64_t used = 0;    // when it last answered, for taking the oldest slot
     };
     static constexpr std::size_t kDisplayMarks = 8;
     mutable DisplayMark displayMarks_[kDisplayMarks];

@@ -29,7 +29,8 @@ public:
     // The first `n` units at `units`, two at most.
     void assign(const char16_t* units, std::size_t n) {
         size_ = static_cast<unsigned char>(std::min<std::size_t>(n, 2));
-        for (std::size_t i = 0; i < size_; ++i) units_[i] = units[i];
+        for (std::size_t i = 0; i < size_; ++i)
+            units_[i] = units[i];
     }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
@@ -47,7 +48,9 @@ private:
 inline bool operator==(const LineBreak& a, const LineBreak& b) {
     return std::u16string_view(a) == std::u16string_view(b);
 }
-inline bool operator!=(const LineBreak& a, const LineBreak& b) { return !(a == b); }
+inline bool operator!=(const LineBreak& a, const LineBreak& b) {
+    return !(a == b);
+}
 
 struct Line {
     LineText text;
@@ -108,7 +111,8 @@ public:
     // The `count` lines from line `at` on give way to `lines`.
     void Replace(std::size_t at, std::size_t count, std::vector<Line>&& lines) {
         Splice(at, count, lines.size());
-        for (std::size_t i = 0; i < lines.size(); ++i) (*this)[at + i] = std::move(lines[i]);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            (*this)[at + i] = std::move(lines[i]);
     }
 
     // The `count` lines from line `at` on give way to `lines` lines, for the
@@ -130,7 +134,8 @@ public:
             const std::size_t removed = count - lines;
             MoveGap(at + kept);
             // The removed lines' memory goes now, not when the gap next moves.
-            for (std::size_t i = 0; i < removed; ++i) lines_[gapEnd_ + i] = Line{};
+            for (std::size_t i = 0; i < removed; ++i)
+                lines_[gapEnd_ + i] = Line{};
             gapEnd_ += removed;
         }
     }
@@ -166,9 +171,11 @@ private:
         const std::size_t gap = std::max({needed, size() / 4, std::size_t{64}});
         std::vector<Line> wider;
         wider.reserve(size() + gap);
-        for (std::size_t i = 0; i < gapStart_; ++i) wider.push_back(std::move(lines_[i]));
+        for (std::size_t i = 0; i < gapStart_; ++i)
+            wider.push_back(std::move(lines_[i]));
         wider.resize(gapStart_ + gap);
-        for (std::size_t i = gapEnd_; i < lines_.size(); ++i) wider.push_back(std::move(lines_[i]));
+        for (std::size_t i = gapEnd_; i < lines_.size(); ++i)
+            wider.push_back(std::move(lines_[i]));
         gapEnd_ = gapStart_ + gap;
         lines_ = std::move(wider);
     }

@@ -66,26 +66,26 @@ public:
     // where a walk left from `at` ends that goes on while `go` takes the
     // unit before it. Both look at the units run by run, not through the
     // gap check of operator[] for each.
-    template <typename Stop>
-    std::size_t FindFrom(std::size_t at, Stop stop) const {
+    template <typename Stop> std::size_t FindFrom(std::size_t at, Stop stop) const {
         while (at < size()) {
             const auto run = RunAt(at);
             std::size_t k = 0;
-            while (k < run.second && !stop(run.first[k])) ++k;
+            while (k < run.second && !stop(run.first[k]))
+                ++k;
             if (k < run.second) return at + k;
             at += run.second;
         }
         return size();
     }
-    template <typename Go>
-    std::size_t WalkBackWhile(std::size_t at, Go go) const {
+    template <typename Go> std::size_t WalkBackWhile(std::size_t at, Go go) const {
         at = std::min(at, size());
         while (at > 0) {
             // The units [start, at) lie together: before the gap, or after it.
             const std::size_t start = at > gapStart_ ? gapStart_ : 0;
             const char16_t* base = units_.data() + (at > gapStart_ ? gapLength_ : 0);
             std::size_t i = at;
-            while (i > start && go(base[i - 1])) --i;
+            while (i > start && go(base[i - 1]))
+                --i;
             if (i > start) return i;
             at = start;
         }
@@ -138,7 +138,8 @@ public:
     void Replace(std::size_t at, std::size_t count, const char16_t* text, std::size_t n) {
         if (n == count) {
             // Overwritten in place, wherever the gap is.
-            for (std::size_t i = 0; i < n; ++i) units_[Slot(at + i)] = text[i];
+            for (std::size_t i = 0; i < n; ++i)
+                units_[Slot(at + i)] = text[i];
             return;
         }
         // The gap moves to the nearer end of the replaced units and takes them in.
@@ -252,12 +253,26 @@ inline bool operator==(const LineText& a, const std::u16string& b) {
         if (a[i] != b[i]) return false;
     return true;
 }
-inline bool operator==(const std::u16string& a, const LineText& b) { return b == a; }
-inline bool operator==(const LineText& a, const char16_t* b) { return a == std::u16string(b); }
-inline bool operator==(const char16_t* a, const LineText& b) { return b == std::u16string(a); }
-inline bool operator==(const LineText& a, const LineText& b) { return a == b.str(); }
-inline bool operator!=(const LineText& a, const std::u16string& b) { return !(a == b); }
-inline bool operator!=(const LineText& a, const char16_t* b) { return !(a == b); }
-inline bool operator!=(const LineText& a, const LineText& b) { return !(a == b); }
+inline bool operator==(const std::u16string& a, const LineText& b) {
+    return b == a;
+}
+inline bool operator==(const LineText& a, const char16_t* b) {
+    return a == std::u16string(b);
+}
+inline bool operator==(const char16_t* a, const LineText& b) {
+    return b == std::u16string(a);
+}
+inline bool operator==(const LineText& a, const LineText& b) {
+    return a == b.str();
+}
+inline bool operator!=(const LineText& a, const std::u16string& b) {
+    return !(a == b);
+}
+inline bool operator!=(const LineText& a, const char16_t* b) {
+    return !(a == b);
+}
+inline bool operator!=(const LineText& a, const LineText& b) {
+    return !(a == b);
+}
 
 } // namespace hostsim

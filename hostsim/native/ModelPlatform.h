@@ -74,8 +74,7 @@ private:
 
 // Offers a key to the engine and, when it is not consumed, lets the host
 // handle it as a plain editor would. Returns whether the engine consumed it.
-template <typename Engine>
-bool PressKey(Engine& vi, HostModel& host, const KeyStroke& k) {
+template <typename Engine> bool PressKey(Engine& vi, HostModel& host, const KeyStroke& k) {
     if (k.virtualKey == 0) {
         if (k.character) host.TypeCharacter(k.character);
         return false;

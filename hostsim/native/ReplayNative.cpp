@@ -38,12 +38,18 @@ int main(int argc, char** argv) {
     std::string file, keys, outFile;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--stats") stats = true;
-        else if (a == "--trace") trace = true;
-        else if (a == "--out" && i + 1 < argc) outFile = argv[++i];
-        else if (file.empty()) file = a;
-        else if (keys.empty()) keys = a;
-        else file.clear(), i = argc;
+        if (a == "--stats")
+            stats = true;
+        else if (a == "--trace")
+            trace = true;
+        else if (a == "--out" && i + 1 < argc)
+            outFile = argv[++i];
+        else if (file.empty())
+            file = a;
+        else if (keys.empty())
+            keys = a;
+        else
+            file.clear(), i = argc;
     }
     if (file.empty()) {
         std::fprintf(stderr, "usage: zandrel-replay [--stats] [--trace] [--out FILE] FILE KEYS|@KEYFILE\n");
@@ -58,7 +64,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read %s\n", keys.c_str() + 1);
         return 1;
     }
-    while (!keys.empty() && (keys.back() == '\n' || keys.back() == '\r')) keys.pop_back();
+    while (!keys.empty() && (keys.back() == '\n' || keys.back() == '\r'))
+        keys.pop_back();
 
     HostModel host;
     ModelPlatform platform(host);
@@ -76,16 +83,20 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     {
         zandrel::EmulationVI vi(&port);
-        for (const KeyStroke& k : strokes) PressKey(vi, host, k);
+        for (const KeyStroke& k : strokes)
+            PressKey(vi, host, k);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::string result = ToUtf8(host.Text());
-    if (outFile.empty()) std::cout << result;
-    else std::ofstream(outFile, std::ios::binary) << result;
+    if (outFile.empty())
+        std::cout << result;
+    else
+        std::ofstream(outFile, std::ios::binary) << result;
     if (trace)
-        for (const TraceEntry& e : host.trace) std::fprintf(stderr, "%s\n", DescribeMessage(e).c_str());
+        for (const TraceEntry& e : host.trace)
+            std::fprintf(stderr, "%s\n", DescribeMessage(e).c_str());
     if (stats)
-        std::fprintf(stderr, "keys %zu, host messages %zu, line reads %zu, %.6f s\n", strokes.size(), host.received,
-                     host.lineReads, seconds);
+        std::fprintf(stderr, "keys %zu, host messages %zu, line reads %zu, %.6f s\n", strokes.size(),
+                     host.received, host.lineReads, seconds);
     return host.unknown.empty() ? 0 : 3;
 }

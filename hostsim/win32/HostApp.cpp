@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <type_traits>
 #include <sstream>
+#include <type_traits>
 
 #include "host/HostMessages.h"
 
@@ -20,7 +20,9 @@ constexpr wchar_t kViewClass[] = L"ZandrelHostView";
 constexpr wchar_t kHolderClass[] = L"ZandrelHostBarHolder";
 constexpr int kBarHeight = 26;
 
-bool IsHostMessage(UINT message) { return message >= 0x801 && message <= 0x856; }
+bool IsHostMessage(UINT message) {
+    return message >= 0x801 && message <= 0x856;
+}
 
 LRESULT CALLBACK HolderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     return DefWindowProcW(window, message, wParam, lParam);
@@ -51,8 +53,12 @@ LRESULT CALLBACK DialogOpened(int code, WPARAM wParam, LPARAM lParam) noexcept {
 
 } // namespace
 
-std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
-std::u16string U16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
+std::wstring Wide(const std::u16string& s) {
+    return std::wstring(s.begin(), s.end());
+}
+std::u16string U16(const std::wstring& s) {
+    return std::u16string(s.begin(), s.end());
+}
 
 // --- plug-in ------------------------------------------------------------------
 
@@ -84,7 +90,8 @@ void Win32Clipboard::SetText(const std::u16string& text) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
     if (memory) {
         if (auto* data = static_cast<wchar_t*>(GlobalLock(memory))) {
-            for (std::size_t i = 0; i < text.size(); ++i) data[i] = static_cast<wchar_t>(text[i]);
+            for (std::size_t i = 0; i < text.size(); ++i)
+                data[i] = static_cast<wchar_t>(text[i]);
             data[text.size()] = L'\0';
             GlobalUnlock(memory);
             if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
@@ -102,7 +109,8 @@ bool Win32Clipboard::GetText(std::u16string& text) {
         if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
             const SIZE_T limit = GlobalSize(data) / sizeof(wchar_t);
             SIZE_T n = 0;
-            while (n < limit && units[n]) ++n;
+            while (n < limit && units[n])
+                ++n;
             text.assign(units, units + n);
             ok = true;
             GlobalUnlock(data);
@@ -118,7 +126,8 @@ void InitHostClasses() {
     static bool done = false;
     if (done) return;
     done = true;
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls,
+                                  ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     WNDCLASSW wc{};
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -165,8 +174,9 @@ HostWindow::HostWindow(Plugin* plugin, int width, int height) : plugin_(plugin) 
                             GetModuleHandleW(nullptr), this);
     barHolder_ = CreateWindowExW(0, kHolderClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width,
                                  kBarHeight, main_, nullptr, GetModuleHandleW(nullptr), nullptr);
-    view_ = CreateWindowExW(WS_EX_CLIENTEDGE, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, kBarHeight,
-                            width, height - kBarHeight, main_, nullptr, GetModuleHandleW(nullptr), this);
+    view_ =
+        CreateWindowExW(WS_EX_CLIENTEDGE, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, kBarHeight,
+                        width, height - kBarHeight, main_, nullptr, GetModuleHandleW(nullptr), this);
     clipboard_ = std::make_unique<Win32Clipboard>(main_);
     model.SetClipboardStore(clipboard_.get());
     // The custom bar's client window lives in the bar holder while the bar
@@ -241,7 +251,8 @@ void HostWindow::Undock() {
     if (dockedClient_ && IsWindow(dockedClient_)) {
         ShowWindow(dockedClient_, SW_HIDE);
         if (GetParent(dockedClient_) == barHolder_)
-            SetParent(dockedClient_, clientOwnParent_ && IsWindow(clientOwnParent_) ? clientOwnParent_ : nullptr);
+            SetParent(dockedClient_,
+                      clientOwnParent_ && IsWindow(clientOwnParent_) ? clientOwnParent_ : nullptr);
     }
     dockedClient_ = nullptr;
     clientOwnParent_ = nullptr;
@@ -300,8 +311,12 @@ bool HostWindow::CloseBar(std::uint32_t stateFlags) {
     return true;
 }
 
-bool HostWindow::CloseBarByUser() { return CloseBar(0); }
-bool HostWindow::CloseBarOnExit() { return CloseBar(1); }
+bool HostWindow::CloseBarByUser() {
+    return CloseBar(0);
+}
+bool HostWindow::CloseBarOnExit() {
+    return CloseBar(1);
+}
 
 bool HostWindow::HideBarByUser() {
     CustomBar* bar = OpenBar();
@@ -371,15 +386,19 @@ LRESULT CALLBACK HostWindow::ViewProc(HWND window, UINT message, WPARAM wParam, 
              ++l, y += lineHeight) {
             std::wstring shown;
             for (char16_t c : lines[l].text) {
-                if (c == u'\t') shown.append(static_cast<std::size_t>(self->model.tabWidth - shown.size() % self->model.tabWidth), L' ');
-                else shown.push_back(static_cast<wchar_t>(c));
+                if (c == u'\t')
+                    shown.append(
+                        static_cast<std::size_t>(self->model.tabWidth - shown.size() % self->model.tabWidth),
+                        L' ');
+                else
+                    shown.push_back(static_cast<wchar_t>(c));
             }
             TextOutW(dc, 4, y, shown.c_str(), static_cast<int>(shown.size()));
             // Selection and caret.
             if (l >= selStart.line && l <= selEnd.line && !(selStart == selEnd)) {
                 const int from = l == selStart.line ? self->model.DisplayColumn(selStart) : 0;
-                const int to = l == selEnd.line ? self->model.DisplayColumn(selEnd)
-                                                : static_cast<int>(shown.size()) + 1;
+                const int to =
+                    l == selEnd.line ? self->model.DisplayColumn(selEnd) : static_cast<int>(shown.size()) + 1;
                 RECT sel{4 + from * charWidth, y, 4 + to * charWidth, y + lineHeight};
                 InvertRect(dc, &sel);
             }
@@ -391,7 +410,8 @@ LRESULT CALLBACK HostWindow::ViewProc(HWND window, UINT message, WPARAM wParam, 
         }
         // Status line at the bottom of the view.
         std::wstring status = Wide(self->model.status);
-        for (wchar_t& c : status) if (c == L'\t') c = L' ';
+        for (wchar_t& c : status)
+            if (c == L'\t') c = L' ';
         RECT bar{0, r.bottom - lineHeight - 4, r.right, r.bottom};
         FillRect(dc, &bar, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
         SetBkMode(dc, TRANSPARENT);
@@ -442,15 +462,18 @@ bool HostWindow::Press(const KeyStroke& key) {
                     model.HostKey(key.virtualKey, key.shift, key.ctrl);
             } else {
                 SendMessageW(focus, message, key.virtualKey, lParam);
-                if (key.character && !key.ctrl && !key.alt) SendMessageW(focus, WM_CHAR, key.character, lParam);
+                if (key.character && !key.ctrl && !key.alt)
+                    SendMessageW(focus, WM_CHAR, key.character, lParam);
                 SendMessageW(focus, key.alt ? WM_SYSKEYUP : WM_KEYUP, key.virtualKey, lParam | (3u << 30));
             }
         }
         SetModifiers(false, false, false);
     } else if (key.character) {
         // No US key types it: it arrives as text from an input method.
-        if (focus == view_) model.TypeCharacter(key.character);
-        else SendMessageW(focus, WM_CHAR, key.character, 1);
+        if (focus == view_)
+            model.TypeCharacter(key.character);
+        else
+            SendMessageW(focus, WM_CHAR, key.character, 1);
     }
     PumpMessages();
     InvalidateRect(view_, nullptr, FALSE);
@@ -460,7 +483,8 @@ bool HostWindow::Press(const KeyStroke& key) {
 bool HostWindow::PressKeys(const std::u16string& keys, std::string* error) {
     std::vector<KeyStroke> strokes;
     if (!ParseKeys(keys, strokes, error)) return false;
-    for (const KeyStroke& k : strokes) Press(k);
+    for (const KeyStroke& k : strokes)
+        Press(k);
     return true;
 }
 
@@ -575,8 +599,10 @@ bool Unescape(const std::string& text, std::u16string& out) {
 std::vector<std::string> SplitTabs(const std::string& line) {
     std::vector<std::string> fields(1);
     for (char c : line) {
-        if (c == '\t') fields.emplace_back();
-        else fields.back() += c;
+        if (c == '\t')
+            fields.emplace_back();
+        else
+            fields.back() += c;
     }
     return fields;
 }
@@ -616,7 +642,8 @@ bool LoadProfileFile(HostModel& model, const std::wstring& path) {
         const File in(_wfopen(path.c_str(), L"rb"));
         if (!in) return false;
         char chunk[4096];
-        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) content.append(chunk, n);
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;)
+            content.append(chunk, n);
     }
     model.profile.clear();
     std::istringstream lines(content);

@@ -27,9 +27,13 @@ using namespace hostsim;
 
 namespace {
 
-void Print(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
+void Print(const std::string& s) {
+    std::fwrite(s.data(), 1, s.size(), stdout);
+}
 
-std::string Utf8(const std::wstring& w) { return ToUtf8(U16(w)); }
+std::string Utf8(const std::wstring& w) {
+    return ToUtf8(U16(w));
+}
 
 int Usage() {
     Print("usage: ZandrelHost.exe [options] FILE KEYS\n"
@@ -99,23 +103,36 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::wstring a = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (a == L"--plugin" && hasValue) pluginPath = argv[++i];
-        else if (a == L"--trace") trace = true;
-        else if (a == L"--out" && hasValue) outFile = argv[++i];
-        else if (a == L"--profile" && hasValue) profilePath = argv[++i];
-        else if (a == L"--no-profile") profilePath.clear();
-        else if (a == L"--screenshot" && hasValue) screenshot = argv[++i];
-        else if (a == L"--refuse-bar") refuseBar = true;
-        else if (a == L"--close-window") closeWindow = true;
-        else if (a == L"--profile-reads-fail") profileReadsFail = true;
+        if (a == L"--plugin" && hasValue)
+            pluginPath = argv[++i];
+        else if (a == L"--trace")
+            trace = true;
+        else if (a == L"--out" && hasValue)
+            outFile = argv[++i];
+        else if (a == L"--profile" && hasValue)
+            profilePath = argv[++i];
+        else if (a == L"--no-profile")
+            profilePath.clear();
+        else if (a == L"--screenshot" && hasValue)
+            screenshot = argv[++i];
+        else if (a == L"--refuse-bar")
+            refuseBar = true;
+        else if (a == L"--close-window")
+            closeWindow = true;
+        else if (a == L"--profile-reads-fail")
+            profileReadsFail = true;
         else if (a == L"--host-version" && hasValue) {
             wchar_t* end = nullptr;
             hostVersion = std::wcstol(argv[++i], &end, 10);
             if (!end || *end || hostVersion < 0) return Usage();
-        } else if (a.rfind(L"--", 0) == 0) return Usage();
-        else if (file.empty()) file = a;
-        else if (keys.empty()) keys = a;
-        else return Usage();
+        } else if (a.rfind(L"--", 0) == 0)
+            return Usage();
+        else if (file.empty())
+            file = a;
+        else if (keys.empty())
+            keys = a;
+        else
+            return Usage();
     }
     if (file.empty()) return Usage();
     if (pluginPath.empty()) pluginPath = NextToProgram(L"Zandrel.dll");
@@ -165,7 +182,8 @@ int wmain(int argc, wchar_t** argv) {
     const host::Position caret = window.model.Caret();
     std::string status = ToUtf8(window.model.status);
     Print("--- after ---\n" + ShowText(window.model.Text()) + "\n--- end ---\n");
-    Print("caret: line " + std::to_string(caret.line + 1) + ", column " + std::to_string(caret.column + 1) + "\n");
+    Print("caret: line " + std::to_string(caret.line + 1) + ", column " + std::to_string(caret.column + 1) +
+          "\n");
     Print("status: " + ShowText(window.model.status) + "\n");
     Print("mode: " + status.substr(0, status.find('\t')) + "\n");
     checked = FALSE;
@@ -173,7 +191,8 @@ int wmain(int argc, wchar_t** argv) {
     Print(std::string("bar: ") + (window.dockedClient() ? (checked ? "shown" : "hidden") : "none") + "\n");
     if (trace) {
         Print("--- host trace ---\n");
-        for (const TraceEntry& e : window.model.trace) Print(DescribeMessage(e) + "\n");
+        for (const TraceEntry& e : window.model.trace)
+            Print(DescribeMessage(e) + "\n");
     }
     if (!window.model.unknown.empty())
         Print("host did not know " + std::to_string(window.model.unknown.size()) + " messages or commands\n");

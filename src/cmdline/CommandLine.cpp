@@ -2,9 +2,9 @@
 
 #include <shellapi.h>
 
+#include "cmdline/ExRun.h"
 #include "cmdline/MapCommands.h"
 #include "cmdline/ScriptFile.h"
-#include "cmdline/ExRun.h"
 
 namespace zandrel::cmdline {
 
@@ -12,7 +12,9 @@ namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "the plug-in's text is UTF-16");
 
-const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+const wchar_t* Wide(const std::u16string& s) {
+    return reinterpret_cast<const wchar_t*>(s.c_str());
+}
 
 // Opens the command processor window for a '!' command. The program is the
 // system's own cmd.exe named by its full path: a bare "cmd" would be looked

@@ -26,7 +26,7 @@ struct ExCall {
     int given = 0;                       // addresses typed: 0, 1 or 2
     std::int64_t first = 0;              // the range, lines from 0, first <= last
     std::int64_t last = 0;
-    std::u16string name;                 // as typed
+    std::u16string name; // as typed
     bool bang = false;
     std::u16string argument; // the text after the name, leading blanks skipped
     bool inGlobal = false;   // run by :g on one of its lines
@@ -92,10 +92,10 @@ private:
 // --- host steps the commands share (ExLines.cpp) ---
 
 // Host messages of the steps below, at most, for the commands' estimates.
-constexpr std::uint64_t kReadLineMessages = 2;     // ReadLine: the size, then the text
-constexpr std::uint64_t kInsertTextMessages = 4;   // InsertText: the toggle asked, off, insert, on
-constexpr std::uint64_t kCopyLinesMessages = 13;   // CopyWholeLines (the document's last line lent a break)
-constexpr std::uint64_t kDeleteLinesMessages = 5;  // DeleteWholeLines
+constexpr std::uint64_t kReadLineMessages = 2;    // ReadLine: the size, then the text
+constexpr std::uint64_t kInsertTextMessages = 4;  // InsertText: the toggle asked, off, insert, on
+constexpr std::uint64_t kCopyLinesMessages = 13;  // CopyWholeLines (the document's last line lent a break)
+constexpr std::uint64_t kDeleteLinesMessages = 5; // DeleteWholeLines
 constexpr std::uint64_t kInsertLinesMessages = 2 + kInsertTextMessages; // InsertLinesBelow
 
 // A line's text without its break; empty for a missing line.
@@ -107,12 +107,14 @@ void SelectSpan(HostWindow window, host::Position from, host::Position to);
 // Whole lines first..last onto the clipboard (cut deletes them); lineCount
 // is the document's line count. The last line of the document gets a line
 // break on the clipboard as every other line does.
-void CopyWholeLines(HostWindow window, std::int64_t first, std::int64_t last, std::int64_t lineCount, bool cut);
+void CopyWholeLines(HostWindow window, std::int64_t first, std::int64_t last, std::int64_t lineCount,
+                    bool cut);
 // Deletes lines first..last without touching the clipboard.
 void DeleteWholeLines(HostWindow window, std::int64_t first, std::int64_t last, std::int64_t lineCount);
 // Inserts `text` (lines joined by CR LF) as whole lines below line `after`
 // (counted from 1; 0 puts them above the first line).
-void InsertLinesBelow(HostWindow window, std::int64_t after, const std::u16string& text, std::int64_t lineCount);
+void InsertLinesBelow(HostWindow window, std::int64_t after, const std::u16string& text,
+                      std::int64_t lineCount);
 
 // The commands (ExLines.cpp, Substitute.cpp).
 void DoDelete(ExCall& call);

@@ -9,10 +9,14 @@ using namespace host;
 
 namespace {
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 
 // The white space that may come before a number.
-bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool IsSpace(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
 
 // One step of a command: a host message, with the command's argument as its
 // text or without one.
@@ -22,7 +26,9 @@ struct Step {
     bool withArgument = false;
 };
 
-constexpr Step Command(std::uint32_t number) { return {HM_EXEC_COMMAND, number, false}; }
+constexpr Step Command(std::uint32_t number) {
+    return {HM_EXEC_COMMAND, number, false};
+}
 
 // A row of the command table: its names, the steps it sends with the name
 // alone, and those it sends when an argument follows (none: the same steps,
@@ -71,13 +77,17 @@ const ExCommand* FindExCommand(std::u16string_view name) {
 
 } // namespace
 
-bool IsExCommandName(std::u16string_view name) { return FindExCommand(name) != nullptr; }
+bool IsExCommandName(std::u16string_view name) {
+    return FindExCommand(name) != nullptr;
+}
 
 std::vector<std::u16string> SplitCommandLine(std::u16string_view text) {
     std::size_t wordEnd = 0;
-    while (wordEnd < text.size() && !IsBlank(text[wordEnd])) ++wordEnd;
+    while (wordEnd < text.size() && !IsBlank(text[wordEnd]))
+        ++wordEnd;
     std::size_t restStart = wordEnd;
-    while (restStart < text.size() && IsBlank(text[restStart])) ++restStart;
+    while (restStart < text.size() && IsBlank(text[restStart]))
+        ++restStart;
     std::vector<std::u16string> tokens;
     if (wordEnd > 0) tokens.emplace_back(text.substr(0, wordEnd));
     if (restStart < text.size()) tokens.emplace_back(text.substr(restStart));
@@ -86,7 +96,8 @@ std::vector<std::u16string> SplitCommandLine(std::u16string_view text) {
 
 std::int32_t ReadLineNumber(std::u16string_view token) {
     std::size_t i = 0;
-    while (i < token.size() && IsSpace(token[i])) ++i;
+    while (i < token.size() && IsSpace(token[i]))
+        ++i;
     bool negative = false;
     if (i < token.size() && (token[i] == u'+' || token[i] == u'-')) negative = token[i++] == u'-';
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();

@@ -26,13 +26,16 @@ std::int64_t LengthOf(HostWindow w, std::int64_t line) {
     return n < 0 ? 0 : n;
 }
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 
 // A count after the command ("d 3"): that many lines from the range's
 // last. False (with the message) for text that is not a count.
 bool TakeCount(ExCall& call, std::u16string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
     if (i == text.size()) return true;
     std::int64_t count = 0;
     const std::size_t digits = i;
@@ -41,7 +44,8 @@ bool TakeCount(ExCall& call, std::u16string_view text) {
         ++i;
     }
     std::size_t end = i;
-    while (end < text.size() && IsBlank(text[end])) ++end;
+    while (end < text.size() && IsBlank(text[end]))
+        ++end;
     if (i == digits || end != text.size()) {
         call.Fail(u"E488: Trailing characters: " + std::u16string(text.substr(digits)));
         return false;
@@ -78,14 +82,16 @@ std::u16string ReadLine(HostWindow window, std::int64_t line) {
     std::u16string text;
     if (units == 0) return text;
     std::uint32_t n = units - 1; // without the terminating zero
-    while (n > 0 && (buffer.data[n - 1] == u'\r' || buffer.data[n - 1] == u'\n')) --n;
+    while (n > 0 && (buffer.data[n - 1] == u'\r' || buffer.data[n - 1] == u'\n'))
+        --n;
     text.assign(buffer.data.get(), n);
     return text;
 }
 
 std::int32_t FirstNonBlank(std::u16string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
     return static_cast<std::int32_t>(i);
 }
 
@@ -173,15 +179,17 @@ void DoShift(ExCall& call) {
     if (!TakeCount(call, rest)) return;
     if (!call.Afford(4 + times * static_cast<std::uint64_t>(call.last - call.first + 1))) return;
     const HostWindow w = call.window();
-    const Position end = call.last + 1 < call.lines() ? At(0, call.last + 1) : At(LengthOf(w, call.last), call.last);
+    const Position end =
+        call.last + 1 < call.lines() ? At(0, call.last + 1) : At(LengthOf(w, call.last), call.last);
     SelectSpan(w, At(0, call.first), end);
-    for (std::size_t i = 0; i < times; ++i) ExecuteHostCommand(w, call.name[0] == u'>' ? cmd::Indent : cmd::Unindent);
+    for (std::size_t i = 0; i < times; ++i)
+        ExecuteHostCommand(w, call.name[0] == u'>' ? cmd::Indent : cmd::Unindent);
     ExecuteHostCommand(w, cmd::CancelSelection);
     call.CaretTo(call.last, -1);
     const std::int64_t n = call.last - call.first + 1;
     if (n >= 3 && !call.inGlobal)
-        call.message = Decimal(n) + u" lines " + call.name.substr(0, 1) + u"ed " + Decimal(static_cast<std::int64_t>(times)) +
-                       (times == 1 ? u" time" : u" times");
+        call.message = Decimal(n) + u" lines " + call.name.substr(0, 1) + u"ed " +
+                       Decimal(static_cast<std::int64_t>(times)) + (times == 1 ? u" time" : u" times");
 }
 
 void DoJoin(ExCall& call) {
@@ -206,7 +214,8 @@ void DoJoin(ExCall& call) {
             next.erase(0, static_cast<std::size_t>(FirstNonBlank(next)));
             joinColumn = joined.size();
             // One blank between the two, none before a ')' or after a blank.
-            if (!next.empty() && next[0] != u')' && !(!joined.empty() && IsBlank(joined.back()))) joined.push_back(u' ');
+            if (!next.empty() && next[0] != u')' && !(!joined.empty() && IsBlank(joined.back())))
+                joined.push_back(u' ');
         } else {
             joinColumn = joined.size();
         }
@@ -228,7 +237,8 @@ bool Destination(ExCall& call, std::int64_t& dest) {
         call.Fail(error.empty() ? u"E14: Invalid address" : error);
         return false;
     }
-    while (pos < call.argument.size() && IsBlank(call.argument[pos])) ++pos;
+    while (pos < call.argument.size() && IsBlank(call.argument[pos]))
+        ++pos;
     if (pos != call.argument.size()) {
         call.Fail(u"E488: Trailing characters: " + call.argument.substr(pos));
         return false;
@@ -250,7 +260,8 @@ void DoMove(ExCall& call) {
         call.CaretTo(call.last, -1);
         return;
     }
-    if (!call.Afford(static_cast<std::uint64_t>(n) * kReadLineMessages + kDeleteLinesMessages + kInsertLinesMessages))
+    if (!call.Afford(static_cast<std::uint64_t>(n) * kReadLineMessages + kDeleteLinesMessages +
+                     kInsertLinesMessages))
         return;
     const HostWindow w = call.window();
     const std::u16string text = ReadLines(w, call.first, call.last);
@@ -366,10 +377,11 @@ void DoNormal(ExCall& call) {
     const HostWindow w = call.window();
     const MessageBudget& budget = w->budget();
     std::int64_t before = GetLineCount(w, kTextPosition);
-    for (std::int64_t l = call.first; l <= call.last && l < call.lines() && !call.failed && !w->closed(); ++l) {
+    for (std::int64_t l = call.first; l <= call.last && l < call.lines() && !call.failed && !w->closed();
+         ++l) {
         if (g_normalKeys + static_cast<std::int64_t>(keys.size()) > kMaxNormalKeys) {
-            call.Fail(u":normal stopped at line " + Decimal(l + 1) + u": more than " + Decimal(kMaxNormalKeys) +
-                      u" keys");
+            call.Fail(u":normal stopped at line " + Decimal(l + 1) + u": more than " +
+                      Decimal(kMaxNormalKeys) + u" keys");
             break;
         }
         if (budget.Counting() && budget.Left() < std::uint64_t{g_normalMostPerLine} + kNormalLineReserve) {
@@ -382,7 +394,8 @@ void DoNormal(ExCall& call) {
         SetCaret(w, At(0, l), kTextPosition, false);
         for (std::size_t i = 0; i < keys.size() && !call.failed && !KeyMustEnd(w); ++i) {
             const hostsim::KeyStroke& k = keys[i];
-            if (k.character == u':' && !k.ctrl && !k.alt && vi->mode() == ModeNormal && !vi->HasPendingKeys()) {
+            if (k.character == u':' && !k.ctrl && !k.alt && vi->mode() == ModeNormal &&
+                !vi->HasPendingKeys()) {
                 // ':' opens a command line: the keys up to Enter are its
                 // text; without an Enter it is dropped, as in vi.
                 std::u16string command;

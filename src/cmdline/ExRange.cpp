@@ -8,14 +8,21 @@ namespace {
 // any length and any pile of offsets stays a number.
 constexpr std::int64_t kHuge = std::int64_t{1} << 40;
 
-std::int64_t Clamp(std::int64_t v) { return v > kHuge ? kHuge : v < -kHuge ? -kHuge : v; }
+std::int64_t Clamp(std::int64_t v) {
+    return v > kHuge ? kHuge : v < -kHuge ? -kHuge : v;
+}
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 
 std::int64_t ReadNumber(std::u16string_view text, std::size_t& pos) {
     std::int64_t v = 0;
-    while (pos < text.size() && IsDigit(text[pos])) v = Clamp(v * 10 + (text[pos++] - u'0'));
+    while (pos < text.size() && IsDigit(text[pos]))
+        v = Clamp(v * 10 + (text[pos++] - u'0'));
     return v;
 }
 
@@ -76,7 +83,8 @@ Read ReadAddress(std::u16string_view text, std::size_t& pos, const AddressContex
     // after an address (".5" is ".+5").
     for (;;) {
         std::size_t p = pos;
-        while (p < text.size() && IsBlank(text[p])) ++p;
+        while (p < text.size() && IsBlank(text[p]))
+            ++p;
         if (p < text.size() && (text[p] == u'+' || text[p] == u'-')) {
             const bool minus = text[p] == u'-';
             pos = p + 1;
@@ -96,13 +104,15 @@ Read ReadAddress(std::u16string_view text, std::size_t& pos, const AddressContex
 } // namespace
 
 std::size_t PatternEnd(std::u16string_view text, std::size_t pos, char16_t delimiter) {
-    while (pos < text.size() && text[pos] != delimiter) pos += (text[pos] == u'\\' && pos + 1 < text.size()) ? 2 : 1;
+    while (pos < text.size() && text[pos] != delimiter)
+        pos += (text[pos] == u'\\' && pos + 1 < text.size()) ? 2 : 1;
     return pos < text.size() ? pos : text.size();
 }
 
-bool ParseAddress(std::u16string_view text, std::size_t& pos, const AddressContext& context, std::int64_t& line,
-                  std::u16string& error) {
-    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+bool ParseAddress(std::u16string_view text, std::size_t& pos, const AddressContext& context,
+                  std::int64_t& line, std::u16string& error) {
+    while (pos < text.size() && IsBlank(text[pos]))
+        ++pos;
     const Read r = ReadAddress(text, pos, context, context.caretLine, line, error);
     if (r != Read::kOk) return false;
     if (line < 0 || line > context.lineCount) {
@@ -115,7 +125,8 @@ bool ParseAddress(std::u16string_view text, std::size_t& pos, const AddressConte
 ParsedRange ParseRange(std::u16string_view text, const AddressContext& c) {
     ParsedRange r;
     std::size_t pos = 0;
-    while (pos < text.size() && (text[pos] == u':' || IsBlank(text[pos]))) ++pos;
+    while (pos < text.size() && (text[pos] == u':' || IsBlank(text[pos])))
+        ++pos;
     std::int64_t current = c.caretLine;
     std::int64_t first = current, last = current;
     if (pos < text.size() && text[pos] == u'%') {
@@ -135,11 +146,13 @@ ParsedRange ParseRange(std::u16string_view text, const AddressContext& c) {
     }
     for (;;) {
         std::size_t p = pos;
-        while (p < text.size() && IsBlank(text[p])) ++p;
+        while (p < text.size() && IsBlank(text[p]))
+            ++p;
         if (p >= text.size() || (text[p] != u',' && text[p] != u';')) break;
         const bool semicolon = text[p] == u';';
         pos = p + 1;
-        while (pos < text.size() && IsBlank(text[pos])) ++pos;
+        while (pos < text.size() && IsBlank(text[pos]))
+            ++pos;
         if (r.addresses == 0) r.addresses = 1; // ",5": the first address is the current line
         if (semicolon) {
             if (last < 0 || last > c.lineCount) {
@@ -155,7 +168,8 @@ ParsedRange ParseRange(std::u16string_view text, const AddressContext& c) {
         last = rd == Read::kOk ? line : current;
         r.addresses = 2;
     }
-    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    while (pos < text.size() && IsBlank(text[pos]))
+        ++pos;
     r.end = pos;
     if (first < 0 || last < 0 || first > c.lineCount || last > c.lineCount) {
         r.error = kInvalidRange;

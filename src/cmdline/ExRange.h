@@ -22,7 +22,8 @@ struct AddressContext {
     // The line of the next (forward) or previous match of `pattern` after or
     // before line `from`, wrapping around the document; 0 when there is none
     // and -1 with `error` set when the pattern is invalid.
-    std::function<std::int64_t(std::u16string_view pattern, std::int64_t from, bool forward, std::u16string& error)>
+    std::function<std::int64_t(std::u16string_view pattern, std::int64_t from, bool forward,
+                               std::u16string& error)>
         findLine;
 };
 
@@ -30,9 +31,9 @@ struct ParsedRange {
     int addresses = 0;      // 0: none given, 1, or 2
     std::int64_t first = 0; // both equal with one address; first <= last
     std::int64_t last = 0;
-    bool swapped = false;    // a backward range, turned round
-    std::size_t end = 0;     // where the text after the range starts
-    std::u16string error;    // vi's message; the range is unusable when set
+    bool swapped = false; // a backward range, turned round
+    std::size_t end = 0;  // where the text after the range starts
+    std::u16string error; // vi's message; the range is unusable when set
 };
 
 // Reads the range at the start of `text` (after any ':' and blanks) and
@@ -41,8 +42,8 @@ ParsedRange ParseRange(std::u16string_view text, const AddressContext& context);
 
 // Reads one address at `pos` (the destination of :m and :t); false when
 // there is none or it is invalid, with `error` set when invalid.
-bool ParseAddress(std::u16string_view text, std::size_t& pos, const AddressContext& context, std::int64_t& line,
-                  std::u16string& error);
+bool ParseAddress(std::u16string_view text, std::size_t& pos, const AddressContext& context,
+                  std::int64_t& line, std::u16string& error);
 
 // The end of a pattern that starts at `pos` and ends at an unescaped
 // `delimiter` or the end of the text.

@@ -5,8 +5,8 @@
 
 #include "cmdline/ExCall.h"
 #include "cmdline/VimPattern.h"
-#include "engine/KeyDoc.h"
 #include "engine/EmulationVI.h"
+#include "engine/KeyDoc.h"
 #include "engine/Primitives.h"
 
 namespace zandrel::cmdline {
@@ -20,8 +20,12 @@ ExMemory& Memory() {
 
 namespace {
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+bool IsLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 // A range command: its full name, the shortest abbreviation, its handler.
 // `form` is how the key reference shows what follows the name.
@@ -57,7 +61,8 @@ constexpr RangeCommand kRangeCommands[] = {
 
 const RangeCommand* FindRangeCommand(std::u16string_view name) {
     for (const RangeCommand& c : kRangeCommands)
-        if (name.size() >= c.shortest && name.size() <= c.name.size() && c.name.substr(0, name.size()) == name)
+        if (name.size() >= c.shortest && name.size() <= c.name.size() &&
+            c.name.substr(0, name.size()) == name)
             return &c;
     return nullptr;
 }
@@ -65,8 +70,10 @@ const RangeCommand* FindRangeCommand(std::u16string_view name) {
 // The command name at `pos`: a run of letters, or one of > < &.
 std::u16string ReadName(std::u16string_view text, std::size_t& pos) {
     const std::size_t start = pos;
-    if (pos < text.size() && (text[pos] == u'>' || text[pos] == u'<' || text[pos] == u'&')) return std::u16string(text.substr(pos++, 1));
-    while (pos < text.size() && IsLetter(text[pos])) ++pos;
+    if (pos < text.size() && (text[pos] == u'>' || text[pos] == u'<' || text[pos] == u'&'))
+        return std::u16string(text.substr(pos++, 1));
+    while (pos < text.size() && IsLetter(text[pos]))
+        ++pos;
     return std::u16string(text.substr(start, pos - start));
 }
 
@@ -100,16 +107,21 @@ Parsed Parse(std::u16string_view text, const AddressContext& context) {
         p.bang = true;
         ++pos;
     }
-    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    while (pos < text.size() && IsBlank(text[pos]))
+        ++pos;
     p.argument = std::u16string(text.substr(pos));
     return p;
 }
 
-void SendStatusText(HostWindow w, const std::u16string& text) { SendToHost(w, HM_SET_STATUS, 0, text.c_str()); }
+void SendStatusText(HostWindow w, const std::u16string& text) {
+    SendToHost(w, HM_SET_STATUS, 0, text.c_str());
+}
 
 // Lines are counted from 1 in ranges; line 0 (above the first) means the
 // first line to a command that works on lines.
-std::int64_t ToLine(std::int64_t fromOne) { return fromOne > 0 ? fromOne - 1 : 0; }
+std::int64_t ToLine(std::int64_t fromOne) {
+    return fromOne > 0 ? fromOne - 1 : 0;
+}
 
 AddressContext ContextFromHost(const ExTarget& target) {
     const HostWindow w = target.window;
@@ -134,8 +146,8 @@ AddressContext ContextFromHost(const ExTarget& target) {
         }
     }
     c.findLine = [w](std::u16string_view pattern, std::int64_t from, bool forward, std::u16string& error) {
-        return FindLineThroughHost(w, std::max<std::int64_t>(1, GetLineCount(w, kTextPosition)), pattern, from,
-                                   forward, error);
+        return FindLineThroughHost(w, std::max<std::int64_t>(1, GetLineCount(w, kTextPosition)), pattern,
+                                   from, forward, error);
     };
     return c;
 }
@@ -150,8 +162,10 @@ void Finish(const ExTarget& target, ExCall& call) {
         if (column < 0) column = FirstNonBlank(ReadLine(w, line));
         SetCaret(w, Position{column, static_cast<std::int32_t>(line)}, kTextPosition, false);
     }
-    if (!call.message.empty()) SendStatusText(w, call.message);
-    else if (target.engine) target.engine->SendStatus();
+    if (!call.message.empty())
+        SendStatusText(w, call.message);
+    else if (target.engine)
+        target.engine->SendStatus();
     // Run by a key (a macro, a mapping, @:), the command's message gives
     // way to the key's status line: the key says why it did less.
     if (call.outOfMessages && target.engine) target.engine->ShowNotice(call.message);
@@ -174,8 +188,10 @@ void RunRange(std::u16string_view text, const ExTarget& target, bool gotoOnly) {
     if (gotoOnly) {
         // Only a range: the caret goes to its last line, as vi does.
         const ParsedRange r = ParseRange(text, context);
-        if (!r.error.empty()) call.Fail(r.error);
-        else call.CaretTo(ToLine(r.last), 0);
+        if (!r.error.empty())
+            call.Fail(r.error);
+        else
+            call.CaretTo(ToLine(r.last), 0);
     } else {
         RunRangeCommand(text, call);
     }
@@ -219,7 +235,8 @@ std::u16string CheckRangeCommand(std::u16string_view text) {
         const std::size_t end = PatternEnd(p.argument, 1, d);
         const std::u16string pattern = p.argument.substr(1, end - 1);
         std::u16string error;
-        if (!pattern.empty() && !CompiledPattern::Compile(pattern, false, Memory().lastReplacement, error)) return error;
+        if (!pattern.empty() && !CompiledPattern::Compile(pattern, false, Memory().lastReplacement, error))
+            return error;
     }
     return {};
 }
@@ -276,8 +293,10 @@ public:
         ResetNormalKeys();
         // The engine's shared budget counts the port's messages; without
         // an engine the port's count is opened here.
-        if (engine_) engine_->ShareKeyBudget(true);
-        else scope_.emplace(target.window ? &target.window->budget() : nullptr);
+        if (engine_)
+            engine_->ShareKeyBudget(true);
+        else
+            scope_.emplace(target.window ? &target.window->budget() : nullptr);
     }
     ~CommandLineBudget() {
         if (engine_) engine_->ShareKeyBudget(false);
@@ -306,7 +325,8 @@ std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExT
         return std::nullopt;
     }
     std::size_t start = 0;
-    while (start < text.size() && (text[start] == u':' || IsBlank(text[start]))) ++start;
+    while (start < text.size() && (text[start] == u':' || IsBlank(text[start])))
+        ++start;
     if (text.substr(start, 2) == u"@:") {
         if (memory.lastCommandLine.empty()) {
             SendStatusText(target.window, u"E30: No previous command line");

@@ -7,12 +7,14 @@ LineMarks::LineMarks(std::vector<std::int64_t> lines)
 
 std::int64_t LineMarks::Line(std::size_t i) const {
     std::int64_t shift = 0;
-    for (std::size_t k = i + 1; k > 0; k -= k & (~k + 1)) shift += tree_[k];
+    for (std::size_t k = i + 1; k > 0; k -= k & (~k + 1))
+        shift += tree_[k];
     return base_[i] + shift;
 }
 
 void LineMarks::AddFrom(std::size_t i, std::int64_t delta) {
-    for (std::size_t k = i + 1; k < tree_.size(); k += k & (~k + 1)) tree_[k] += delta;
+    for (std::size_t k = i + 1; k < tree_.size(); k += k & (~k + 1))
+        tree_[k] += delta;
 }
 
 // Marks stay in ascending order (a removed mark is parked on the line above
@@ -21,8 +23,10 @@ std::size_t LineMarks::FirstAtOrAfter(std::int64_t line) const {
     std::size_t lo = 0, hi = base_.size();
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (Line(mid) < line) lo = mid + 1;
-        else hi = mid;
+        if (Line(mid) < line)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     return lo;
 }

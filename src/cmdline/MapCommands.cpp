@@ -80,25 +80,32 @@ constexpr MapCommand kMapCommands[] = {
 };
 // clang-format on
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 
 std::u16string_view TrimLeft(std::u16string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
     return s;
 }
 
 std::u16string_view TrimRight(std::u16string_view s) {
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
-std::u16string Widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Widen(const std::string& s) {
+    return std::u16string(s.begin(), s.end());
+}
 
 // The next blank-separated word of `rest`, taken off its front.
 std::u16string_view TakeWord(std::u16string_view& rest) {
     rest = TrimLeft(rest);
     std::size_t end = 0;
-    while (end < rest.size() && !IsBlank(rest[end])) ++end;
+    while (end < rest.size() && !IsBlank(rest[end]))
+        ++end;
     const std::u16string_view word = rest.substr(0, end);
     rest.remove_prefix(end);
     return word;
@@ -140,7 +147,8 @@ SettingsOutcome RunMapCommand(const MapCommand& command, std::u16string_view res
     while (true) {
         const std::u16string lower = LowerAscii(args.substr(0, 10));
         bool found = false;
-        for (std::u16string_view special : {u"<silent>", u"<unique>", u"<nowait>", u"<special>", u"<buffer>"}) {
+        for (std::u16string_view special :
+             {u"<silent>", u"<unique>", u"<nowait>", u"<special>", u"<buffer>"}) {
             if (lower.compare(0, special.size(), special) == 0) {
                 args = TrimLeft(args.substr(special.size()));
                 found = true;
@@ -150,8 +158,10 @@ SettingsOutcome RunMapCommand(const MapCommand& command, std::u16string_view res
     }
     const std::u16string& leader = MappingSettings().leader;
     if (command.action == MapAction::Clear) {
-        if (!TrimRight(args).empty()) out.error = u"E474: Invalid argument";
-        else Mappings().Clear(command.modes);
+        if (!TrimRight(args).empty())
+            out.error = u"E474: Invalid argument";
+        else
+            Mappings().Clear(command.modes);
         return out;
     }
     std::u16string_view rhsText = args;
@@ -166,8 +176,10 @@ SettingsOutcome RunMapCommand(const MapCommand& command, std::u16string_view res
     // in vi, after the blanks that follow the left side.
     rhsText = TrimLeft(rhsText);
     if (command.action == MapAction::Remove) {
-        if (lhs.empty()) out.error = u"E474: Invalid argument";
-        else if (!Mappings().Remove(command.modes, lhs)) out.error = u"E31: No such mapping";
+        if (lhs.empty())
+            out.error = u"E474: Invalid argument";
+        else if (!Mappings().Remove(command.modes, lhs))
+            out.error = u"E31: No such mapping";
         return out;
     }
     if (rhsText.empty()) {
@@ -193,7 +205,8 @@ SettingsOutcome RunLet(std::u16string_view rest) {
     if (name != u"mapleader" && name != u"g:mapleader") return out;
     out.handled = true;
     const std::u16string_view value = TrimRight(TrimLeft(text.substr(equals + 1)));
-    if (value.size() < 2 || (value.front() != u'"' && value.front() != u'\'') || value.back() != value.front()) {
+    if (value.size() < 2 || (value.front() != u'"' && value.front() != u'\'') ||
+        value.back() != value.front()) {
         out.error = u"E15: Invalid expression: " + std::u16string(value);
         return out;
     }
@@ -205,9 +218,12 @@ SettingsOutcome RunLet(std::u16string_view rest) {
         for (std::size_t i = 0; i < inner.size(); ++i) {
             if (inner[i] == u'\\' && i + 1 < inner.size()) {
                 ++i;
-                if (inner[i] == u'<') notation.push_back(u'<');
-                else if (inner[i] == u'\\') notation += u"<Bslash>";
-                else notation.push_back(inner[i]);
+                if (inner[i] == u'<')
+                    notation.push_back(u'<');
+                else if (inner[i] == u'\\')
+                    notation += u"<Bslash>";
+                else
+                    notation.push_back(inner[i]);
             } else if (inner[i] == u'<') {
                 notation += u"<lt>";
             } else {
@@ -217,7 +233,8 @@ SettingsOutcome RunLet(std::u16string_view rest) {
         inner = notation;
     } else {
         std::u16string notation;
-        for (const char16_t c : inner) notation += c == u'<' ? std::u16string(u"<lt>") : std::u16string(1, c);
+        for (const char16_t c : inner)
+            notation += c == u'<' ? std::u16string(u"<lt>") : std::u16string(1, c);
         inner = notation;
     }
     std::string problem;
@@ -242,8 +259,10 @@ SettingsOutcome RunSet(std::u16string_view rest) {
     std::uint64_t value = 0;
     bool ok = !digits.empty() && digits.size() <= 9;
     for (const char16_t c : digits) {
-        if (c < u'0' || c > u'9') ok = false;
-        else value = value * 10 + (c - u'0');
+        if (c < u'0' || c > u'9')
+            ok = false;
+        else
+            value = value * 10 + (c - u'0');
     }
     if (!ok) {
         out.error = u"E521: Number required after =: " + std::u16string(text);
@@ -257,7 +276,8 @@ SettingsOutcome RunSet(std::u16string_view rest) {
 
 SettingsOutcome RunSettingsCommand(std::u16string_view line) {
     std::u16string_view rest = TrimLeft(line);
-    while (!rest.empty() && rest.front() == u':') rest = TrimLeft(rest.substr(1));
+    while (!rest.empty() && rest.front() == u':')
+        rest = TrimLeft(rest.substr(1));
     const std::u16string_view name = TakeWord(rest);
     if (name.empty()) return {};
     for (const MapCommand& command : kMapCommands)
@@ -275,8 +295,8 @@ SettingsOutcome RunSettingsCommand(std::u16string_view line) {
     return {};
 }
 
-std::vector<ScriptProblem> RunScript(const std::u16string& file, const std::u16string& text, ScriptReader reader,
-                                     int depth) {
+std::vector<ScriptProblem> RunScript(const std::u16string& file, const std::u16string& text,
+                                     ScriptReader reader, int depth) {
     std::vector<ScriptProblem> problems;
     std::uint32_t number = 0;
     for (std::size_t at = 0; at <= text.size();) {
@@ -293,8 +313,10 @@ std::vector<ScriptProblem> RunScript(const std::u16string& file, const std::u16s
         if (!outcome.handled) error = u"not understood";
         if (outcome.handled && !outcome.source.empty() && error.empty()) {
             std::u16string nested;
-            if (depth >= 10) error = u"E169: Command too recursive";
-            else if (!reader || !reader(outcome.source, nested)) error = u"E484: Can't open file " + outcome.source;
+            if (depth >= 10)
+                error = u"E169: Command too recursive";
+            else if (!reader || !reader(outcome.source, nested))
+                error = u"E484: Can't open file " + outcome.source;
             else {
                 auto inner = RunScript(outcome.source, nested, reader, depth + 1);
                 problems.insert(problems.end(), inner.begin(), inner.end());

@@ -19,10 +19,10 @@ namespace zandrel::cmdline {
 void DescribeMapCommands(DocRows& out);
 
 struct SettingsOutcome {
-    bool handled = false;    // the line is one of these commands (perhaps with an error)
-    std::u16string error;    // what was wrong with it; empty when it worked
-    std::u16string listing;  // a mapping listing to show, one mapping a line
-    std::u16string source;   // the file a source command names, for the caller to read
+    bool handled = false;   // the line is one of these commands (perhaps with an error)
+    std::u16string error;   // what was wrong with it; empty when it worked
+    std::u16string listing; // a mapping listing to show, one mapping a line
+    std::u16string source;  // the file a source command names, for the caller to read
 };
 
 // Runs one command line if it is one of these commands. Lines of other
@@ -44,8 +44,8 @@ struct ScriptProblem {
 // skipped, a leading ':' is allowed); a line that is not understood is
 // skipped and reported, the rest still apply. source lines read their file
 // with `reader`, at most 10 files deep.
-std::vector<ScriptProblem> RunScript(const std::u16string& file, const std::u16string& text, ScriptReader reader,
-                                     int depth = 0);
+std::vector<ScriptProblem> RunScript(const std::u16string& file, const std::u16string& text,
+                                     ScriptReader reader, int depth = 0);
 
 // The problems of a script as one text for the user: the file, then each
 // line's number and text.

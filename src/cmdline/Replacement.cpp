@@ -3,16 +3,16 @@
 namespace zandrel::cmdline {
 
 char16_t ToUpper(char16_t c) {
-    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) ||
-        (c >= 0x430 && c <= 0x44F))
+    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ||
+        (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) || (c >= 0x430 && c <= 0x44F))
         return static_cast<char16_t>(c - 0x20);
     if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);
     return c;
 }
 
 char16_t ToLower(char16_t c) {
-    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) ||
-        (c >= 0x410 && c <= 0x42F))
+    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
+        (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F))
         return static_cast<char16_t>(c + 0x20);
     if (c >= 0x400 && c <= 0x40F) return static_cast<char16_t>(c + 0x50);
     return c;
@@ -79,7 +79,8 @@ bool ExpandReplacement(std::u16string_view replacement, std::u16string_view line
                        std::u16string& out, std::size_t maxUnits) {
     CaseWriter w(out, maxUnits);
     auto group = [&](std::size_t g) {
-        if (match.begin[g] == PatternMatch::npos || match.end[g] > line.size() || match.begin[g] > match.end[g])
+        if (match.begin[g] == PatternMatch::npos || match.end[g] > line.size() ||
+            match.begin[g] > match.end[g])
             return true;
         return w.Put(line.substr(match.begin[g], match.end[g] - match.begin[g]));
     };
@@ -91,12 +92,27 @@ bool ExpandReplacement(std::u16string_view replacement, std::u16string_view line
         } else if (c == u'\\' && i + 1 < replacement.size()) {
             const char16_t n = replacement[++i];
             switch (n) {
-            case u'0': case u'1': case u'2': case u'3': case u'4':
-            case u'5': case u'6': case u'7': case u'8': case u'9': ok = group(n - u'0'); break;
-            case u'u': case u'l': w.Once(n); break;
-            case u'U': case u'L': w.Lasting(n); break;
-            case u'e': case u'E': w.Lasting(0); w.Once(0); break;
-            case u'r': case u'n': ok = w.PutRaw(u"\r\n"); break;
+            case u'0':
+            case u'1':
+            case u'2':
+            case u'3':
+            case u'4':
+            case u'5':
+            case u'6':
+            case u'7':
+            case u'8':
+            case u'9': ok = group(n - u'0'); break;
+            case u'u':
+            case u'l': w.Once(n); break;
+            case u'U':
+            case u'L': w.Lasting(n); break;
+            case u'e':
+            case u'E':
+                w.Lasting(0);
+                w.Once(0);
+                break;
+            case u'r':
+            case u'n': ok = w.PutRaw(u"\r\n"); break;
             case u't': ok = w.Put(u'\t'); break;
             default: ok = w.Put(n); break; // \& \~ \\ and an escaped delimiter
             }

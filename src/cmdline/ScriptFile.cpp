@@ -11,7 +11,9 @@ namespace {
 // Larger than any startup file a user writes by hand.
 constexpr LONGLONG kLargestScript = 1 << 20;
 
-const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+const wchar_t* Wide(const std::u16string& s) {
+    return reinterpret_cast<const wchar_t*>(s.c_str());
+}
 
 } // namespace
 
@@ -25,15 +27,17 @@ bool ReadScriptFile(const std::u16string& path, std::u16string& text) {
     if (ok) {
         bytes.resize(static_cast<std::size_t>(size.QuadPart));
         DWORD got = 0;
-        ok = bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
-                               got == bytes.size());
+        ok =
+            bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+                              got == bytes.size());
     }
     CloseHandle(file);
     if (!ok) return false;
     text.clear();
     const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
     if (bytes.size() >= 2 && u[0] == 0xFF && u[1] == 0xFE) {
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) text.push_back(static_cast<char16_t>(u[i] | u[i + 1] << 8));
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text.push_back(static_cast<char16_t>(u[i] | u[i + 1] << 8));
         return true;
     }
     std::size_t skip = bytes.size() >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF ? 3 : 0;

@@ -18,11 +18,17 @@ using namespace host;
 
 namespace {
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-bool IsAlnum(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+bool IsAlnum(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 // A delimiter vi allows: not a letter, digit, backslash, '"', '|' or blank.
-bool IsDelimiter(char16_t c) { return !IsAlnum(c) && c != u'\\' && c != u'"' && c != u'|' && !IsBlank(c) && c != 0; }
+bool IsDelimiter(char16_t c) {
+    return !IsAlnum(c) && c != u'\\' && c != u'"' && c != u'|' && !IsBlank(c) && c != 0;
+}
 
 // The pattern between delimiters, with an escaped delimiter made plain.
 std::u16string TakePattern(std::u16string_view text, std::size_t& pos, char16_t delimiter) {
@@ -69,7 +75,8 @@ bool TakeFlags(ExCall& call, std::u16string_view text, SubstituteFlags& f, std::
         default: break; // p # l r: nothing to print here
         }
     }
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
     if (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
         std::u16string_view rest = text.substr(i);
         std::size_t j = 0;
@@ -83,7 +90,8 @@ bool TakeFlags(ExCall& call, std::u16string_view text, SubstituteFlags& f, std::
         call.first = call.last;
         call.last = std::min(call.first + count - 1, call.lines() - 1);
         i += j;
-        while (i < text.size() && IsBlank(text[i])) ++i;
+        while (i < text.size() && IsBlank(text[i]))
+            ++i;
     }
     if (i < text.size()) {
         call.Fail(u"E488: Trailing characters: " + std::u16string(text.substr(i)));
@@ -94,9 +102,9 @@ bool TakeFlags(ExCall& call, std::u16string_view text, SubstituteFlags& f, std::
 
 struct ChangedLine {
     std::int64_t line;
-    std::size_t begin, end; // the span of the old line replaced
-    std::u16string middle;  // what replaces it
-    std::int64_t breaks;    // line breaks the replacement adds
+    std::size_t begin, end;   // the span of the old line replaced
+    std::u16string middle;    // what replaces it
+    std::int64_t breaks;      // line breaks the replacement adds
     std::int32_t caretColumn; // first non-blank of the last line it leaves
 };
 
@@ -106,12 +114,14 @@ void Substitute(ExCall& call, const std::u16string& pattern, const std::u16strin
                 const SubstituteFlags& flags, bool resolved) {
     ExMemory& memory = Memory();
     std::u16string error;
-    const auto compiled = CompiledPattern::Compile(pattern, flags.ignoreCase == 1, memory.lastReplacement, error);
+    const auto compiled =
+        CompiledPattern::Compile(pattern, flags.ignoreCase == 1, memory.lastReplacement, error);
     if (!compiled) {
         call.Fail(error);
         return;
     }
-    const std::u16string template_ = resolved ? replacement : ResolveTilde(replacement, memory.lastReplacement);
+    const std::u16string template_ =
+        resolved ? replacement : ResolveTilde(replacement, memory.lastReplacement);
     // Every line read, then at most every line written: two caret moves and
     // one insertion each, with the overwrite toggle asked and turned off and
     // on once for them all.
@@ -169,16 +179,18 @@ void Substitute(ExCall& call, const std::u16string& pattern, const std::u16strin
         matches += lineMatches;
         ++call.substitutedLines;
         if (flags.count) continue;
-        if (change.middle == std::u16string_view(line).substr(change.begin, change.end - change.begin)) continue;
+        if (change.middle == std::u16string_view(line).substr(change.begin, change.end - change.begin))
+            continue;
         units += change.middle.size();
         // Where the caret goes on this line: the first non-blank of the last
         // line the change leaves.
         const std::u16string newLine = line.substr(0, change.begin) + change.middle + line.substr(change.end);
         const std::size_t lastBreak = newLine.rfind(u'\n');
-        change.breaks = static_cast<std::int64_t>(std::count(change.middle.begin(), change.middle.end(), u'\n'));
-        change.caretColumn =
-            FirstNonBlank(lastBreak == std::u16string::npos ? std::u16string_view(newLine)
-                                                            : std::u16string_view(newLine).substr(lastBreak + 1));
+        change.breaks =
+            static_cast<std::int64_t>(std::count(change.middle.begin(), change.middle.end(), u'\n'));
+        change.caretColumn = FirstNonBlank(lastBreak == std::u16string::npos
+                                               ? std::u16string_view(newLine)
+                                               : std::u16string_view(newLine).substr(lastBreak + 1));
         changes.push_back(std::move(change));
     }
     call.substitutions += matches;
@@ -189,8 +201,10 @@ void Substitute(ExCall& call, const std::u16string& pattern, const std::u16strin
     }
     if (!call.Afford(static_cast<std::uint64_t>(changes.size()) * writes + writes)) return;
     if (flags.count) {
-        if (!call.inGlobal) call.message = Decimal(matches) + (matches == 1 ? u" match" : u" matches") + u" on " +
-                                           Decimal(call.substitutedLines) + (call.substitutedLines == 1 ? u" line" : u" lines");
+        if (!call.inGlobal)
+            call.message = Decimal(matches) + (matches == 1 ? u" match" : u" matches") + u" on " +
+                           Decimal(call.substitutedLines) +
+                           (call.substitutedLines == 1 ? u" line" : u" lines");
         return;
     }
     // The overwrite toggle off for all the insertions at once (InsertText
@@ -200,9 +214,12 @@ void Substitute(ExCall& call, const std::u16string& pattern, const std::u16strin
     if (toggle != 0) ExecuteHostCommand(w, cmd::ToggleOverwrite);
     for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
         const auto line = static_cast<std::int32_t>(it->line);
-        SelectSpan(w, Position{static_cast<std::int32_t>(it->begin), line}, Position{static_cast<std::int32_t>(it->end), line});
-        if (it->middle.empty()) ExecuteHostCommand(w, cmd::Delete);
-        else SendToHost(w, HM_INSERT_TEXT, 16, it->middle.c_str());
+        SelectSpan(w, Position{static_cast<std::int32_t>(it->begin), line},
+                   Position{static_cast<std::int32_t>(it->end), line});
+        if (it->middle.empty())
+            ExecuteHostCommand(w, cmd::Delete);
+        else
+            SendToHost(w, HM_INSERT_TEXT, 16, it->middle.c_str());
     }
     if (toggle != 0) ExecuteHostCommand(w, cmd::ToggleOverwrite);
     std::int64_t added = 0;
@@ -309,12 +326,14 @@ void DoGlobal(ExCall& call) {
         if ((r == CompiledPattern::Result::kMatch) != inverse) marked.push_back(l);
     }
     if (marked.empty()) {
-        call.Fail(inverse ? u"Pattern found in every line: " + pattern : u"E486: Pattern not found: " + pattern);
+        call.Fail(inverse ? u"Pattern found in every line: " + pattern
+                          : u"E486: Pattern not found: " + pattern);
         return;
     }
     {
         std::size_t i = 0;
-        while (i < command.size() && (IsBlank(command[i]) || command[i] == u':')) ++i;
+        while (i < command.size() && (IsBlank(command[i]) || command[i] == u':'))
+            ++i;
         if (i == command.size()) { // nothing to run: the caret goes to the last matching line
             call.CaretTo(marked.back(), -1);
             call.message = Decimal(static_cast<std::int64_t>(marked.size())) +
@@ -359,8 +378,10 @@ void DoGlobal(ExCall& call) {
         RunRangeCommand(command, one);
         for (const LineEdit& e : one.edits) {
             net += e.count;
-            if (e.count > 0) marks.Inserted(e.at, e.count);
-            else marks.Removed(e.at, -e.count);
+            if (e.count > 0)
+                marks.Inserted(e.at, e.count);
+            else
+                marks.Removed(e.at, -e.count);
         }
         call.substitutions += one.substitutions;
         call.substitutedLines += one.substitutedLines;
@@ -382,10 +403,13 @@ void DoGlobal(ExCall& call) {
     if (call.failed) return;
     const std::int64_t delta = net;
     if (call.substitutions > 0)
-        call.message = Decimal(call.substitutions) + (call.substitutions == 1 ? u" substitution" : u" substitutions") +
-                       u" on " + Decimal(call.substitutedLines) + (call.substitutedLines == 1 ? u" line" : u" lines");
-    else if (delta <= -3) call.message = Decimal(-delta) + u" fewer lines";
-    else if (delta >= 3) call.message = Decimal(delta) + u" more lines";
+        call.message = Decimal(call.substitutions) +
+                       (call.substitutions == 1 ? u" substitution" : u" substitutions") + u" on " +
+                       Decimal(call.substitutedLines) + (call.substitutedLines == 1 ? u" line" : u" lines");
+    else if (delta <= -3)
+        call.message = Decimal(-delta) + u" fewer lines";
+    else if (delta >= 3)
+        call.message = Decimal(delta) + u" more lines";
 }
 
 } // namespace zandrel::cmdline

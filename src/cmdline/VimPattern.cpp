@@ -10,7 +10,8 @@ namespace zandrel::cmdline {
 
 std::u16string Text(const char* ascii) {
     std::u16string s;
-    for (; *ascii; ++ascii) s.push_back(static_cast<char16_t>(static_cast<unsigned char>(*ascii)));
+    for (; *ascii; ++ascii)
+        s.push_back(static_cast<char16_t>(static_cast<unsigned char>(*ascii)));
     return s;
 }
 
@@ -34,7 +35,9 @@ struct Token {
     std::size_t next = 0; // index after the token
 };
 
-bool IsAlnum(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsAlnum(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 // The operators each mode has without a backslash.
 bool MagicWithout(Magic m, char16_t c) {
@@ -47,7 +50,9 @@ bool MagicWithout(Magic m, char16_t c) {
 }
 
 // The operators that take a backslash in some mode.
-bool MagicWith(char16_t c) { return std::u16string_view(u"()|{}+?=@<>%.*[~&").find(c) != std::u16string_view::npos; }
+bool MagicWith(char16_t c) {
+    return std::u16string_view(u"()|{}+?=@<>%.*[~&").find(c) != std::u16string_view::npos;
+}
 
 Token Classify(std::u16string_view p, std::size_t i, Magic m) {
     Token t;
@@ -68,10 +73,14 @@ Token Classify(std::u16string_view p, std::size_t i, Magic m) {
     const char16_t n = p[i + 1];
     t.c = n;
     t.next = i + 2;
-    if (MagicWithout(m, n) || n == u'^' || n == u'$') t.kind = Token::kLiteral;
-    else if (MagicWith(n)) t.kind = Token::kMagicChar;
-    else if (IsAlnum(n) || n == u'_') t.kind = Token::kEscape;
-    else t.kind = Token::kLiteral; // \/ \\ \# and the like: the character itself
+    if (MagicWithout(m, n) || n == u'^' || n == u'$')
+        t.kind = Token::kLiteral;
+    else if (MagicWith(n))
+        t.kind = Token::kMagicChar;
+    else if (IsAlnum(n) || n == u'_')
+        t.kind = Token::kEscape;
+    else
+        t.kind = Token::kLiteral; // \/ \\ \# and the like: the character itself
     return t;
 }
 
@@ -142,9 +151,12 @@ bool ReadNumberedChar(std::u16string_view p, std::size_t& i, char16_t kind, char
     while (i < p.size() && digits < maxDigits) {
         const char16_t c = p[i];
         int d = -1;
-        if (c >= u'0' && c <= u'9') d = c - u'0';
-        else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            d = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            d = c - u'A' + 10;
         if (d < 0 || d >= base) break;
         v = v * base + d;
         if (v > 0xFFFF) return false;
@@ -174,8 +186,10 @@ public:
         if (r_.error.empty() && !groups_.empty())
             r_.error = groups_.back().capturing ? u"E54: Unmatched \\(" : u"E53: Unmatched \\%(";
         if (r_.error.empty() && zeOpen_) out_.push_back(u')');
-        if (!r_.error.empty()) r_.pcre.clear();
-        else r_.pcre = std::move(out_);
+        if (!r_.error.empty())
+            r_.pcre.clear();
+        else
+            r_.pcre = std::move(out_);
         for (int n : backReferences_)
             if (n > r_.groups && r_.error.empty()) r_.error = u"E65: Illegal back reference";
         return r_;
@@ -192,8 +206,7 @@ private:
     }
 
     // Emits an atom: something a multi may follow.
-    template <typename Emit>
-    void Atom(Emit emit) {
+    template <typename Emit> void Atom(Emit emit) {
         atomStart_ = out_.size();
         emit();
         afterMulti_ = false;
@@ -242,17 +255,23 @@ private:
     void MagicChar(char16_t c, std::size_t& i) {
         switch (c) {
         case u'^':
-            if (atBranchStart_) NonAtom(u"^");
-            else Atom([&] { AppendLiteral(out_, u'^'); });
+            if (atBranchStart_)
+                NonAtom(u"^");
+            else
+                Atom([&] { AppendLiteral(out_, u'^'); });
             return;
         case u'$':
-            if (EndsBranch(i)) NonAtom(u"$");
-            else Atom([&] { AppendLiteral(out_, u'$'); });
+            if (EndsBranch(i))
+                NonAtom(u"$");
+            else
+                Atom([&] { AppendLiteral(out_, u'$'); });
             return;
         case u'.': Atom([&] { out_.push_back(u'.'); }); return;
-        case u'~': Atom([&] {
+        case u'~':
+            Atom([&] {
                 out_ += u"(?:";
-                for (char16_t t : tilde_) AppendLiteral(out_, t);
+                for (char16_t t : tilde_)
+                    AppendLiteral(out_, t);
                 out_ += u")";
             });
             return;
@@ -376,27 +395,38 @@ private:
             return;
         }
         ++i;
+        // Built by appending: GCC 12 reports a false overlap (-Wrestrict)
+        // for a literal + temporary string here.
         std::u16string q;
-        if (!hasLo && !hasHi) q = u"*";
-        else if (!comma) q = u"{" + Decimal(lo) + u"}";
-        else if (comma && hasLo && hasHi) {
-            if (lo > hi) std::swap(lo, hi);
-            q = u"{" + Decimal(lo) + u"," + Decimal(hi) + u"}";
-        } else if (comma && hasLo) q = u"{" + Decimal(lo) + u",}";
-        else if (comma && hasHi) q = u"{0," + Decimal(hi) + u"}";
+        if (lo > hi && comma && hasLo && hasHi) std::swap(lo, hi);
+        if (!hasLo && !hasHi) {
+            q = u"*";
+        } else {
+            q.push_back(u'{');
+            q += hasLo || !comma ? Decimal(lo) : std::u16string(u"0");
+            if (comma) q.push_back(u',');
+            if (comma && hasHi) q += Decimal(hi);
+            q.push_back(u'}');
+        }
         if (lazy) q.push_back(u'?');
         Multi(q);
     }
 
     // \@= \@! \@<= \@<! \@>: the atom before as a look-around.
     void Lookaround(std::size_t& i) {
-        while (i < p_.size() && p_[i] >= u'0' && p_[i] <= u'9') ++i; // a byte limit: not needed here
+        while (i < p_.size() && p_[i] >= u'0' && p_[i] <= u'9')
+            ++i; // a byte limit: not needed here
         std::u16string open;
-        if (i < p_.size() && p_[i] == u'=') open = u"(?=", ++i;
-        else if (i < p_.size() && p_[i] == u'!') open = u"(?!", ++i;
-        else if (i < p_.size() && p_[i] == u'>') open = u"(?>", ++i;
-        else if (i + 1 < p_.size() && p_[i] == u'<' && p_[i + 1] == u'=') open = u"(?<=", i += 2;
-        else if (i + 1 < p_.size() && p_[i] == u'<' && p_[i + 1] == u'!') open = u"(?<!", i += 2;
+        if (i < p_.size() && p_[i] == u'=')
+            open = u"(?=", ++i;
+        else if (i < p_.size() && p_[i] == u'!')
+            open = u"(?!", ++i;
+        else if (i < p_.size() && p_[i] == u'>')
+            open = u"(?>", ++i;
+        else if (i + 1 < p_.size() && p_[i] == u'<' && p_[i + 1] == u'=')
+            open = u"(?<=", i += 2;
+        else if (i + 1 < p_.size() && p_[i] == u'<' && p_[i + 1] == u'!')
+            open = u"(?<!", i += 2;
         else {
             Fail(u"E59: Invalid character after \\@");
             return;
@@ -434,7 +464,8 @@ private:
         case u'b': return Atom([&] { AppendLiteral(out_, 0x08); });
         case u'c': r_.caseMode = TranslatedPattern::Case::kIgnore; return;
         case u'C':
-            if (r_.caseMode != TranslatedPattern::Case::kIgnore) r_.caseMode = TranslatedPattern::Case::kMatch;
+            if (r_.caseMode != TranslatedPattern::Case::kIgnore)
+                r_.caseMode = TranslatedPattern::Case::kMatch;
             return;
         case u'v': magic_ = Magic::kVery; return;
         case u'm': magic_ = Magic::kMagic; return;
@@ -456,9 +487,7 @@ private:
             Fail(u"E68: Invalid character after \\z");
             return;
         }
-        default:
-            Fail(u"E383: Invalid search string: \\" + std::u16string(1, c));
-            return;
+        default: Fail(u"E383: Invalid search string: \\" + std::u16string(1, c)); return;
         }
     }
 
@@ -473,11 +502,13 @@ private:
                 closed = true;
                 break;
             }
-            if (p_[j] == u'\\' && j + 1 < p_.size()) j += 2;
+            if (p_[j] == u'\\' && j + 1 < p_.size())
+                j += 2;
             else if (p_[j] == u'[' && j + 1 < p_.size() && p_[j + 1] == u':') {
                 const std::size_t e = p_.find(u":]", j + 2);
                 j = e == std::u16string_view::npos ? j + 1 : e + 2;
-            } else ++j;
+            } else
+                ++j;
         }
         if (!closed) {
             Atom([&] { AppendLiteral(out_, u'['); });
@@ -512,15 +543,33 @@ private:
                     char16_t value = 0;
                     std::size_t m = k + 2;
                     switch (n) {
-                    case u'e': AppendClassChar(out_, 0x1B); k += 2; break;
-                    case u't': AppendClassChar(out_, u'\t'); k += 2; break;
-                    case u'r': AppendClassChar(out_, u'\r'); k += 2; break;
-                    case u'n': AppendClassChar(out_, u'\n'); k += 2; break;
-                    case u'b': AppendClassChar(out_, 0x08); k += 2; break;
+                    case u'e':
+                        AppendClassChar(out_, 0x1B);
+                        k += 2;
+                        break;
+                    case u't':
+                        AppendClassChar(out_, u'\t');
+                        k += 2;
+                        break;
+                    case u'r':
+                        AppendClassChar(out_, u'\r');
+                        k += 2;
+                        break;
+                    case u'n':
+                        AppendClassChar(out_, u'\n');
+                        k += 2;
+                        break;
+                    case u'b':
+                        AppendClassChar(out_, 0x08);
+                        k += 2;
+                        break;
                     case u'\\':
                     case u']':
                     case u'^':
-                    case u'-': AppendClassChar(out_, n); k += 2; break;
+                    case u'-':
+                        AppendClassChar(out_, n);
+                        k += 2;
+                        break;
                     case u'd':
                     case u'o':
                     case u'x':
@@ -533,7 +582,10 @@ private:
                             ++k;
                         }
                         break;
-                    default: AppendClassChar(out_, u'\\'); ++k; break; // a backslash matches itself
+                    default:
+                        AppendClassChar(out_, u'\\');
+                        ++k;
+                        break; // a backslash matches itself
                     }
                     first = false;
                     continue;
@@ -617,14 +669,16 @@ std::unique_ptr<CompiledPattern> CompiledPattern::Compile(std::u16string_view vi
     return p;
 }
 
-CompiledPattern::Result CompiledPattern::Find(std::u16string_view line, std::size_t start, bool notEmptyAtStart,
-                                              PatternMatch& match, std::u16string& error) const {
+CompiledPattern::Result CompiledPattern::Find(std::u16string_view line, std::size_t start,
+                                              bool notEmptyAtStart, PatternMatch& match,
+                                              std::u16string& error) const {
     if (start > line.size()) return Result::kNoMatch;
     const std::uint32_t options = notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0;
     // An empty line still needs a valid subject pointer.
     static const char16_t kEmpty[1] = {0};
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(line.empty() ? kEmpty : line.data());
-    const int rc = pcre2_match(impl_->code, subject, line.size(), start, options, impl_->data, impl_->context);
+    const int rc =
+        pcre2_match(impl_->code, subject, line.size(), start, options, impl_->data, impl_->context);
     if (rc == PCRE2_ERROR_NOMATCH) return Result::kNoMatch;
     if (rc < 0) {
         if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT) {
@@ -632,8 +686,8 @@ CompiledPattern::Result CompiledPattern::Find(std::u16string_view line, std::siz
         } else {
             PCRE2_UCHAR message[256] = {};
             pcre2_get_error_message(rc, message, 256);
-            error = u"E383: Invalid search string (" + std::u16string(reinterpret_cast<const char16_t*>(message)) +
-                    u")";
+            error = u"E383: Invalid search string (" +
+                    std::u16string(reinterpret_cast<const char16_t*>(message)) + u")";
         }
         return Result::kFailed;
     }

@@ -19,7 +19,7 @@ namespace zandrel::cmdline {
 struct TranslatedPattern {
     std::u16string pcre;
     enum class Case { kDefault, kIgnore, kMatch } caseMode = Case::kDefault; // \c, \C
-    int groups = 0; // capturing groups
+    int groups = 0;                                                          // capturing groups
     std::u16string error;
 };
 
@@ -46,7 +46,8 @@ public:
     // Translates and compiles `vim`; null with `error` set when either fails.
     // `ignoreCase` is the default a \c or \C in the pattern overrides.
     static std::unique_ptr<CompiledPattern> Compile(std::u16string_view vim, bool ignoreCase,
-                                                    std::u16string_view lastReplacement, std::u16string& error);
+                                                    std::u16string_view lastReplacement,
+                                                    std::u16string& error);
     ~CompiledPattern();
     CompiledPattern(const CompiledPattern&) = delete;
     CompiledPattern& operator=(const CompiledPattern&) = delete;

@@ -32,26 +32,33 @@ struct CommandRow {
     Step step;
     std::uint32_t arg; // a host command number, or the step's own argument
     unsigned flags;
-    Mode then;         // switched to after the step; ModeNone keeps the mode
+    Mode then; // switched to after the step; ModeNone keeps the mode
     int result;
     KeyDoc doc; // what the key reference says of the key
 };
 
-void Run(EmulationVI& vi, std::uint32_t command) { ExecuteHostCommand(vi.hostWindow(), command); }
+void Run(EmulationVI& vi, std::uint32_t command) {
+    ExecuteHostCommand(vi.hostWindow(), command);
+}
 
 // --- steps ---------------------------------------------------------------
 
 void Nothing(EmulationVI&, std::uint32_t, bool, std::uint32_t) {}
 
-void Once(EmulationVI& vi, std::uint32_t, bool, std::uint32_t command) { Run(vi, command); }
+void Once(EmulationVI& vi, std::uint32_t, bool, std::uint32_t command) {
+    Run(vi, command);
+}
 
 void EachCount(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command) {
     const std::uint32_t times = std::min(count, kMaxBlindRepeats);
-    for (std::uint32_t i = 0; i < times && !vi.KeyStopped(); ++i) Run(vi, command);
+    for (std::uint32_t i = 0; i < times && !vi.KeyStopped(); ++i)
+        Run(vi, command);
 }
 
 // A host command over the selection's text, which it leaves in place (a copy).
-void OverSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t command) { vi.RunOverSelection(command); }
+void OverSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t command) {
+    vi.RunOverSelection(command);
+}
 
 // < and > on the selection: count passes, each charged with the host's work
 // over the selection once done, so that many passes over a long one stop at
@@ -106,7 +113,8 @@ void VisualLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
 
 void VisualCharacters(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
     const std::uint32_t times = std::min(count > 0 ? count - 1 : 0, kMaxBlindRepeats);
-    for (std::uint32_t i = 0; i < times && !vi.KeyStopped(); ++i) Run(vi, cmd::ExtendRight);
+    for (std::uint32_t i = 0; i < times && !vi.KeyStopped(); ++i)
+        Run(vi, cmd::ExtendRight);
 }
 
 void Append(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
@@ -155,7 +163,8 @@ void YankLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
         Run(vi, cmd::CancelSelection);
         return;
     }
-    const WholeLinesAtTheEnd atEnd(hw, caret.line, std::int64_t{caret.line} + (count > 0 ? count - 1 : 0), true);
+    const WholeLinesAtTheEnd atEnd(hw, caret.line, std::int64_t{caret.line} + (count > 0 ? count - 1 : 0),
+                                   true);
     vi.RunOverSelection(cmd::Copy);
     atEnd.FinishClipboard();
     Run(vi, cmd::CancelSelection);
@@ -214,7 +223,8 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
         Run(vi, cmd::FirstNonBlank);
         return;
     }
-    for (std::uint32_t i = 0; i < copies && !vi.KeyStopped(); ++i) InsertText(hw, text);
+    for (std::uint32_t i = 0; i < copies && !vi.KeyStopped(); ++i)
+        InsertText(hw, text);
 }
 
 // Ctrl+V: the host pastes the clipboard. What it inserts counts toward the
@@ -233,7 +243,9 @@ void ToggleCase(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::ui
     vi.ToggleSelectionCase();
 }
 
-void RepeatChange(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) { vi.RepeatLastChange(count); }
+void RepeatChange(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
+    vi.RepeatLastChange(count);
+}
 
 constexpr std::uint32_t kBefore = 0, kAfter = 1;
 
@@ -327,13 +339,17 @@ void EmulationVI::RunOverSelection(std::uint32_t command) {
     ChargeWork(work);
 }
 
-std::uint32_t EmulationVI::SelectionWork() { return SelectedTextUnits(hostWindow_); }
+std::uint32_t EmulationVI::SelectionWork() {
+    return SelectedTextUnits(hostWindow_);
+}
 
 void EmulationVI::ChargeWork(std::uint32_t units) {
     if (hostWindow_) hostWindow_->budget().ChargeText(units);
 }
 
-void EmulationVI::SelectForward(std::uint32_t count) { MoveRightInLine(hostWindow_, count, true); }
+void EmulationVI::SelectForward(std::uint32_t count) {
+    MoveRightInLine(hostWindow_, count, true);
+}
 
 void EmulationVI::ExtendLinesDown(std::uint32_t times) {
     if (times == 0) return;
@@ -341,7 +357,8 @@ void EmulationVI::ExtendLinesDown(std::uint32_t times) {
     const std::int32_t lines = GetLineCount(hostWindow_, kDisplayPosition);
     if (lines <= 0) return;
     times = std::min(times, static_cast<std::uint32_t>(lines));
-    for (std::uint32_t i = 0; i < times && !KeyStopped(); ++i) ExecuteCommand(cmd::ExtendDown);
+    for (std::uint32_t i = 0; i < times && !KeyStopped(); ++i)
+        ExecuteCommand(cmd::ExtendDown);
 }
 
 void EmulationVI::ToggleSelectionCase() {

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "engine/KeyTable.h"
-#include "engine/Primitives.h"
 #include "engine/Platform.h"
+#include "engine/Primitives.h"
 
 namespace zandrel {
 
@@ -20,8 +20,12 @@ namespace {
 Platform* g_platform = nullptr;
 } // namespace
 
-void SetPlatform(Platform* platform) { g_platform = platform; }
-Platform* CurrentPlatform() { return g_platform; }
+void SetPlatform(Platform* platform) {
+    g_platform = platform;
+}
+Platform* CurrentPlatform() {
+    return g_platform;
+}
 
 EmulationVI::EmulationVI(HostWindow hostWindow) : hostWindow_(hostWindow) {
     RebuildKeyTable();
@@ -157,8 +161,7 @@ bool EmulationVI::HandleKey(KeyCode code) {
             // part of a vi command: it leaves the pending keys, or it would
             // swallow the key typed after it.
             const bool hostsKey = (code >> 8) != 0 && (code & key::CtrlBit) != 0;
-            if (hostsKey && !pendingKeys_.empty() && pendingKeys_.back() == code)
-                pendingKeys_.pop_back();
+            if (hostsKey && !pendingKeys_.empty() && pendingKeys_.back() == code) pendingKeys_.pop_back();
             return !hostsKey;
         }
         if (r == kMotionDone) pendingKeys_.clear();
@@ -236,7 +239,8 @@ ParsedCommand EmulationVI::ParsePendingKeys() const {
         else if (p.fourthKey == 0)
             p.fourthKey = k;
         if (inDigits) {
-            p.count = static_cast<std::uint32_t>(p.count == 0 ? n : std::min<std::uint64_t>(std::uint64_t{p.count} * n, kMost));
+            p.count = static_cast<std::uint32_t>(
+                p.count == 0 ? n : std::min<std::uint64_t>(std::uint64_t{p.count} * n, kMost));
             n = 0;
             inDigits = false;
         }
@@ -251,8 +255,8 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     const Position e = GetSelectionEnd(hostWindow_);
     const std::int32_t dx = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.column) -
                                                       static_cast<std::uint32_t>(s.column));
-    const std::int32_t dy = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.line) -
-                                                      static_cast<std::uint32_t>(s.line));
+    const std::int32_t dy =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(e.line) - static_cast<std::uint32_t>(s.line));
     const bool inVisual = mode_ == ModeVisual;
     const bool hasSelection = inVisual || dx != 0 || dy != 0;
 
@@ -325,7 +329,8 @@ void EmulationVI::LeaveMode(Mode m) {
         insertionEnd_ = GetSelectionStart(hostWindow_);
         insertRepeats_ = 0;
     } else if (m == ModeVisual) {
-        if (!visualRemembered_) RememberVisual(GetSelectionStart(hostWindow_), GetSelectionEnd(hostWindow_), nullptr);
+        if (!visualRemembered_)
+            RememberVisual(GetSelectionStart(hostWindow_), GetSelectionEnd(hostWindow_), nullptr);
         visualRemembered_ = false;
     }
 }
@@ -343,8 +348,12 @@ bool Before(const Position& a, const Position& b) {
 }
 } // namespace
 
-Position VisualSelection::start() const { return Before(caret, anchor) ? caret : anchor; }
-Position VisualSelection::end() const { return Before(caret, anchor) ? anchor : caret; }
+Position VisualSelection::start() const {
+    return Before(caret, anchor) ? caret : anchor;
+}
+Position VisualSelection::end() const {
+    return Before(caret, anchor) ? anchor : caret;
+}
 std::int32_t VisualSelection::lastLine() const {
     const Position s = start();
     const Position e = end();
@@ -383,7 +392,8 @@ char16_t* WriteDecimal(char16_t* out, std::int32_t v) {
         digits[n++] = static_cast<char16_t>(u'0' + u % 10u);
         u /= 10u;
     } while (u != 0);
-    while (n > 0) *out++ = digits[--n];
+    while (n > 0)
+        *out++ = digits[--n];
     return out;
 }
 
@@ -408,10 +418,12 @@ std::size_t EmulationVI::BuildStatusText() const {
     }
     char16_t* out = begin + mode.size();
     *out++ = u'\t';
-    for (const KeyCode k : pendingKeys_) *out++ = static_cast<char16_t>(k);
+    for (const KeyCode k : pendingKeys_)
+        *out++ = static_cast<char16_t>(k);
     // Keys waiting for a longer mapping show where pending keys do.
     if (waiting_)
-        for (const QueuedKey& k : typeahead_) *out++ = static_cast<char16_t>(k.code);
+        for (const QueuedKey& k : typeahead_)
+            *out++ = static_cast<char16_t>(k.code);
     *out++ = u'\t';
     const Position s = GetSelectionStart(hostWindow_);
     const Position e = GetSelectionEnd(hostWindow_);

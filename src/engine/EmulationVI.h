@@ -315,13 +315,13 @@ private:
 
     std::deque<QueuedKey> typeahead_;
     bool inTypeahead_ = false;
-    bool waiting_ = false;         // keys wait for a longer mapping
-    bool replayFailed_ = false;    // a motion of a replay or mapping failed
-    std::uint32_t mapDepth_ = 0;   // mappings expanded since a key last ran
+    bool waiting_ = false;       // keys wait for a longer mapping
+    bool replayFailed_ = false;  // a motion of a replay or mapping failed
+    std::uint32_t mapDepth_ = 0; // mappings expanded since a key last ran
     std::size_t replayedKeys_ = 0;
-    KeyCode lastMotion_ = 0;       // first key of the motion the last key completed
+    KeyCode lastMotion_ = 0; // first key of the motion the last key completed
     char16_t recording_ = 0;
-    char16_t replayRegister_ = 0;  // set by @: the replay the typeahead runs next
+    char16_t replayRegister_ = 0; // set by @: the replay the typeahead runs next
     std::uint32_t replayCount_ = 0;
     WaitTimer waitTimer_;
     ExRunner exRunner_;

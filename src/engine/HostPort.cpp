@@ -13,15 +13,17 @@ std::intptr_t HostPort::Send(std::uint32_t msg, std::uintptr_t wParam, std::intp
     const std::intptr_t answer = Deliver(msg, wParam, lParam);
     // The text a line or selection read copied out (the size requests,
     // with no buffer, copy nothing).
-    if (lParam != 0 && (msg == HM_GET_LINE || msg == HM_GET_SEL_TEXT)) budget_.ChargeText(TextUnitsOf(answer));
+    if (lParam != 0 && (msg == HM_GET_LINE || msg == HM_GET_SEL_TEXT))
+        budget_.ChargeText(TextUnitsOf(answer));
     return answer;
 }
 
-void HostPort::ExecuteCommand(std::uint32_t command) { Send(HM_EXEC_COMMAND, command, 0); }
+void HostPort::ExecuteCommand(std::uint32_t command) {
+    Send(HM_EXEC_COMMAND, command, 0);
+}
 
 namespace {
-template <typename T>
-std::intptr_t Pointer(T* p) {
+template <typename T> std::intptr_t Pointer(T* p) {
     return reinterpret_cast<std::intptr_t>(p);
 }
 } // namespace
@@ -76,7 +78,9 @@ Position HostPort::SelectionEnd() {
     return p;
 }
 
-void HostPort::AfterExtend() { Send(HM_AFTER_EXTEND, 1, 0); }
+void HostPort::AfterExtend() {
+    Send(HM_AFTER_EXTEND, 1, 0);
+}
 
 std::uint32_t HostPort::SelectedText(char16_t* buffer, std::uint32_t units) {
     return TextUnitsOf(Send(HM_GET_SEL_TEXT, buffer ? units : 0, Pointer(buffer)));
@@ -86,21 +90,37 @@ std::uint32_t HostPort::Line(const LineRequest& request, char16_t* buffer) {
     return TextUnitsOf(Send(HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), Pointer(buffer)));
 }
 
-void HostPort::InsertText(const char16_t* text) { Send(HM_INSERT_TEXT, 16, Pointer(text)); }
+void HostPort::InsertText(const char16_t* text) {
+    Send(HM_INSERT_TEXT, 16, Pointer(text));
+}
 
-void HostPort::Find(std::uint32_t flags, const char16_t* pattern) { Send(HM_FIND, flags, Pointer(pattern)); }
+void HostPort::Find(std::uint32_t flags, const char16_t* pattern) {
+    Send(HM_FIND, flags, Pointer(pattern));
+}
 
-void HostPort::SetStatus(const char16_t* text) { Send(HM_SET_STATUS, 0, Pointer(text)); }
+void HostPort::SetStatus(const char16_t* text) {
+    Send(HM_SET_STATUS, 0, Pointer(text));
+}
 
-void HostPort::ForceQuit() { Send(HM_FORCE_QUIT, 0, 0); }
+void HostPort::ForceQuit() {
+    Send(HM_FORCE_QUIT, 0, 0);
+}
 
-void HostPort::OpenFile(const char16_t* name) { Send(HM_OPEN_FILE, 0, Pointer(name)); }
+void HostPort::OpenFile(const char16_t* name) {
+    Send(HM_OPEN_FILE, 0, Pointer(name));
+}
 
-void HostPort::SaveFileAs(const char16_t* name) { Send(HM_SAVE_FILE_AS, 1, Pointer(name)); }
+void HostPort::SaveFileAs(const char16_t* name) {
+    Send(HM_SAVE_FILE_AS, 1, Pointer(name));
+}
 
-void HostPort::ShowHelp(const char16_t* topic) { Send(HM_HELP, 0, Pointer(topic)); }
+void HostPort::ShowHelp(const char16_t* topic) {
+    Send(HM_HELP, 0, Pointer(topic));
+}
 
-std::uint32_t HostPort::Version() { return static_cast<std::uint32_t>(Send(HM_GET_VERSION, 0, 0)); }
+std::uint32_t HostPort::Version() {
+    return static_cast<std::uint32_t>(Send(HM_GET_VERSION, 0, 0));
+}
 
 bool HostPort::ReadProfile(ProfileRequest& request) {
     // A closed port answers 0, which would read as success.
@@ -108,24 +128,28 @@ bool HostPort::ReadProfile(ProfileRequest& request) {
     return Send(HM_PROFILE_READ, 0, Pointer(&request)) == 0;
 }
 
-void HostPort::WriteProfile(const ProfileRequest& request) { Send(HM_PROFILE_WRITE, 0, Pointer(&request)); }
+void HostPort::WriteProfile(const ProfileRequest& request) {
+    Send(HM_PROFILE_WRITE, 0, Pointer(&request));
+}
 
 std::uint32_t HostPort::OpenBar(CustomBarRecord& record) {
     return static_cast<std::uint32_t>(Send(HM_BAR_OPEN, 0, Pointer(&record)));
 }
 
-void HostPort::CloseBar(std::uint32_t barId) { Send(HM_BAR_CLOSE, barId, 0); }
+void HostPort::CloseBar(std::uint32_t barId) {
+    Send(HM_BAR_CLOSE, barId, 0);
+}
 
-void HostPort::ShowBar(std::uint32_t barId, bool shown) { Send(HM_BAR_SHOW, barId, shown ? 1 : 0); }
-
+void HostPort::ShowBar(std::uint32_t barId, bool shown) {
+    Send(HM_BAR_SHOW, barId, shown ? 1 : 0);
+}
 
 bool HostPort::ExecuteClosingCommand(std::uint32_t command) {
     ExecuteCommand(command);
     return !closed_;
 }
 
-std::intptr_t SendToHost(HostWindow window, std::uint32_t msg, std::uintptr_t wParam,
-                         std::intptr_t lParam) {
+std::intptr_t SendToHost(HostWindow window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
     return window ? window->Send(msg, wParam, lParam) : 0;
 }
 

@@ -117,8 +117,7 @@ private:
 using HostWindow = HostPort*;
 
 // Sends one host message through the window's port (0 without a port).
-std::intptr_t SendToHost(HostWindow window, std::uint32_t msg, std::uintptr_t wParam,
-                         std::intptr_t lParam);
+std::intptr_t SendToHost(HostWindow window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
 
 // Sends one message whose lParam is a pointer.
 template <typename T>

@@ -17,11 +17,11 @@ using namespace host;
 namespace {
 
 enum class Action {
-    Command,   // the key stands for one host command
-    Unindent,  // Ctrl+D
-    Indent,    // Ctrl+T
+    Command,     // the key stands for one host command
+    Unindent,    // Ctrl+D
+    Indent,      // Ctrl+T
     DeleteTyped, // Ctrl+U
-    LeaveMode, // Insert
+    LeaveMode,   // Insert
 };
 
 struct InsertKeyRow {
@@ -130,7 +130,8 @@ void PerformList(HostWindow hw, const std::vector<ListEntry>& list) {
                 MoveCaretBy(hw, 0, e.command == cmd::ExtendDown ? +1 : -1, true, kDisplayPosition);
             break;
         default:
-            for (std::uint32_t i = 0; i < e.times && !KeyMustEnd(hw); ++i) ExecuteHostCommand(hw, e.command);
+            for (std::uint32_t i = 0; i < e.times && !KeyMustEnd(hw); ++i)
+                ExecuteHostCommand(hw, e.command);
             break;
         }
     }
@@ -154,7 +155,8 @@ const InsertKeyRow* FindInsertKey(KeyCode code) {
     // every unit of its text, most of them no key of the table.
     static const std::bitset<0x10000> kHasRow = [] {
         std::bitset<0x10000> codes;
-        for (const InsertKeyRow& r : kInsertKeys) codes.set(r.code);
+        for (const InsertKeyRow& r : kInsertKeys)
+            codes.set(r.code);
         return codes;
     }();
     if (!kHasRow.test(code)) return nullptr;
@@ -165,7 +167,9 @@ const InsertKeyRow* FindInsertKey(KeyCode code) {
 
 } // namespace
 
-bool EmulationVI::IsInsertModeKey(KeyCode code) { return FindInsertKey(code) != nullptr; }
+bool EmulationVI::IsInsertModeKey(KeyCode code) {
+    return FindInsertKey(code) != nullptr;
+}
 
 void DescribeInsertKeys(DocRows& out) {
     for (const InsertKeyRow& row : kInsertKeys) {
@@ -199,9 +203,8 @@ bool EmulationVI::InsertModeKey(KeyCode code) {
             InsertText(hostWindow_, u"\t");
         else
             list.push_back(ListEntry{cmd::Delete, 1});
-        const std::uint32_t steps =
-            indent ? static_cast<std::uint32_t>(std::max(caret.column, 0))
-                   : static_cast<std::uint32_t>(std::max(caret.column - 1, 0));
+        const std::uint32_t steps = indent ? static_cast<std::uint32_t>(std::max(caret.column, 0))
+                                           : static_cast<std::uint32_t>(std::max(caret.column - 1, 0));
         if (steps > 0) list.push_back(ListEntry{cmd::Right, steps});
         // Ctrl+T at column 0: the TAB stays typed, and is captured later as
         // typed text; the host gets the key too.
@@ -229,7 +232,8 @@ bool EmulationVI::InsertModeKey(KeyCode code) {
     }
 
     CaptureInsertedText();
-    if (!changeList_.empty() && recordsTyping_) changeList_.back().text.push_back(static_cast<char16_t>(code));
+    if (!changeList_.empty() && recordsTyping_)
+        changeList_.back().text.push_back(static_cast<char16_t>(code));
     PerformList(hostWindow_, list);
     AnchorInsertion();
     return true;
@@ -246,6 +250,8 @@ void EmulationVI::CaptureInsertedText() {
     AnchorInsertion();
 }
 
-void EmulationVI::AnchorInsertion() { insertionStart_ = GetSelectionStart(hostWindow_); }
+void EmulationVI::AnchorInsertion() {
+    insertionStart_ = GetSelectionStart(hostWindow_);
+}
 
 } // namespace zandrel

@@ -33,7 +33,8 @@ KeyCode KeyCodeForNotatedKey(const NotatedKey& key) {
         if (row.ctrl != 0) return row.ctrl;
         // Ctrl with a letter gives the letter's control code even where the
         // stored table leaves it out (Ctrl+H, Ctrl+S, Ctrl+Y, Ctrl+Z).
-        if (key.virtualKey >= 'A' && key.virtualKey <= 'Z') return static_cast<KeyCode>(key.virtualKey - 'A' + 1);
+        if (key.virtualKey >= 'A' && key.virtualKey <= 'Z')
+            return static_cast<KeyCode>(key.virtualKey - 'A' + 1);
         return 0;
     }
     return key.shift ? row.shift : row.plain;
@@ -67,11 +68,14 @@ bool KeyCodesFromNotation(const std::u16string& notation, const std::u16string& 
 }
 
 std::u16string NotationForKeyCodes(const std::u16string& codes) {
-    static const struct { KeyCode code; const char16_t* name; } kNames[] = {
-        {key::Escape, u"<Esc>"}, {key::Enter, u"<CR>"},    {key::Space, u"<Space>"}, {u'<', u"<lt>"},
-        {u'|', u"<Bar>"},        {key::Tab, u"<Tab>"},     {key::Backspace, u"<BS>"}, {key::Left, u"<Left>"},
-        {key::Right, u"<Right>"}, {key::Up, u"<Up>"},      {key::Down, u"<Down>"},   {key::Home, u"<Home>"},
-        {key::End, u"<End>"},    {key::Insert, u"<Ins>"},  {key::Delete, u"<Del>"},  {key::F3, u"<F3>"},
+    static const struct {
+        KeyCode code;
+        const char16_t* name;
+    } kNames[] = {
+        {key::Escape, u"<Esc>"},  {key::Enter, u"<CR>"},   {key::Space, u"<Space>"},  {u'<', u"<lt>"},
+        {u'|', u"<Bar>"},         {key::Tab, u"<Tab>"},    {key::Backspace, u"<BS>"}, {key::Left, u"<Left>"},
+        {key::Right, u"<Right>"}, {key::Up, u"<Up>"},      {key::Down, u"<Down>"},    {key::Home, u"<Home>"},
+        {key::End, u"<End>"},     {key::Insert, u"<Ins>"}, {key::Delete, u"<Del>"},   {key::F3, u"<F3>"},
     };
     std::u16string out;
     for (const char16_t unit : codes) {
@@ -93,11 +97,13 @@ std::u16string NotationForKeyCodes(const std::u16string& codes) {
             out += u"<C-";
             out.push_back(static_cast<char16_t>(u'a' + code - 1));
             out += u">";
-        } else if (code < 0x20 || ((code >> 8) != 0 && StoredKeyTable()[code >> 8].plain == (code & 0xFF00))) {
+        } else if (code < 0x20 ||
+                   ((code >> 8) != 0 && StoredKeyTable()[code >> 8].plain == (code & 0xFF00))) {
             // A key without a name of its own: its code in hexadecimal.
             static const char kHex[] = "0123456789ABCDEF";
             out += u"<0x";
-            for (int shift = 12; shift >= 0; shift -= 4) out.push_back(static_cast<char16_t>(kHex[(code >> shift) & 0xF]));
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out.push_back(static_cast<char16_t>(kHex[(code >> shift) & 0xF]));
             out += u">";
         } else {
             out.push_back(unit);

@@ -47,8 +47,12 @@ constexpr KeyCode Delete = 0x2E00;
 constexpr KeyCode F3 = 0x7200;
 constexpr KeyCode ProcessKey = 0xE500;
 
-constexpr KeyCode WithShift(KeyCode k) { return static_cast<KeyCode>(k | ShiftBit); }
-constexpr KeyCode WithCtrl(KeyCode k) { return static_cast<KeyCode>(k | CtrlBit); }
+constexpr KeyCode WithShift(KeyCode k) {
+    return static_cast<KeyCode>(k | ShiftBit);
+}
+constexpr KeyCode WithCtrl(KeyCode k) {
+    return static_cast<KeyCode>(k | CtrlBit);
+}
 } // namespace key
 
 } // namespace zandrel

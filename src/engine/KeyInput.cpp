@@ -21,12 +21,37 @@ namespace {
 // or a mapping, as in vi, so "a macro run until it fails" works.
 bool IsFallibleMotion(KeyCode k) {
     switch (k) {
-    case u'h': case u'j': case u'k': case u'l': case u'w': case u'b': case u'e':
-    case u'W': case u'B': case u'E': case u'f': case u'F': case u't': case u'T':
-    case u';': case u',': case u'n': case u'N': case u'+': case u'-': case u' ':
-    case u'(': case u')': case u'{': case u'}': case key::Enter: case key::Backspace:
-    case key::Left: case key::Right: case key::Up: case key::Down:
-        return true;
+    case u'h':
+    case u'j':
+    case u'k':
+    case u'l':
+    case u'w':
+    case u'b':
+    case u'e':
+    case u'W':
+    case u'B':
+    case u'E':
+    case u'f':
+    case u'F':
+    case u't':
+    case u'T':
+    case u';':
+    case u',':
+    case u'n':
+    case u'N':
+    case u'+':
+    case u'-':
+    case u' ':
+    case u'(':
+    case u')':
+    case u'{':
+    case u'}':
+    case key::Enter:
+    case key::Backspace:
+    case key::Left:
+    case key::Right:
+    case key::Up:
+    case key::Down: return true;
     default: return false;
     }
 }
@@ -111,7 +136,8 @@ bool EmulationVI::QueueReplay() {
     if (replayRegister_ == u':') {
         replayRegister_ = 0;
         const std::uint32_t times = std::min(replayCount_, kMaxBlindRepeats);
-        for (std::uint32_t c = 0; c < times && !FrameClosed() && TakeSteps(1) != 0; ++c) exRunner_(u"@:");
+        for (std::uint32_t c = 0; c < times && !FrameClosed() && TakeSteps(1) != 0; ++c)
+            exRunner_(u"@:");
         if (FrameClosed()) {
             typeahead_.clear();
             return false;
@@ -122,8 +148,8 @@ bool EmulationVI::QueueReplay() {
         std::uint32_t copies = replayCount_;
         replayRegister_ = 0;
         if (!keys.empty() && typeahead_.size() < MappingSettings().replayLimit) {
-            copies = static_cast<std::uint32_t>(
-                std::min<std::size_t>(copies, (MappingSettings().replayLimit - typeahead_.size()) / keys.size() + 1));
+            copies = static_cast<std::uint32_t>(std::min<std::size_t>(
+                copies, (MappingSettings().replayLimit - typeahead_.size()) / keys.size() + 1));
             for (std::uint32_t c = 0; c < copies; ++c)
                 for (auto it = keys.rbegin(); it != keys.rend(); ++it)
                     typeahead_.push_front(QueuedKey{static_cast<KeyCode>(*it), false, true});
@@ -255,13 +281,15 @@ bool EmulationVI::ExpandMapping(MapMode mode, bool timedOut, bool& wait) {
     if (!candidates) return false;
     // The keys a left side may match: the queue's front run of remappable keys.
     std::size_t available = 0;
-    while (available < typeahead_.size() && typeahead_[available].remap) ++available;
+    while (available < typeahead_.size() && typeahead_[available].remap)
+        ++available;
     const Mapping* full = nullptr;
     bool longer = false;
     for (const Mapping& m : *candidates) {
         const std::size_t n = std::min(m.lhs.size(), available);
         bool matches = true;
-        for (std::size_t i = 1; i < n && matches; ++i) matches = typeahead_[i].code == m.lhs[i];
+        for (std::size_t i = 1; i < n && matches; ++i)
+            matches = typeahead_[i].code == m.lhs[i];
         if (!matches) continue;
         if (m.lhs.size() <= available) {
             if (!full || m.lhs.size() > full->lhs.size()) full = &m;

@@ -2,7 +2,6 @@
 
 #include <map>
 
-
 namespace zandrel {
 
 namespace {
@@ -17,15 +16,21 @@ struct UsKey {
 struct UsLayout {
     UsKey keys[0x80] = {};
     constexpr UsLayout() {
-        for (char c = 'a'; c <= 'z'; ++c) keys[static_cast<unsigned char>(c)] = {static_cast<unsigned char>('A' + (c - 'a')), false};
-        for (char c = 'A'; c <= 'Z'; ++c) keys[static_cast<unsigned char>(c)] = {static_cast<unsigned char>(c), true};
-        for (char c = '0'; c <= '9'; ++c) keys[static_cast<unsigned char>(c)] = {static_cast<unsigned char>(c), false};
+        for (char c = 'a'; c <= 'z'; ++c)
+            keys[static_cast<unsigned char>(c)] = {static_cast<unsigned char>('A' + (c - 'a')), false};
+        for (char c = 'A'; c <= 'Z'; ++c)
+            keys[static_cast<unsigned char>(c)] = {static_cast<unsigned char>(c), true};
+        for (char c = '0'; c <= '9'; ++c)
+            keys[static_cast<unsigned char>(c)] = {static_cast<unsigned char>(c), false};
         const char shiftedDigits[] = ")!@#$%^&*(";
-        for (int d = 0; d < 10; ++d) keys[static_cast<unsigned char>(shiftedDigits[d])] = {static_cast<unsigned char>('0' + d), true};
-        const struct { char plain, shifted; unsigned char vk; } punct[] = {
-            {';', ':', 0xBA}, {'=', '+', 0xBB}, {',', '<', 0xBC}, {'-', '_', 0xBD},
-            {'.', '>', 0xBE}, {'/', '?', 0xBF}, {'`', '~', 0xC0}, {'[', '{', 0xDB},
-            {'\\', '|', 0xDC}, {']', '}', 0xDD}, {'\'', '"', 0xDE}};
+        for (int d = 0; d < 10; ++d)
+            keys[static_cast<unsigned char>(shiftedDigits[d])] = {static_cast<unsigned char>('0' + d), true};
+        const struct {
+            char plain, shifted;
+            unsigned char vk;
+        } punct[] = {{';', ':', 0xBA},  {'=', '+', 0xBB}, {',', '<', 0xBC}, {'-', '_', 0xBD},
+                     {'.', '>', 0xBE},  {'/', '?', 0xBF}, {'`', '~', 0xC0}, {'[', '{', 0xDB},
+                     {'\\', '|', 0xDC}, {']', '}', 0xDD}, {'\'', '"', 0xDE}};
         for (const auto& p : punct) {
             keys[static_cast<unsigned char>(p.plain)] = {p.vk, false};
             keys[static_cast<unsigned char>(p.shifted)] = {p.vk, true};
@@ -41,30 +46,48 @@ bool UsPrintable(char16_t ch, UsKey& out) {
     return true;
 }
 
-char16_t LowerAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
+char16_t LowerAscii(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+}
 
 std::u16string Lower(const std::u16string& s) {
     std::u16string r = s;
-    for (char16_t& c : r) c = LowerAscii(c);
+    for (char16_t& c : r)
+        c = LowerAscii(c);
     return r;
 }
 
 std::string Narrow(const std::u16string& s) {
     std::string out;
-    for (const char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    for (const char16_t c : s)
+        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     return out;
 }
 
 const std::map<std::u16string, NotatedKey>& NamedKeys() {
     static const std::map<std::u16string, NotatedKey> kNamed = {
-        {u"esc", {0x1B, false, false, false, 27}},   {u"cr", {0x0D, false, false, false, 13}},
-        {u"enter", {0x0D, false, false, false, 13}}, {u"return", {0x0D, false, false, false, 13}},
-        {u"nl", {0x0D, false, false, false, 13}},    {u"tab", {0x09, false, false, false, 9}},
-        {u"bs", {0x08, false, false, false, 8}},     {u"space", {0x20, false, false, false, u' '}},
-        {u"left", {0x25}},  {u"up", {0x26}},        {u"right", {0x27}},   {u"down", {0x28}},
-        {u"home", {0x24}},  {u"end", {0x23}},       {u"pageup", {0x21}},  {u"pagedown", {0x22}},
-        {u"ins", {0x2D}},   {u"insert", {0x2D}},    {u"del", {0x2E}},     {u"delete", {0x2E}},
-        {u"lt", {0xBC, true, false, false, u'<'}},  {u"bar", {0xDC, true, false, false, u'|'}},
+        {u"esc", {0x1B, false, false, false, 27}},
+        {u"cr", {0x0D, false, false, false, 13}},
+        {u"enter", {0x0D, false, false, false, 13}},
+        {u"return", {0x0D, false, false, false, 13}},
+        {u"nl", {0x0D, false, false, false, 13}},
+        {u"tab", {0x09, false, false, false, 9}},
+        {u"bs", {0x08, false, false, false, 8}},
+        {u"space", {0x20, false, false, false, u' '}},
+        {u"left", {0x25}},
+        {u"up", {0x26}},
+        {u"right", {0x27}},
+        {u"down", {0x28}},
+        {u"home", {0x24}},
+        {u"end", {0x23}},
+        {u"pageup", {0x21}},
+        {u"pagedown", {0x22}},
+        {u"ins", {0x2D}},
+        {u"insert", {0x2D}},
+        {u"del", {0x2E}},
+        {u"delete", {0x2E}},
+        {u"lt", {0xBC, true, false, false, u'<'}},
+        {u"bar", {0xDC, true, false, false, u'|'}},
         {u"bslash", {0xDC, false, false, false, u'\\'}},
     };
     return kNamed;
@@ -76,10 +99,14 @@ bool NamedKey(std::u16string name, NotatedKey& stroke, std::string* error) {
     bool shift = false, ctrl = false, alt = false;
     while (name.size() > 2 && name[1] == u'-') {
         const char16_t m = LowerAscii(name[0]);
-        if (m == u's') shift = true;
-        else if (m == u'c') ctrl = true;
-        else if (m == u'a' || m == u'm') alt = true;
-        else break;
+        if (m == u's')
+            shift = true;
+        else if (m == u'c')
+            ctrl = true;
+        else if (m == u'a' || m == u'm')
+            alt = true;
+        else
+            break;
         name = name.substr(2);
     }
     const std::u16string lower = Lower(name);

@@ -43,8 +43,8 @@ KeyCode KeyCodeForNotatedKey(const NotatedKey& key);
 
 // A notation as key codes: <Leader> is `leader`'s keys. False, with `error`
 // set, when a key is one the engine never receives.
-bool KeyCodesFromNotation(const std::u16string& notation, const std::u16string& leader,
-                          std::u16string& codes, std::string* error = nullptr);
+bool KeyCodesFromNotation(const std::u16string& notation, const std::u16string& leader, std::u16string& codes,
+                          std::string* error = nullptr);
 
 // Key codes written back in the notation (for listings): <Esc>, <CR>,
 // <C-r>, <Space>, <lt>, <Bar>, <Left>, ...

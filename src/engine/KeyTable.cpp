@@ -11,8 +11,7 @@ KeyTable MakeStoredTable() {
         t[vk] = KeyTableRow{plain, shift, ctrl};
     };
     // Keys that type nothing carry their own code.
-    for (unsigned vk : {0x08u, 0x09u, 0x23u, 0x24u, 0x25u, 0x26u, 0x27u, 0x28u, 0x2Du, 0x2Eu, 0x72u,
-                        0xE5u})
+    for (unsigned vk : {0x08u, 0x09u, 0x23u, 0x24u, 0x25u, 0x26u, 0x27u, 0x28u, 0x2Du, 0x2Eu, 0x72u, 0xE5u})
         set(vk, static_cast<KeyCode>(vk << 8), 0, 0);
     set(0x0D, 0x0D, 0x0D, 0);
     set(0x1B, 0x1B, 0x1B, 0);
@@ -64,9 +63,13 @@ const KeyTable& StoredKeyTable() {
     return stored;
 }
 
-KeyTable& CurrentKeyTable() { return LiveTable(); }
+KeyTable& CurrentKeyTable() {
+    return LiveTable();
+}
 
-void ResetKeyTable() { LiveTable() = StoredKeyTable(); }
+void ResetKeyTable() {
+    LiveTable() = StoredKeyTable();
+}
 
 void RebuildKeyTable() {
     Platform* platform = CurrentPlatform();

@@ -4,12 +4,14 @@
 
 namespace zandrel {
 
-void MappingTable::Define(MapModes modes, const std::u16string& lhs, const std::u16string& rhs, bool noremap) {
+void MappingTable::Define(MapModes modes, const std::u16string& lhs, const std::u16string& rhs,
+                          bool noremap) {
     if (lhs.empty()) return;
     for (unsigned m = 0; m < kMapModeCount; ++m) {
         if (!(modes & (1u << m))) continue;
         std::vector<Mapping>& list = byFirstKey_[m][lhs[0]];
-        const auto it = std::find_if(list.begin(), list.end(), [&](const Mapping& x) { return x.lhs == lhs; });
+        const auto it =
+            std::find_if(list.begin(), list.end(), [&](const Mapping& x) { return x.lhs == lhs; });
         if (it != list.end())
             *it = Mapping{lhs, rhs, noremap};
         else
@@ -25,7 +27,8 @@ bool MappingTable::Remove(MapModes modes, const std::u16string& lhs) {
         const auto found = byFirstKey_[m].find(lhs[0]);
         if (found == byFirstKey_[m].end()) continue;
         std::vector<Mapping>& list = found->second;
-        const auto it = std::remove_if(list.begin(), list.end(), [&](const Mapping& x) { return x.lhs == lhs; });
+        const auto it =
+            std::remove_if(list.begin(), list.end(), [&](const Mapping& x) { return x.lhs == lhs; });
         removed = removed || it != list.end();
         list.erase(it, list.end());
         if (list.empty()) byFirstKey_[m].erase(found);
@@ -50,7 +53,8 @@ std::vector<MappingTable::Listed> MappingTable::List(MapModes modes) const {
     for (unsigned m = 0; m < kMapModeCount; ++m) {
         if (!(modes & (1u << m))) continue;
         for (const auto& [first, list] : byFirstKey_[m])
-            for (const Mapping& x : list) out.push_back(Listed{static_cast<MapMode>(m), &x});
+            for (const Mapping& x : list)
+                out.push_back(Listed{static_cast<MapMode>(m), &x});
     }
     std::sort(out.begin(), out.end(), [](const Listed& a, const Listed& b) {
         if (a.mapping->lhs != b.mapping->lhs) return a.mapping->lhs < b.mapping->lhs;
@@ -61,7 +65,8 @@ std::vector<MappingTable::Listed> MappingTable::List(MapModes modes) const {
 
 std::size_t MappingTable::Size(MapMode mode) const {
     std::size_t n = 0;
-    for (const auto& [first, list] : byFirstKey_[mode]) n += list.size();
+    for (const auto& [first, list] : byFirstKey_[mode])
+        n += list.size();
     return n;
 }
 

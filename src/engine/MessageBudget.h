@@ -128,7 +128,8 @@ public:
         carried_ += units;
         const std::uint64_t whole = carried_ / kTextUnitsPerMessage;
         carried_ %= kTextUnitsPerMessage;
-        if (used_ < ceiling_) used_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(ceiling_, used_ + whole));
+        if (used_ < ceiling_)
+            used_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(ceiling_, used_ + whole));
     }
 
     // The key being handled has reached the ceiling.

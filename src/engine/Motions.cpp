@@ -42,11 +42,14 @@ enum class CharClass { Blank, Word, Punctuation, Other };
 constexpr std::array<CharClass, 128> kAsciiClasses = [] {
     std::array<CharClass, 128> classes{};
     for (std::size_t c = 0; c < classes.size(); ++c) {
-        if (c == 0x20 || c == 0x09 || c == 0x0D || c == 0x0A) classes[c] = CharClass::Blank;
+        if (c == 0x20 || c == 0x09 || c == 0x0D || c == 0x0A)
+            classes[c] = CharClass::Blank;
         else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')
             classes[c] = CharClass::Word;
-        else if (c >= 0x21 && c <= 0x7E) classes[c] = CharClass::Punctuation;
-        else classes[c] = CharClass::Other;
+        else if (c >= 0x21 && c <= 0x7E)
+            classes[c] = CharClass::Punctuation;
+        else
+            classes[c] = CharClass::Other;
     }
     return classes;
 }();
@@ -74,8 +77,8 @@ Position SkipPassedCharacters(LineCache& lines, HostWindow hwnd, Position cur, b
     if (std::int64_t{cur.column} + (backward ? 0 : 1) >= length) return cur;
     std::uint32_t units = 0;
     bool whole = false;
-    const char16_t* text =
-        lines.TextUpTo(hwnd, cur.line, static_cast<std::uint64_t>(cur.column) + (backward ? 0 : 1), units, whole);
+    const char16_t* text = lines.TextUpTo(
+        hwnd, cur.line, static_cast<std::uint64_t>(cur.column) + (backward ? 0 : 1), units, whole);
     if (!text || units == 0) return cur;
     // The line's characters read: a short read ends with its zero.
     const std::int64_t read = std::min<std::int64_t>(length, std::int64_t{units} - 1);
@@ -174,9 +177,10 @@ struct MotionHandlers {
         if (n > kLineStepsSent && StepBatching()) {
             MoveToLineOf(hwnd, down, n, extend);
         } else {
-            const std::uint32_t step = down ? (extend ? cmd::ExtendDown : cmd::Down)
-                                            : (extend ? cmd::ExtendUp : cmd::Up);
-            for (std::uint32_t i = 0; i < n && !KeyMustEnd(hwnd); ++i) ExecuteHostCommand(hwnd, step);
+            const std::uint32_t step =
+                down ? (extend ? cmd::ExtendDown : cmd::Down) : (extend ? cmd::ExtendUp : cmd::Up);
+            for (std::uint32_t i = 0; i < n && !KeyMustEnd(hwnd); ++i)
+                ExecuteHostCommand(hwnd, step);
         }
         ExecuteHostCommand(hwnd, extend ? cmd::ExtendLineStart : cmd::LineStart);
         ExecuteHostCommand(hwnd, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
@@ -192,7 +196,8 @@ struct MotionHandlers {
         const std::int64_t first = std::int64_t{p.line} + (down ? 1 : -1);
         if (first < 0 || first >= lines) return;
         const std::int64_t end = std::int64_t{p.line} + (down ? std::int64_t{n} : -std::int64_t{n});
-        const std::int64_t line = std::clamp<std::int64_t>(end, 0, std::min<std::int64_t>(lines - 1, std::numeric_limits<std::int32_t>::max()));
+        const std::int64_t line = std::clamp<std::int64_t>(
+            end, 0, std::min<std::int64_t>(lines - 1, std::numeric_limits<std::int32_t>::max()));
         SetCaret(hwnd, Position{0, static_cast<std::int32_t>(line)}, kDisplayPosition, extend);
     }
 
@@ -395,8 +400,10 @@ struct MotionHandlers {
 
             // 4. With extend, backward motions tell the host the selection
             // grew; e and E take the word's last character in.
-            if (extend && backward) SendToHost(hwnd, HM_AFTER_EXTEND, 1, std::intptr_t{0});
-            else if (extend && !toStart) ExecuteHostCommand(hwnd, cmd::ExtendRight);
+            if (extend && backward)
+                SendToHost(hwnd, HM_AFTER_EXTEND, 1, std::intptr_t{0});
+            else if (extend && !toStart)
+                ExecuteHostCommand(hwnd, cmd::ExtendRight);
             return true;
         }
         caret = cur;

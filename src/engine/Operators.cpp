@@ -27,7 +27,8 @@ namespace {
 std::u16string LineBreakOf(std::u16string text) {
     if (!text.empty() && text.back() == u'\0') text.pop_back();
     std::size_t start = text.size();
-    while (start > 0 && (text[start - 1] == u'\r' || text[start - 1] == u'\n')) --start;
+    while (start > 0 && (text[start - 1] == u'\r' || text[start - 1] == u'\n'))
+        --start;
     return text.substr(start);
 }
 
@@ -35,7 +36,9 @@ std::int32_t ClampToInt32(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-void Run(EmulationVI& vi, std::uint32_t command) { ExecuteHostCommand(vi.hostWindow(), command); }
+void Run(EmulationVI& vi, std::uint32_t command) {
+    ExecuteHostCommand(vi.hostWindow(), command);
+}
 
 // --- operators -------------------------------------------------------------
 
@@ -53,8 +56,8 @@ using OperatorStep = bool (*)(EmulationVI& vi, OperatorRange& range);
 
 struct OperatorRow {
     KeyCode key;
-    KeyCode secondKey;     // g~ is two keys; 0 for the others
-    KeyCode doubled;       // the motion key that means whole lines (dd, g~~)
+    KeyCode secondKey; // g~ is two keys; 0 for the others
+    KeyCode doubled;   // the motion key that means whole lines (dd, g~~)
     OperatorStep act;
     std::uint32_t command; // the host command run on the selection first
     int result;
@@ -62,7 +65,9 @@ struct OperatorRow {
 };
 
 // d and y: the row's command (cut or copy) is all.
-bool CommandOnRange(EmulationVI&, OperatorRange&) { return false; }
+bool CommandOnRange(EmulationVI&, OperatorRange&) {
+    return false;
+}
 
 // >: indent; the caret keeps to its character, one column further right.
 bool IndentRange(EmulationVI&, OperatorRange& range) {
@@ -394,7 +399,9 @@ bool ToggleCaseOfSelection(EmulationVI& vi, const PairRow&, KeyCode, std::uint32
 }
 
 // gv: the last VISUAL selection again.
-bool Reselect(EmulationVI& vi, const PairRow&, KeyCode, std::uint32_t, bool) { return vi.ReselectVisual(); }
+bool Reselect(EmulationVI& vi, const PairRow&, KeyCode, std::uint32_t, bool) {
+    return vi.ReselectVisual();
+}
 
 // clang-format off
 const PairRow kPairs[] = {
@@ -504,8 +511,8 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
     std::uint32_t units = 0;
     bool whole = false;
     const std::int64_t step = backward ? -1 : 1;
-    const char16_t* text =
-        wordLines_.TextUpTo(hostWindow_, caret.line, static_cast<std::uint32_t>(caret.column) + 1u, units, whole);
+    const char16_t* text = wordLines_.TextUpTo(hostWindow_, caret.line,
+                                               static_cast<std::uint32_t>(caret.column) + 1u, units, whole);
     std::uint32_t left = std::max<std::uint32_t>(count, 1);
     std::int64_t found = -1;
     if (backward) {
@@ -526,7 +533,8 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
         for (std::int64_t i = std::int64_t{caret.column} + 1;;) {
             // Forward past what was copied: copy further.
             if (!whole && i + 1 >= std::int64_t{units})
-                text = wordLines_.TextUpTo(hostWindow_, caret.line, static_cast<std::uint64_t>(i), units, whole);
+                text =
+                    wordLines_.TextUpTo(hostWindow_, caret.line, static_cast<std::uint64_t>(i), units, whole);
             if (i >= std::int64_t{units}) break;
             // Of a short copy its last unit is the zero that ends it.
             const std::int64_t end = whole ? units : std::int64_t{units} - 1;

@@ -22,24 +22,38 @@ std::uint32_t TextUnitsOf(std::intptr_t answer) {
 
 // The primitives below that send one message are thin wrappers of the
 // port's members.
-Position GetCaret(HostWindow hwnd, std::uint32_t kind) { return hwnd->Caret(kind); }
+Position GetCaret(HostWindow hwnd, std::uint32_t kind) {
+    return hwnd->Caret(kind);
+}
 
-Position GetSelectionStart(HostWindow hwnd) { return hwnd->SelectionStart(); }
+Position GetSelectionStart(HostWindow hwnd) {
+    return hwnd->SelectionStart();
+}
 
-Position GetSelectionEnd(HostWindow hwnd) { return hwnd->SelectionEnd(); }
+Position GetSelectionEnd(HostWindow hwnd) {
+    return hwnd->SelectionEnd();
+}
 
-std::int32_t GetLineCount(HostWindow hwnd, std::uint32_t kind) { return hwnd->LineCount(kind); }
+std::int32_t GetLineCount(HostWindow hwnd, std::uint32_t kind) {
+    return hwnd->LineCount(kind);
+}
 
-Position GetScrollPosition(HostWindow hwnd) { return hwnd->ScrollPosition(); }
+Position GetScrollPosition(HostWindow hwnd) {
+    return hwnd->ScrollPosition();
+}
 
-Position GetPageSize(HostWindow hwnd) { return hwnd->PageSize(); }
+Position GetPageSize(HostWindow hwnd) {
+    return hwnd->PageSize();
+}
 
-void SetScrollPosition(HostWindow hwnd, const Position& p) { hwnd->SetScrollPosition(p); }
+void SetScrollPosition(HostWindow hwnd, const Position& p) {
+    hwnd->SetScrollPosition(p);
+}
 
 std::int32_t GetLineLength(HostWindow hwnd, std::int32_t line) {
     LineRequest request{0, kLineTextOnly, static_cast<std::uint32_t>(line)};
-    const std::uint32_t units = TextUnitsOf(SendToHost(
-        hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), std::intptr_t{0}));
+    const std::uint32_t units = TextUnitsOf(
+        SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), std::intptr_t{0}));
     return static_cast<std::int32_t>(units) - 1; // below kMaxTextUnits: no overflow
 }
 
@@ -51,7 +65,8 @@ Position MoveCaretTo(HostWindow hwnd, std::int32_t column, std::int32_t line, bo
     return MoveCaretFrom(hwnd, GetCaret(hwnd, kTextPosition), column, line, extend);
 }
 
-Position MoveCaretFrom(HostWindow hwnd, const Position& caret, std::int32_t column, std::int32_t line, bool extend) {
+Position MoveCaretFrom(HostWindow hwnd, const Position& caret, std::int32_t column, std::int32_t line,
+                       bool extend) {
     if (caret.column == column && caret.line == line) return caret;
     SetCaret(hwnd, Position{column, line}, kTextPosition, extend);
     return GetCaret(hwnd, kTextPosition);
@@ -134,7 +149,8 @@ void StepRepeatedly(HostWindow hwnd, std::int32_t columnDelta, std::int32_t line
 
 // The one move that ends a batch: the caret to `target` with the remembered
 // column `desired`, as the last single step would have sent it.
-void FinishMove(HostWindow hwnd, const Position& target, std::int32_t desired, bool extend, std::uint32_t kind) {
+void FinishMove(HostWindow hwnd, const Position& target, std::int32_t desired, bool extend,
+                std::uint32_t kind) {
     RememberedColumn& r = Remembered();
     r.desiredColumn = desired;
     SetCaret(hwnd, target, kind, extend);
@@ -156,14 +172,16 @@ void MoveLinesRepeatedly(HostWindow hwnd, std::int32_t lineDelta, std::uint32_t 
     if (first < 0 || first >= lines) return; // the first step is dropped, and so is every other
     const std::int64_t end = std::int64_t{p.line} + std::int64_t{lineDelta} * count;
     const std::int64_t line = std::clamp<std::int64_t>(end, 0, std::min<std::int64_t>(lines - 1, INT32_MAX));
-    FinishMove(hwnd, Position{r.desiredColumn, static_cast<std::int32_t>(line)}, r.desiredColumn, extend, kind);
+    FinishMove(hwnd, Position{r.desiredColumn, static_cast<std::int32_t>(line)}, r.desiredColumn, extend,
+               kind);
 }
 
 // h: in text positions every step takes one column, down to column 0, which
 // the last step asks for again.
 void MoveLeftRepeatedly(HostWindow hwnd, std::uint32_t count, bool extend) {
     const Position p = GetCaret(hwnd, kTextPosition);
-    const auto column = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{p.column} - count, 0, kMaxColumn));
+    const auto column =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{p.column} - count, 0, kMaxColumn));
     FinishMove(hwnd, Position{column, p.line}, column, extend, kTextPosition);
 }
 
@@ -189,8 +207,9 @@ void MoveRightRepeatedly(HostWindow hwnd, std::uint32_t count, bool extend, std:
     }
     // Steps that met the line's end each asked for one column past it.
     RememberedColumn& r = Remembered();
-    r.desiredColumn = q.column < target ? static_cast<std::int32_t>(std::min<std::int64_t>(q.column + 1, kMaxColumn))
-                                        : static_cast<std::int32_t>(target);
+    r.desiredColumn = q.column < target
+                          ? static_cast<std::int32_t>(std::min<std::int64_t>(q.column + 1, kMaxColumn))
+                          : static_cast<std::int32_t>(target);
     if (extend) SendToHost(hwnd, HM_AFTER_EXTEND, 1, std::intptr_t{0});
     r.lastMovePosition = q;
 }
@@ -209,18 +228,24 @@ void StepRightInLine(HostWindow hwnd, std::uint32_t count, bool extend) {
 
 } // namespace
 
-void SetStepBatching(bool batched) { g_stepBatching = batched; }
-bool StepBatching() { return g_stepBatching; }
+void SetStepBatching(bool batched) {
+    g_stepBatching = batched;
+}
+bool StepBatching() {
+    return g_stepBatching;
+}
 
-void MoveCaretRepeatedly(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lineDelta, std::uint32_t count,
-                         bool extend, std::uint32_t kind) {
+void MoveCaretRepeatedly(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lineDelta,
+                         std::uint32_t count, bool extend, std::uint32_t kind) {
     if (count == 0) return;
     if (g_stepBatching) {
-        if (columnDelta == 0 && lineDelta != 0) return MoveLinesRepeatedly(hwnd, lineDelta, count, extend, kind);
+        if (columnDelta == 0 && lineDelta != 0)
+            return MoveLinesRepeatedly(hwnd, lineDelta, count, extend, kind);
         if (lineDelta == 0 && columnDelta == -1 && kind == kTextPosition)
             return MoveLeftRepeatedly(hwnd, count, extend);
         // One single step is cheaper than the move and its check.
-        if (lineDelta == 0 && columnDelta == 1 && count > 1) return MoveRightRepeatedly(hwnd, count, extend, kind);
+        if (lineDelta == 0 && columnDelta == 1 && count > 1)
+            return MoveRightRepeatedly(hwnd, count, extend, kind);
     }
     StepRepeatedly(hwnd, columnDelta, lineDelta, count, extend, kind);
 }
@@ -235,7 +260,8 @@ void MoveRightInLine(HostWindow hwnd, std::uint32_t count, bool extend) {
     // A caret the host reports past its line's end: the steps see how the
     // host answers each of them.
     if (c.column > length) return StepRightInLine(hwnd, count, extend);
-    const auto column = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{c.column} + count, length));
+    const auto column =
+        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{c.column} + count, length));
     FinishMove(hwnd, Position{column, c.line}, column, extend, kTextPosition);
 }
 
@@ -252,8 +278,8 @@ bool IsCaretAtLineEnd(HostWindow hwnd) {
 
 std::uint32_t ReadLineText(HostWindow hwnd, std::int32_t line, std::u16string& text) {
     LineRequest request{0, kLineWithBreak, static_cast<std::uint32_t>(line)};
-    const std::uint32_t units = TextUnitsOf(SendToHost(
-        hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), std::intptr_t{0}));
+    const std::uint32_t units = TextUnitsOf(
+        SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), std::intptr_t{0}));
     if (units == 0) return 0;
     text.assign(units, u'\0');
     request.bufferUnits = units;
@@ -269,8 +295,8 @@ void LineBuffer::Free() {
 
 std::uint32_t ReadLineInto(HostWindow hwnd, std::int32_t line, LineBuffer& buffer) {
     LineRequest request{0, kLineWithBreak, static_cast<std::uint32_t>(line)};
-    const std::uint32_t units = TextUnitsOf(SendToHost(
-        hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), std::intptr_t{0}));
+    const std::uint32_t units = TextUnitsOf(
+        SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), std::intptr_t{0}));
     buffer.units = 0;
     if (units == 0) return 0;
     if (buffer.capacity < units) {
@@ -393,16 +419,44 @@ bool g_lineCacheEnabled = true;
 // the overwrite toggle: none of them touches the text.
 bool KeepsText(std::uintptr_t command) {
     switch (command) {
-    case cmd::SelectAll: case cmd::ToggleOverwrite: case cmd::SelectLine: case cmd::Right:
-    case cmd::Left: case cmd::WordRight: case cmd::WordLeft: case cmd::Up:
-    case cmd::Down: case cmd::PageUp: case cmd::PageDown: case cmd::LineStart:
-    case cmd::LineEnd: case cmd::LogicalLineEnd: case cmd::DocumentStart: case cmd::DocumentEnd:
-    case cmd::ScrollLineUp: case cmd::ScrollLineDown: case cmd::ExtendRight: case cmd::ExtendLeft:
-    case cmd::ExtendWordRight: case cmd::ExtendWordLeft: case cmd::ExtendUp: case cmd::ExtendDown:
-    case cmd::ExtendPageUp: case cmd::ExtendPageDown: case cmd::ExtendLineStart: case cmd::ExtendLineEnd:
-    case cmd::ExtendDocumentEnd: case cmd::CancelSelection: case cmd::FindNext: case cmd::FindPrevious:
-    case cmd::FindWordNext: case cmd::FindWordPrevious: case cmd::MatchBracket: case cmd::ExtendMatchBracket:
-    case cmd::FirstNonBlank: case cmd::ExtendFirstNonBlank: return true;
+    case cmd::SelectAll:
+    case cmd::ToggleOverwrite:
+    case cmd::SelectLine:
+    case cmd::Right:
+    case cmd::Left:
+    case cmd::WordRight:
+    case cmd::WordLeft:
+    case cmd::Up:
+    case cmd::Down:
+    case cmd::PageUp:
+    case cmd::PageDown:
+    case cmd::LineStart:
+    case cmd::LineEnd:
+    case cmd::LogicalLineEnd:
+    case cmd::DocumentStart:
+    case cmd::DocumentEnd:
+    case cmd::ScrollLineUp:
+    case cmd::ScrollLineDown:
+    case cmd::ExtendRight:
+    case cmd::ExtendLeft:
+    case cmd::ExtendWordRight:
+    case cmd::ExtendWordLeft:
+    case cmd::ExtendUp:
+    case cmd::ExtendDown:
+    case cmd::ExtendPageUp:
+    case cmd::ExtendPageDown:
+    case cmd::ExtendLineStart:
+    case cmd::ExtendLineEnd:
+    case cmd::ExtendDocumentEnd:
+    case cmd::CancelSelection:
+    case cmd::FindNext:
+    case cmd::FindPrevious:
+    case cmd::FindWordNext:
+    case cmd::FindWordPrevious:
+    case cmd::MatchBracket:
+    case cmd::ExtendMatchBracket:
+    case cmd::FirstNonBlank:
+    case cmd::ExtendFirstNonBlank: return true;
     default: return false;
     }
 }
@@ -425,10 +479,16 @@ void NoteChangingMessage(std::uint32_t msg, std::uintptr_t wParam) {
     if (MayChangeText(msg, wParam)) ++g_textEpoch;
 }
 
-std::uint32_t TextEpoch() { return g_textEpoch; }
+std::uint32_t TextEpoch() {
+    return g_textEpoch;
+}
 
-void LineCache::SetEnabled(bool enabled) { g_lineCacheEnabled = enabled; }
-bool LineCache::Enabled() { return g_lineCacheEnabled; }
+void LineCache::SetEnabled(bool enabled) {
+    g_lineCacheEnabled = enabled;
+}
+bool LineCache::Enabled() {
+    return g_lineCacheEnabled;
+}
 
 bool LineCache::Active() {
     if (holds_ <= 0 || !g_lineCacheEnabled) return false;
@@ -536,8 +596,8 @@ char16_t LineCache::CharAt(HostWindow hwnd, const Position& p) {
     return Read(hwnd, p.line, column).text.At(column);
 }
 
-const char16_t* LineCache::TextUpTo(HostWindow hwnd, std::int32_t line, std::uint64_t column, std::uint32_t& units,
-                                    bool& whole) {
+const char16_t* LineCache::TextUpTo(HostWindow hwnd, std::int32_t line, std::uint64_t column,
+                                    std::uint32_t& units, bool& whole) {
     if (!Active()) {
         whole = true;
         return Text(hwnd, line, units);

@@ -56,7 +56,8 @@ void SetCaret(HostWindow hwnd, const Position& p, std::uint32_t kind, bool exten
 Position MoveCaretTo(HostWindow hwnd, std::int32_t column, std::int32_t line, bool extend);
 // MoveCaretTo with the caret already read (and not moved since): the same
 // move without reading it again.
-Position MoveCaretFrom(HostWindow hwnd, const Position& caret, std::int32_t column, std::int32_t line, bool extend);
+Position MoveCaretFrom(HostWindow hwnd, const Position& caret, std::int32_t column, std::int32_t line,
+                       bool extend);
 Position MoveCaretBy(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lineDelta, bool extend,
                      std::uint32_t kind);
 
@@ -123,8 +124,7 @@ struct LineBuffer {
     void FreeIfLong();
 };
 std::uint32_t ReadLineInto(HostWindow hwnd, std::int32_t line, LineBuffer& buffer);
-std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Position& to,
-                             std::u16string& text);
+std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Position& to, std::u16string& text);
 // As above, the lines read into `line`, which the caller keeps for the next
 // call: a text read again and again from a long line allocates it once.
 std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Position& to, std::u16string& text,
@@ -155,9 +155,9 @@ constexpr bool ReadsOrMovesOnly(std::uint32_t msg) {
         std::uint64_t m = 0;
         for (const std::uint32_t readOnly :
              {host::HM_QUERY_STATUS, host::HM_GET_LINES, host::HM_GET_CARET_POS, host::HM_GET_PAGE_SIZE,
-              host::HM_GET_SCROLL_POS, host::HM_SET_CARET_POS, host::HM_SET_SCROLL_POS, host::HM_GET_SEL_START,
-              host::HM_GET_SEL_END, host::HM_GET_VERSION, host::HM_AFTER_EXTEND, host::HM_GET_SEL_TEXT,
-              host::HM_GET_LINE, host::HM_SET_STATUS})
+              host::HM_GET_SCROLL_POS, host::HM_SET_CARET_POS, host::HM_SET_SCROLL_POS,
+              host::HM_GET_SEL_START, host::HM_GET_SEL_END, host::HM_GET_VERSION, host::HM_AFTER_EXTEND,
+              host::HM_GET_SEL_TEXT, host::HM_GET_LINE, host::HM_SET_STATUS})
             m |= std::uint64_t{1} << (readOnly - kFirst);
         return m;
     }();

@@ -16,7 +16,9 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     PutU16(out, static_cast<std::uint16_t>(v >> 16));
 }
 
-std::uint16_t GetU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t GetU16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 
 std::uint32_t GetU32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(GetU16(p)) | static_cast<std::uint32_t>(GetU16(p + 2)) << 16;
@@ -27,7 +29,8 @@ std::uint32_t GetU32(const std::uint8_t* p) {
 std::vector<std::uint8_t> EncodeRegisters(const RegisterSet& registers) {
     std::vector<std::uint8_t> out;
     std::uint32_t count = 0;
-    for (const std::u16string& r : registers) count += r.empty() ? 0 : 1;
+    for (const std::u16string& r : registers)
+        count += r.empty() ? 0 : 1;
     PutU32(out, kRegisterSignature);
     PutU32(out, kRegisterVersion);
     PutU32(out, count);
@@ -37,7 +40,8 @@ std::vector<std::uint8_t> EncodeRegisters(const RegisterSet& registers) {
         const std::size_t n = std::min(keys.size(), kRegisterKeys);
         PutU16(out, static_cast<std::uint16_t>(u'a' + i));
         PutU32(out, static_cast<std::uint32_t>(n));
-        for (std::size_t k = 0; k < n; ++k) PutU16(out, keys[k]);
+        for (std::size_t k = 0; k < n; ++k)
+            PutU16(out, keys[k]);
     }
     return out;
 }
@@ -56,7 +60,8 @@ RegisterSet DecodeRegisters(const std::uint8_t* data, std::size_t size) {
         at += 6;
         if (name < u'a' || name > u'z' || length > kRegisterKeys || length > (size - at) / 2) break;
         std::u16string keys(length, u'\0');
-        for (std::uint32_t k = 0; k < length; ++k) keys[k] = static_cast<char16_t>(GetU16(data + at + 2 * k));
+        for (std::uint32_t k = 0; k < length; ++k)
+            keys[k] = static_cast<char16_t>(GetU16(data + at + 2 * k));
         result[name - u'a'] = std::move(keys);
         at += std::size_t{length} * 2;
     }

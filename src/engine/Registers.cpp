@@ -52,9 +52,13 @@ MacroRegisters& Registers() {
     return registers;
 }
 
-void ResetRegisters() { Registers() = MacroRegisters{}; }
+void ResetRegisters() {
+    Registers() = MacroRegisters{};
+}
 
-void SetRegisterSection(const std::u16string& section) { Section() = section; }
+void SetRegisterSection(const std::u16string& section) {
+    Section() = section;
+}
 
 void LoadRegisters(HostWindow window) {
     MacroRegisters& registers = Registers();

@@ -120,7 +120,8 @@ bool EmulationVI::ReplayInsertion(const std::u16string& text) {
         // A replayed Insert key has ended the insertion.
         if (mode_ != ModeInsert && mode_ != ModeReplace) break;
         if (KeyStopped()) break;
-        while (special != specials.end() && *special < i) ++special;
+        while (special != specials.end() && *special < i)
+            ++special;
         const std::size_t nextSpecial = special == specials.end() ? end : *special;
         if (nextSpecial == i || !StepBatching()) {
             ReplayUnit(text[i++]);

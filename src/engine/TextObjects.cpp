@@ -75,19 +75,18 @@ public:
     // while the unit before is none that `stop` takes, at most to the
     // line's start. A sentence search passes most of what it reads, and
     // looking at each unit through At and Next cost many times as much.
-    template <typename Stop>
-    std::int32_t PassForward(const Position& p, Stop stop) {
+    template <typename Stop> std::int32_t PassForward(const Position& p, Stop stop) {
         const Line& l = Get(p.line);
         if (l.length < 0 || p.column < 0 || p.column >= l.length - 1) return p.column;
         const std::int64_t room = static_cast<std::int64_t>(kMaxSteps - std::min(steps_, kMaxSteps));
         const auto last = static_cast<std::int32_t>(std::min<std::int64_t>(l.length - 1, p.column + room));
         const char16_t* units = l.buffer.data.get();
-        const std::int32_t column = static_cast<std::int32_t>(std::find_if(units + p.column, units + last, stop) - units);
+        const std::int32_t column =
+            static_cast<std::int32_t>(std::find_if(units + p.column, units + last, stop) - units);
         steps_ += static_cast<std::uint64_t>(column - p.column);
         return column;
     }
-    template <typename Stop>
-    std::int32_t PassBackward(const Position& p, Stop stop) {
+    template <typename Stop> std::int32_t PassBackward(const Position& p, Stop stop) {
         const Line& l = Get(p.line);
         if (l.length < 0 || p.column <= 0 || p.column > l.length) return p.column;
         const std::int64_t room = static_cast<std::int64_t>(kMaxSteps - std::min(steps_, kMaxSteps));
@@ -165,8 +164,12 @@ private:
     bool stopped_ = false;
 };
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+bool IsSpace(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 
 bool Before(const Position& a, const Position& b) {
     return a.line < b.line || (a.line == b.line && a.column < b.column);
@@ -179,7 +182,8 @@ bool Before(const Position& a, const Position& b) {
 int ClassOf(char16_t c, bool bigWord) {
     if (IsSpace(c)) return 0;
     if (bigWord) return 1;
-    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_') return 1;
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_')
+        return 1;
     if (c >= 0x21 && c <= 0x7E) return 2;
     return 3;
 }
@@ -201,7 +205,9 @@ bool FindWord(ObjectText& text, const Position& caret, bool around, bool bigWord
     auto cls = [&](std::int32_t i) { return ClassOf(text.At(Position{i, line}), bigWord); };
     // Runs of one class are passed in one step, not unit by unit through At:
     // a counted repeat of daw along a long word walks it on every pass.
-    auto otherClass = [bigWord](int k) { return [bigWord, k](char16_t c) { return ClassOf(c, bigWord) != k; }; };
+    auto otherClass = [bigWord](int k) {
+        return [bigWord, k](char16_t c) { return ClassOf(c, bigWord) != k; };
+    };
     // The end of the run that starts at i.
     auto runEnd = [&](std::int32_t i) {
         if (i >= length) return i;
@@ -227,7 +233,8 @@ bool FindWord(ObjectText& text, const Position& caret, bool around, bool bigWord
     const std::uint32_t n = std::max<std::uint32_t>(count, 1);
     if (!around) {
         end = runEnd(at);
-        for (std::uint32_t i = 1; i < n && (end < length || nextLine(end)); ++i) end = runEnd(end);
+        for (std::uint32_t i = 1; i < n && (end < length || nextLine(end)); ++i)
+            end = runEnd(end);
     } else {
         // One word from `end`: on blanks, the blanks and the word after
         // them; else the word and the blanks after it in its line.
@@ -239,7 +246,8 @@ bool FindWord(ObjectText& text, const Position& caret, bool around, bool bigWord
             if (end < length && (onBlanks || trailing)) end = runEnd(end);
         };
         takeWord();
-        for (std::uint32_t i = 1; i < n && (end < length || nextLine(end)); ++i) takeWord();
+        for (std::uint32_t i = 1; i < n && (end < length || nextLine(end)); ++i)
+            takeWord();
         if (ClassOf(text.At(Position{at, first}), bigWord) != 0 && !trailing)
             start = text.PassBackward(Position{start, first}, otherClass(0));
     }
@@ -287,11 +295,13 @@ bool FindQuoted(ObjectText& text, const Position& caret, bool around, char16_t q
     }
     if (around) {
         std::int32_t after = end;
-        while (after < length && IsSpace(text.At(Position{after, line}))) ++after;
+        while (after < length && IsSpace(text.At(Position{after, line})))
+            ++after;
         if (after > end) {
             end = after;
         } else {
-            while (start > 0 && IsSpace(text.At(Position{start - 1, line}))) --start;
+            while (start > 0 && IsSpace(text.At(Position{start - 1, line})))
+                --start;
         }
     }
     range = TextRange{Position{start, line}, Position{end, line}, false};
@@ -353,7 +363,8 @@ bool FindBracketed(ObjectText& text, const Position& caret, bool around, char16_
     for (std::uint32_t level = 1; level < count; ++level) {
         Position before = o, after = c;
         if (!text.Prev(before) || !text.Next(after)) return false;
-        if (!OpenBefore(text, before, open, close, o) || !CloseAfter(text, after, open, close, c)) return false;
+        if (!OpenBefore(text, before, open, close, o) || !CloseAfter(text, after, open, close, c))
+            return false;
     }
     if (around) {
         Position end = c;
@@ -381,21 +392,25 @@ bool FindBracketed(ObjectText& text, const Position& caret, bool around, char16_
 // run of blank lines counts as one for ip. ap takes the blank lines after
 // the paragraph (or, when there are none, those before it); on blank lines it
 // takes them and the paragraph after them.
-bool FindParagraph(ObjectText& text, const Position& caret, bool around, std::uint32_t count, TextRange& range) {
+bool FindParagraph(ObjectText& text, const Position& caret, bool around, std::uint32_t count,
+                   TextRange& range) {
     if (text.Length(caret.line) < 0) return false;
     auto exists = [&](std::int32_t l) { return l >= 0 && text.Length(l) >= 0; };
     auto runEnd = [&](std::int32_t l) { // last line of the run that holds l
         const bool blank = text.IsBlankLine(l);
-        while (exists(l + 1) && text.IsBlankLine(l + 1) == blank) ++l;
+        while (exists(l + 1) && text.IsBlankLine(l + 1) == blank)
+            ++l;
         return l;
     };
     const bool blank = text.IsBlankLine(caret.line);
     std::int32_t first = caret.line;
-    while (exists(first - 1) && text.IsBlankLine(first - 1) == blank) --first;
+    while (exists(first - 1) && text.IsBlankLine(first - 1) == blank)
+        --first;
     std::int32_t last = runEnd(caret.line);
     const std::uint32_t n = std::max<std::uint32_t>(count, 1);
     if (!around) {
-        for (std::uint32_t i = 1; i < n && exists(last + 1); ++i) last = runEnd(last + 1);
+        for (std::uint32_t i = 1; i < n && exists(last + 1); ++i)
+            last = runEnd(last + 1);
     } else {
         bool trailingBlanks = false;
         for (std::uint32_t i = 0; i < n; ++i) {
@@ -411,7 +426,8 @@ bool FindParagraph(ObjectText& text, const Position& caret, bool around, std::ui
             }
         }
         if (!blank && !trailingBlanks)
-            while (exists(first - 1) && text.IsBlankLine(first - 1)) --first;
+            while (exists(first - 1) && text.IsBlankLine(first - 1))
+                --first;
     }
     Position end{0, last + 1};
     if (!exists(last + 1)) end = Position{text.Length(last), last};
@@ -421,22 +437,32 @@ bool FindParagraph(ObjectText& text, const Position& caret, bool around, std::ui
 
 // --- sentences --------------------------------------------------------------
 
-bool IsCloser(char16_t c) { return c == u')' || c == u']' || c == u'"' || c == u'\''; }
-bool IsTerminator(char16_t c) { return c == u'.' || c == u'!' || c == u'?'; }
+bool IsCloser(char16_t c) {
+    return c == u')' || c == u']' || c == u'"' || c == u'\'';
+}
+bool IsTerminator(char16_t c) {
+    return c == u'.' || c == u'!' || c == u'?';
+}
 
 // The column after the spaces and tabs from p on in p's line, and the column
 // where those before p start: passed at once, as a line of thousands of
 // blanks would otherwise be looked at a unit at a time.
-bool IsNotSpace(char16_t c) { return !IsSpace(c); }
+bool IsNotSpace(char16_t c) {
+    return !IsSpace(c);
+}
 std::int32_t SpacesEnd(ObjectText& text, Position p) {
     p.column = text.PassForward(p, IsNotSpace);
     if (p.column < text.Length(p.line) && IsSpace(text.At(p))) ++p.column;
     return p.column;
 }
-std::int32_t SpacesStart(ObjectText& text, const Position& p) { return text.PassBackward(p, IsNotSpace); }
+std::int32_t SpacesStart(ObjectText& text, const Position& p) {
+    return text.PassBackward(p, IsNotSpace);
+}
 
 // Whether p is on an empty line, where sentences stop (a paragraph's edge).
-bool AtParagraphEdge(ObjectText& text, const Position& p) { return text.Length(p.line) == 0; }
+bool AtParagraphEdge(ObjectText& text, const Position& p) {
+    return text.Length(p.line) == 0;
+}
 
 // Whether the text ends a sentence just before the blank at p: a '.', '!' or
 // '?', perhaps followed by closing brackets and quotes.
@@ -481,7 +507,8 @@ Position SentenceEnd(ObjectText& text, Position p) {
         if (IsTerminator(text.At(p))) {
             Position s = p;
             bool more = text.Next(s);
-            while (more && IsCloser(text.At(s))) more = text.Next(s);
+            while (more && IsCloser(text.At(s)))
+                more = text.Next(s);
             if (!more || IsBlank(text.At(s)) || text.At(s) == 0) return s;
         }
         Position n = p;
@@ -504,7 +531,8 @@ Position SentenceEnd(ObjectText& text, Position p) {
 // The blanks between sentences count as one for is, also in a count. as takes the blanks
 // after the sentence in its line, or, when there are none, those before it;
 // on blanks it takes them and the sentence after.
-bool FindSentence(ObjectText& text, const Position& caret, bool around, std::uint32_t count, TextRange& range) {
+bool FindSentence(ObjectText& text, const Position& caret, bool around, std::uint32_t count,
+                  TextRange& range) {
     const std::int32_t length = text.Length(caret.line);
     if (length <= 0) return false;
     const std::int32_t line = caret.line;
@@ -591,7 +619,8 @@ bool ReadTag(ObjectText& text, Position p, Tag& tag) {
         if (!text.Next(p)) return false;
     }
     const char16_t first = tag.name.empty() ? u'\0' : tag.name[0];
-    if (!((first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z') || first == u'_' || first > 0x7F))
+    if (!((first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z') || first == u'_' ||
+          first > 0x7F))
         return false;
     char16_t quote = 0;
     char16_t previous = 0;
@@ -616,7 +645,9 @@ bool ReadTag(ObjectText& text, Position p, Tag& tag) {
     return false;
 }
 
-bool IsTagOpen(char16_t c) { return c == u'<'; }
+bool IsTagOpen(char16_t c) {
+    return c == u'<';
+}
 
 // The tag before p (its '<' before p), walking back; false at the start.
 // The units between one '<' and the next are passed in one step.
@@ -717,23 +748,28 @@ struct ObjectRow {
     KeyDoc doc; // what the key reference says of the object
 };
 
-bool Words(ObjectText& t, const ObjectRow& r, const Position& c, bool around, std::uint32_t n, TextRange& range) {
+bool Words(ObjectText& t, const ObjectRow& r, const Position& c, bool around, std::uint32_t n,
+           TextRange& range) {
     return FindWord(t, c, around, r.bigWord, n, range);
 }
-bool Quoted(ObjectText& t, const ObjectRow& r, const Position& c, bool around, std::uint32_t n, TextRange& range) {
+bool Quoted(ObjectText& t, const ObjectRow& r, const Position& c, bool around, std::uint32_t n,
+            TextRange& range) {
     return FindQuoted(t, c, around, r.open, n, range);
 }
 bool Bracketed(ObjectText& t, const ObjectRow& r, const Position& c, bool around, std::uint32_t n,
                TextRange& range) {
     return FindBracketed(t, c, around, r.open, r.close, n, range);
 }
-bool Paragraph(ObjectText& t, const ObjectRow&, const Position& c, bool around, std::uint32_t n, TextRange& range) {
+bool Paragraph(ObjectText& t, const ObjectRow&, const Position& c, bool around, std::uint32_t n,
+               TextRange& range) {
     return FindParagraph(t, c, around, n, range);
 }
-bool Sentence(ObjectText& t, const ObjectRow&, const Position& c, bool around, std::uint32_t n, TextRange& range) {
+bool Sentence(ObjectText& t, const ObjectRow&, const Position& c, bool around, std::uint32_t n,
+              TextRange& range) {
     return FindSentence(t, c, around, n, range);
 }
-bool Tagged(ObjectText& t, const ObjectRow&, const Position& c, bool around, std::uint32_t n, TextRange& range) {
+bool Tagged(ObjectText& t, const ObjectRow&, const Position& c, bool around, std::uint32_t n,
+            TextRange& range) {
     return FindTagged(t, c, around, n, range);
 }
 
@@ -780,7 +816,6 @@ const ObjectRow* ObjectFor(KeyCode key) {
         if (row.key == key) return &row;
     return nullptr;
 }
-
 
 } // namespace
 

@@ -11,9 +11,11 @@ namespace {
 // The line-break characters that end a line's text as ReadLineText reads it.
 std::u16string BreakOf(const std::u16string& line) {
     std::size_t end = line.size();
-    while (end > 0 && line[end - 1] == u'\0') --end;
+    while (end > 0 && line[end - 1] == u'\0')
+        --end;
     std::size_t start = end;
-    while (start > 0 && (line[start - 1] == u'\r' || line[start - 1] == u'\n')) --start;
+    while (start > 0 && (line[start - 1] == u'\r' || line[start - 1] == u'\n'))
+        --start;
     return line.substr(start, end - start);
 }
 

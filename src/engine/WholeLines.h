@@ -38,7 +38,7 @@ public:
 private:
     HostWindow hw_;
     bool reaches_ = false;
-    bool known_ = false;      // the selected text was read
+    bool known_ = false;       // the selected text was read
     bool breakBefore_ = false; // the text starts with the break of the line above
     Position start_{0, 0};
     Position end_{0, 0};

@@ -26,7 +26,9 @@ static_assert(kSlotCount == 12);
 static_assert(sizeof(TBBUTTON) == 20, "TB_BUTTONSTRUCTSIZE is 20 for the 32-bit record");
 #endif
 
-bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x80) != 0; }
+bool ShiftDown() {
+    return (GetKeyState(VK_SHIFT) & 0x80) != 0;
+}
 
 } // namespace
 
@@ -60,7 +62,8 @@ void FindBar::AddButtons(HWND toolbar) {
 
 void FindBar::ShowOptions() {
     search_.LoadFindFlags();
-    for (const FindOptionRow& row : kFindOptions) ShowOption(row);
+    for (const FindOptionRow& row : kFindOptions)
+        ShowOption(row);
     UpdateRegexButtons();
     UpdateMoveButton();
 }
@@ -80,7 +83,9 @@ void FindBar::SetButtonState(int command, bool checked, bool enabled) {
     SendMessageW(toolbar_, TB_SETSTATE, command, state);
 }
 
-void FindBar::ShowOption(const FindOptionRow& row) { SetButtonState(row.button, search_.option(row.option), true); }
+void FindBar::ShowOption(const FindOptionRow& row) {
+    SetButtonState(row.button, search_.option(row.option), true);
+}
 
 void FindBar::Flip(FindOption option) {
     search_.SetOption(option, !search_.option(option));
@@ -101,9 +106,13 @@ void FindBar::UpdateMoveButton() {
     SetButtonState(IDC_MOVE_TO_END, search_.option(kMoveToStartEnd), !search_.option(kSearchAllDocuments));
 }
 
-void FindBar::Find(bool next, const EngineView& engine) { search_.Find(Box(), next, false, engine); }
+void FindBar::Find(bool next, const EngineView& engine) {
+    search_.Find(Box(), next, false, engine);
+}
 
-void FindBar::FindFromBox(bool next, const EngineView& engine) { search_.FindFromBox(Box(), next, engine); }
+void FindBar::FindFromBox(bool next, const EngineView& engine) {
+    search_.FindFromBox(Box(), next, engine);
+}
 
 void FindBar::OnCommand(WPARAM id, HWND dialog, const EngineView& engine) {
     switch (id) {

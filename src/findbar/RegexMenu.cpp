@@ -1,6 +1,7 @@
 // The menu of regular-expression pieces under the Browse Regular
 // Expressions button: a chosen piece is added to the find box's text.
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <algorithm>

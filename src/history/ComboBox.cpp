@@ -13,7 +13,9 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "the plug-in's text is UTF-16
 constexpr int kDropDownMargin = 24;
 constexpr int kDropDownMaxWidth = 600;
 
-LPARAM Text16(const std::u16string& text) { return reinterpret_cast<LPARAM>(text.c_str()); }
+LPARAM Text16(const std::u16string& text) {
+    return reinterpret_cast<LPARAM>(text.c_str());
+}
 
 } // namespace
 
@@ -26,7 +28,9 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
-std::u16string ComboBox::Text() { return box_ ? ToU16(WindowText(box_)) : std::u16string(); }
+std::u16string ComboBox::Text() {
+    return box_ ? ToU16(WindowText(box_)) : std::u16string();
+}
 
 void ComboBox::SetText(const std::u16string& text) {
     if (box_) SetWindowTextW(box_, reinterpret_cast<const wchar_t*>(text.c_str()));
@@ -50,9 +54,13 @@ void ComboBox::Insert(std::size_t index, const std::u16string& text) {
     SendMessageW(box_, CB_INSERTSTRING, index, Text16(text));
 }
 
-void ComboBox::Append(const std::u16string& text) { SendMessageW(box_, CB_ADDSTRING, 0, Text16(text)); }
+void ComboBox::Append(const std::u16string& text) {
+    SendMessageW(box_, CB_ADDSTRING, 0, Text16(text));
+}
 
-void ComboBox::Remove(std::size_t index) { SendMessageW(box_, CB_DELETESTRING, index, 0); }
+void ComboBox::Remove(std::size_t index) {
+    SendMessageW(box_, CB_DELETESTRING, index, 0);
+}
 
 void ComboBox::Reset(std::size_t units) {
     if (!box_) return;

@@ -36,7 +36,11 @@ private:
 // The whole text of a window (WM_GETTEXTLENGTH, then WM_GETTEXT).
 std::wstring WindowText(HWND window);
 
-inline std::u16string ToU16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
-inline std::wstring FromU16(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+inline std::u16string ToU16(const std::wstring& s) {
+    return std::u16string(s.begin(), s.end());
+}
+inline std::wstring FromU16(const std::u16string& s) {
+    return std::wstring(s.begin(), s.end());
+}
 
 } // namespace zandrel::history

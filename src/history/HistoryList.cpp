@@ -10,7 +10,9 @@ namespace zandrel::history {
 
 namespace {
 
-const char16_t* SectionOf(const HistoryKey& key) { return key.section.empty() ? nullptr : key.section.c_str(); }
+const char16_t* SectionOf(const HistoryKey& key) {
+    return key.section.empty() ? nullptr : key.section.c_str();
+}
 
 } // namespace
 
@@ -35,7 +37,8 @@ std::u16string HistoryList::Add(HistoryBox& box) {
         // The box shows the list the profile value is made from.
         std::vector<std::u16string> items;
         const std::size_t count = box.Count();
-        for (std::size_t i = 0; i < count; ++i) items.push_back(box.Item(i));
+        for (std::size_t i = 0; i < count; ++i)
+            items.push_back(box.Item(i));
         const std::ptrdiff_t earlier = PutOnTop(items, text);
         if (earlier >= 0) {
             box.Remove(static_cast<std::size_t>(earlier));

@@ -7,7 +7,8 @@ namespace zandrel::history {
 namespace {
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
 std::uint32_t GetU32(const std::uint8_t* p) {
@@ -28,7 +29,8 @@ std::vector<std::uint8_t> EncodeHistory(const std::vector<std::u16string>& items
     const std::size_t count = std::min(items.size(), kHistorySavedItems);
     // The value is written once, into a buffer of its final size.
     std::size_t bytes = 8;
-    for (std::size_t i = 0; i < count; ++i) bytes += 4 + 2 * SavedLength(items[i].data(), items[i].size());
+    for (std::size_t i = 0; i < count; ++i)
+        bytes += 4 + 2 * SavedLength(items[i].data(), items[i].size());
     std::vector<std::uint8_t> out;
     out.reserve(bytes);
     PutU32(out, kHistorySignature);

@@ -137,7 +137,9 @@ struct Position {
 constexpr bool operator==(const Position& a, const Position& b) {
     return a.column == b.column && a.line == b.line;
 }
-constexpr bool operator!=(const Position& a, const Position& b) { return !(a == b); }
+constexpr bool operator!=(const Position& a, const Position& b) {
+    return !(a == b);
+}
 static_assert(sizeof(Position) == 8);
 static_assert(offsetof(Position, column) == 0 && offsetof(Position, line) == 4);
 
@@ -154,12 +156,12 @@ static_assert(offsetof(LineRequest, flags) == 4 && offsetof(LineRequest, line) =
 
 // Profile request, lParam of HM_PROFILE_READ / HM_PROFILE_WRITE.
 struct ProfileRequest {
-    std::uint32_t size;          // 32
-    std::uint32_t scope;         // kScope*
-    const char16_t* section;     // NUL-terminated UTF-16 or null
-    const char16_t* valueName;   // null for the erase request
-    std::uint32_t type;          // kProfileNumber, kProfileBinary, kProfileErase
-    void* data;                  // read: buffer or null; write: bytes or null
+    std::uint32_t size;           // 32
+    std::uint32_t scope;          // kScope*
+    const char16_t* section;      // NUL-terminated UTF-16 or null
+    const char16_t* valueName;    // null for the erase request
+    std::uint32_t type;           // kProfileNumber, kProfileBinary, kProfileErase
+    void* data;                   // read: buffer or null; write: bytes or null
     std::uintptr_t sizeOrPointer; // read: std::uint32_t* in/out; write: byte count
     std::uint32_t flags;
 };
@@ -173,9 +175,9 @@ constexpr std::uint32_t kScopeCommandHistory = 0x7FFFFF03;
 // Custom bar record, lParam of HM_BAR_OPEN and of the bar-closing and
 // bar-state events.
 struct CustomBarRecord {
-    std::uint32_t size;       // 56
+    std::uint32_t size; // 56
     std::uint32_t reserved0;
-    void* clientWindow;       // the find toolbar
+    void* clientWindow; // the find toolbar
     const char16_t* title;
     std::uint32_t mask;       // which fields are meant
     std::uint32_t barId;      // valid with mask bit 0x8
@@ -183,9 +185,9 @@ struct CustomBarRecord {
     std::uint32_t style;      // valid with mask bit 0x20; bit 0x8 = hidden
     std::uint32_t reserved1;
     std::int32_t clientHeight;
-    std::int32_t cx;          // valid with mask bit 0x80
+    std::int32_t cx; // valid with mask bit 0x80
     std::int32_t clientWidth;
-    std::int32_t band;        // valid with mask bit 0x200
+    std::int32_t band; // valid with mask bit 0x200
     std::uint16_t cookie;
     std::uint16_t padding;
 };

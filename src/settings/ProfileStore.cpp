@@ -35,7 +35,8 @@ void WriteNumber(HostPort& port, std::uint32_t scope, Name section, Name name, s
     port.WriteProfile(r);
 }
 
-bool ReadBinary(HostPort& port, std::uint32_t scope, Name section, Name name, std::vector<std::uint8_t>& value) {
+bool ReadBinary(HostPort& port, std::uint32_t scope, Name section, Name name,
+                std::vector<std::uint8_t>& value) {
     std::uint32_t size = 0;
     ProfileRequest r = MakeRequest(scope, section, name, kProfileBinary);
     r.sizeOrPointer = reinterpret_cast<std::uintptr_t>(&size);

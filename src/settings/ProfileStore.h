@@ -24,7 +24,8 @@ void WriteNumber(HostPort& port, std::uint32_t scope, Name section, Name name, s
 // The value's bytes, or false when there is none, it is empty or larger than
 // kLargestBinaryValue. A host that reports more than the buffer holds is not
 // believed.
-bool ReadBinary(HostPort& port, std::uint32_t scope, Name section, Name name, std::vector<std::uint8_t>& value);
+bool ReadBinary(HostPort& port, std::uint32_t scope, Name section, Name name,
+                std::vector<std::uint8_t>& value);
 void WriteBinary(HostPort& port, std::uint32_t scope, Name section, Name name,
                  const std::vector<std::uint8_t>& value);
 // Removes every value of the section in that scope.

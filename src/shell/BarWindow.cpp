@@ -1,5 +1,5 @@
-#include "shell/KeyInput.h"
 #include "shell/BarWindow.h"
+#include "shell/KeyInput.h"
 
 #include <commctrl.h>
 
@@ -18,9 +18,9 @@ namespace {
 // CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER | TBSTYLE_TOOLTIPS |
 // TBSTYLE_FLAT | TBSTYLE_TRANSPARENT
 constexpr DWORD kToolbarStyle = 0x5600894E;
-static_assert(kToolbarStyle == (WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
-                                CCS_NOMOVEY | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER |
-                                TBSTYLE_TOOLTIPS | TBSTYLE_FLAT | TBSTYLE_TRANSPARENT));
+static_assert(kToolbarStyle ==
+              (WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CCS_NOMOVEY | CCS_NORESIZE |
+               CCS_NOPARENTALIGN | CCS_NODIVIDER | TBSTYLE_TOOLTIPS | TBSTYLE_FLAT | TBSTYLE_TRANSPARENT));
 constexpr int kToolbarHeight = 22;
 constexpr int kButtonSize = 22;
 constexpr DWORD kToolbarExStyle = TBSTYLE_EX_DRAWDDARROWS | TBSTYLE_EX_HIDECLIPPEDBUTTONS;
@@ -31,8 +31,7 @@ constexpr COLORREF kTransparent = RGB(0xFF, 0x00, 0xFF);
 
 // WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL
 constexpr DWORD kBoxStyle = 0x50810042;
-static_assert(kBoxStyle ==
-              (WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL));
+static_assert(kBoxStyle == (WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL));
 constexpr int kBoxWidth = 200;
 constexpr int kBoxListHeight = 100;
 constexpr int kTitleUnits = 80;
@@ -67,9 +66,8 @@ INT_PTR CALLBACK BarDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 // Creates a box as a child of the bar dialog (which therefore receives its
 // notifications) and moves it onto the find toolbar.
 HWND AddBox(HWND dialog, HWND toolbar, int id, int x, HFONT font) {
-    HWND box = CreateWindowExW(0, L"COMBOBOX", nullptr, kBoxStyle, x, 0, kBoxWidth, kBoxListHeight,
-                               dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               ModuleHandle(), nullptr);
+    HWND box = CreateWindowExW(0, L"COMBOBOX", nullptr, kBoxStyle, x, 0, kBoxWidth, kBoxListHeight, dialog,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleHandle(), nullptr);
     if (!box) return nullptr;
     SetParent(box, toolbar);
     SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -99,8 +97,8 @@ BarCreation CreateBar(CMyFrame& frame, bool shown) {
     const HINSTANCE module = ModuleHandle();
 
     // 1. The hidden bar dialog.
-    frame.barDialog.reset(CreateDialogParamW(module, MAKEINTRESOURCEW(IDD_BAR), frame.hostWindow,
-                                             &BarDialogProc, 0));
+    frame.barDialog.reset(
+        CreateDialogParamW(module, MAKEINTRESOURCEW(IDD_BAR), frame.hostWindow, &BarDialogProc, 0));
     if (!frame.barDialog) return BarCreation::NoDialog;
 
     // 2. The find toolbar, without an instance handle.
@@ -120,8 +118,8 @@ BarCreation CreateBar(CMyFrame& frame, bool shown) {
     SendMessageW(toolbar, TB_SETEXTENDEDSTYLE, 0, kToolbarExStyle);
 
     // 4. The button images.
-    frame.imageList.reset(ImageList_LoadImageW(module, MAKEINTRESOURCEW(IDB_FIND_TOOLBAR), kImageSize,
-                                               0, kTransparent, IMAGE_BITMAP, LR_CREATEDIBSECTION));
+    frame.imageList.reset(ImageList_LoadImageW(module, MAKEINTRESOURCEW(IDB_FIND_TOOLBAR), kImageSize, 0,
+                                               kTransparent, IMAGE_BITMAP, LR_CREATEDIBSECTION));
     SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(frame.imageList.get()));
 
     // 5. The buttons.
@@ -140,8 +138,10 @@ BarCreation CreateBar(CMyFrame& frame, bool shown) {
     // 10. The record; the frame keeps the hidden bit it asked for.
     wchar_t title[kTitleUnits] = {};
     LoadStringW(module, IDS_BAR_TITLE, title, kTitleUnits);
-    if (shown) frame.barStyle &= ~kBarStyleHidden;
-    else frame.barStyle |= kBarStyleHidden;
+    if (shown)
+        frame.barStyle &= ~kBarStyleHidden;
+    else
+        frame.barStyle |= kBarStyleHidden;
     CustomBarRecord record = MakeBarRecord(frame, title);
 
     // 11. Open the custom bar.

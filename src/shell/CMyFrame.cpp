@@ -1,5 +1,5 @@
-#include "shell/KeyInput.h"
 #include "shell/CMyFrame.h"
+#include "shell/KeyInput.h"
 
 #include "host/HostMessages.h"
 #include "resources/resource.h"
@@ -41,10 +41,13 @@ std::u16string PluginSection() {
 
 } // namespace
 
-long LiveFrameCount() { return g_liveFrames; }
+long LiveFrameCount() {
+    return g_liveFrames;
+}
 
 CMyFrame::CMyFrame(HWND hostMainWindow)
-    : port(hostMainWindow), findBar(port, ModuleHandle()), commandLine(port, hostMainWindow, PluginSection()) {
+    : port(hostMainWindow), findBar(port, ModuleHandle()),
+      commandLine(port, hostMainWindow, PluginSection()) {
     hostWindow = hostMainWindow;
     ++g_liveFrames;
 }
@@ -55,7 +58,9 @@ CMyFrame::~CMyFrame() {
     --g_liveFrames;
 }
 
-void CMyFrame::OnCommand(HWND) { SetActive(!IsChecked()); }
+void CMyFrame::OnCommand(HWND) {
+    SetActive(!IsChecked());
+}
 
 void CMyFrame::SetActive(bool on) {
     if (findToolbar) {
@@ -132,8 +137,10 @@ void CMyFrame::OnFrameEvent(std::uint32_t flags, LPARAM lParam) {
 }
 
 void CMyFrame::OnBarCommand(WPARAM id, HWND dialog) {
-    if (id == IDC_BAR_RUN_COMMAND_LINE) commandLine.Run(engine);
-    else findBar.OnCommand(id, dialog, SearchView());
+    if (id == IDC_BAR_RUN_COMMAND_LINE)
+        commandLine.Run(engine);
+    else
+        findBar.OnCommand(id, dialog, SearchView());
 }
 
 findbar::EngineView CMyFrame::SearchView() const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <array>
@@ -15,14 +16,13 @@
 #include "cmdline/CommandLine.h"
 #include "engine/EmulationVI.h"
 #include "findbar/FindBar.h"
-#include "win32/Handles.h"
 #include "shell/Win32Port.h"
+#include "win32/Handles.h"
 
 namespace zandrel::shell {
 
 // The frame template base: the host main window and the command handler.
-template <typename Derived>
-class CVaskFrame {
+template <typename Derived> class CVaskFrame {
 public:
     HWND hostWindow = nullptr;
     virtual void OnCommand(HWND window) = 0;

@@ -18,8 +18,12 @@ HINSTANCE g_module = nullptr;
 
 namespace zandrel::shell {
 
-HINSTANCE ModuleHandle() { return g_module; }
-void SetModuleHandle(HINSTANCE module) { g_module = module; }
+HINSTANCE ModuleHandle() {
+    return g_module;
+}
+void SetModuleHandle(HINSTANCE module) {
+    g_module = module;
+}
 
 std::wstring LoadResourceString(UINT id) {
     const wchar_t* text = nullptr;
@@ -64,8 +68,7 @@ void WINAPI OnEvents(HWND window, UINT flags, LPARAM lParam) noexcept {
     }
 }
 
-LRESULT WINAPI PlugInProc(HWND window, UINT query, WPARAM wParam,
-                                                LPARAM lParam) noexcept {
+LRESULT WINAPI PlugInProc(HWND window, UINT query, WPARAM wParam, LPARAM lParam) noexcept {
     try {
         if (LRESULT answer = 0; AnswerWithoutFrame(query, wParam, lParam, answer)) return answer;
         const FramePtr frame = FindFrame(GetAncestor(GetParent(window), GA_ROOTOWNER));
@@ -80,8 +83,14 @@ LRESULT WINAPI PlugInProc(HWND window, UINT query, WPARAM wParam,
     }
 }
 
-UINT WINAPI GetMenuTextID() noexcept { return IDS_PLUGIN_NAME; }
-UINT WINAPI GetStatusMessageID() noexcept { return IDS_STATUS_MESSAGE; }
-UINT WINAPI GetBitmapID() noexcept { return IDB_COMMAND; }
+UINT WINAPI GetMenuTextID() noexcept {
+    return IDS_PLUGIN_NAME;
+}
+UINT WINAPI GetStatusMessageID() noexcept {
+    return IDS_STATUS_MESSAGE;
+}
+UINT WINAPI GetBitmapID() noexcept {
+    return IDB_COMMAND;
+}
 
 } // extern "C"

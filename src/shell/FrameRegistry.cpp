@@ -1,5 +1,5 @@
-#include "shell/KeyInput.h"
 #include "shell/FrameRegistry.h"
+#include "shell/KeyInput.h"
 
 #include <memory>
 
@@ -36,17 +36,25 @@ void CloseFrame(CMyFrame& frame) {
 
 } // namespace
 
-RegistryGuard::RegistryGuard() { g_lock.Enter(); }
-RegistryGuard::~RegistryGuard() { g_lock.Leave(); }
+RegistryGuard::RegistryGuard() {
+    g_lock.Enter();
+}
+RegistryGuard::~RegistryGuard() {
+    g_lock.Leave();
+}
 
 FramePtr FindFrame(HWND hostMainWindow) {
     RegistryGuard guard;
     return Lookup(hostMainWindow);
 }
 
-FramePtr FindFrameOfRootOwner(HWND window) { return FindFrame(GetAncestor(window, GA_ROOTOWNER)); }
+FramePtr FindFrameOfRootOwner(HWND window) {
+    return FindFrame(GetAncestor(window, GA_ROOTOWNER));
+}
 
-std::uint16_t BarCookie() { return g_cookie; }
+std::uint16_t BarCookie() {
+    return g_cookie;
+}
 
 std::size_t FrameCount() {
     RegistryGuard guard;

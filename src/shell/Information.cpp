@@ -19,7 +19,9 @@ using namespace host;
 namespace {
 
 // The caller's buffer size in characters, as the copy functions take it.
-int BufferChars(WPARAM size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
+int BufferChars(WPARAM size) {
+    return size > INT_MAX ? INT_MAX : static_cast<int>(size);
+}
 
 // Copies string resource `id` into the caller's buffer, bounded by its size
 // in characters; returns the string's length plus 1.
@@ -61,8 +63,7 @@ bool IsProductCode(const std::wstring& code) {
 // there is none or the value is not a well-formed product code.
 std::wstring ReadProductCode() {
     HKEY opened = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &opened) != ERROR_SUCCESS)
-        return {};
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &opened) != ERROR_SUCCESS) return {};
     const win32::UniqueRegistryKey key(opened);
     // One unit more than the value may fill keeps the text terminated.
     wchar_t code[kProductCodeUnits + 1] = {};
@@ -111,8 +112,10 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         return TRUE;
     }
     case WM_COMMAND:
-        if (wParam == IDOK) EndDialog(dialog, 1);
-        else if (wParam == IDCANCEL) EndDialog(dialog, 2);
+        if (wParam == IDOK)
+            EndDialog(dialog, 1);
+        else if (wParam == IDCANCEL)
+            EndDialog(dialog, 2);
         return FALSE;
     default: return FALSE;
     }

@@ -53,7 +53,8 @@ void StartKeyInput(HWND host) {
 
 void AttachKeyInput(CMyFrame& frame) {
     CMyFrame* owner = &frame; // the engine and the command line live no longer than their frame
-    frame.commandLine.SetMessageSink([owner](const std::u16string& text) { ShowKeyInputMessage(*owner, text); });
+    frame.commandLine.SetMessageSink(
+        [owner](const std::u16string& text) { ShowKeyInputMessage(*owner, text); });
     if (!frame.engine) return;
     const HWND dialog = frame.barDialog.get();
     frame.engine->SetWaitTimer([dialog](std::uint32_t milliseconds) {
@@ -62,7 +63,8 @@ void AttachKeyInput(CMyFrame& frame) {
         else
             SetTimer(dialog, kKeyWaitTimer, milliseconds, nullptr);
     });
-    frame.engine->SetExRunner([owner](const std::u16string& command) { owner->commandLine.RunText(command, owner->engine); });
+    frame.engine->SetExRunner(
+        [owner](const std::u16string& command) { owner->commandLine.RunText(command, owner->engine); });
     if (!g_startupReport.empty()) {
         frame.engine->ShowNotice(g_startupReport);
         frame.engine->SendStatus();

@@ -17,8 +17,9 @@ namespace {
 constexpr UINT kColonKey = VK_OEM_1; // ':' with Shift on a US layout
 constexpr UINT kSlashKey = VK_OEM_2; // '/' and, with Shift, '?'
 
-bool KeyDown(int virtualKey) { return (GetKeyState(virtualKey) & 0x80) != 0; }
-
+bool KeyDown(int virtualKey) {
+    return (GetKeyState(virtualKey) & 0x80) != 0;
+}
 
 // The toolbar's dialog-keyboard processing: Tab between the boxes, other
 // keys to the box with the focus.
@@ -92,13 +93,13 @@ LRESULT RouteBarKey(CMyFrame& frame, HWND focus, const MSG& message) {
             if (shift) break;
             host.ExecuteCommand(cmd::FocusView);
             return 1;
-        case VK_F3:
-            frame.findBar.Find(!shift, frame.SearchView());
-            return 1;
+        case VK_F3: frame.findBar.Find(!shift, frame.SearchView()); return 1;
         case VK_RETURN: {
             host.ExecuteCommand(cmd::FocusView);
-            if (frame.findBar.Holds(focus)) frame.findBar.FindFromBox(!shift, frame.SearchView());
-            else if (frame.commandLine.Holds(focus)) frame.commandLine.Run(frame.engine);
+            if (frame.findBar.Holds(focus))
+                frame.findBar.FindFromBox(!shift, frame.SearchView());
+            else if (frame.commandLine.Holds(focus))
+                frame.commandLine.Run(frame.engine);
             // A command may have closed the host main window and with it the frame.
             if (frame.port.closed() || !frame.findToolbar) return 1;
             break;

@@ -1,9 +1,9 @@
 #include "shell/Settings.h"
 
 #include "host/HostMessages.h"
+#include "settings/ProfileStore.h"
 #include "shell/CMyFrame.h"
 #include "shell/Module.h"
-#include "settings/ProfileStore.h"
 
 namespace zandrel::shell {
 
@@ -11,7 +11,9 @@ using namespace host;
 
 namespace {
 
-const char16_t* U16(const wchar_t* s) { return reinterpret_cast<const char16_t*>(s); }
+const char16_t* U16(const wchar_t* s) {
+    return reinterpret_cast<const char16_t*>(s);
+}
 
 // Reads one bar setting from the plug-in section, or gives its default.
 std::uint32_t ReadBarSetting(HostPort& port, const wchar_t* name, std::uint32_t defaultValue) {
@@ -37,13 +39,14 @@ bool GetPluginSection(wchar_t (&buffer)[MAX_PATH]) {
     const wchar_t* name = (n > 0 && n < MAX_PATH && filePart) ? filePart : moduleName;
     if (const wchar_t* slash = wcsrchr(name, L'\\')) name = slash + 1;
     std::size_t i = 0;
-    for (; name[i] && name[i] != L'.' && i + 1 < MAX_PATH; ++i) buffer[i] = name[i];
+    for (; name[i] && name[i] != L'.' && i + 1 < MAX_PATH; ++i)
+        buffer[i] = name[i];
     buffer[i] = L'\0';
     return true;
 }
 
-std::uint32_t ReadProfileInt(HostPort& port, std::uint32_t scope, const wchar_t* section,
-                             const wchar_t* name, std::uint32_t defaultValue) {
+std::uint32_t ReadProfileInt(HostPort& port, std::uint32_t scope, const wchar_t* section, const wchar_t* name,
+                             std::uint32_t defaultValue) {
     return settings::ReadNumber(port, scope, U16(section), U16(name), defaultValue);
 }
 

@@ -19,8 +19,8 @@ class CMyFrame;
 // extension. False when the module file name cannot be had.
 bool GetPluginSection(wchar_t (&buffer)[MAX_PATH]);
 
-std::uint32_t ReadProfileInt(HostPort& port, std::uint32_t scope, const wchar_t* section,
-                             const wchar_t* name, std::uint32_t defaultValue);
+std::uint32_t ReadProfileInt(HostPort& port, std::uint32_t scope, const wchar_t* section, const wchar_t* name,
+                             std::uint32_t defaultValue);
 void WriteProfileInt(HostPort& port, std::uint32_t scope, const wchar_t* section, const wchar_t* name,
                      std::uint32_t value);
 // The value's bytes, or false when there is none.

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-
 namespace zandrel::shell {
 
 namespace {
@@ -62,7 +61,8 @@ bool Win32Platform::GetClipboardUnicodeText(std::u16string& text) {
     // The text ends at its zero unit, and never past the memory block.
     const SIZE_T limit = GlobalSize(data) / sizeof(char16_t);
     SIZE_T n = 0;
-    while (n < limit && units[n] != 0) ++n;
+    while (n < limit && units[n] != 0)
+        ++n;
     text.assign(units, n);
     return true;
 }
@@ -86,6 +86,8 @@ bool Win32Platform::SetClipboardUnicodeText(const std::u16string& text) {
     return true;
 }
 
-void Win32Platform::CloseClipboard() { ::CloseClipboard(); }
+void Win32Platform::CloseClipboard() {
+    ::CloseClipboard();
+}
 
 } // namespace zandrel::shell

@@ -52,7 +52,8 @@ TEST_F(ClosingHost, ZZInEveryFormSendsNothingAfterTheClose) {
         EXPECT_TRUE(host.windowClosed) << Utf8(keys);
         EXPECT_EQ(host.CountCommand(cmd::SaveAndClose), 1u) << Utf8(keys);
         EXPECT_EQ(host.trace.back().msg, HM_EXEC_COMMAND) << Utf8(keys) << ": the close is the last message";
-        EXPECT_TRUE(host.unknown.empty()) << Utf8(keys) << ": " << host.unknown.size() << " messages after the close";
+        EXPECT_TRUE(host.unknown.empty())
+            << Utf8(keys) << ": " << host.unknown.size() << " messages after the close";
     }
 }
 

@@ -31,10 +31,13 @@ protected:
         Type(c.keys);
         EXPECT_EQ(Utf8(Marked()), Utf8(c.after));
         EXPECT_EQ(vi->mode(), c.mode);
-        if (c.clipboardAfter) EXPECT_EQ(Utf8(Clipboard()), Utf8(c.clipboardAfter));
+        if (c.clipboardAfter) {
+            EXPECT_EQ(Utf8(Clipboard()), Utf8(c.clipboardAfter));
+        }
     }
     void CheckAll(const std::vector<EditCase>& cases) {
-        for (const EditCase& c : cases) Check(c);
+        for (const EditCase& c : cases)
+            Check(c);
     }
     std::u16string Clipboard() {
         std::u16string text;
@@ -219,8 +222,10 @@ TEST_F(Commands, IndentAndUnindentTheSelectedLines) {
         {u"a|b\r\ncd\r\nef", nullptr, u"Vj>u<C-r>", u"\tab\r\n\tcd\r\n|ef", ModeNormal, nullptr},
         {u"a|b\r\ncd\r\nef", nullptr, u"Vj3>2u", u"\tab\r\n\tcd\r\n|ef", ModeNormal, nullptr},
         {u"\ta|b\r\ncd\r\n  ef\r\ngh", nullptr, u"V2j<lt>", u"|ab\r\ncd\r\nef\r\ngh", ModeNormal, nullptr},
-        {u"\ta|b\r\ncd\r\n  ef\r\ngh", nullptr, u"V2j<lt>u", u"\tab\r\ncd\r\n  ef\r\n|gh", ModeNormal, nullptr},
-        {u"\ta|b\r\ncd\r\n  ef\r\ngh", nullptr, u"V2j<lt>u<C-r>", u"ab\r\ncd\r\nef\r\n|gh", ModeNormal, nullptr},
+        {u"\ta|b\r\ncd\r\n  ef\r\ngh", nullptr, u"V2j<lt>u", u"\tab\r\ncd\r\n  ef\r\n|gh", ModeNormal,
+         nullptr},
+        {u"\ta|b\r\ncd\r\n  ef\r\ngh", nullptr, u"V2j<lt>u<C-r>", u"ab\r\ncd\r\nef\r\n|gh", ModeNormal,
+         nullptr},
     });
 }
 
@@ -260,9 +265,9 @@ TEST_F(Commands, HostOnlyCommandsAndTheirResults) {
         bool recorded;
     };
     const Case cases[] = {
-        {u"m", cmd::SetBookmark, false},         {u"'", cmd::NextBookmark, false},
-        {u"\"", cmd::PreviousBookmark, false},   {u"<C-c>", cmd::Copy, false},
-        {u"<C-x>", cmd::Cut, false},             {u"<C-v>", cmd::Paste, true},
+        {u"m", cmd::SetBookmark, false},       {u"'", cmd::NextBookmark, false},
+        {u"\"", cmd::PreviousBookmark, false}, {u"<C-c>", cmd::Copy, false},
+        {u"<C-x>", cmd::Cut, false},           {u"<C-v>", cmd::Paste, true},
     };
     for (const Case& c : cases) {
         Start(u"a|bc");

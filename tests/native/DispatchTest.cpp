@@ -14,7 +14,9 @@ protected:
     std::vector<KeyCode> Pending() const { return vi->pendingKeys(); }
 };
 
-std::vector<KeyCode> Keys(const std::u16string& s) { return std::vector<KeyCode>(s.begin(), s.end()); }
+std::vector<KeyCode> Keys(const std::u16string& s) {
+    return std::vector<KeyCode>(s.begin(), s.end());
+}
 
 TEST_F(Dispatch, EscapeClearsThePendingKeysAndStillGoesToTheHost) {
     Start(u"ab|c");
@@ -48,20 +50,25 @@ TEST_F(Dispatch, AKeyThatIsNoCommandStaysPendingAndSwallowsTheNextOne) {
 }
 
 TEST_F(Dispatch, CountsAndTheZeroKey) {
-    struct Case { const char16_t* doc; const char16_t* keys; const char16_t* expected; const char* status; };
+    struct Case {
+        const char16_t* doc;
+        const char16_t* keys;
+        const char16_t* expected;
+        const char* status;
+    };
     const Case cases[] = {
-        {u"ab|c", u"0", u"|abc", "-- NORMAL --\t\t"},            // 0 alone: the column-0 motion
-        {u"a\nb|", u"10", u"a\nb|", "-- NORMAL --\t10\t"},        // a count waits for its key
+        {u"ab|c", u"0", u"|abc", "-- NORMAL --\t\t"},      // 0 alone: the column-0 motion
+        {u"a\nb|", u"10", u"a\nb|", "-- NORMAL --\t10\t"}, // a count waits for its key
         {u"|0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11", u"10j", u"0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n|10\n11",
          "-- NORMAL --\t\t"},
-        {u"abc|def", u"|", u"|abcdef", "-- NORMAL --\t\t"},       // | with no count: count 0
+        {u"abc|def", u"|", u"|abcdef", "-- NORMAL --\t\t"}, // | with no count: count 0
         {u"|abcdef", u"3|", u"abc|def", "-- NORMAL --\t\t"},
-        {u"|a3b3", u"f3", u"a|3b3", "-- NORMAL --\t\t"},         // a digit after f is its character
-        {u"|a3b3", u"2f3", u"a3b|3", "-- NORMAL --\t\t"},        // the count-th one
+        {u"|a3b3", u"f3", u"a|3b3", "-- NORMAL --\t\t"},                  // a digit after f is its character
+        {u"|a3b3", u"2f3", u"a3b|3", "-- NORMAL --\t\t"},                 // the count-th one
         {u"|abcdefghijkl", u"10l", u"abcdefghij|kl", "-- NORMAL --\t\t"}, // 0 inside a count
         {u"|abcdefghijkl", u"d10l", u"|kl", "-- NORMAL --\t\t"},          // a count after an operator
-        {u"|abcdefghijkl", u"2d3l", u"|ghijkl", "-- NORMAL --\t\t"}, // counts multiply
-        {u"a|bcdef", u"v20", u"a|bcdef", "-- VISUAL --\t20\t"},          // counts wait in VISUAL too
+        {u"|abcdefghijkl", u"2d3l", u"|ghijkl", "-- NORMAL --\t\t"},      // counts multiply
+        {u"a|bcdef", u"v20", u"a|bcdef", "-- VISUAL --\t20\t"},           // counts wait in VISUAL too
     };
     for (const Case& c : cases) {
         Start(c.doc);
@@ -72,13 +79,14 @@ TEST_F(Dispatch, CountsAndTheZeroKey) {
 }
 
 TEST_F(Dispatch, ParsePendingKeys) {
-    struct Case { const char16_t* keys; KeyCode first, second; std::uint32_t count; };
+    struct Case {
+        const char16_t* keys;
+        KeyCode first, second;
+        std::uint32_t count;
+    };
     const Case cases[] = {
-        {u"2d", u'd', 0, 2},
-        {u"2d3", u'd', 0, 2}, // digits with no key after them are not yet a count
-        {u"10", 0, 0, 0},
-        {u"d", u'd', 0, 0},
-        {u"g", u'g', 0, 0},
+        {u"2d", u'd', 0, 2}, {u"2d3", u'd', 0, 2}, // digits with no key after them are not yet a count
+        {u"10", 0, 0, 0},    {u"d", u'd', 0, 0},   {u"g", u'g', 0, 0},
     };
     for (const Case& c : cases) {
         Start(u"ab|c");
@@ -92,7 +100,11 @@ TEST_F(Dispatch, ParsePendingKeys) {
 }
 
 TEST_F(Dispatch, CountsBeforeAndAfterAnOperatorMultiply) {
-    struct Case { const char16_t* keys; std::uint32_t count; const char16_t* after; };
+    struct Case {
+        const char16_t* keys;
+        std::uint32_t count;
+        const char16_t* after;
+    };
     // With extend, w stops at the end of a word: the blank after it stays.
     const Case cases[] = {{u"d2w", 2, u"| c d e f g h"},
                           {u"2d3w", 6, u"| g h"},
@@ -114,7 +126,11 @@ TEST_F(Dispatch, CountsTooLargeFor32BitsHoldAtTheLargestCount) {
     // A count that big means "as many as there are": 4294967297x deletes to
     // the end of the line, 4294967296dd every line from the caret's on,
     // instead of the one character or line the wrapped count would leave.
-    struct Case { const char16_t* doc; const char16_t* keys; const char16_t* after; };
+    struct Case {
+        const char16_t* doc;
+        const char16_t* keys;
+        const char16_t* after;
+    };
     const Case cases[] = {
         {u"a|xyz\nb\nc", u"4294967297x", u"a|\nb\nc"},
         {u"a|xyz\nb\nc", u"4294967295x", u"a|\nb\nc"},
@@ -221,7 +237,10 @@ TEST_F(Dispatch, ACommandThatEntersInsertModeIsNotFollowedByTheCollapse) {
 }
 
 TEST_F(Dispatch, ARecordedCommandKeepsTheSelectionExtentItRanOn) {
-    struct Case { Position anchor, caret; std::int32_t dx, dy; };
+    struct Case {
+        Position anchor, caret;
+        std::int32_t dx, dy;
+    };
     const Case cases[] = {{{1, 0}, {3, 1}, 2, 1}, {{3, 0}, {1, 1}, -2, 1}, {{1, 0}, {1, 0}, 0, 0}};
     for (const Case& c : cases) {
         Start(u"abcd\nefgh\nijkl");
@@ -269,12 +288,13 @@ TEST_F(Dispatch, TheSelectionIsMeasuredOnceBeforeTheHandlers) {
     Type(u"l");
     // overwrite sync, the executor's measurement, the motion, the status line
     std::vector<std::uint32_t> msgs;
-    for (const auto& e : host.trace) msgs.push_back(e.msg);
+    for (const auto& e : host.trace)
+        msgs.push_back(e.msg);
     const std::vector<std::uint32_t> expected = {
-        HM_QUERY_STATUS, HM_GET_SEL_START, HM_GET_SEL_END,                 // dispatch, executor
-        HM_GET_CARET_POS, HM_GET_LINE,                                    // the caret and its line's end
-        HM_SET_CARET_POS, HM_GET_CARET_POS,                               // the move, read back
-        HM_GET_SEL_START, HM_GET_SEL_END, HM_SET_STATUS};                 // the status line
+        HM_QUERY_STATUS,  HM_GET_SEL_START, HM_GET_SEL_END, // dispatch, executor
+        HM_GET_CARET_POS, HM_GET_LINE,                      // the caret and its line's end
+        HM_SET_CARET_POS, HM_GET_CARET_POS,                 // the move, read back
+        HM_GET_SEL_START, HM_GET_SEL_END,   HM_SET_STATUS}; // the status line
     EXPECT_EQ(msgs, expected);
 }
 

@@ -35,10 +35,11 @@ TEST_F(EngineSpine, ConstructionWithASelectionShowsItsSizeAndTheTrafficIsInOrder
     // line that follows shows no size.
     EXPECT_EQ(Utf8(host.status), "-- NORMAL --\t\t");
     std::vector<std::uint32_t> msgs;
-    for (const auto& e : host.trace) msgs.push_back(e.msg);
+    for (const auto& e : host.trace)
+        msgs.push_back(e.msg);
     const std::vector<std::uint32_t> expected = {HM_EXEC_COMMAND /*4187*/, HM_QUERY_STATUS,
-                                                 HM_EXEC_COMMAND /*4142*/, HM_GET_SEL_START, HM_GET_SEL_END,
-                                                 HM_SET_STATUS};
+                                                 HM_EXEC_COMMAND /*4142*/, HM_GET_SEL_START,
+                                                 HM_GET_SEL_END,           HM_SET_STATUS};
     EXPECT_EQ(msgs, expected);
 }
 
@@ -50,7 +51,11 @@ TEST_F(EngineSpine, SetModeToTheCurrentModeSendsNothing) {
 }
 
 TEST_F(EngineSpine, ModesSetTheToggleTheirWay) {
-    struct Case { Mode mode; bool overwrite; const char* text; };
+    struct Case {
+        Mode mode;
+        bool overwrite;
+        const char* text;
+    };
     const Case cases[] = {{ModeInsert, false, "-- INSERT --"},
                           {ModeReplace, true, "-- REPLACE --"},
                           {ModeVisual, false, "-- VISUAL --"},
@@ -86,9 +91,13 @@ TEST_F(EngineSpine, ReturnToNormalLeavesTheOldModeThenEntersNormal) {
 }
 
 TEST_F(EngineSpine, StatusTextShowsPendingKeysAndTheSelectionSize) {
-    struct Case { Position anchor, caret; const char* size; };
+    struct Case {
+        Position anchor, caret;
+        const char* size;
+    };
     const Case cases[] = {{{2, 5}, {4, 7}, "(2, 3)"}, {{6, 5}, {1, 6}, "(-5, 2)"}, {{3, 1}, {3, 1}, ""}};
-    Start(u"0123456789\n0123456789\n0123456789\n0123456789\n0123456789\n0123456789\n0123456789\n0123456789\n");
+    Start(
+        u"0123456789\n0123456789\n0123456789\n0123456789\n0123456789\n0123456789\n0123456789\n0123456789\n");
     for (const Case& c : cases) {
         host.SetSelection(c.anchor, c.caret);
         EXPECT_EQ(Utf8(vi->StatusText()), std::string("-- NORMAL --\t\t") + c.size);

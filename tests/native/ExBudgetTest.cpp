@@ -20,11 +20,14 @@ using testing::Utf8;
 // `n` lines made by `line` from their index, CR LF between them.
 std::u16string Lines(int n, const std::function<std::u16string(int)>& line) {
     std::u16string text;
-    for (int i = 0; i < n; ++i) text += line(i) + (i + 1 < n ? u"\r\n" : u"");
+    for (int i = 0; i < n; ++i)
+        text += line(i) + (i + 1 < n ? u"\r\n" : u"");
     return text;
 }
 
-std::u16string Number(int i) { return hostsim::FromUtf8(std::to_string(i)); }
+std::u16string Number(int i) {
+    return hostsim::FromUtf8(std::to_string(i));
+}
 
 class ExBudgetTest : public testing::EngineTest {
 protected:
@@ -40,7 +43,8 @@ protected:
     }
     std::u16string Document() const {
         std::u16string text;
-        for (const auto& line : host.Lines()) text += line.text + line.lineBreak;
+        for (const auto& line : host.Lines())
+            text += line.text + line.lineBreak;
         return text;
     }
     bool StatusEndsWith(const std::u16string& text) const {
@@ -136,8 +140,10 @@ TEST_F(ExBudgetTest, LargeEverydayCommandsFinish) {
         const std::int64_t lines = host.LineCount();
         const std::size_t sent = Run(r.command, r.emulation);
         EXPECT_TRUE(r.done(host.Lines()));
-        if (!r.status.empty()) EXPECT_EQ(Utf8(host.status), Utf8(r.status));
-        else EXPECT_EQ(host.status.substr(0, 12), u"-- NORMAL --");
+        if (!r.status.empty())
+            EXPECT_EQ(Utf8(host.status), Utf8(r.status));
+        else
+            EXPECT_EQ(host.status.substr(0, 12), u"-- NORMAL --");
         EXPECT_GT(sent, kMaxHostMessagesPerKey);
         EXPECT_LE(sent, CommandLineCeiling(lines));
         EXPECT_EQ(port.budget().dropped(), 0u);
@@ -150,9 +156,10 @@ TEST_F(ExBudgetTest, LargeEverydayCommandsFinish) {
 TEST_F(ExBudgetTest, EstimatesHoldForEveryLineCommand) {
     const std::u16string doc = u"a x\r\n\tb x\r\nc\r\nd x\r\ne";
     const std::u16string commands[] = {
-        u"1d", u"$d", u"%d", u"2,$d", u"1y", u"$y", u"2,3>", u"%>>>", u"$<", u"1j", u"2,$j", u"%j!", u"4j",
-        u"1m$", u"$m0", u"2,3m0", u"1t$", u"%t0", u"$co.", u"%s/x/y/", u"%s/x/\\r/g", u"%s/x//", u"%s/x/y/n",
-        u"$s/e/E/", u"2,4s/^/# /",
+        u"1d",     u"$d",       u"%d",      u"2,$d",       u"1y",   u"$y",      u"2,3>",
+        u"%>>>",   u"$<",       u"1j",      u"2,$j",       u"%j!",  u"4j",      u"1m$",
+        u"$m0",    u"2,3m0",    u"1t$",     u"%t0",        u"$co.", u"%s/x/y/", u"%s/x/\\r/g",
+        u"%s/x//", u"%s/x/y/n", u"$s/e/E/", u"2,4s/^/# /",
     };
     for (const std::u16string& command : commands) {
         SCOPED_TRACE(Utf8(command));
@@ -187,17 +194,21 @@ TEST_F(ExBudgetTest, EstimatesHoldForEveryLineCommand) {
 // rest untouched.
 TEST_F(ExBudgetTest, NormalStopsBetweenTwoLines) {
     const std::u16string line(3000, u'a');
-    for (const std::u16string& command : {std::u16string(u"%normal x2999."), std::u16string(u"g/^/normal x2999.")}) {
+    for (const std::u16string& command :
+         {std::u16string(u"%normal x2999."), std::u16string(u"g/^/normal x2999.")}) {
         SCOPED_TRACE(Utf8(command));
         Start(u"|" + Lines(40, [&](int) { return line; }));
         host.keepTrace = false;
         const std::size_t sent = Run(command);
         std::size_t done = 0;
-        while (done < 40 && host.Lines()[done].text.empty()) ++done;
+        while (done < 40 && host.Lines()[done].text.empty())
+            ++done;
         EXPECT_GT(done, 0u);
         EXPECT_LT(done, 40u);
-        for (std::size_t l = done; l < 40; ++l) EXPECT_EQ(host.Lines()[l].text, line) << "line " << l + 1;
-        const std::u16string stopped = u":normal stopped at line " + Number(static_cast<int>(done) + 1) + u": too many host messages";
+        for (std::size_t l = done; l < 40; ++l)
+            EXPECT_EQ(host.Lines()[l].text, line) << "line " << l + 1;
+        const std::u16string stopped =
+            u":normal stopped at line " + Number(static_cast<int>(done) + 1) + u": too many host messages";
         EXPECT_EQ(Utf8(host.status.substr(0, stopped.size())), Utf8(stopped));
         EXPECT_LE(sent, CommandLineCeiling(40));
         EXPECT_EQ(port.budget().dropped(), 0u);
@@ -213,7 +224,9 @@ TEST_F(ExBudgetTest, NormalStopsBetweenTwoLines) {
 TEST_F(ExBudgetTest, CommandLinesOfOneKeyShareItsCeiling) {
     constexpr int kLines = 20000;
     Start(u"|" + Lines(kLines, [](int) { return std::u16string(u"-"); }));
-    vi->SetExRunner([this](const std::u16string& command) { RunExCommandLine(command, ExTarget{&port, vi.get()}); });
+    vi->SetExRunner([this](const std::u16string& command) {
+        RunExCommandLine(command, ExTarget{&port, vi.get()});
+    });
     host.keepTrace = false;
     Run(u"%s/$/a/");
     Type(u"50@:");
@@ -222,7 +235,8 @@ TEST_F(ExBudgetTest, CommandLinesOfOneKeyShareItsCeiling) {
     const std::size_t runs = host.Lines()[0].text.size() - 1;
     EXPECT_GT(runs, 1u);
     EXPECT_LT(runs, 50u);
-    for (const auto& l : host.Lines()) ASSERT_EQ(l.text, u"-" + std::u16string(runs, u'a'));
+    for (const auto& l : host.Lines())
+        ASSERT_EQ(l.text, u"-" + std::u16string(runs, u'a'));
     EXPECT_TRUE(StatusEndsWith(kCommandRefused)) << Utf8(host.status);
     EXPECT_EQ(port.budget().dropped(), 0u);
     EXPECT_LE(port.budget().used(), CommandLineCeiling(kLines) + 10000);

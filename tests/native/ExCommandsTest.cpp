@@ -14,7 +14,9 @@ namespace {
 using namespace host;
 
 std::vector<ShellRequest> g_shells;
-void RecordShell(HostWindow, const ShellRequest& request) { g_shells.push_back(request); }
+void RecordShell(HostWindow, const ShellRequest& request) {
+    g_shells.push_back(request);
+}
 
 // The host traffic as one line per message: "4117" for a host command,
 // "0x831(1) my notes.txt" for a message with a text, "0x812(2) -> 0,11" for
@@ -27,7 +29,8 @@ std::vector<std::string> Traffic(const hostsim::HostModel& h) {
             out.push_back(std::to_string(e.wParam));
             continue;
         }
-        std::snprintf(head, sizeof head, "0x%x(%u)", static_cast<unsigned>(e.msg), static_cast<unsigned>(e.wParam));
+        std::snprintf(head, sizeof head, "0x%x(%u)", static_cast<unsigned>(e.msg),
+                      static_cast<unsigned>(e.wParam));
         std::string line = head;
         if (e.msg == HM_SAVE_FILE_AS || e.msg == HM_OPEN_FILE) line += " " + hostsim::ToUtf8(e.text);
         if (e.msg == HM_SET_CARET_POS)
@@ -46,13 +49,12 @@ struct ExCase {
 
 class ExCommandsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_shells.clear();
-    }
+    void SetUp() override { g_shells.clear(); }
     void Run(const ExCase& c) {
         hostsim::HostModel h;
         std::u16string doc;
-        for (int i = 0; i < 40; ++i) doc += u"line\r\n";
+        for (int i = 0; i < 40; ++i)
+            doc += u"line\r\n";
         h.SetText(doc);
         h.SetCaret(Position{2, 30});
         g_shells.clear();
@@ -179,7 +181,10 @@ TEST_F(ExCommandsTest, BangRunsTheCommandProcessorWithItsFirstWord) {
 }
 
 TEST(ExTokens, AtMostTwoTokensWithTheRestKeptWhole) {
-    struct Case { std::u16string_view text; std::vector<std::u16string> tokens; };
+    struct Case {
+        std::u16string_view text;
+        std::vector<std::u16string> tokens;
+    };
     const Case cases[] = {
         {u"", {}},
         {u"w", {u"w"}},
@@ -190,7 +195,8 @@ TEST(ExTokens, AtMostTwoTokensWithTheRestKeptWhole) {
         {u"\t", {}},
         {u"a\nb c", {u"a\nb", u"c"}}, // only blank and tab end the word
     };
-    for (const Case& c : cases) EXPECT_EQ(SplitCommandLine(c.text), c.tokens) << hostsim::ToUtf8(std::u16string(c.text));
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitCommandLine(c.text), c.tokens) << hostsim::ToUtf8(std::u16string(c.text));
 }
 
 } // namespace

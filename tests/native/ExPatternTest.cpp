@@ -50,9 +50,9 @@ TEST(ExPatternTest, MagicSyntaxMatchesAsInVi) {
              PatternCase{u"colou\\=r", u"color colour", u"color|colour"},
              PatternCase{u"colou\\?r", u"color colour", u"color|colour"},
              PatternCase{u"x\\{2,3}", u"x xx xxxx", u"xx|xxx"},
-             PatternCase{u"x\\{3,2}", u"xxxx", u"xxx"},       // vi takes the numbers either way round
+             PatternCase{u"x\\{3,2}", u"xxxx", u"xxx"}, // vi takes the numbers either way round
              PatternCase{u"x\\{2}", u"xxxxx", u"xx|xx"},
-             PatternCase{u"x\\{-1,}", u"xxx", u"x|x|x"},       // lazy
+             PatternCase{u"x\\{-1,}", u"xxx", u"x|x|x"}, // lazy
              PatternCase{u"a\\{}", u"baaa", u"|aaa|"},
              PatternCase{u"\\(ab\\)\\1", u"abab ab", u"abab"},
              PatternCase{u"\\%(ab\\)\\+", u"ababx", u"abab"},
@@ -64,15 +64,15 @@ TEST(ExPatternTest, MagicSyntaxMatchesAsInVi) {
              PatternCase{u"\\S\\+", u"ab  cd", u"ab|cd"},
              PatternCase{u"^a", u"aaa", u"a"},
              PatternCase{u"a$", u"aaa", u"a"},
-             PatternCase{u"a^b$c", u"a^b$c", u"a^b$c"},        // ^ and $ in the middle match themselves
-             PatternCase{u"*a", u"*a", u"*a"},                  // a leading * matches itself
+             PatternCase{u"a^b$c", u"a^b$c", u"a^b$c"}, // ^ and $ in the middle match themselves
+             PatternCase{u"*a", u"*a", u"*a"},          // a leading * matches itself
              PatternCase{u"[abc]\\+", u"xaabcy", u"aabc"},
              PatternCase{u"[^a-c ]", u"ab d", u"d"},
              PatternCase{u"[]x]", u"a]x", u"]|x"},
              PatternCase{u"[\\t]", u"a\tb", u"\t"},
              PatternCase{u"[[:digit:]]", u"a1", u"1"},
-             PatternCase{u"[abc", u"x[abc", u"[abc"},           // no ']': the '[' matches itself
-             PatternCase{u"~", u"new old", u"old"},             // the last replacement
+             PatternCase{u"[abc", u"x[abc", u"[abc"}, // no ']': the '[' matches itself
+             PatternCase{u"~", u"new old", u"old"},   // the last replacement
              PatternCase{u"\\~", u"a~b", u"~"},
              PatternCase{u"a\\/b", u"a/b", u"a/b"},
              PatternCase{u"(a)|{b}+?", u"(a)|{b}+?", u"(a)|{b}+?"}, // literals in magic mode

@@ -26,9 +26,7 @@ protected:
         EngineTest::SetUp();
         Memory() = ExMemory{};
     }
-    void Run(const std::u16string& command) {
-        RunExCommandLine(command, ExTarget{&port, vi.get()});
-    }
+    void Run(const std::u16string& command) { RunExCommandLine(command, ExTarget{&port, vi.get()}); }
     // The status line unless it is the engine's mode text.
     std::u16string Status() const {
         return host.status.find(u'\t') == std::u16string::npos ? host.status : std::u16string{};
@@ -69,7 +67,10 @@ TEST_F(ExRangeCommandsTest, DeleteAndYankWholeLines) {
 TEST_F(ExRangeCommandsTest, DeletedAndYankedLinesReachTheClipboardAsWholeLines) {
     std::u16string text;
     for (const auto& [command, clip] : std::initializer_list<std::pair<std::u16string, std::u16string>>{
-             {u"2d", u"  two\r\n"}, {u"$d", u"five\r\n"}, {u"4,$y", u"four\r\nfive\r\n"}, {u"%y", kFive.substr(0, 5) + u"  two\r\nthree\r\nfour\r\nfive\r\n"}}) {
+             {u"2d", u"  two\r\n"},
+             {u"$d", u"five\r\n"},
+             {u"4,$y", u"four\r\nfive\r\n"},
+             {u"%y", kFive.substr(0, 5) + u"  two\r\nthree\r\nfour\r\nfive\r\n"}}) {
         Start(kFive);
         Run(command);
         ASSERT_TRUE(host.memoryClipboard()->GetText(text)) << Utf8(command);
@@ -116,7 +117,8 @@ TEST_F(ExRangeCommandsTest, SubstituteWithViPatternsAndFlags) {
         {doc, u"%s/foo/X/gi", u"X bar X\r\n|X\r\nbaz", u"3 substitutions on 2 lines"},
         {doc, u"%s/foo\\c/X/", u"X bar foo\r\n|X\r\nbaz", u"2 substitutions on 2 lines"},
         {doc, u"%s/foo/X/gn", doc, u"2 matches on 1 line"},
-        {doc, u"%s/\\<\\(\\w\\)\\(\\w*\\)\\>/\\u\\1\\2/g", u"Foo Bar Foo\r\nFoo\r\n|Baz", u"5 substitutions on 3 lines"},
+        {doc, u"%s/\\<\\(\\w\\)\\(\\w*\\)\\>/\\u\\1\\2/g", u"Foo Bar Foo\r\nFoo\r\n|Baz",
+         u"5 substitutions on 3 lines"},
         {doc, u"s#foo#a/b#", u"|a/b bar foo\r\nFoo\r\nbaz", u"1 substitution on 1 line"},
         {doc, u"s/o\\+/[&]/g", u"|f[oo] bar f[oo]\r\nFoo\r\nbaz", u"2 substitutions on 1 line"},
         {doc, u"s/ /\\r/g", u"foo\r\nbar\r\n|foo\r\nFoo\r\nbaz", u"2 substitutions on 1 line"},
@@ -130,7 +132,8 @@ TEST_F(ExRangeCommandsTest, SubstituteWithViPatternsAndFlags) {
         {doc, u"s/o\\?/-/g", u"|-f-- -b-a-r- -f--\r\nFoo\r\nbaz", u"10 substitutions on 1 line"},
         {doc, u"s/\\w*/<&>/g", u"|<foo> <bar> <foo>\r\nFoo\r\nbaz", u"3 substitutions on 1 line"},
         {doc, u"s/\\</|/g", u"||foo |bar |foo\r\nFoo\r\nbaz", u"3 substitutions on 1 line"},
-        {doc, u"s/foo/X/c", u"|X bar foo\r\nFoo\r\nbaz", u"(c ignored: the bar has no prompt) 1 substitution on 1 line"},
+        {doc, u"s/foo/X/c", u"|X bar foo\r\nFoo\r\nbaz",
+         u"(c ignored: the bar has no prompt) 1 substitution on 1 line"},
         {doc, u"s/qux/X/", doc, u"E486: Pattern not found: qux"},
         {doc, u"s/qux/X/e", doc},
         {doc, u"s/\\(/X/", doc, u"E54: Unmatched \\("},
@@ -189,7 +192,8 @@ TEST_F(ExRangeCommandsTest, NormalRunsKeysOnEveryLineOfTheRange) {
         {kFive, u"%normal A;", u"one;\r\n  two;\r\nthree;\r\nfour;\r\nfive;|"},
         {kFive, u"2,3norm x", u"one\r\n two\r\n|hree\r\nfour\r\nfive"},
         {kFive, u"2,3norm :s/^/-/<CR>", u"one\r\n-  two\r\n|-three\r\nfour\r\nfive"},
-        {kFive, u"norm :q<CR>", u"one\r\n|  two\r\nthree\r\nfour\r\nfive", u"E492: :normal runs only range commands here: q"},
+        {kFive, u"norm :q<CR>", u"one\r\n|  two\r\nthree\r\nfour\r\nfive",
+         u"E492: :normal runs only range commands here: q"},
         {kFive, u"normal! Ix<Esc>", u"one\r\n  x|two\r\nthree\r\nfour\r\nfive"},
         {kFive, u"normal <Nope>", kFive, u"E475: Invalid argument: unknown key <Nope>"},
     });
@@ -227,7 +231,8 @@ TEST_F(ExRangeCommandsTest, LineNumbersAndAddressesAloneMoveTheCaret) {
 
 TEST_F(ExRangeCommandsTest, BadInputEndsWithAMessageOrABoundedResult) {
     std::u16string doc;
-    for (int i = 0; i < 50; ++i) doc += u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\r\n";
+    for (int i = 0; i < 50; ++i)
+        doc += u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\r\n";
     doc += u"|b";
     Check({
         {u"|x", u"1,2147483648d", u"|x", u"E16: Invalid range"},

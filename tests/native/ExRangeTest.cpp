@@ -13,7 +13,7 @@ namespace {
 
 using testing::Utf8;
 
-const std::u16string kLines[] = {u"one", u"two", u"three", u"four", u"five",
+const std::u16string kLines[] = {u"one", u"two",   u"three", u"four", u"five",
                                  u"six", u"seven", u"eight", u"nine", u"ten"};
 
 AddressContext TenLines(bool visual = true) {
@@ -65,16 +65,16 @@ TEST(ExRangeTest, AddressesAndRangesNameTheirLines) {
              RangeCase{u"'>", "1:8,8 []"},
              RangeCase{u"/ven/", "1:7,7 []"},
              RangeCase{u"/ven/+1", "1:8,8 []"},
-             RangeCase{u"?o?", "1:2,2 []"},           // the line before the caret's that matches
-             RangeCase{u"/one/", "1:1,1 []"},         // wraps round the end
+             RangeCase{u"?o?", "1:2,2 []"},   // the line before the caret's that matches
+             RangeCase{u"/one/", "1:1,1 []"}, // wraps round the end
              RangeCase{u"/t\\/x", "E486: Pattern not found: t\\/x"},
-             RangeCase{u"2;+1", "2:2,3 []"},          // ';' counts from the address before
-             RangeCase{u"2,+1", "2:2,5 []"},          // ',' from the caret
+             RangeCase{u"2;+1", "2:2,3 []"}, // ';' counts from the address before
+             RangeCase{u"2,+1", "2:2,5 []"}, // ',' from the caret
              RangeCase{u"6;/e/", "2:6,7 []"},
              RangeCase{u",6", "2:4,6 []"},
              RangeCase{u"6,", "2:4,6 swapped []"},
              RangeCase{u"8,3d", "2:3,8 swapped [d]"},
-             RangeCase{u"1,2,3", "2:2,3 []"},         // the last two count
+             RangeCase{u"1,2,3", "2:2,3 []"}, // the last two count
              RangeCase{u"  :: 3 ,  5  d", "2:3,5 [d]"},
              RangeCase{u"0", "1:0,0 []"},
              RangeCase{u"11", "E16: Invalid range"},

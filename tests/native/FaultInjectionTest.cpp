@@ -11,13 +11,13 @@ namespace {
 using namespace host;
 
 enum class Fault {
-    LineReads,        // HM_GET_LINE answers 0
-    ClipboardClosed,  // the clipboard cannot be opened (it holds "xy")
-    ClipboardNoText,  // the clipboard holds no Unicode text
-    ClipboardEmpty,   // the clipboard holds a text of no units
-    FindNothing,      // every search selects nothing (the last search was "foo")
-    SizesMaxInt,      // line and selection size requests answer 0x7FFFFFFF
-    SizesAllOnes,     // ... 0xFFFFFFFF
+    LineReads,       // HM_GET_LINE answers 0
+    ClipboardClosed, // the clipboard cannot be opened (it holds "xy")
+    ClipboardNoText, // the clipboard holds no Unicode text
+    ClipboardEmpty,  // the clipboard holds a text of no units
+    FindNothing,     // every search selects nothing (the last search was "foo")
+    SizesMaxInt,     // line and selection size requests answer 0x7FFFFFFF
+    SizesAllOnes,    // ... 0xFFFFFFFF
 };
 
 const char* Name(Fault f) {
@@ -35,7 +35,7 @@ const char* Name(Fault f) {
 
 struct FaultCase {
     Fault fault;
-    const char16_t* document; // '|' the caret
+    const char16_t* document;  // '|' the caret
     const char16_t* clipboard; // before the fault; nullptr: nothing
     const char16_t* keys;
     const char16_t* expected; // '|' the caret, '^' the anchor of a selection
@@ -72,9 +72,12 @@ protected:
         case Fault::ClipboardNoText:
         case Fault::ClipboardEmpty:
             // Gone: the user copies "xy".
-            if (!on) host.memoryClipboard()->SetText(u"xy");
-            else if (f == Fault::ClipboardNoText) host.memoryClipboard()->Clear();
-            else host.memoryClipboard()->SetText(u"");
+            if (!on)
+                host.memoryClipboard()->SetText(u"xy");
+            else if (f == Fault::ClipboardNoText)
+                host.memoryClipboard()->Clear();
+            else
+                host.memoryClipboard()->SetText(u"");
             break;
         case Fault::FindNothing: host.faults.findSelectsNothing = on; break;
         case Fault::SizesMaxInt: host.faults.sizeAnswer = on ? 0x7FFFFFFFu : 0; break;
@@ -109,11 +112,15 @@ TEST_F(FaultInjection, LineReadsThatAnswerZero) {
     const FaultCase cases[] = {
         // Word motions and finds see no character: e makes only its first
         // step, f finds nothing and leaves the caret in place.
-        {Fault::LineReads, u"foo b|ar baz", nullptr, u"e", u"foo ba|r baz", ModeNormal, u"e", u"foo bar ba|z"},
-        {Fault::LineReads, u"foo b|ar baz", nullptr, u"w", u"foo b|ar baz", ModeNormal, u"w", u"foo bar |baz"},
-        {Fault::LineReads, u"foo b|ar baz", nullptr, u"fa", u"foo b|ar baz", ModeNormal, u";", u"foo bar b|az"},
+        {Fault::LineReads, u"foo b|ar baz", nullptr, u"e", u"foo ba|r baz", ModeNormal, u"e",
+         u"foo bar ba|z"},
+        {Fault::LineReads, u"foo b|ar baz", nullptr, u"w", u"foo b|ar baz", ModeNormal, u"w",
+         u"foo bar |baz"},
+        {Fault::LineReads, u"foo b|ar baz", nullptr, u"fa", u"foo b|ar baz", ModeNormal, u";",
+         u"foo bar b|az"},
         // l no longer knows the line's end; the host keeps the caret inside it.
-        {Fault::LineReads, u"foo b|ar baz", nullptr, u"3l", u"foo bar |baz", ModeNormal, u"0l", u"f|oo bar baz"},
+        {Fault::LineReads, u"foo b|ar baz", nullptr, u"3l", u"foo bar |baz", ModeNormal, u"0l",
+         u"f|oo bar baz"},
         {Fault::LineReads, u"a|bc", nullptr, u"5l", u"abc|", ModeNormal, u"h", u"ab|c"},
         // At the line's end x takes nothing: the host keeps the caret there.
         {Fault::LineReads, u"ab|c", nullptr, u"$x", u"abc|", ModeNormal, u"hx", u"ab|"},
@@ -124,12 +131,13 @@ TEST_F(FaultInjection, LineReadsThatAnswerZero) {
         {Fault::LineReads, u"a|b", u"xy", u"p", u"abxy|", ModeNormal, u"0p", u"axy|bxy"},
         {Fault::LineReads, u"a|b\r\ncd", nullptr, u"dd", u"c|d", ModeNormal, u"x", u"c|"},
         // The typed text cannot be read back: '.' repeats the i without it.
-        {Fault::LineReads, u"|ab\r\ncd", nullptr, u"ixy<Esc>j0.", u"xyab\r\n|cd", ModeNormal,
-         u"A!<Esc>k.", u"xyab!|\r\ncd!"},
+        {Fault::LineReads, u"|ab\r\ncd", nullptr, u"ixy<Esc>j0.", u"xyab\r\n|cd", ModeNormal, u"A!<Esc>k.",
+         u"xyab!|\r\ncd!"},
         // Ctrl+D cannot see the line's TAB and does nothing.
         {Fault::LineReads, u"\t|ab", nullptr, u"i<C-d>", u"\t|ab", ModeInsert, u"<C-d><Esc>", u"|ab"},
     };
-    for (const FaultCase& c : cases) Check(c);
+    for (const FaultCase& c : cases)
+        Check(c);
 }
 
 TEST_F(FaultInjection, TextSizesBeyondWhatAnEditorHoldsReadAsNoText) {
@@ -153,10 +161,12 @@ TEST_F(FaultInjection, TextSizesBeyondWhatAnEditorHoldsReadAsNoText) {
             {f, u"a|b\r\ncd", nullptr, u"dd", u"c|d", ModeNormal, u"x", u"c|"},
             {f, u"a|b", u"xy", u"p", u"abxy|", ModeNormal, u"0p", u"axy|bxy"},
             // The typed text cannot be read back: '.' repeats the i without it.
-            {f, u"|ab\r\ncd", nullptr, u"ixy<Esc>j0.", u"xyab\r\n|cd", ModeNormal, u"A!<Esc>k.", u"xyab!|\r\ncd!"},
+            {f, u"|ab\r\ncd", nullptr, u"ixy<Esc>j0.", u"xyab\r\n|cd", ModeNormal, u"A!<Esc>k.",
+             u"xyab!|\r\ncd!"},
             {f, u"\t|ab", nullptr, u"i<C-d>", u"\t|ab", ModeInsert, u"<C-d><Esc>", u"|ab"},
         };
-        for (const FaultCase& c : cases) Check(c);
+        for (const FaultCase& c : cases)
+            Check(c);
     }
 }
 
@@ -183,7 +193,8 @@ TEST_F(FaultInjection, AClipboardThatCannotBeReadPutsNothing) {
         {Fault::ClipboardEmpty, u"a|bc", nullptr, u"p", u"ab|c", ModeNormal, u"p", u"abcxy|"},
         {Fault::ClipboardEmpty, u"a|bc\r\nde", nullptr, u"VjP", u"|de", ModeNormal, u"P", u"xy|de"},
     };
-    for (const FaultCase& c : cases) Check(c);
+    for (const FaultCase& c : cases)
+        Check(c);
 }
 
 TEST_F(FaultInjection, AFindThatSelectsNothing) {
@@ -192,8 +203,10 @@ TEST_F(FaultInjection, AFindThatSelectsNothing) {
         // N keeps the step left it makes before searching back.
         {Fault::FindNothing, u"|foo x foo", nullptr, u"n", u"|foo x foo", ModeNormal, u"n", u"foo x |foo^"},
         {Fault::FindNothing, u"foo x f|oo", nullptr, u"N", u"foo x |foo", ModeNormal, u"N", u"|foo^ x foo"},
-        {Fault::FindNothing, u"f|oo x foo", nullptr, u"*", u"f|oo x foo", ModeNormal, u"<Esc>*", u"foo x |foo^"},
-        {Fault::FindNothing, u"foo x f|oo", nullptr, u"#", u"foo x f|oo", ModeNormal, u"<Esc>#", u"|foo^ x foo"},
+        {Fault::FindNothing, u"f|oo x foo", nullptr, u"*", u"f|oo x foo", ModeNormal, u"<Esc>*",
+         u"foo x |foo^"},
+        {Fault::FindNothing, u"foo x f|oo", nullptr, u"#", u"foo x f|oo", ModeNormal, u"<Esc>#",
+         u"|foo^ x foo"},
         // An operator over a search that found nothing changes nothing.
         {Fault::FindNothing, u"foo x f|oo", nullptr, u"dn", u"foo x f|oo", ModeNormal, u"0dn", u"|"},
         {Fault::FindNothing, u"foo x f|oo", nullptr, u"dN", u"foo x f|oo", ModeNormal, u"dN", u"foo x f|"},
@@ -207,7 +220,8 @@ TEST_F(FaultInjection, AFindThatSelectsNothing) {
         // Motions that do not search keep working.
         {Fault::FindNothing, u"|foo x foo", nullptr, u"w", u"foo |x foo", ModeNormal, u"n", u"foo x |foo^"},
     };
-    for (const FaultCase& c : cases) Check(c);
+    for (const FaultCase& c : cases)
+        Check(c);
 }
 
 } // namespace

@@ -23,9 +23,12 @@ FindOptions FromFlags(std::uint32_t flags) {
 }
 
 TEST(FindFlags, EachOptionSetsItsBit) {
-    struct Case { FindOption option; std::uint32_t bit; };
+    struct Case {
+        FindOption option;
+        std::uint32_t bit;
+    };
     const Case cases[] = {
-        {kSearchAllDocuments, 0x8000}, {kMatchCase, 0x0002},     {kUseEscapeSequence, 0x0004},
+        {kSearchAllDocuments, 0x8000}, {kMatchCase, 0x0002},      {kUseEscapeSequence, 0x0004},
         {kSearchOnlyWord, 0x0040},     {kMoveToStartEnd, 0x0080}, {kUseRegularExpressions, 0x0100},
         {kIncrementalSearch, 0x0000},
     };
@@ -39,7 +42,11 @@ TEST(FindFlags, EachOptionSetsItsBit) {
 }
 
 TEST(FindFlags, TheHiddenBitsSurviveAndAllOthersAreCleared) {
-    struct Case { std::uint32_t stored; bool forward; std::uint32_t rebuilt; };
+    struct Case {
+        std::uint32_t stored;
+        bool forward;
+        std::uint32_t rebuilt;
+    };
     const Case cases[] = {
         {0xFFFFFFFF, false, 0x01007C00}, // bits 3, 4, 5, 9, 16-23, 25-31 and the options go
         {0x01007C00, true, 0x01007C01},
@@ -75,14 +82,18 @@ TEST(FindFlags, FindNextKeepsTheStartedDirectionAndFindPreviousTurnsIt) {
 }
 
 TEST(FindFlags, IncrementalSearchGoesOnWhileTheTextExtendsThePattern) {
-    struct Case { std::u16string_view text, pattern; bool extends; };
+    struct Case {
+        std::u16string_view text, pattern;
+        bool extends;
+    };
     const Case cases[] = {
-        {u"a", u"", true},    {u"ab", u"a", true},  {u"abc", u"ab", true}, {u"ab", u"ab", true},
-        {u"ab", u"abc", false}, {u"", u"a", false}, {u"ac", u"ab", false}, {u"Ab", u"ab", false},
+        {u"a", u"", true},      {u"ab", u"a", true}, {u"abc", u"ab", true}, {u"ab", u"ab", true},
+        {u"ab", u"abc", false}, {u"", u"a", false},  {u"ac", u"ab", false}, {u"Ab", u"ab", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExtendsIncrementalPattern(c.text, c.pattern), c.extends)
-            << std::string(c.text.begin(), c.text.end()) << " / " << std::string(c.pattern.begin(), c.pattern.end());
+            << std::string(c.text.begin(), c.text.end()) << " / "
+            << std::string(c.pattern.begin(), c.pattern.end());
 }
 
 } // namespace

@@ -24,7 +24,8 @@ DecodedHistory DecodeExact(const Bytes& value) {
 }
 
 void Put(Bytes& b, std::uint32_t v) {
-    for (int s = 0; s < 32; s += 8) b.push_back(static_cast<std::uint8_t>(v >> s));
+    for (int s = 0; s < 32; s += 8)
+        b.push_back(static_cast<std::uint8_t>(v >> s));
 }
 void PutText(Bytes& b, const std::u16string& t) {
     for (char16_t c : t) {
@@ -46,10 +47,10 @@ Bytes Value(std::uint32_t count, const std::vector<std::pair<std::uint32_t, std:
 
 TEST(HistoryCodec, ThreeItemsOfOneTwoAndThreeUnitsTake32Bytes) {
     const Bytes value = EncodeHistory({u"a", u"bc", u"def"});
-    const Bytes expected = {0x00, 0x02, 0xFF, 0x00, 3, 0, 0, 0,             //
-                            1, 0, 0, 0, 'a', 0,                             //
-                            2, 0, 0, 0, 'b', 0, 'c', 0,                     //
-                            3, 0, 0, 0, 'd', 0, 'e', 0, 'f', 0};
+    const Bytes expected = {0x00, 0x02, 0xFF, 0x00, 3,   0, 0,   0, //
+                            1,    0,    0,    0,    'a', 0,         //
+                            2,    0,    0,    0,    'b', 0, 'c', 0, //
+                            3,    0,    0,    0,    'd', 0, 'e', 0, 'f', 0};
     EXPECT_EQ(value, expected);
 }
 
@@ -70,7 +71,8 @@ TEST(HistoryCodec, ListsComeBackAsTheyWereWritten) {
 
 TEST(HistoryCodec, OnlyTheNewest32ItemsAreWritten) {
     Items items;
-    for (int i = 0; i < 33; ++i) items.push_back(u"item " + std::u16string(1, static_cast<char16_t>(u'A' + i)));
+    for (int i = 0; i < 33; ++i)
+        items.push_back(u"item " + std::u16string(1, static_cast<char16_t>(u'A' + i)));
     const DecodedHistory d = DecodeExact(EncodeHistory(items));
     ASSERT_EQ(d.items.size(), 32u);
     EXPECT_EQ(d.items.front(), items.front());
@@ -97,7 +99,8 @@ TEST(HistoryCodec, ALongStoredItemShowsIts10000UnitsAndTheNextItemIsStillFound) 
 
 TEST(HistoryCodec, TheCountIsNotCutOnReading) {
     std::vector<std::pair<std::uint32_t, std::u16string>> items;
-    for (int i = 0; i < 40; ++i) items.push_back({1, std::u16string(1, u'x')});
+    for (int i = 0; i < 40; ++i)
+        items.push_back({1, std::u16string(1, u'x')});
     EXPECT_EQ(DecodeExact(Value(40, items)).items.size(), 40u);
 }
 

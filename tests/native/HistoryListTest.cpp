@@ -18,7 +18,8 @@ using history::HistoryList;
 class HistoryListTest : public ::testing::Test {
 protected:
     void Store(const std::vector<std::u16string>& items) {
-        settings::WriteBinary(port, kScopeCommandHistory, u"Zandrel", u"CommandLine", history::EncodeHistory(items));
+        settings::WriteBinary(port, kScopeCommandHistory, u"Zandrel", u"CommandLine",
+                              history::EncodeHistory(items));
     }
     std::vector<std::u16string> Stored() {
         std::vector<std::uint8_t> bytes;
@@ -39,7 +40,8 @@ TEST_F(HistoryListTest, LoadFillsTheBoxNewestFirstAndPutsTheNewestIntoTheEditFie
     list.Load(box);
     EXPECT_TRUE(box.resetDone);
     EXPECT_EQ(box.limit, 10000u);
-    EXPECT_EQ(box.items, (std::vector<std::u16string>{u"w notes.txt", u"q"})) << "an empty item is not listed";
+    EXPECT_EQ(box.items, (std::vector<std::u16string>{u"w notes.txt", u"q"}))
+        << "an empty item is not listed";
     EXPECT_EQ(box.text, u"w notes.txt");
     EXPECT_EQ(box.fittedTo, 3u);
 }
@@ -56,7 +58,8 @@ TEST_F(HistoryListTest, AMissingOrDamagedValueLeavesTheListEmpty) {
     };
     for (const Case& c : cases) {
         host.profile.clear();
-        if (!c.value.empty()) settings::WriteBinary(port, kScopeCommandHistory, u"Zandrel", u"CommandLine", c.value);
+        if (!c.value.empty())
+            settings::WriteBinary(port, kScopeCommandHistory, u"Zandrel", u"CommandLine", c.value);
         box = FakeBox{};
         box.items = {u"old"};
         box.text = u"typed";
@@ -91,7 +94,8 @@ TEST_F(HistoryListTest, AddPutsTheTextAtTheTopOnceAndSavesTheList) {
 }
 
 TEST_F(HistoryListTest, AtMost32ItemsAreSaved) {
-    for (int i = 0; i < 40; ++i) box.items.push_back(u"item " + hostsim::FromUtf8(std::to_string(i)));
+    for (int i = 0; i < 40; ++i)
+        box.items.push_back(u"item " + hostsim::FromUtf8(std::to_string(i)));
     box.text = u"new";
     list.Add(box);
     EXPECT_EQ(box.items.size(), 41u) << "the box keeps them all";

@@ -37,15 +37,19 @@ std::u16string Marked(const hostsim::HostModel& h) {
 void Load(hostsim::HostModel& h, const std::u16string& marked) {
     const MarkedText m = ParseMarked(marked);
     h.SetText(m.text);
-    if (m.hasAnchor) h.SetSelection(m.anchor, m.caret);
-    else h.SetCaret(m.caret);
+    if (m.hasAnchor)
+        h.SetSelection(m.anchor, m.caret);
+    else
+        h.SetCaret(m.caret);
 }
 
 std::intptr_t SendFind(hostsim::HostModel& h, std::uint32_t flags, const std::u16string& pattern) {
     return h.Send(HM_FIND, flags, reinterpret_cast<std::intptr_t>(pattern.c_str()));
 }
 
-void Command(hostsim::HostModel& h, std::uint32_t number) { h.Send(HM_EXEC_COMMAND, number, 0); }
+void Command(hostsim::HostModel& h, std::uint32_t number) {
+    h.Send(HM_EXEC_COMMAND, number, 0);
+}
 
 struct FindCase {
     const char* what;
@@ -119,18 +123,18 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"invalid regex finds nothing", u"|a(b", ff::Forward | ff::Regex, u"(", u"|a(b"},
         FindCase{"characters beyond the first plane", u"|\U0001F600a \U0001F600b", ff::Forward | ff::Regex,
                  u"\U0001F600b", u"\U0001F600a |\U0001F600b^"},
-        FindCase{"incremental: from the selection start itself", u"x |ab^c abc", ff::Forward | ff::Incremental,
-                 u"abc", u"x |abc^ abc"},
+        FindCase{"incremental: from the selection start itself", u"x |ab^c abc",
+                 ff::Forward | ff::Incremental, u"abc", u"x |abc^ abc"},
         FindCase{"not incremental: after the caret", u"x |ab^c abc", ff::Forward, u"abc", u"x abc |abc^"},
-        FindCase{"incremental backward: at or before the selection start", u"abc x a^bc|",
-                 ff::Incremental, u"abc", u"abc x |abc^"},
+        FindCase{"incremental backward: at or before the selection start", u"abc x a^bc|", ff::Incremental,
+                 u"abc", u"abc x |abc^"},
         FindCase{"all documents: this one is searched", u"|x y", ff::Forward | ff::AllDocuments, u"y",
                  u"x |y^"},
         FindCase{"10000-unit plain pattern", u"|a" + kLong, ff::Forward, kLong, u"a|" + kLong + u"^"},
         FindCase{"10000-unit regex finds nothing", u"|a" + kLong, ff::Forward | ff::Regex, kLong,
                  u"|a" + kLong},
-        FindCase{"10000 open groups find nothing", u"|a", ff::Forward | ff::Regex, std::u16string(10000, u'('),
-                 u"|a"}));
+        FindCase{"10000 open groups find nothing", u"|a", ff::Forward | ff::Regex,
+                 std::u16string(10000, u'('), u"|a"}));
 
 TEST(HostFindCommands, FindNextAndPreviousRepeatTheLastSearchEitherWay) {
     hostsim::HostModel h;
@@ -183,14 +187,15 @@ TEST(HostFindCommands, SearchesRepeatedFromAnywhereFindWhatTheFirstWouldHave) {
         Position match; // where the match starts; "cat" runs three columns on
     };
     const std::vector<Step> steps = {
-        {false, {0, 4}, {7, 3}}, {true, {2, 3}, {7, 3}},  {false, {11, 5}, {8, 5}}, {false, {7, 5}, {4, 5}},
-        {true, {0, 5}, {4, 5}},  {true, {4, 5}, {8, 5}},  {true, {8, 5}, {0, 0}},   {false, {2, 0}, {0, 0}},
-        {false, {0, 0}, {0, 0}}, {true, {0, 0}, {7, 3}},  {false, {6, 3}, {0, 0}},  {true, {1, 1}, {7, 3}},
-        {false, {2, 2}, {0, 0}}, {true, {5, 3}, {7, 3}},  {false, {0, 4}, {7, 3}},
+        {false, {0, 4}, {7, 3}}, {true, {2, 3}, {7, 3}}, {false, {11, 5}, {8, 5}}, {false, {7, 5}, {4, 5}},
+        {true, {0, 5}, {4, 5}},  {true, {4, 5}, {8, 5}}, {true, {8, 5}, {0, 0}},   {false, {2, 0}, {0, 0}},
+        {false, {0, 0}, {0, 0}}, {true, {0, 0}, {7, 3}}, {false, {6, 3}, {0, 0}},  {true, {1, 1}, {7, 3}},
+        {false, {2, 2}, {0, 0}}, {true, {5, 3}, {7, 3}}, {false, {0, 4}, {7, 3}},
     };
     // A regular expression without operators is looked for as plain text;
     // "c[a]t" runs the expression.
-    const std::pair<std::uint32_t, std::u16string> searches[] = {{0u, u"cat"}, {ff::Regex, u"cat"}, {ff::Regex, u"c[a]t"}};
+    const std::pair<std::uint32_t, std::u16string> searches[] = {
+        {0u, u"cat"}, {ff::Regex, u"cat"}, {ff::Regex, u"c[a]t"}};
     for (const auto& [kind, pattern] : searches) {
         SCOPED_TRACE(::testing::Message() << "regex " << (kind != 0) << " " << pattern.size() << " units");
         hostsim::HostModel h;

@@ -27,13 +27,15 @@ std::u16string LineRead(HostModel& host, std::int32_t line) {
     const auto units = host.Send(host::HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), 0);
     std::vector<char16_t> buffer(static_cast<std::size_t>(units), u'#');
     request.bufferUnits = static_cast<std::uint32_t>(units);
-    host.Send(host::HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), reinterpret_cast<std::intptr_t>(buffer.data()));
+    host.Send(host::HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request),
+              reinterpret_cast<std::intptr_t>(buffer.data()));
     return std::u16string(buffer.data(), buffer.size() - 1);
 }
 
 std::u16string AllLinesRead(HostModel& host) {
     std::u16string text;
-    for (std::int32_t l = 0; l < host.LineCount(); ++l) text += LineRead(host, l);
+    for (std::int32_t l = 0; l < host.LineCount(); ++l)
+        text += LineRead(host, l);
     return text;
 }
 
@@ -48,7 +50,8 @@ struct Edit {
 TEST(HostLineEdits, TextLineReadsAndUndoAfterEachEdit) {
     const std::u16string row = u"0123456789";
     std::u16string longLine;
-    for (int i = 0; i < 30; ++i) longLine += row;
+    for (int i = 0; i < 30; ++i)
+        longLine += row;
     const std::u16string start = u"ab\r\n" + longLine + u"\r\nxyz";
     struct Case {
         const char* what;
@@ -83,15 +86,19 @@ TEST(HostLineEdits, TextLineReadsAndUndoAfterEachEdit) {
         host.SetText(start);
         for (const Edit& e : c.edits) {
             host.SetSelection(e.anchor, e.caret);
-            if (!e.insert.empty()) host.Send(host::HM_INSERT_TEXT, 16, reinterpret_cast<std::intptr_t>(e.insert.c_str()));
-            for (int i = 0; i < e.backspaces; ++i) host.ExecuteCommand(host::cmd::Backspace);
+            if (!e.insert.empty())
+                host.Send(host::HM_INSERT_TEXT, 16, reinterpret_cast<std::intptr_t>(e.insert.c_str()));
+            for (int i = 0; i < e.backspaces; ++i)
+                host.ExecuteCommand(host::cmd::Backspace);
             EXPECT_EQ(ToUtf8(AllLinesRead(host)), ToUtf8(host.Text())) << c.what;
         }
         EXPECT_EQ(ToUtf8(host.Text()), ToUtf8(c.after)) << c.what;
         EXPECT_EQ(host.TextUnits(), c.after.size()) << c.what;
-        for (std::size_t i = 0; i < 2 * c.edits.size() + 4; ++i) host.ExecuteCommand(host::cmd::Undo);
+        for (std::size_t i = 0; i < 2 * c.edits.size() + 4; ++i)
+            host.ExecuteCommand(host::cmd::Undo);
         EXPECT_EQ(ToUtf8(AllLinesRead(host)), ToUtf8(start)) << c.what << ", undone";
-        for (std::size_t i = 0; i < 2 * c.edits.size() + 4; ++i) host.ExecuteCommand(host::cmd::Redo);
+        for (std::size_t i = 0; i < 2 * c.edits.size() + 4; ++i)
+            host.ExecuteCommand(host::cmd::Redo);
         EXPECT_EQ(ToUtf8(AllLinesRead(host)), ToUtf8(c.after)) << c.what << ", redone";
     }
 }
@@ -111,8 +118,10 @@ std::vector<std::size_t> LineStarts(const std::u16string& text) {
 TEST(HostLineEdits, EditsAcrossLinesLeaveTheTextThatTheSameEditsOfAStringLeave) {
     std::mt19937 random(11);
     const std::u16string start = u"one\r\ntwo\r\nthree\nfour and more words\r\n\r\nsix";
-    const std::u16string pieces[] = {u"", u"x", u"\r\n", u"\n", u"a\r\nb", u"1\n2\n3\r\n", u"\r\n\r\n",
-                                     u"a line longer than a short string holds\r\nand another", u"p\nq"};
+    const std::u16string pieces[] = {
+        u"",       u"x",           u"\r\n",     u"\n",
+        u"a\r\nb", u"1\n2\n3\r\n", u"\r\n\r\n", u"a line longer than a short string holds\r\nand another",
+        u"p\nq"};
     HostModel host;
     host.SetText(start);
     std::u16string text = start;
@@ -196,24 +205,29 @@ TEST(HostLineEdits, DisplayColumnsAfterEditsAreThoseOfTheTextAsItIs) {
     host.SetText(u"\tab\tcd efgh\r\nij\t\tklmnop qr\r\n  st\tuvwxyz\r\n");
     const std::u16string pieces[] = {u"x", u"\t", u"yz", u"a\tb", u"\r\n", u"1\r\n\t2", u""};
     for (int step = 0; step < 1500; ++step) {
-        const std::int32_t line = static_cast<std::int32_t>(random() % static_cast<unsigned>(host.LineCount()));
-        const std::int32_t column = static_cast<std::int32_t>(random() % (static_cast<unsigned>(host.LineLength(line)) + 1));
+        const std::int32_t line =
+            static_cast<std::int32_t>(random() % static_cast<unsigned>(host.LineCount()));
+        const std::int32_t column =
+            static_cast<std::int32_t>(random() % (static_cast<unsigned>(host.LineLength(line)) + 1));
         // Read display columns first, so that the host knows some.
         for (int k = 0; k < 3; ++k) {
-            const std::int32_t at = static_cast<std::int32_t>(random() % (static_cast<unsigned>(host.LineLength(line)) + 1));
+            const std::int32_t at =
+                static_cast<std::int32_t>(random() % (static_cast<unsigned>(host.LineLength(line)) + 1));
             host.DisplayColumn(Position{at, line});
         }
         host.SetCaret(Position{column, line});
         // Now and then the insertion replaces a stretch of the line, or
         // its piece is typed (overwriting, some of the time).
         if (random() % 4 == 0) {
-            const std::int32_t other = static_cast<std::int32_t>(random() % (static_cast<unsigned>(host.LineLength(line)) + 1));
+            const std::int32_t other =
+                static_cast<std::int32_t>(random() % (static_cast<unsigned>(host.LineLength(line)) + 1));
             host.SetSelection(Position{other, line}, Position{column, line});
         }
         const std::u16string& piece = pieces[random() % std::size(pieces)];
         if (!piece.empty() && random() % 3 == 0) {
             host.overwrite = random() % 2 == 0;
-            for (char16_t c : piece) host.TypeCharacter(c);
+            for (char16_t c : piece)
+                host.TypeCharacter(c);
             host.overwrite = false;
         } else if (!piece.empty()) {
             host.Send(host::HM_INSERT_TEXT, 16, reinterpret_cast<std::intptr_t>(piece.c_str()));
@@ -231,10 +245,12 @@ TEST(HostLineEdits, DisplayColumnsAfterEditsAreThoseOfTheTextAsItIs) {
         fresh.SetText(host.Text());
         for (std::int32_t l = 0; l < host.LineCount(); ++l) {
             const Position display{static_cast<std::int32_t>(random() % 40), l};
-            if (step % 2 == 0)
+            if (step % 2 == 0) {
                 ASSERT_EQ(host.FromDisplay(display).column, fresh.FromDisplay(display).column)
                     << "step " << step << ", line " << l << ", display column " << display.column;
-            for (std::int32_t at = host.LineLength(l); at >= 0; at -= 1 + static_cast<std::int32_t>(random() % 3))
+            }
+            for (std::int32_t at = host.LineLength(l); at >= 0;
+                 at -= 1 + static_cast<std::int32_t>(random() % 3))
                 ASSERT_EQ(host.DisplayColumn(Position{at, l}), fresh.DisplayColumn(Position{at, l}))
                     << "step " << step << ", line " << l << ", column " << at;
         }

@@ -49,13 +49,16 @@ const char16_t* const kScript[] = {
     // motions: words, big words, ends, lines, columns, counts
     u"wwwbbeeWWBBEE3w2b",
     u"jjjkk5j3k$0^_+-<CR>",
-    u"10l5h3|G" u"gg" u"<C-d><C-u>HML",
+    u"10l5h3|G"
+    u"gg"
+    u"<C-d><C-u>HML",
     u"fa;,Fe;tc;Tr,",
     u"%jj%",
     // operators with motions and doubled
     u"dwwdeb3dw",
     u"dddd2ddjdj",
-    u"ywyyjP" u"kp",
+    u"ywyyjP"
+    u"kp",
     u">>j<lt><lt>3>>.",
     u"cwcount<Esc>w.",
     u"ccreplaced line<Esc>",
@@ -76,9 +79,12 @@ const char16_t* const kScript[] = {
     u"3.",
     // VISUAL mode
     u"vllld",
-    u"vjjey" u"P",
-    u"Vjd" u"V2j>",
-    u"vee~" u"vjc|<Esc>",
+    u"vjjey"
+    u"P",
+    u"Vjd"
+    u"V2j>",
+    u"vee~"
+    u"vjc|<Esc>",
     u"vwwr-",
     // searches: the word at the caret, again, backward
     u"gg*nnN",
@@ -91,10 +97,24 @@ const char16_t* const kScript[] = {
     u"Ylp",
     // operators with motions of two keys, text objects, counted insertions,
     // the case operator and the VISUAL selection again
-    u"ggjdfa" u"2d2t;" u"d;" u"dgg" u"jjdge",
-    u"ggjjdi(" u"jca{x<Esc>" u"ciwword<Esc>" u"daw" u"yi\"" u"dip" u"jdis",
-    u"3ia<Esc>" u"2oint y;<Esc>" u"j.",
-    u"g~w" u"g~~" u"g~iw.",
+    u"ggjdfa"
+    u"2d2t;"
+    u"d;"
+    u"dgg"
+    u"jjdge",
+    u"ggjjdi("
+    u"jca{x<Esc>"
+    u"ciwword<Esc>"
+    u"daw"
+    u"yi\""
+    u"dip"
+    u"jdis",
+    u"3ia<Esc>"
+    u"2oint y;<Esc>"
+    u"j.",
+    u"g~w"
+    u"g~~"
+    u"g~iw.",
     u"vjl<Esc>ggvgvd",
 };
 
@@ -135,7 +155,8 @@ std::string Hex(std::uint32_t msg) {
 
 std::string BudgetLines(std::size_t total, const std::map<std::uint32_t, std::size_t>& counts) {
     std::string out = "total " + std::to_string(total) + "\n";
-    for (const auto& [msg, n] : counts) out += Hex(msg) + " " + std::to_string(n) + "\n";
+    for (const auto& [msg, n] : counts)
+        out += Hex(msg) + " " + std::to_string(n) + "\n";
     return out;
 }
 
@@ -150,11 +171,13 @@ TEST_F(HostMessageBudget, TheScriptStaysWithinTheCommittedBudget) {
         ASSERT_TRUE(hostsim::ParseKeys(piece, strokes)) << Utf8(piece);
         keys += strokes.size();
         Type(piece);
-        ASSERT_EQ(vi->mode(), ModeNormal) << "the script piece " << Utf8(piece) << " should end in NORMAL mode";
+        ASSERT_EQ(vi->mode(), ModeNormal)
+            << "the script piece " << Utf8(piece) << " should end in NORMAL mode";
     }
 
     std::map<std::uint32_t, std::size_t> counts;
-    for (const hostsim::TraceEntry& e : host.trace) ++counts[e.msg];
+    for (const hostsim::TraceEntry& e : host.trace)
+        ++counts[e.msg];
     const std::size_t total = host.trace.size();
     if (std::getenv("ZANDREL_PRINT_BUDGET"))
         std::printf("%zu keys\n%s", keys, BudgetLines(total, counts).c_str());
@@ -172,8 +195,8 @@ TEST_F(HostMessageBudget, TheScriptStaysWithinTheCommittedBudget) {
     for (const auto& [msg, n] : counts) {
         const auto it = budget.byMessage.find(msg);
         const std::size_t allowed = it == budget.byMessage.end() ? 0 : it->second;
-        EXPECT_LE(n, allowed) << "host message " << Hex(msg) << " was sent " << n << " times, over its budget of "
-                              << allowed << howTo;
+        EXPECT_LE(n, allowed) << "host message " << Hex(msg) << " was sent " << n
+                              << " times, over its budget of " << allowed << howTo;
     }
     if (total < budget.total)
         std::printf("The budget script sent %zu host messages, %zu under the budget: lower "
@@ -217,7 +240,8 @@ TEST_F(KeyCost, ACountedMoveIsOneHostMove) {
     EXPECT_EQ(host.Caret(), (Position{3, 0}));
     // Ten thousand lines down and up: a handful of messages per key.
     std::u16string many;
-    for (int i = 0; i < 20000; ++i) many += u"line\r\n";
+    for (int i = 0; i < 20000; ++i)
+        many += u"line\r\n";
     Start(u"|" + many);
     host.ClearTrace();
     Type(u"10000j10000k");

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "TestHost.h"
 #include "host/HostMessages.h"
 #include "hostsim/model/HostModel.h"
 #include "hostsim/model/KeyNotation.h"
-#include "TestHost.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ std::string Shown(const HostModel& host) {
             const host::Position p{c, l};
             if (p == host.Anchor() && p != host.Caret()) out += u'^';
             if (p == host.Caret()) out += u'|';
-            if (c < static_cast<std::int32_t>(line.text.size())) out += line.text[static_cast<std::size_t>(c)];
+            if (c < static_cast<std::int32_t>(line.text.size()))
+                out += line.text[static_cast<std::size_t>(c)];
         }
         out += line.lineBreak;
     }
@@ -36,10 +37,14 @@ std::string Shown(const HostModel& host) {
 // '#' the Insert key (the overwrite toggle); '\r' is Enter.
 void Type(HostModel& host, const std::u16string& keys) {
     for (const char16_t k : keys) {
-        if (k == u'<') host.HostKey(0x25, false, false);
-        else if (k == u'#') host.HostKey(0x2D, false, false);
-        else if (k == u'\r') host.HostKey(0x0D, false, false);
-        else host.TypeCharacter(k);
+        if (k == u'<')
+            host.HostKey(0x25, false, false);
+        else if (k == u'#')
+            host.HostKey(0x2D, false, false);
+        else if (k == u'\r')
+            host.HostKey(0x0D, false, false);
+        else
+            host.TypeCharacter(k);
     }
 }
 
@@ -63,8 +68,10 @@ TEST(HostTyping, TypedRunsAreOneUndoStepUntilTheCaretMoves) {
         const zandrel::testing::MarkedText m = zandrel::testing::ParseMarked(c.before);
         HostModel host;
         host.SetText(m.text);
-        if (m.hasAnchor) host.SetSelection(m.anchor, m.caret);
-        else host.SetCaret(m.caret);
+        if (m.hasAnchor)
+            host.SetSelection(m.anchor, m.caret);
+        else
+            host.SetCaret(m.caret);
         Type(host, c.keys);
         const std::string keys = hostsim::ShowText(c.keys);
         EXPECT_EQ(Shown(host), c.shown[0]) << keys;
@@ -87,8 +94,12 @@ TEST(HostTyping, TextConvertsBetweenUtf8AndUtf16) {
         {"", u""},
         {"plain ASCII text", u"plain ASCII text"},
         {"caf\xc3\xa9 au lait", u"caf\u00e9 au lait"},
-        {"a\xe2\x82\xac" "b", u"a\u20acb"},
-        {"ab\xf0\x9f\x98\x80" "cd\xe2\x82\xac", u"ab\U0001F600cd\u20ac"},
+        {"a\xe2\x82\xac"
+         "b",
+         u"a\u20acb"},
+        {"ab\xf0\x9f\x98\x80"
+         "cd\xe2\x82\xac",
+         u"ab\U0001F600cd\u20ac"},
         {"\xc3\xa9\xc3\xa9x", u"\u00e9\u00e9x"},
     };
     for (const Case& c : cases) {
@@ -96,7 +107,9 @@ TEST(HostTyping, TextConvertsBetweenUtf8AndUtf16) {
         EXPECT_EQ(ToUtf8(c.utf16), c.utf8) << c.utf8;
     }
     // A byte that starts no sequence, and a sequence cut short, read as U+FFFD.
-    EXPECT_EQ(hostsim::FromUtf8("a\xff" "b"), u"a\uFFFDb");
+    EXPECT_EQ(hostsim::FromUtf8("a\xff"
+                                "b"),
+              u"a\uFFFDb");
     EXPECT_EQ(hostsim::FromUtf8("ab\xe2\x82"), u"ab\uFFFD");
 }
 

@@ -59,7 +59,8 @@ TEST_F(InsertMode, SpecialKeysAreRecordedBetweenTheTypedText) {
         // Enter is the host's: its line break is captured as typed text.
         {u"a|b\r\ncd", u"Ap<CR>q<Esc>", u"abp\r\nq|\r\ncd", ModeNormal, u"p\r\nq"},
     };
-    for (const InsertCase& c : cases) Check(c);
+    for (const InsertCase& c : cases)
+        Check(c);
 }
 
 // On a layout where Backspace and Tab type no character their rows keep the
@@ -110,19 +111,35 @@ TEST_F(InsertMode, SpecialKeysSendTheirHostCommandOrMoveTheCaretThemselves) {
         std::vector<std::uint32_t> commands;
     };
     const Case cases[] = {
-        {u"<BS>", {cmd::Backspace}},          {u"<S-BS>", {cmd::Backspace}},
-        {u"<C-BS>", {cmd::DeleteWordLeft}},   {u"<C-S-BS>", {cmd::DeleteWordRight}},
-        {u"<C-a>", {cmd::SelectAll}},         {u"<C-w>", {cmd::DeleteWordLeft}},
-        {u"<Del>", {cmd::Delete}},            {u"<S-Del>", {cmd::Delete}},
-        {u"<C-Del>", {cmd::DeleteWordRight}}, {u"<C-S-Del>", {cmd::DeleteWordLeft}},
-        {u"<Tab>", {cmd::Indent}},            {u"<S-Tab>", {cmd::Unindent}},
-        {u"<Home>", {cmd::LineStart}},        {u"<S-Home>", {cmd::ExtendLineStart}},
-        {u"<End>", {cmd::LineEnd}},           {u"<S-End>", {cmd::ExtendLineEnd}},
-        {u"<C-Left>", {cmd::WordLeft}},       {u"<C-S-Left>", {cmd::ExtendWordLeft}},
-        {u"<C-Right>", {cmd::WordRight}},     {u"<C-S-Right>", {cmd::ExtendWordRight}},
+        {u"<BS>", {cmd::Backspace}},
+        {u"<S-BS>", {cmd::Backspace}},
+        {u"<C-BS>", {cmd::DeleteWordLeft}},
+        {u"<C-S-BS>", {cmd::DeleteWordRight}},
+        {u"<C-a>", {cmd::SelectAll}},
+        {u"<C-w>", {cmd::DeleteWordLeft}},
+        {u"<Del>", {cmd::Delete}},
+        {u"<S-Del>", {cmd::Delete}},
+        {u"<C-Del>", {cmd::DeleteWordRight}},
+        {u"<C-S-Del>", {cmd::DeleteWordLeft}},
+        {u"<Tab>", {cmd::Indent}},
+        {u"<S-Tab>", {cmd::Unindent}},
+        {u"<Home>", {cmd::LineStart}},
+        {u"<S-Home>", {cmd::ExtendLineStart}},
+        {u"<End>", {cmd::LineEnd}},
+        {u"<S-End>", {cmd::ExtendLineEnd}},
+        {u"<C-Left>", {cmd::WordLeft}},
+        {u"<C-S-Left>", {cmd::ExtendWordLeft}},
+        {u"<C-Right>", {cmd::WordRight}},
+        {u"<C-S-Right>", {cmd::ExtendWordRight}},
         // The eight moves the engine makes itself send no host command.
-        {u"<Left>", {}},   {u"<Right>", {}},   {u"<Up>", {}},   {u"<Down>", {}},
-        {u"<S-Left>", {}}, {u"<S-Right>", {}}, {u"<S-Up>", {}}, {u"<S-Down>", {}},
+        {u"<Left>", {}},
+        {u"<Right>", {}},
+        {u"<Up>", {}},
+        {u"<Down>", {}},
+        {u"<S-Left>", {}},
+        {u"<S-Right>", {}},
+        {u"<S-Up>", {}},
+        {u"<S-Down>", {}},
     };
     platform.layout[8] = 0xFFFF; // Backspace and Tab type no character here
     platform.layout[9] = 0xFFFF;
@@ -139,7 +156,8 @@ TEST_F(InsertMode, SpecialKeysSendTheirHostCommandOrMoveTheCaretThemselves) {
 TEST_F(InsertMode, TheEngineMovesKeepTheRememberedColumn) {
     const InsertCase cases[] = {
         // Down across a short line comes back to the old column.
-        {u"abcdef|\r\nab\r\nabcdef", u"i<Down><Down>", u"abcdef\r\nab\r\nabcdef|", ModeInsert, u"\u2800\u2800"},
+        {u"abcdef|\r\nab\r\nabcdef", u"i<Down><Down>", u"abcdef\r\nab\r\nabcdef|", ModeInsert,
+         u"\u2800\u2800"},
         {u"abcdef\r\nab\r\nabcd|ef", u"i<Up><Up>", u"abcd|ef\r\nab\r\nabcdef", ModeInsert, u"\u2600\u2600"},
         // Right and Left stay inside the line.
         {u"ab|\r\ncd", u"i<Right>", u"ab|\r\ncd", ModeInsert, u"\u2700"},
@@ -148,13 +166,15 @@ TEST_F(InsertMode, TheEngineMovesKeepTheRememberedColumn) {
         {u"a|b\r\ncd", u"i<Up>", u"a|b\r\ncd", ModeInsert, u"\u2600"},
         {u"ab\r\nc|d", u"i<Down>", u"ab\r\nc|d", ModeInsert, u"\u2800"},
         // A horizontal move sets the column the next vertical one aims for.
-        {u"abcdef\r\na|bcdef", u"i<Right><Right><Up>", u"abc|def\r\nabcdef", ModeInsert, u"\u2700\u2700\u2600"},
+        {u"abcdef\r\na|bcdef", u"i<Right><Right><Up>", u"abc|def\r\nabcdef", ModeInsert,
+         u"\u2700\u2700\u2600"},
         // Text typed before a TAB the caret was after moves the TAB along:
         // the next vertical move aims for the column the caret is at now.
         {u"a\tb|c\r\nxxxxxxxxxxxx", u"i<Down><Up><Home>xyz<Down>", u"xyza\tbc\r\nxxx|xxxxxxxxx", ModeInsert,
          u"\u2800\u2600\u2400xyz\u2800"},
     };
-    for (const InsertCase& c : cases) Check(c);
+    for (const InsertCase& c : cases)
+        Check(c);
     Start(u"ab|cd");
     Type(u"i<Right>");
     EXPECT_EQ(Remembered().desiredColumn, 3);
@@ -188,7 +208,8 @@ TEST_F(InsertMode, CtrlTAndCtrlDKeepTheCaretOnItsCharacter) {
         // Ctrl+D on a line that does not start with a TAB does nothing.
         {u"  ab|c", u"i<C-d>", u"  ab|c", ModeInsert, u""},
     };
-    for (const InsertCase& c : cases) Check(c);
+    for (const InsertCase& c : cases)
+        Check(c);
     // At column 0 Ctrl+T inserts the TAB, leaves the caret after it and lets
     // the host have the key; the TAB is captured later as typed text.
     Start(u"|abc");
@@ -212,7 +233,8 @@ TEST_F(InsertMode, CtrlUDeletesWhatWasTypedSinceTheInsertionStart) {
         {u"ab|", u"axy<Left><C-u>", u"abx|y", ModeInsert, u"xy\u2500"},
         {u"ab|", u"axy<Left>z<C-u>", u"abx|y", ModeInsert, u"xy\u2500"},
     };
-    for (const InsertCase& c : cases) Check(c);
+    for (const InsertCase& c : cases)
+        Check(c);
     // With the caret put before the insertion start behind the engine's back,
     // nothing that was not typed here is deleted.
     Start(u"ab|cd");
@@ -272,12 +294,14 @@ TEST_F(InsertMode, CaptureReadsEveryLineOfTheInsertionOnce) {
     Start(u"ab|");
     Type(u"a");
     std::u16string typed;
-    for (int line = 0; line < 20; ++line) typed += u"some text\n";
+    for (int line = 0; line < 20; ++line)
+        typed += u"some text\n";
     Type(typed);
     host.ClearTrace();
     Type(u"<Esc>");
     std::u16string expected;
-    for (int line = 0; line < 20; ++line) expected += u"some text\r\n";
+    for (int line = 0; line < 20; ++line)
+        expected += u"some text\r\n";
     EXPECT_EQ(Utf8(RecordText()), Utf8(expected));
     // A size request and a read for each of the 21 lines, nothing per character.
     EXPECT_EQ(host.Count(HM_GET_LINE), 42u);

@@ -50,7 +50,8 @@ protected:
 
     static std::u16string Lines(int n, const std::u16string& line) {
         std::u16string text;
-        for (int i = 0; i < n; ++i) text += line + (i + 1 < n ? u"\n" : u"");
+        for (int i = 0; i < n; ++i)
+            text += line + (i + 1 < n ? u"\n" : u"");
         return text;
     }
 
@@ -93,7 +94,8 @@ TEST_F(KeyBudget, ARepeatThatWouldSendMillionsStopsBetweenWholePasses) {
     const std::size_t tabs = LeadingTabs(host.Lines()[0].text);
     EXPECT_GT(tabs, 1u);
     EXPECT_LT(tabs, 101u);
-    for (int line : {1, 5000, 9999}) EXPECT_EQ(LeadingTabs(host.Lines()[line].text), tabs) << line;
+    for (int line : {1, 5000, 9999})
+        EXPECT_EQ(LeadingTabs(host.Lines()[line].text), tabs) << line;
     EXPECT_EQ(host.Lines()[10000].text, u"x");
     ASSERT_EQ(vi->changeList().size(), 1u);
     EXPECT_EQ(vi->changeList().front().firstKey, u'>');
@@ -112,7 +114,8 @@ TEST_F(KeyBudget, ACountedRepeatOfALongInsertionEndsAtTheCeiling) {
     plain.append(10000, u'x');
     plain += u"<Esc>";
     std::u16string arrows = u"i";
-    for (int i = 0; i < 3333; ++i) arrows += u"x<Left><Right>";
+    for (int i = 0; i < 3333; ++i)
+        arrows += u"x<Left><Right>";
     arrows += u"<Esc>";
     struct Case {
         const char* what;
@@ -227,7 +230,8 @@ TEST_F(KeyBudget, ACountedShiftOfManyLinesStopsBetweenPassesAtTheCeiling) {
         const std::size_t tabs = LeadingTabs(host.Lines()[0].text);
         EXPECT_GT(tabs, 10u);
         EXPECT_LT(tabs, 2000u);
-        for (int line : {5000, 9999}) EXPECT_EQ(LeadingTabs(host.Lines()[line].text), tabs) << line;
+        for (int line : {5000, 9999})
+            EXPECT_EQ(LeadingTabs(host.Lines()[line].text), tabs) << line;
         Type(u"gg>>");
         EXPECT_FALSE(Stopped());
         EXPECT_EQ(LeadingTabs(host.Lines()[0].text), tabs + 1);
@@ -248,7 +252,8 @@ TEST_F(KeyBudget, ACountedRepeatOfACaseCommandOverALongSelectionStopsAtTheCeilin
         EXPECT_LE(TypeMeasured(u"9999."), kMostPerKey);
         EXPECT_TRUE(Stopped());
         const std::u16string expected = keys[1] == u'U' ? u"ABCDEFGHI" : u"abcdefghi";
-        for (int line : {0, 5000, 9999}) EXPECT_TRUE(host.Lines()[line].text == expected) << line;
+        for (int line : {0, 5000, 9999})
+            EXPECT_TRUE(host.Lines()[line].text == expected) << line;
     }
 }
 
@@ -272,7 +277,8 @@ TEST_F(KeyBudget, AReplayThatCopiesALongLineOverAndOverEndsAtTheCeiling) {
         Start(c.document);
         Type(c.where[0] == 'V' ? u"qaV$yq" : u"qayyq");
         const std::size_t sent = TypeMeasured(u"9999@a");
-        EXPECT_LT(sent, kMaxHostMessagesPerKey / 20) << "far fewer messages than the ceiling, for far more text";
+        EXPECT_LT(sent, kMaxHostMessagesPerKey / 20)
+            << "far fewer messages than the ceiling, for far more text";
         EXPECT_TRUE(Stopped());
         ExpectNormal();
         ASSERT_EQ(host.LineCount(), c.lines);

@@ -17,7 +17,7 @@ TEST_F(KeyFailure, AFailingKeyIsConsumedAndLeavesNothingPending) {
         const char16_t* before; // typed with the host healthy
         const char16_t* key;    // fails
         std::uint32_t failingMessage;
-        const char16_t* after;  // typed with the host healthy again
+        const char16_t* after; // typed with the host healthy again
         const char16_t* expected;
     };
     const Case cases[] = {
@@ -43,7 +43,9 @@ TEST_F(KeyFailure, AFailingKeyIsConsumedAndLeavesNothingPending) {
             << Utf8(c.key) << ": " << Utf8(host.status);
         Type(c.after);
         EXPECT_EQ(Utf8(Marked()), Utf8(c.expected)) << Utf8(c.key);
-        if (*c.after) EXPECT_EQ(Utf8(host.status), "-- NORMAL --\t\t") << "the next key clears the notice";
+        if (*c.after) {
+            EXPECT_EQ(Utf8(host.status), "-- NORMAL --\t\t") << "the next key clears the notice";
+        }
     }
 }
 

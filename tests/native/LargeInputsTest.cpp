@@ -10,8 +10,8 @@ namespace zandrel::testing {
 namespace {
 
 using namespace host;
-using history::DecodeHistory;
 using history::DecodedHistory;
+using history::DecodeHistory;
 using history::EncodeHistory;
 
 // Together the copies of one put hold at most this many units: a count
@@ -29,7 +29,8 @@ class LargeInputs : public EngineTest {};
 
 TEST_F(LargeInputs, APutOfAMegabyteWithCount100InsertsWholeCopiesUpToItsBudget) {
     std::u16string lines;
-    while (lines.size() < (std::size_t{1} << 19)) lines += u"a line of text\r\n";
+    while (lines.size() < (std::size_t{1} << 19))
+        lines += u"a line of text\r\n";
     const PutCase cases[] = {
         {"1 MB of text, after the caret", std::u16string(std::size_t{1} << 19, u'x'), u"100p", false},
         {"1 MB of text, before the caret", std::u16string(std::size_t{1} << 19, u'y'), u"100P", false},
@@ -48,8 +49,12 @@ TEST_F(LargeInputs, APutOfAMegabyteWithCount100InsertsWholeCopiesUpToItsBudget) 
         const std::size_t copies = added / c.clipboard.size();
         EXPECT_GE(copies, 1u);
         EXPECT_LE(copies, 100u);
-        if (copies > 1) EXPECT_LE(copies * c.clipboard.size(), kPutUnitBudget);
-        if (copies < 100) EXPECT_GT((copies + 1) * c.clipboard.size(), kPutUnitBudget) << "as many as fit";
+        if (copies > 1) {
+            EXPECT_LE(copies * c.clipboard.size(), kPutUnitBudget);
+        }
+        if (copies < 100) {
+            EXPECT_GT((copies + 1) * c.clipboard.size(), kPutUnitBudget) << "as many as fit";
+        }
 
         // The copies stand one after the other where the put goes.
         const std::size_t at = c.below ? 4 : (c.keys[3] == u'p' ? 2 : 1);
@@ -133,7 +138,8 @@ TEST_F(LargeInputs, ACountedRepeatOfACountedCommandStaysWithinTheMessagesOfOneKe
     Type(u"9999.");
     const std::size_t unindents = host.CountCommand(host::cmd::Unindent);
     EXPECT_LE(host.trace.size(), static_cast<std::size_t>(kMaxHostMessagesPerKey) + 100);
-    EXPECT_GT(unindents, static_cast<std::size_t>(kMaxHostMessagesPerKey) - 20000) << "the budget is used, not wasted";
+    EXPECT_GT(unindents, static_cast<std::size_t>(kMaxHostMessagesPerKey) - 20000)
+        << "the budget is used, not wasted";
     EXPECT_EQ(vi->mode(), ModeNormal);
     EXPECT_EQ(host.Text(), u"xy");
     host.ClearTrace();
@@ -143,7 +149,8 @@ TEST_F(LargeInputs, ACountedRepeatOfACountedCommandStaysWithinTheMessagesOfOneKe
 
 TEST_F(LargeInputs, ThirtyTwoItemsOfTenThousandUnitsComeBackWhole) {
     std::vector<std::u16string> items;
-    for (int i = 0; i < 32; ++i) items.push_back(std::u16string(10000, static_cast<char16_t>(u'A' + i)));
+    for (int i = 0; i < 32; ++i)
+        items.push_back(std::u16string(10000, static_cast<char16_t>(u'A' + i)));
     const std::vector<std::uint8_t> value = EncodeHistory(items);
     EXPECT_EQ(value.size(), 8u + 32u * (4u + 20000u));
     const DecodedHistory d = DecodeHistory(value.data(), value.size());
@@ -174,7 +181,8 @@ TEST_F(LargeInputs, AHistoryValueCutAtEveryLengthKeepsTheItemsBeforeTheCut) {
     for (std::size_t length = 0; length <= value.size(); ++length) {
         // The cut value, in a block of exactly its size so that a read past
         // its end would be caught by AddressSanitizer.
-        const std::vector<std::uint8_t> cut(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(length));
+        const std::vector<std::uint8_t> cut(value.begin(),
+                                            value.begin() + static_cast<std::ptrdiff_t>(length));
         const DecodedHistory d = DecodeHistory(cut.data(), cut.size());
         std::vector<std::u16string> whole;
         for (std::size_t i = 0; i < items.size(); ++i)

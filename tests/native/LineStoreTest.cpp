@@ -13,9 +13,11 @@ namespace {
 using hostsim::Line;
 using hostsim::LineStore;
 
-Line Named(int n) { return Line{u"line " + std::u16string(1, static_cast<char16_t>(u'A' + n % 26)) +
-                                    std::u16string(static_cast<std::size_t>(n % 7), u'x'),
-                                u"\r\n"}; }
+Line Named(int n) {
+    return Line{u"line " + std::u16string(1, static_cast<char16_t>(u'A' + n % 26)) +
+                    std::u16string(static_cast<std::size_t>(n % 7), u'x'),
+                u"\r\n"};
+}
 
 void ExpectSame(const LineStore& store, const std::vector<Line>& plain) {
     ASSERT_EQ(store.size(), plain.size());
@@ -24,13 +26,15 @@ void ExpectSame(const LineStore& store, const std::vector<Line>& plain) {
         EXPECT_EQ(store[i].lineBreak, plain[i].lineBreak) << "line " << i;
     }
     std::size_t i = 0;
-    for (const Line& l : store) EXPECT_EQ(l.text, plain[i++].text);
+    for (const Line& l : store)
+        EXPECT_EQ(l.text, plain[i++].text);
     EXPECT_EQ(i, plain.size());
 }
 
 TEST(LineStore, ReplacesLikeAnArrayOfLines) {
     std::vector<Line> start;
-    for (int i = 0; i < 20; ++i) start.push_back(Named(i));
+    for (int i = 0; i < 20; ++i)
+        start.push_back(Named(i));
     LineStore store;
     store.assign(std::vector<Line>(start));
     std::vector<Line> plain = start;
@@ -40,10 +44,12 @@ TEST(LineStore, ReplacesLikeAnArrayOfLines) {
     int next = 100;
     for (int step = 0; step < 2000; ++step) {
         const std::size_t at = random() % (plain.size() + 1);
-        const std::size_t count = at == plain.size() ? 0 : random() % std::min<std::size_t>(4, plain.size() - at + 1);
+        const std::size_t count =
+            at == plain.size() ? 0 : random() % std::min<std::size_t>(4, plain.size() - at + 1);
         std::vector<Line> with;
         const std::size_t n = random() % 4;
-        for (std::size_t i = 0; i < n; ++i) with.push_back(Named(next++));
+        for (std::size_t i = 0; i < n; ++i)
+            with.push_back(Named(next++));
         // The document never loses its last line.
         if (plain.size() - count + with.size() == 0) with.push_back(Named(next++));
 
@@ -57,13 +63,17 @@ TEST(LineStore, ReplacesLikeAnArrayOfLines) {
 
 TEST(LineStore, RepeatedDeletionsAtOnePlaceKeepTheOtherLines) {
     std::vector<Line> start;
-    for (int i = 0; i < 1000; ++i) start.push_back(Named(i));
+    for (int i = 0; i < 1000; ++i)
+        start.push_back(Named(i));
     LineStore store;
     store.assign(std::vector<Line>(start));
-    for (int i = 0; i < 500; ++i) store.Replace(250, 1, {});
+    for (int i = 0; i < 500; ++i)
+        store.Replace(250, 1, {});
     ASSERT_EQ(store.size(), 500u);
-    for (std::size_t i = 0; i < 250; ++i) EXPECT_EQ(store[i].text, start[i].text);
-    for (std::size_t i = 250; i < 500; ++i) EXPECT_EQ(store[i].text, start[i + 500].text);
+    for (std::size_t i = 0; i < 250; ++i)
+        EXPECT_EQ(store[i].text, start[i].text);
+    for (std::size_t i = 250; i < 500; ++i)
+        EXPECT_EQ(store[i].text, start[i + 500].text);
 }
 
 TEST(LineStore, PushBackAndChangeInPlace) {

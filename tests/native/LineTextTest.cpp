@@ -17,10 +17,12 @@ using hostsim::LineText;
 // units one by one and pieces that start and end on either side of it.
 void ExpectSameUnits(const LineText& text, const std::u16string& plain) {
     ASSERT_EQ(text.size(), plain.size());
-    for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(text[i], plain[i]) << "unit " << i;
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        ASSERT_EQ(text[i], plain[i]) << "unit " << i;
     const std::size_t n = plain.size();
     for (const std::size_t at : {std::size_t{0}, n / 3, n / 2, n > 0 ? n - 1 : 0, n})
-        for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{7}, n / 2, LineText::npos}) {
+        for (const std::size_t count :
+             {std::size_t{0}, std::size_t{1}, std::size_t{7}, n / 2, LineText::npos}) {
             EXPECT_EQ(text.substr(at, count), plain.substr(at, count)) << at << "+" << count;
             std::vector<char16_t> buffer(n + 1, u'#');
             const std::size_t copied = text.CopyTo(buffer.data(), at, count);
@@ -60,7 +62,9 @@ TEST(LineText, EditsAndReadsLikeAPlainString) {
         text.Replace(at, count, s.text);
         plain.replace(at, count, s.text);
         ASSERT_NO_FATAL_FAILURE(ExpectSameUnits(text, plain)) << s.what;
-        if (s.readWhole) EXPECT_EQ(text.str(), plain) << s.what;
+        if (s.readWhole) {
+            EXPECT_EQ(text.str(), plain) << s.what;
+        }
     }
     EXPECT_EQ(text, u"again");
     EXPECT_EQ(text + u"\r\n", u"again\r\n");
@@ -76,14 +80,17 @@ TEST(LineText, RandomEditsNearAndFarMatchAPlainString) {
         // and now and then a long insertion or deletion.
         const std::size_t near = std::min(plain.size(), last + random() % 9 - std::min<std::size_t>(last, 4));
         const std::size_t at = random() % 8 == 0 ? random() % (plain.size() + 1) : near;
-        const std::size_t count = random() % 4 == 0 ? random() % (plain.size() - at + 1) : std::min<std::size_t>(random() % 3, plain.size() - at);
+        const std::size_t count = random() % 4 == 0 ? random() % (plain.size() - at + 1)
+                                                    : std::min<std::size_t>(random() % 3, plain.size() - at);
         const std::size_t length = random() % 16 == 0 ? random() % 400 : random() % 4;
         std::u16string with(length, static_cast<char16_t>(u'a' + step % 26));
         text.Replace(at, count, with);
         plain.replace(at, count, with);
         last = at + length;
         ASSERT_NO_FATAL_FAILURE(ExpectSameUnits(text, plain)) << "after step " << step;
-        if (step % 97 == 0) ASSERT_EQ(text.str(), plain) << "after step " << step;
+        if (step % 97 == 0) {
+            ASSERT_EQ(text.str(), plain) << "after step " << step;
+        }
     }
     std::u16string walked(text.begin(), text.end());
     EXPECT_EQ(walked, plain);

@@ -43,15 +43,15 @@ TEST_F(Macros, RecordAndReplay) {
         {u"|abcdef", u"qaxq3@a", u"|ef"},                  // with a count
         {u"|abcdef", u"qaxq@a@@", u"|def"},                // @@ the last one replayed
         {u"|abcdef", u"qaxqqAlq@a", u"bd|ef"},             // A appends to a: x then l
-        {u"|ab cd ef gh", u"qadwq@a.", u"| gh"},            // . repeats the macro's last change
+        {u"|ab cd ef gh", u"qadwq@a.", u"| gh"},           // . repeats the macro's last change
         {u"|a\nb\nc", u"qaA!<Esc>jq@a@a", u"a!\nb!\nc!|"}, // INSERT typing, Esc included
         {u"|x\ny", u"qaohi<CR>there<Esc>q@a", u"x\nhi\nthere\nhi\nthere|\ny"},
         {u"|", u"qaiab<Esc>q3@a", u"abababab|"},
-        {u"|abc", u"q1x", u"|bc"},                         // an invalid register drops "q1"
-        {u"|abc", u"@zx", u"|bc"},                         // an empty register replays nothing
-        {u"|abc", u"@1x", u"|bc"},                         // an invalid one drops "@1"
-        {u"|ab\nab\nab", u"qajxq5@a", u"ab\nb\n|b"},        // a failing j ends the replay
-        {u"|abcdef", u"qbl@bq0@b", u"abcdef|"},            // calls itself until l fails
+        {u"|abc", u"q1x", u"|bc"},                   // an invalid register drops "q1"
+        {u"|abc", u"@zx", u"|bc"},                   // an empty register replays nothing
+        {u"|abc", u"@1x", u"|bc"},                   // an invalid one drops "@1"
+        {u"|ab\nab\nab", u"qajxq5@a", u"ab\nb\n|b"}, // a failing j ends the replay
+        {u"|abcdef", u"qbl@bq0@b", u"abcdef|"},      // calls itself until l fails
     });
 }
 
@@ -89,7 +89,8 @@ TEST_F(Macros, TheStatusLineShowsTheRecording) {
 TEST_F(Macros, ARegisterHoldsTenThousandKeys) {
     Start(u"|abc");
     Type(u"qa");
-    for (int i = 0; i < 10001; ++i) vi->TranslateKey('0', false, false);
+    for (int i = 0; i < 10001; ++i)
+        vi->TranslateKey('0', false, false);
     EXPECT_EQ(vi->recordingRegister(), 0);
     EXPECT_EQ(Register(u'a').size(), kRegisterKeys);
     EXPECT_NE(Utf8(Status()).find("register a is full"), std::string::npos);

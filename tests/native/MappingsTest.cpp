@@ -44,26 +44,26 @@ TEST_F(KeyMappings, KeysTypedThroughTheTable) {
     CheckAll({
         {{u"nmap X dd"}, u"|a\nb", u"X", u"|b"},
         {{u"nmap Z 2dw"}, u"|ab cd ef", u"Z", u"| ef"},          // a count and an operator
-        {{u"map L $"}, u"|ab cd", u"dL", u"|"},                   // map covers the motion of an operator
-        {{u"nmap L $"}, u"|ab cd", u"dL", u"|ab cd"},             // nmap does not
-        {{u"nmap Q dw", u"nmap W Q"}, u"|ab cd", u"W", u"| cd"},   // recursive by default
+        {{u"map L $"}, u"|ab cd", u"dL", u"|"},                  // map covers the motion of an operator
+        {{u"nmap L $"}, u"|ab cd", u"dL", u"|ab cd"},            // nmap does not
+        {{u"nmap Q dw", u"nmap W Q"}, u"|ab cd", u"W", u"| cd"}, // recursive by default
         {{u"nmap Q dw", u"nnoremap W Q"}, u"|ab cd", u"Wl", u"|ab cd"}, // not: Q is no command
-        {{u"nnoremap x dd"}, u"|ab\ncd", u"x", u"|cd"},            // noremap's own key is not mapped again
+        {{u"nnoremap x dd"}, u"|ab\ncd", u"x", u"|cd"},              // noremap's own key is not mapped again
         {{u"nmap x dd", u"nmap d x"}, u"|ab\ncd", u"x", u"|ab\ncd"}, // endless: dropped at the depth limit
         {{u"let mapleader = \",\"", u"nmap <Leader>d dd"}, u"|a\nb", u",d", u"|b"},
-        {{u"nmap <Leader>x x"}, u"|abc", u"\\x", u"|bc"},          // the leader is \ by default
+        {{u"nmap <Leader>x x"}, u"|abc", u"\\x", u"|bc"}, // the leader is \ by default
         {{u"nmap <Space> x", u"nmap <Bar> x"}, u"|abc", u" |", u"|c"},
         {{u"vmap X d"}, u"|abcd", u"vlX", u"|bcd"},
-        {{u"nmap Q x"}, u"|abcd", u"vlQ", u"a|bcd", ModeVisual},   // nmap is not for VISUAL
-        {{u"nmap xy dd"}, u"|ab\ncd", u"xy", u"|cd"},              // the prefix waits, the next key completes it
-        {{u"nmap xy dd"}, u"|abc", u"xl", u"b|c"},                 // or breaks it: x then l as typed
+        {{u"nmap Q x"}, u"|abcd", u"vlQ", u"a|bcd", ModeVisual}, // nmap is not for VISUAL
+        {{u"nmap xy dd"}, u"|ab\ncd", u"xy", u"|cd"}, // the prefix waits, the next key completes it
+        {{u"nmap xy dd"}, u"|abc", u"xl", u"b|c"},    // or breaks it: x then l as typed
         {{u"nmap x dd", u"nmap xy l"}, u"|ab\ncd", u"xy", u"a|b\ncd"}, // the longest left side wins
         {{u"imap jk <Esc>"}, u"|abc", u"ijkx", u"|bc"},
-        {{u"imap jk <Esc>"}, u"|abc", u"ijx<Esc>", u"jx|abc"},    // a waiting j is not lost
+        {{u"imap jk <Esc>"}, u"|abc", u"ijx<Esc>", u"jx|abc"},        // a waiting j is not lost
         {{u"imap ,t TODO<CR>"}, u"|abc", u"i,t<Esc>", u"TODO\n|abc"}, // the right side types text
         {{u"inoremap <lt>a LT"}, u"|abc", u"i<lt>a<Esc>", u"LT|abc"},
-        {{u"nmap X iab<Esc>"}, u"|c", u"X.", u"abab|c"},           // . repeats what the mapping changed
-        {{u"nmap X 3x"}, u"|abcdefgh", u"qaXq@a", u"|gh"},        // a macro replays through mappings
+        {{u"nmap X iab<Esc>"}, u"|c", u"X.", u"abab|c"},   // . repeats what the mapping changed
+        {{u"nmap X 3x"}, u"|abcdefgh", u"qaXq@a", u"|gh"}, // a macro replays through mappings
     });
 }
 
@@ -96,14 +96,18 @@ TEST_F(KeyMappings, ARightSideMayRunAnExCommand) {
     vi->SetExRunner([&](const std::u16string& c) { ran.push_back(Utf8(c)); });
     Type(u"\\wZY");
     EXPECT_EQ(ran, (std::vector<std::string>{"w", "e a.txt"})); // Esc cancels the second
-    EXPECT_EQ(Utf8(Marked()), "b\n|cd");                      // the keys after it still run
+    EXPECT_EQ(Utf8(Marked()), "b\n|cd");                        // the keys after it still run
     ran.clear();
     Type(u"2@:"); // the last command line again, through the same runner
     EXPECT_EQ(ran, (std::vector<std::string>{"@:", "@:"}));
 }
 
 TEST_F(KeyMappings, CommandsAndTheirErrors) {
-    struct Case { const char16_t* line; bool handled; const char* error; };
+    struct Case {
+        const char16_t* line;
+        bool handled;
+        const char* error;
+    };
     const Case cases[] = {
         {u"nmap X dd", true, ""},
         {u"nunmap X", true, ""},
@@ -126,9 +130,8 @@ TEST_F(KeyMappings, CommandsAndTheirErrors) {
 
 TEST_F(KeyMappings, ListingsShowEachModeAndTheNotation) {
     Run({u"nnoremap <Leader>w :w<CR>", u"imap jk <Esc>", u"vmap <C-r> <lt>gv"});
-    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(u"map").listing),
-              "v  <C-r>          <lt>gv\n"
-              "n  \\w           * :w<CR>");
+    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(u"map").listing), "v  <C-r>          <lt>gv\n"
+                                                                 "n  \\w           * :w<CR>");
     EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(u"imap").listing), "i  jk             <Esc>");
 }
 
@@ -141,16 +144,15 @@ TEST_F(KeyMappings, StartupScriptsSkipAndReportWhatTheyDoNotUnderstand) {
         text = it->second;
         return true;
     };
-    const std::u16string script =
-        u"\" a comment\r\n"
-        u"\r\n"
-        u"let mapleader = \",\"\r\n"
-        u"nnoremap <Leader>x dd\r\n"
-        u"set number\r\n"
-        u":set timeoutlen=300\r\n"
-        u"source more.vim\r\n"
-        u"source missing.vim\r\n"
-        u"  imap jk <Esc>";
+    const std::u16string script = u"\" a comment\r\n"
+                                  u"\r\n"
+                                  u"let mapleader = \",\"\r\n"
+                                  u"nnoremap <Leader>x dd\r\n"
+                                  u"set number\r\n"
+                                  u":set timeoutlen=300\r\n"
+                                  u"source more.vim\r\n"
+                                  u"source missing.vim\r\n"
+                                  u"  imap jk <Esc>";
     const auto problems = cmdline::RunScript(u"_zandrelrc", script, reader);
     EXPECT_EQ(Utf8(cmdline::DescribeProblems(problems)),
               "_zandrelrc: line 5 \"set number\" (not understood) line 8 \"source missing.vim\" "

@@ -113,7 +113,8 @@ TEST_F(Motions, CharacterAndColumnMotions) {
         {u"a|b)", u"%", u"a|b)"},    // no match: the caret stays
         {u"|(ab)", u"4%", u"(ab|)"}, // the count is ignored
     };
-    for (const MotionCase& c : cases) Run(c);
+    for (const MotionCase& c : cases)
+        Run(c);
 }
 
 TEST_F(Motions, LineMotions) {
@@ -135,11 +136,16 @@ TEST_F(Motions, LineMotions) {
         {u"a|b\ncd\nef", u"5G", u"ab\ncd\nef|"}, // G always goes to the end
         {u"ab|\ncd\nef", u"<C-a>", u"^ab\ncd\nef|"},
     };
-    for (const MotionCase& c : cases) Run(c);
+    for (const MotionCase& c : cases)
+        Run(c);
 }
 
 TEST_F(Motions, VerticalMovesOffTheDocumentSendNoMoveAndHAtColumnZeroSendsOne) {
-    struct Case { const char16_t* doc; const char16_t* keys; std::size_t moves; };
+    struct Case {
+        const char16_t* doc;
+        const char16_t* keys;
+        std::size_t moves;
+    };
     const Case cases[] = {{u"abc\nd|ef", u"j", 0}, {u"a|bc\ndef", u"k", 0}, {u"abc\n|def", u"h", 1}};
     for (const Case& c : cases) {
         Start(c.doc);
@@ -161,7 +167,8 @@ TEST_F(Motions, ShiftWithHomeEndAndArrowsSelectsInNormalMode) {
         {u"ab|cd\nef", u"<S-End>", u"ab^cd|\nef"},
         {u"ab|cd\nef", u"<S-Right><S-Right><S-Left>", u"ab^c|d\nef"},
     };
-    for (const MotionCase& c : cases) Run(c);
+    for (const MotionCase& c : cases)
+        Run(c);
     Start(u"ab|cd");
     Type(u"<S-Right><S-Right>");
     EXPECT_EQ(vi->mode(), ModeNormal);
@@ -187,7 +194,10 @@ TEST_F(Motions, BackspaceIsALeftMoveWhateverCodeTheLayoutGivesIt) {
 }
 
 TEST_F(Motions, HostCommandRowsSendTheirCommandWithAndWithoutExtend) {
-    struct Case { const char16_t* keys; std::uint32_t plain, extended; };
+    struct Case {
+        const char16_t* keys;
+        std::uint32_t plain, extended;
+    };
     const Case cases[] = {
         {u"<C-b>", cmd::PageUp, cmd::ExtendPageUp},
         {u"<C-f>", cmd::PageDown, cmd::ExtendPageDown},
@@ -223,13 +233,18 @@ TEST_F(Motions, HostCommandRowsSendTheirCommandWithAndWithoutExtend) {
 TEST_F(Motions, LineMotionsStepOrMoveToTheirLineThenGoToTheFirstNonBlank) {
     // Up to two lines are the host's line steps; more are one caret move to
     // the line (display position, with extend in VISUAL).
-    struct Case { const char16_t* keys; bool visual; std::vector<std::uint32_t> commands; std::size_t moves; };
+    struct Case {
+        const char16_t* keys;
+        bool visual;
+        std::vector<std::uint32_t> commands;
+        std::size_t moves;
+    };
     const Case cases[] = {
         {u"3<CR>", false, {cmd::LineStart, cmd::FirstNonBlank}, 1},
         {u"<CR>", false, {cmd::Down, cmd::LineStart, cmd::FirstNonBlank}, 0},
         {u"2-", true, {cmd::ExtendUp, cmd::ExtendUp, cmd::ExtendLineStart, cmd::ExtendFirstNonBlank}, 0},
         {u"3-", true, {cmd::ExtendLineStart, cmd::ExtendFirstNonBlank}, 1},
-        {u"9+", false, {cmd::LineStart, cmd::FirstNonBlank}, 1},   // to the last line
+        {u"9+", false, {cmd::LineStart, cmd::FirstNonBlank}, 1}, // to the last line
         {u"_", false, {cmd::LineStart, cmd::FirstNonBlank}, 0},
         {u"2_", false, {cmd::Down, cmd::LineStart, cmd::FirstNonBlank}, 0},
         {u"4_", false, {cmd::LineStart, cmd::FirstNonBlank}, 1},
@@ -244,7 +259,9 @@ TEST_F(Motions, LineMotionsStepOrMoveToTheirLineThenGoToTheFirstNonBlank) {
         EXPECT_EQ(host.Commands(), c.commands) << Utf8(c.keys);
         const auto moves = Sent(HM_SET_CARET_POS);
         ASSERT_EQ(moves.size(), c.moves) << Utf8(c.keys);
-        if (!moves.empty()) EXPECT_EQ(moves[0].wParam, kDisplayPosition + (c.visual ? kExtendFlag : 0)) << Utf8(c.keys);
+        if (!moves.empty()) {
+            EXPECT_EQ(moves[0].wParam, kDisplayPosition + (c.visual ? kExtendFlag : 0)) << Utf8(c.keys);
+        }
     }
     // On the last line there is nowhere to go: no move.
     Start(u"a\nb\n|c");
@@ -272,9 +289,8 @@ TEST_F(Motions, HalfPagesMoveTheCaretAndTheViewTogether) {
         std::int32_t top2, caretLine2;
     };
     const Case cases[] = {
-        {0, 0, u"<C-d>", 10, 10},
-        {30, 35, u"<C-u>", 20, 25},
-        {3, 5, u"<C-u>", 0, 2},    // near the top: only as far as line 0 is first
+        {0, 0, u"<C-d>", 10, 10},   {30, 35, u"<C-u>", 20, 25},
+        {3, 5, u"<C-u>", 0, 2},     // near the top: only as far as line 0 is first
         {85, 95, u"<C-d>", 95, 95}, // near the end: the view scrolls, the caret stays
         {0, 4, u"5<C-d>", 10, 14},  // the count is ignored
     };
@@ -302,7 +318,10 @@ TEST_F(Motions, HalfPageTrafficEndsWithTheScrollPosition) {
 }
 
 TEST_F(Motions, HMAndLGoToTheFirstNonBlankOfALineOfTheView) {
-    struct Case { const char16_t* keys; std::int32_t line; };
+    struct Case {
+        const char16_t* keys;
+        std::int32_t line;
+    };
     const Case cases[] = {{u"H", 10}, {u"M", 20}, {u"L", 29}, {u"3L", 29}};
     for (const Case& c : cases) {
         Start(NumberedLines(100, u"  "));
@@ -330,16 +349,16 @@ TEST_F(Motions, WordMotions) {
         {u"|foo bar baz", u"w", u"foo |bar baz"},
         {u"f|oo bar baz", u"w", u"foo |bar baz"},
         {u"|a b c d e", u"3w", u"a b c |d e"},
-        {u"foo |bar", u"w", u"foo |bar"},           // the last word: the caret stays
-        {u"|foo.bar", u"w", u"foo|.bar"},           // word, then punctuation
-        {u"|caf\u00e9s x", u"w", u"caf|\u00e9s x"}, // ASCII then non-ASCII: a boundary
+        {u"foo |bar", u"w", u"foo |bar"},                           // the last word: the caret stays
+        {u"|foo.bar", u"w", u"foo|.bar"},                           // word, then punctuation
+        {u"|caf\u00e9s x", u"w", u"caf|\u00e9s x"},                 // ASCII then non-ASCII: a boundary
         {u"|\u00e9\u00e8\u00ea x", u"w", u"\u00e9\u00e8\u00ea |x"}, // a non-ASCII run is one word
-        {u"fo|o\n\n  bar", u"w", u"foo\n\n  |bar"}, // an empty line is passed over
+        {u"fo|o\n\n  bar", u"w", u"foo\n\n  |bar"},                 // an empty line is passed over
         {u"foo|\r\nbar", u"w", u"foo\r\n|bar"},
         {u"|foo.bar baz", u"W", u"foo.bar |baz"},
         {u"foo b|ar", u"b", u"foo |bar"},
         {u"foo bar |baz", u"b", u"foo |bar baz"},
-        {u"foo bar |baz", u"2b", u"|foo bar baz"}, // the first word of the document
+        {u"foo bar |baz", u"2b", u"|foo bar baz"},  // the first word of the document
         {u"|foo", u"b", u"|foo"},                   // the start of the document: stays
         {u"foo bar\n|baz", u"b", u"foo |bar\nbaz"}, // column 0: the last word above
         {u"x foo\n\n|bar", u"b", u"x |foo\n\nbar"},
@@ -352,25 +371,31 @@ TEST_F(Motions, WordMotions) {
         {u"|foo.bar baz", u"E", u"foo.ba|r baz"},
         {u"|a,b", u"e", u"a|,b"},
     };
-    for (const MotionCase& c : cases) Run(c);
+    for (const MotionCase& c : cases)
+        Run(c);
 }
 
 TEST_F(Motions, WordMotionsWithExtend) {
     const MotionCase cases[] = {
-        {u"fo|o bar", u"w", u"fo^o| bar"},   // w ends at the end of the current word
+        {u"fo|o bar", u"w", u"fo^o| bar"}, // w ends at the end of the current word
         {u"|foo   bar x", u"w", u"^foo|   bar x"},
         {u"foo|   bar x", u"w", u"foo^   bar| x"}, // from blanks: over them and the next word
-        {u"foo b|ar", u"w", u"foo b^ar|"},   // the last word: to the end of the document
-        {u"|foo bar", u"e", u"^foo| bar"},   // e takes the word's last character in
+        {u"foo b|ar", u"w", u"foo b^ar|"},         // the last word: to the end of the document
+        {u"|foo bar", u"e", u"^foo| bar"},         // e takes the word's last character in
         {u"|foo bar", u"2e", u"^foo bar|"},
         {u"foo b|ar", u"b", u"foo |b^ar"},
         {u"foo b|ar", u"2b", u"|foo b^ar"},
     };
-    for (const MotionCase& c : cases) Run(c, ModeVisual);
+    for (const MotionCase& c : cases)
+        Run(c, ModeVisual);
 }
 
 TEST_F(Motions, WordMotionsWithExtendEndWithTheirHostSignal) {
-    struct Case { const char16_t* doc; const char16_t* keys; std::size_t extendRight, afterExtend; };
+    struct Case {
+        const char16_t* doc;
+        const char16_t* keys;
+        std::size_t extendRight, afterExtend;
+    };
     const Case cases[] = {
         {u"|foo bar", u"e", 1, 1}, // the first step's MoveCaretBy, then 4172
         {u"|foo bar", u"w", 0, 0},
@@ -387,7 +412,11 @@ TEST_F(Motions, WordMotionsWithExtendEndWithTheirHostSignal) {
 }
 
 TEST_F(Motions, MoveByWordBackwardToAnEndServesGe) {
-    const struct { const char16_t* doc; bool big; const char16_t* expected; } cases[] = {
+    const struct {
+        const char16_t* doc;
+        bool big;
+        const char16_t* expected;
+    } cases[] = {
         {u"foo bar b|az", false, u"foo ba|r baz"},
         {u"foo.bar b|az", true, u"foo.ba|r baz"},
         {u"foo.bar b|az", false, u"foo.ba|r baz"},
@@ -415,7 +444,8 @@ TEST_F(Motions, HugeCountsStopWhereTheCaretCanGoNoFurther) {
         {u"|a\nb\nc", u"4000000000_", u"a\nb\n|c"},
         {u"a|bc", u"4000000000|", u"abc|"},
     };
-    for (const MotionCase& c : cases) Run(c);
+    for (const MotionCase& c : cases)
+        Run(c);
 }
 
 // --- searches ------------------------------------------------------------------------
@@ -432,15 +462,16 @@ protected:
 };
 
 TEST_F(Searches, NAndFThreeRepeatTheSearchInItsDirection) {
-    struct Case { bool forward; const char16_t* keys; const char16_t* expected; };
+    struct Case {
+        bool forward;
+        const char16_t* keys;
+        const char16_t* expected;
+    };
     const Case cases[] = {
-        {true, u"n", u"foo x foo y |foo^"},
-        {true, u"<F3>", u"foo x foo y |foo^"},
-        {true, u"N", u"|foo^ x foo y foo"},
-        {true, u"<S-F3>", u"|foo^ x foo y foo"},
+        {true, u"n", u"foo x foo y |foo^"},  {true, u"<F3>", u"foo x foo y |foo^"},
+        {true, u"N", u"|foo^ x foo y foo"},  {true, u"<S-F3>", u"|foo^ x foo y foo"},
         {false, u"n", u"|foo^ x foo y foo"}, // after '?', n goes backward
-        {false, u"N", u"foo x foo y |foo^"},
-        {true, u"3n", u"foo x foo y |foo^"}, // the count is ignored
+        {false, u"N", u"foo x foo y |foo^"}, {true, u"3n", u"foo x foo y |foo^"}, // the count is ignored
     };
     for (const Case& c : cases) {
         StartWithFind(u"|foo x foo y foo", u"foo"); // the match at column 6 is selected
@@ -475,9 +506,10 @@ TEST_F(Searches, StarAndHashSearchTheWordAtTheCaret) {
         {u"f|oo bar foo baz foo", u"*", u"foo bar |foo^ baz foo"},
         {u"foo bar foo baz f|oo", u"#", u"foo bar |foo^ baz foo"},
         {u"foo bar f|oo baz foo", u"##", u"foo bar foo baz |foo^"}, // round the document
-        {u"foo foobar |foo", u"#", u"|foo^ foobar foo"},             // as a whole word
+        {u"foo foobar |foo", u"#", u"|foo^ foobar foo"},            // as a whole word
     };
-    for (const MotionCase& c : cases) Run(c);
+    for (const MotionCase& c : cases)
+        Run(c);
     Start(u"f|oo bar foo");
     host.ClearTrace();
     Type(u"*");
@@ -506,12 +538,16 @@ TEST_F(Searches, SemicolonAndCommaWithoutAFindAreNoMotionAndSendNothing) {
 }
 
 TEST_F(Searches, SemicolonAndCommaRepeatTheLastFindAndKeepItsFields) {
-    struct Case { const char16_t* doc; const char16_t* keys; const char16_t* expected; };
+    struct Case {
+        const char16_t* doc;
+        const char16_t* keys;
+        const char16_t* expected;
+    };
     const Case cases[] = {
         {u"|a.b.c.d", u"f.;", u"a.b|.c.d"},
         {u"|a.b.c.d", u"f.;;", u"a.b.c|.d"},
         {u"a.b.c.|d", u"F.;", u"a.b|.c.d"},
-        {u"|a.b.c.d", u"f.;,", u"a|.b.c.d"},  // ',' reverses f to F
+        {u"|a.b.c.d", u"f.;,", u"a|.b.c.d"}, // ',' reverses f to F
         {u"a.b.c.|d", u"F.,", u"a.b.c|.d"},  // ... and F to f: no other one to the right
         {u"|a.b.c.d", u"2f.;", u"a.b.c|.d"}, // 2f. goes to the second; ';' has a count of its own
         {u"|a.b.c.d", u"f.2;", u"a.b.c|.d"},
@@ -555,7 +591,8 @@ struct Recorded {
 
 std::u16string Repeated(const std::u16string& piece, int times) {
     std::u16string s;
-    for (int i = 0; i < times; ++i) s += piece;
+    for (int i = 0; i < times; ++i)
+        s += piece;
     return s;
 }
 
@@ -588,7 +625,10 @@ protected:
 };
 
 TEST_F(WordLineReads, OnlyTheNumberOfLineReadsDiffersFromAskingEachTime) {
-    const struct { std::u16string doc; const char16_t* keys; } cases[] = {
+    const struct {
+        std::u16string doc;
+        const char16_t* keys;
+    } cases[] = {
         {u"|foo bar.baz\r\n\r\n  qux\tquux\n\u00e9t\u00e9 x", u"w"},
         {u"|foo bar.baz\r\n\r\n  qux\tquux\n\u00e9t\u00e9 x", u"9w"},
         {u"|foo bar.baz\r\n\r\n  qux\tquux\n\u00e9t\u00e9 x", u"9W"},
@@ -630,14 +670,17 @@ TEST_F(WordLineReads, OnlyTheNumberOfLineReadsDiffersFromAskingEachTime) {
             }
             // A line longer than the first piece the cache copies may take
             // a read or two more, each copying only what is looked at.
-            if (c.doc.size() < 4096) EXPECT_LE(cached.lineReads, asked.lineReads) << label;
+            if (c.doc.size() < 4096) {
+                EXPECT_LE(cached.lineReads, asked.lineReads) << label;
+            }
         }
     }
 }
 
 TEST_F(WordLineReads, ALongLineIsCopiedInAFewPiecesPerKey) {
     std::u16string line;
-    for (int i = 0; i < 20000; ++i) line += u"word ";
+    for (int i = 0; i < 20000; ++i)
+        line += u"word ";
     Start(u"|" + line + u"\nnext");
     for (const char16_t* keys : {u"w", u"1000w", u"1000e", u"500b", u"500ge"}) {
         host.ClearTrace();
@@ -695,22 +738,25 @@ TEST_F(Motions, CountedMovesEndWhereTheirSingleStepsEnd) {
         u"x\n\n|\n\ty",
     };
     const char16_t* const keys[] = {
-        u"3jk",       u"5j2k",      u"99jk",      u"2kj",      u"9k3j",
-        u"3<Space>j", u"9<Space>jk", u"2<Space>j", u"20<Space>k", u"4<Space>j",
-        u"3lj",       u"9ljk",      u"2lkj",      u"3hj",      u"9hjj",   u"h2j",
-        u"3<Down>2<Up>", u"3<S-Right>", u"4<S-Left>j", u"3<S-Down>k",
-        u"3<CR>j",    u"5+k",       u"3-j",       u"4_j",      u"9-9+",
-        u"$3jk",      u"$j3<Space>j", u"0<Space>3jk", u"l2j3l2k",
-        u"d3l",       u"d3<Space>", u"y5hP",      u"3x",       u"c3lxy<Esc>j",
-        u"d2j",       u"3dh",       u"v3j2<Space>d", u"2lv3hy",
+        u"3jk",          u"5j2k",       u"99jk",        u"2kj",         u"9k3j",         u"3<Space>j",
+        u"9<Space>jk",   u"2<Space>j",  u"20<Space>k",  u"4<Space>j",   u"3lj",          u"9ljk",
+        u"2lkj",         u"3hj",        u"9hjj",        u"h2j",         u"3<Down>2<Up>", u"3<S-Right>",
+        u"4<S-Left>j",   u"3<S-Down>k", u"3<CR>j",      u"5+k",         u"3-j",          u"4_j",
+        u"9-9+",         u"$3jk",       u"$j3<Space>j", u"0<Space>3jk", u"l2j3l2k",      u"d3l",
+        u"d3<Space>",    u"y5hP",       u"3x",          u"c3lxy<Esc>j", u"d2j",          u"3dh",
+        u"v3j2<Space>d", u"2lv3hy",
     };
     for (const char16_t* doc : docs)
         for (const char16_t* k : keys)
-            for (const Mode mode : {ModeNormal, ModeVisual}) PlayBothWays(doc, k, mode);
+            for (const Mode mode : {ModeNormal, ModeVisual})
+                PlayBothWays(doc, k, mode);
 }
 
 TEST_F(Motions, ReplayedInsertionsEndAsTheirSingleUnitsEnd) {
-    const struct { const char16_t* doc; const char16_t* keys; } cases[] = {
+    const struct {
+        const char16_t* doc;
+        const char16_t* keys;
+    } cases[] = {
         {u"|abc\r\nxyz\r\nq", u"ipq<Esc>j."},
         {u"ab|c\r\nxyz\r\nq", u"ap<CR>q<Esc>j."},
         {u"|abcdef\r\nxyzuvw", u"iab<Left>c<BS>d<Right>e<Esc>j0."},
@@ -721,7 +767,8 @@ TEST_F(Motions, ReplayedInsertionsEndAsTheirSingleUnitsEnd) {
         {u"|a\r\nb", u"3.i<C-t>x<Esc>j."},
         {u"ab|cd\r\nabcd", u"R<S-Right>xy<Esc>j0."},
     };
-    for (const auto& c : cases) PlayBothWays(c.doc, c.keys);
+    for (const auto& c : cases)
+        PlayBothWays(c.doc, c.keys);
 }
 
 } // namespace

@@ -125,7 +125,8 @@ TEST_F(Operators, IndentKeepsTheCaretOnItsCharacter) {
 
 TEST_F(Operators, OperatorsRestoreTheView) {
     std::u16string doc;
-    for (int i = 0; i < 50; ++i) doc += u"line\r\n";
+    for (int i = 0; i < 50; ++i)
+        doc += u"line\r\n";
     Start(doc);
     host.pageLines = 10;
     host.SetCaret(Position{2, 20});
@@ -306,8 +307,9 @@ TEST_F(Operators, TheGCommands) {
         const char16_t* keys;
         std::uint32_t command;
     };
-    for (const Case c : {Case{u"gc", cmd::CommentLines}, Case{u"gC", cmd::UncommentLines},
-                         Case{u"gu", cmd::LowerCase}, Case{u"gU", cmd::UpperCase}, Case{u"ZZ", cmd::SaveAndClose}}) {
+    for (const Case c :
+         {Case{u"gc", cmd::CommentLines}, Case{u"gC", cmd::UncommentLines}, Case{u"gu", cmd::LowerCase},
+          Case{u"gU", cmd::UpperCase}, Case{u"ZZ", cmd::SaveAndClose}}) {
         Start(u"a|bc");
         host.ClearTrace();
         Type(c.keys);
@@ -331,7 +333,8 @@ TEST_F(Operators, ScrollTheViewAroundTheCaretLine) {
         {50, u"z-", 40}, {0, u"zt", 0},      {3, u"zb", 0},   {3, u"zz", 0},
     };
     std::u16string doc;
-    for (int i = 0; i < 100; ++i) doc += u"line\r\n";
+    for (int i = 0; i < 100; ++i)
+        doc += u"line\r\n";
     for (const Case& c : cases) {
         Start(doc);
         host.pageLines = 10;

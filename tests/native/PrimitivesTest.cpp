@@ -20,7 +20,8 @@ protected:
     }
     std::vector<std::uint32_t> Messages() const {
         std::vector<std::uint32_t> m;
-        for (const auto& e : host.trace) m.push_back(e.msg);
+        for (const auto& e : host.trace)
+            m.push_back(e.msg);
         return m;
     }
     std::size_t Moves() const { return host.Count(HM_SET_CARET_POS); }
@@ -45,7 +46,10 @@ TEST_F(Primitives, MoveCaretBySendsReadCountMoveReadBackAndAfterExtendWhenExtend
 }
 
 TEST_F(Primitives, AVerticalMoveOffTheDocumentSendsNoMoveAtAll) {
-    struct Case { const char16_t* doc; std::int32_t lines; };
+    struct Case {
+        const char16_t* doc;
+        std::int32_t lines;
+    };
     for (const Case c : {Case{u"abc\nd|ef", +1}, Case{u"a|bc\ndef", -1}}) {
         const HostWindow w = Open(c.doc);
         const Position before = host.Caret();
@@ -103,9 +107,15 @@ TEST_F(Primitives, RefreshDesiredColumnTakesTheCaretsColumnOnlyAfterAnotherMove)
 }
 
 TEST_F(Primitives, IsCaretAtLineEnd) {
-    struct Case { const char16_t* doc; bool atEnd; };
-    const Case cases[] = {{u"abc|\ndef", true}, {u"ab|c\ndef", false}, {u"abc\n|\ndef", true},
-                          {u"abc\r\ndef|", true}, {u"|", true}};
+    struct Case {
+        const char16_t* doc;
+        bool atEnd;
+    };
+    const Case cases[] = {{u"abc|\ndef", true},
+                          {u"ab|c\ndef", false},
+                          {u"abc\n|\ndef", true},
+                          {u"abc\r\ndef|", true},
+                          {u"|", true}};
     for (const Case& c : cases) {
         const HostWindow w = Open(c.doc);
         EXPECT_EQ(IsCaretAtLineEnd(w), c.atEnd) << Utf8(c.doc);
@@ -165,23 +175,26 @@ TEST_F(Primitives, ReadLineTextAsksTheSizeThenTheTextWithItsBreak) {
 }
 
 TEST_F(Primitives, GetCharAtAnswersLineBreaksAndZeroOutsideTheText) {
-    struct Case { Position at; char16_t expected; };
-    const Case cases[] = {{{1, 0}, u'b'}, {{2, 0}, u'\r'}, {{3, 0}, u'\n'}, {{2, 1}, u'\n'},
-                          {{2, 2}, u'\0'}, {{9, 2}, u'\0'},   {{-1, 0}, u'\0'}, {{0, 3}, u'\0'},
-                          {{0, -1}, u'\0'}};
+    struct Case {
+        Position at;
+        char16_t expected;
+    };
+    const Case cases[] = {{{1, 0}, u'b'},   {{2, 0}, u'\r'}, {{3, 0}, u'\n'},
+                          {{2, 1}, u'\n'},  {{2, 2}, u'\0'}, {{9, 2}, u'\0'},
+                          {{-1, 0}, u'\0'}, {{0, 3}, u'\0'}, {{0, -1}, u'\0'}};
     const HostWindow w = Open(u"ab\r\ncd\nef");
     for (const Case& c : cases)
         EXPECT_EQ(GetCharAt(w, c.at), c.expected) << c.at.column << "," << c.at.line;
 }
 
 TEST_F(Primitives, GetTextBetweenTakesLineBreaksOfTheLinesInBetween) {
-    struct Case { Position from, to; const char16_t* text; };
+    struct Case {
+        Position from, to;
+        const char16_t* text;
+    };
     const Case cases[] = {
-        {{1, 0}, {1, 2}, u"b\r\ncd\ne"},
-        {{0, 1}, {2, 1}, u"cd"},
-        {{2, 0}, {0, 1}, u"\r\n"},
-        {{1, 1}, {1, 1}, u""},
-        {{0, 2}, {0, 1}, u""},   // from after to: nothing
+        {{1, 0}, {1, 2}, u"b\r\ncd\ne"}, {{0, 1}, {2, 1}, u"cd"}, {{2, 0}, {0, 1}, u"\r\n"},
+        {{1, 1}, {1, 1}, u""},           {{0, 2}, {0, 1}, u""}, // from after to: nothing
         {{0, 2}, {50, 2}, u"ef"}, // a column past the last line's end stops at its end
         {{0, 2}, {0, 9}, u"ef"},  // missing lines are skipped
     };
@@ -208,7 +221,10 @@ TEST_F(Primitives, GetSelectedTextAndHasSelection) {
 }
 
 TEST_F(Primitives, InsertTextSwitchesTheOverwriteToggleOffAroundTheInsertion) {
-    struct Case { bool overwrite; std::vector<std::uint32_t> commands; };
+    struct Case {
+        bool overwrite;
+        std::vector<std::uint32_t> commands;
+    };
     for (const Case& c : {Case{true, {cmd::ToggleOverwrite, cmd::ToggleOverwrite}}, Case{false, {}}}) {
         const HostWindow w = Open(u"ab|cd");
         host.overwrite = c.overwrite;
@@ -216,8 +232,9 @@ TEST_F(Primitives, InsertTextSwitchesTheOverwriteToggleOffAroundTheInsertion) {
         EXPECT_EQ(host.Text(), u"abXYcd"); // inserted, never overwriting
         EXPECT_EQ(host.Commands(), c.commands);
         EXPECT_EQ(host.overwrite, c.overwrite);
-        const auto insert = std::find_if(host.trace.begin(), host.trace.end(),
-                                         [](const hostsim::TraceEntry& e) { return e.msg == HM_INSERT_TEXT; });
+        const auto insert =
+            std::find_if(host.trace.begin(), host.trace.end(),
+                         [](const hostsim::TraceEntry& e) { return e.msg == HM_INSERT_TEXT; });
         ASSERT_NE(insert, host.trace.end());
         EXPECT_EQ(insert->wParam, 16u);
         EXPECT_EQ(insert->text, u"XY");
@@ -227,10 +244,14 @@ TEST_F(Primitives, InsertTextSwitchesTheOverwriteToggleOffAroundTheInsertion) {
 }
 
 TEST_F(Primitives, CountTrailingLineFeeds) {
-    struct Case { const char16_t* text; std::uint32_t feeds; };
-    const Case cases[] = {{u"ab\r\n", 1}, {u"ab\n\n", 2}, {u"ab", 0}, {u"", 0},
+    struct Case {
+        const char16_t* text;
+        std::uint32_t feeds;
+    };
+    const Case cases[] = {{u"ab\r\n", 1}, {u"ab\n\n", 2}, {u"ab", 0},   {u"", 0},
                           {u"ab\n\r", 1}, {u"\r", 0},     {u"a\nb", 0}, {u"\r\n\r\n", 2}};
-    for (const Case& c : cases) EXPECT_EQ(CountTrailingLineFeeds(c.text), c.feeds) << Utf8(c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(CountTrailingLineFeeds(c.text), c.feeds) << Utf8(c.text);
 }
 
 TEST_F(Primitives, ReadClipboardTextClosesTheClipboardOnEveryPath) {

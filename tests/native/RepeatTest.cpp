@@ -106,8 +106,8 @@ TEST_F(Repeat, ReplaceDeletesTheOldCharactersFirst) {
     Type(u".");
     // The two overwritten characters go in one delete, the typed ones come
     // back in one text.
-    EXPECT_EQ(host.Commands(), (std::vector<std::uint32_t>{cmd::Delete, cmd::ToggleOverwrite, cmd::ToggleOverwrite,
-                                                           cmd::CancelSelection}));
+    EXPECT_EQ(host.Commands(), (std::vector<std::uint32_t>{cmd::Delete, cmd::ToggleOverwrite,
+                                                           cmd::ToggleOverwrite, cmd::CancelSelection}));
     EXPECT_EQ(InsertedTexts(), (std::vector<std::u16string>{u"ab"}));
     EXPECT_TRUE(host.overwrite);
 }

@@ -18,7 +18,8 @@ TEST(ReplacementTest, SpecialsExpandForTheMatchAndItsGroups) {
     m.begin[0] = 4, m.end[0] = 15;
     m.begin[1] = 4, m.end[1] = 9;
     m.begin[2] = 10, m.end[2] = 15;
-    for (const auto& [replacement, expected] : std::initializer_list<std::pair<std::u16string, std::u16string>>{
+    for (const auto& [replacement, expected] :
+         std::initializer_list<std::pair<std::u16string, std::u16string>>{
              {u"[&]", u"[hello World]"},
              {u"[\\0]", u"[hello World]"},
              {u"\\2 \\1", u"World hello"},

@@ -55,14 +55,16 @@ struct Picture {
     std::set<std::uint32_t> Colours(int x0, int y0, int w, int h) const {
         std::set<std::uint32_t> seen;
         for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) seen.insert(at(x, y));
+            for (int x = x0; x < x0 + w; ++x)
+                seen.insert(at(x, y));
         return seen;
     }
 
     std::vector<std::uint32_t> Cell(int x0, int y0, int w, int h) const {
         std::vector<std::uint32_t> cell;
         for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) cell.push_back(at(x, y));
+            for (int x = x0; x < x0 + w; ++x)
+                cell.push_back(at(x, y));
         return cell;
     }
 };
@@ -92,9 +94,9 @@ Picture LoadBmp(const std::string& name, int width, int height) {
     EXPECT_EQ(U32(b, 30), 0u) << "BI_RGB, uncompressed";
     const std::size_t rowBytes = (std::size_t(width) * 3 + 3) / 4 * 4;
     EXPECT_EQ(b.size(), offset + rowBytes * height);
-    const bool decodable = b[0] == 'B' && b[1] == 'M' && offset >= 54 &&
-                           std::int32_t(U32(b, 18)) == width && std::int32_t(U32(b, 22)) == height &&
-                           U16(b, 28) == 24 && U32(b, 30) == 0 && b.size() >= offset + rowBytes * height;
+    const bool decodable = b[0] == 'B' && b[1] == 'M' && offset >= 54 && std::int32_t(U32(b, 18)) == width &&
+                           std::int32_t(U32(b, 22)) == height && U16(b, 28) == 24 && U32(b, 30) == 0 &&
+                           b.size() >= offset + rowBytes * height;
     if (!decodable) return pic;
 
     pic.width = width;
@@ -102,7 +104,7 @@ Picture LoadBmp(const std::string& name, int width, int height) {
     pic.pixels.resize(std::size_t(width) * height);
     for (int row = 0; row < height; ++row) {
         const std::size_t base = offset + rowBytes * row;
-        const int y = height - 1 - row;  // first stored row is the bottom one
+        const int y = height - 1 - row; // first stored row is the bottom one
         for (int x = 0; x < width; ++x) {
             const std::size_t p = base + std::size_t(x) * 3;
             pic.pixels[std::size_t(y) * width + x] =
@@ -119,10 +121,9 @@ struct CommandImage {
 
 // The command's image in both sizes and all four looks.
 const CommandImage kCommandImages[] = {
-    {"command_16.bmp", 16},         {"command_16_hot.bmp", 16},
-    {"command_16_checked.bmp", 16}, {"command_16_disabled.bmp", 16},
-    {"command_24.bmp", 24},         {"command_24_hot.bmp", 24},
-    {"command_24_checked.bmp", 24}, {"command_24_disabled.bmp", 24},
+    {"command_16.bmp", 16},          {"command_16_hot.bmp", 16},      {"command_16_checked.bmp", 16},
+    {"command_16_disabled.bmp", 16}, {"command_24.bmp", 24},          {"command_24_hot.bmp", 24},
+    {"command_24_checked.bmp", 24},  {"command_24_disabled.bmp", 24},
 };
 
 TEST(Resources, CommandImagesArePicturesOnTheTransparentBackground) {
@@ -184,11 +185,11 @@ TEST(Resources, PicturesUseTheirColoursWhereTheDesignPutsThem) {
         bool red;
         bool green;
     } cases[] = {
-        {0, true, false},   // red double chevron
-        {1, false, true},   // magnifier, green arrow
-        {2, false, true},   // magnifier, green arrow
-        {3, false, false},  // magnifier with motion lines, no arrow
-        {9, false, true},   // green up and down arrows
+        {0, true, false},  // red double chevron
+        {1, false, true},  // magnifier, green arrow
+        {2, false, true},  // magnifier, green arrow
+        {3, false, false}, // magnifier with motion lines, no arrow
+        {9, false, true},  // green up and down arrows
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell);
@@ -207,11 +208,11 @@ TEST(Resources, RegeneratingTheBitmapsGivesTheCommittedBytes) {
     const fs::path out = fs::temp_directory_path() / ("zandrel_bitmaps_" + std::to_string(stamp));
     fs::remove_all(out);
     fs::create_directories(out);
-    const std::string command =
-        std::string("\"") + ZANDREL_MAKE_BITMAPS + "\" \"" + out.string() + "\"";
+    const std::string command = std::string("\"") + ZANDREL_MAKE_BITMAPS + "\" \"" + out.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::set<std::string> generated;
-    for (const auto& entry : fs::directory_iterator(out)) generated.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(out))
+        generated.insert(entry.path().filename().string());
     std::set<std::string> committed;
     for (const auto& entry : fs::directory_iterator(std::string(ZANDREL_RESOURCE_DIR) + "/bitmaps"))
         committed.insert(entry.path().filename().string());
@@ -225,5 +226,5 @@ TEST(Resources, RegeneratingTheBitmapsGivesTheCommittedBytes) {
 #endif
 }
 
-}  // namespace
-}  // namespace zandrel::testing
+} // namespace
+} // namespace zandrel::testing

@@ -30,9 +30,12 @@ protected:
         std::vector<std::string> out;
         char line[64];
         for (const auto& e : host.trace) {
-            if (e.msg == HM_EXEC_COMMAND) std::snprintf(line, sizeof line, "%u", static_cast<unsigned>(e.wParam));
-            else if (e.msg == HM_FIND) std::snprintf(line, sizeof line, "find(0x%x) ", static_cast<unsigned>(e.wParam));
-            else std::snprintf(line, sizeof line, "0x%x", static_cast<unsigned>(e.msg));
+            if (e.msg == HM_EXEC_COMMAND)
+                std::snprintf(line, sizeof line, "%u", static_cast<unsigned>(e.wParam));
+            else if (e.msg == HM_FIND)
+                std::snprintf(line, sizeof line, "find(0x%x) ", static_cast<unsigned>(e.wParam));
+            else
+                std::snprintf(line, sizeof line, "0x%x", static_cast<unsigned>(e.msg));
             out.push_back(line + (e.msg == HM_FIND ? hostsim::ToUtf8(e.text) : std::string()));
         }
         return out;

@@ -13,8 +13,8 @@
 #include "engine/EmulationVI.h"
 #include "engine/KeyTable.h"
 #include "engine/Mappings.h"
-#include "engine/Registers.h"
 #include "engine/Platform.h"
+#include "engine/Registers.h"
 #include "hostsim/model/HostModel.h"
 #include "hostsim/model/KeyNotation.h"
 #include "hostsim/native/ModelPlatform.h"
@@ -39,12 +39,24 @@ inline MarkedText ParseMarked(const std::u16string& marked) {
     host::Position p{0, 0};
     for (std::size_t i = 0; i < marked.size(); ++i) {
         const char16_t c = marked[i];
-        if (c == u'|') { m.caret = p; continue; }
-        if (c == u'^') { m.anchor = p; m.hasAnchor = true; continue; }
+        if (c == u'|') {
+            m.caret = p;
+            continue;
+        }
+        if (c == u'^') {
+            m.anchor = p;
+            m.hasAnchor = true;
+            continue;
+        }
         m.text.push_back(c);
-        if (c == u'\n') { ++p.line; p.column = 0; }
-        else if (c == u'\r' && !(i + 1 < marked.size() && marked[i + 1] == u'\n')) { ++p.line; p.column = 0; }
-        else if (c != u'\r') ++p.column;
+        if (c == u'\n') {
+            ++p.line;
+            p.column = 0;
+        } else if (c == u'\r' && !(i + 1 < marked.size() && marked[i + 1] == u'\n')) {
+            ++p.line;
+            p.column = 0;
+        } else if (c != u'\r')
+            ++p.column;
     }
     return m;
 }
@@ -71,8 +83,8 @@ protected:
     }
     void TearDown() override {
         vi.reset();
-        EXPECT_TRUE(host.unknown.empty()) << "the host got " << host.unknown.size()
-                                          << " messages or commands it does not know";
+        EXPECT_TRUE(host.unknown.empty())
+            << "the host got " << host.unknown.size() << " messages or commands it does not know";
         SetPlatform(nullptr);
     }
 
@@ -84,8 +96,10 @@ protected:
     void Load(const std::u16string& marked) {
         const MarkedText m = ParseMarked(marked);
         host.SetText(m.text);
-        if (m.hasAnchor) host.SetSelection(m.anchor, m.caret);
-        else host.SetCaret(m.caret);
+        if (m.hasAnchor)
+            host.SetSelection(m.anchor, m.caret);
+        else
+            host.SetCaret(m.caret);
     }
 
     // Types keys in the replay notation; keys the engine does not consume
@@ -94,7 +108,8 @@ protected:
         std::vector<hostsim::KeyStroke> strokes;
         std::string error;
         ASSERT_TRUE(hostsim::ParseKeys(keys, strokes, &error)) << error;
-        for (const auto& k : strokes) TypeStroke(k);
+        for (const auto& k : strokes)
+            TypeStroke(k);
     }
     bool TypeStroke(const hostsim::KeyStroke& k) { return hostsim::PressKey(*vi, host, k); }
 
@@ -158,6 +173,8 @@ protected:
     std::unique_ptr<EmulationVI> vi;
 };
 
-inline std::string Utf8(const std::u16string& s) { return hostsim::ToUtf8(s); }
+inline std::string Utf8(const std::u16string& s) {
+    return hostsim::ToUtf8(s);
+}
 
 } // namespace zandrel::testing

@@ -71,8 +71,8 @@ TEST_F(TextObjects, BracketPairs) {
         {u"f(a, |b)", u"dib", u"f(|)", ModeNormal, u"a, b"},
         {u"f(a, |b)", u"dab", u"f|", ModeNormal, u"(a, b)"},
         {u"f(a, |b)", u"di)", u"f(|)", ModeNormal, u"a, b"},
-        {u"f|(a)", u"di(", u"f(|)", ModeNormal, u"a"},  // on the open bracket
-        {u"f(a|)", u"da)", u"f|", ModeNormal, u"(a)"},  // on the close one
+        {u"f|(a)", u"di(", u"f(|)", ModeNormal, u"a"}, // on the open bracket
+        {u"f(a|)", u"da)", u"f|", ModeNormal, u"(a)"}, // on the close one
         {u"a[b|c]d", u"di]", u"a[|]d", ModeNormal, u"bc"},
         {u"a[b|c]d", u"da[", u"a|d", ModeNormal, u"[bc]"},
         {u"a{b|c}d", u"diB", u"a{|}d", ModeNormal, u"bc"},
@@ -176,14 +176,27 @@ TEST_F(TextObjects, NothingFoundChangesNothingAndRecordsNothing) {
         const char16_t* keys;
     };
     const Case cases[] = {
-        {u"f(a|", u"di("},          {u"a|)b", u"da("},          {u"f(|a)", u"d2i("},
-        {u"f(|)", u"di("},          {u"ab \"c|d", u"di\""},     {u"ab c|d", u"ci'"},
-        {u"ab\r\n|\r\ncd", u"diw"}, {u"|", u"daw"},             {u"|", u"dip"},
-        {u"|", u"di("},             {u"|", u"dis"},             {u"|", u"dat"},
-        {u"<a>x|y", u"dit"},        {u"x|y</a>", u"dat"},       {u"a < b |> c", u"dit"},
-        {u"(\r\n|\r\n", u"ci)"},    {u"a|b", u"diq"},           {u"x = \"|\"", u"di\""},
+        {u"f(a|", u"di("},
+        {u"a|)b", u"da("},
+        {u"f(|a)", u"d2i("},
+        {u"f(|)", u"di("},
+        {u"ab \"c|d", u"di\""},
+        {u"ab c|d", u"ci'"},
+        {u"ab\r\n|\r\ncd", u"diw"},
+        {u"|", u"daw"},
+        {u"|", u"dip"},
+        {u"|", u"di("},
+        {u"|", u"dis"},
+        {u"|", u"dat"},
+        {u"<a>x|y", u"dit"},
+        {u"x|y</a>", u"dat"},
+        {u"a < b |> c", u"dit"},
+        {u"(\r\n|\r\n", u"ci)"},
+        {u"a|b", u"diq"},
+        {u"x = \"|\"", u"di\""},
     };
-    for (const Case& c : cases) ExpectNothingDone(c.doc, c.keys);
+    for (const Case& c : cases)
+        ExpectNothingDone(c.doc, c.keys);
 }
 
 TEST_F(TextObjects, InVisualModeIAndAStillStartAnInsertion) {
@@ -197,9 +210,11 @@ TEST_F(TextObjects, InVisualModeIAndAStillStartAnInsertion) {
 
 TEST_F(TextObjects, EachLineIsReadOnceHoweverFarTheBracketsAre) {
     std::u16string doc = u"f(\r\n";
-    for (int i = 0; i < 500; ++i) doc += u"  x, y,\r\n";
+    for (int i = 0; i < 500; ++i)
+        doc += u"  x, y,\r\n";
     doc += u"  |z\r\n";
-    for (int i = 0; i < 500; ++i) doc += u"  x, y,\r\n";
+    for (int i = 0; i < 500; ++i)
+        doc += u"  x, y,\r\n";
     doc += u")\r\n";
     Start(doc);
     host.ClearTrace();

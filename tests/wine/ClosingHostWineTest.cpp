@@ -45,12 +45,15 @@ TEST_F(ClosingHostTest, EveryKeyThatClosesTheWindowStopsInsideTheCall) {
         std::uint32_t command;
     };
     const Case cases[] = {
-        {u"ZZ", cmd::SaveAndClose},       {u"3ZZ", cmd::SaveAndClose},      {u"vjZZ", cmd::SaveAndClose},
-        {u":q<CR>", cmd::Close},          {u":quit<CR>", cmd::Close},       {u":q!<CR>", cmd::Close},
-        {u":quit!<CR>", cmd::Close},      {u":clo<CR>", cmd::Close},        {u":close<CR>", cmd::Close},
-        {u":bd<CR>", cmd::Close},         {u":bdelete<CR>", cmd::Close},    {u":wq<CR>", cmd::SaveAndClose},
-        {u":qw<CR>", cmd::SaveAndClose},  {u":x<CR>", cmd::SaveAndClose},   {u":qa<CR>", cmd::CloseAll},
-        {u":qall<CR>", cmd::CloseAll},    {u":xa<CR>", cmd::SaveAndCloseAll}, {u":xall<CR>", cmd::SaveAndCloseAll},
+        {u"ZZ", cmd::SaveAndClose},         {u"3ZZ", cmd::SaveAndClose},
+        {u"vjZZ", cmd::SaveAndClose},       {u":q<CR>", cmd::Close},
+        {u":quit<CR>", cmd::Close},         {u":q!<CR>", cmd::Close},
+        {u":quit!<CR>", cmd::Close},        {u":clo<CR>", cmd::Close},
+        {u":close<CR>", cmd::Close},        {u":bd<CR>", cmd::Close},
+        {u":bdelete<CR>", cmd::Close},      {u":wq<CR>", cmd::SaveAndClose},
+        {u":qw<CR>", cmd::SaveAndClose},    {u":x<CR>", cmd::SaveAndClose},
+        {u":qa<CR>", cmd::CloseAll},        {u":qall<CR>", cmd::CloseAll},
+        {u":xa<CR>", cmd::SaveAndCloseAll}, {u":xall<CR>", cmd::SaveAndCloseAll},
     };
     for (const Case& c : cases) {
         const std::string what = hostsim::ToUtf8(c.keys);

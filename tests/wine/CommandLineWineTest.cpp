@@ -15,7 +15,8 @@ protected:
     HostWindow& OpenWithLines(int lines = 40) {
         HostWindow& w = Open();
         std::u16string text;
-        for (int i = 0; i < lines; ++i) text += u"line\r\n";
+        for (int i = 0; i < lines; ++i)
+            text += u"line\r\n";
         w.model.SetText(text);
         w.model.SetCaret(Position{2, 30});
         return w;
@@ -59,7 +60,10 @@ TEST_F(CommandLineTest, ColonSelectsTheBoxsTextSoTypingReplacesItAndEnterAloneRu
 }
 
 TEST_F(CommandLineTest, CommandsTypedInTheBoxReachTheHost) {
-    struct Case { const char16_t* keys; std::vector<std::string> traffic; };
+    struct Case {
+        const char16_t* keys;
+        std::vector<std::string> traffic;
+    };
     const Case cases[] = {
         {u":12<CR>", {"4409", "0x812(0x2)"}},
         {u":q!<CR>", {"4409", "0x818(0x0)", "4117"}},
@@ -81,8 +85,7 @@ TEST_F(CommandLineTest, CommandsTypedInTheBoxReachTheHost) {
     Keys(w, u":12<CR>");
     EXPECT_EQ(w.model.Caret(), (Position{0, 11}));
     // Every non-empty text comes first in the list, whether it ran or not.
-    EXPECT_EQ(List(CommandBox(w)),
-              (std::vector<std::wstring>{L"12", L"Undo", L"N", L"e  a b.txt", L"q!"}));
+    EXPECT_EQ(List(CommandBox(w)), (std::vector<std::wstring>{L"12", L"Undo", L"N", L"e  a b.txt", L"q!"}));
 }
 
 TEST_F(CommandLineTest, EscapeLeavesTheTextAndRecordsNothing) {
@@ -163,7 +166,8 @@ TEST_F(CommandLineTest, TheLastCommandIsInTheBoxWhenTheBarIsCreated) {
         StoreBinary(m, kCommandScope, u"Zandrel", u"CommandLine", HistoryBytes({L"wq", L"", L"12"}));
     });
     EXPECT_EQ(Text(CommandBox(w)), L"wq");
-    EXPECT_EQ(List(CommandBox(w)), (std::vector<std::wstring>{L"wq", L"12"})) << "empty entries are not listed";
+    EXPECT_EQ(List(CommandBox(w)), (std::vector<std::wstring>{L"wq", L"12"}))
+        << "empty entries are not listed";
 }
 
 TEST_F(CommandLineTest, ColonWithPendingKeysGoesToTheEngine) {

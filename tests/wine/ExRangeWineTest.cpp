@@ -19,7 +19,8 @@ protected:
     }
     static std::string Document(HostWindow& w) {
         std::u16string text;
-        for (const auto& line : w.model.Lines()) text += line.text + line.lineBreak;
+        for (const auto& line : w.model.Lines())
+            text += line.text + line.lineBreak;
         return hostsim::ToUtf8(text);
     }
     static std::string Status(HostWindow& w) { return hostsim::ToUtf8(w.model.status); }
@@ -65,7 +66,8 @@ TEST_F(ExRangeWineTest, TheVisualSelectionsLinesAreTheRangeOfAngleMarks) {
 // whole; a :s over every line then runs.
 TEST_F(ExRangeWineTest, ACommandBeyondItsCeilingChangesNothing) {
     std::u16string text;
-    for (int i = 0; i < 1000; ++i) text += (i > 0 ? u"\r\n" : u"") + std::u16string(u"x");
+    for (int i = 0; i < 1000; ++i)
+        text += (i > 0 ? u"\r\n" : u"") + std::u16string(u"x");
     HostWindow& w = OpenWith(text, Position{0, 0});
     const std::string before = Document(w);
     Keys(w, u":g/x/.,$s/x/y/<CR>");

@@ -1,6 +1,6 @@
 // The exports, the frame registry and the order of events, through the real DLL.
-#include "WineHost.h"
 #include "ShellSupport.h"
+#include "WineHost.h"
 
 #include "host/HostMessages.h"
 
@@ -27,7 +27,10 @@ TEST_F(PluginTest, BeforeFirstCreateNothingHasAFrame) {
 
 TEST_F(PluginTest, AnOldHostGetsItsFrameWithTheFirstCreate) {
     BoxAnswerer ok(IDOK); // a host below 7000 is told it is too old
-    struct Case { std::uint32_t version; bool frame; };
+    struct Case {
+        std::uint32_t version;
+        bool frame;
+    };
     for (const Case c : {Case{4999, true}, Case{5000, false}}) {
         auto& w = NewWindow();
         w.model.version = c.version;

@@ -25,14 +25,16 @@ public:
         const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
         const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
         if (!dir.VirtualAddress) return;
-        for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
+        for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name;
+             ++d) {
             if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll) != 0) continue;
             const DWORD lookup = d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk;
             auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + lookup);
             auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
             for (; names->u1.AddressOfData; ++names, ++slots) {
                 if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-                const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+                const auto* byName =
+                    reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
                 if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0) continue;
                 slot_ = reinterpret_cast<void**>(&slots->u1.Function);
                 original_ = *slot_;
@@ -78,7 +80,9 @@ public:
     }
     FakeClipboard(const FakeClipboard&) = delete;
     FakeClipboard& operator=(const FakeClipboard&) = delete;
-    bool patched() const { return open_.patched() && close_.patched() && available_.patched() && data_.patched(); }
+    bool patched() const {
+        return open_.patched() && close_.patched() && available_.patched() && data_.patched();
+    }
 
     // The clipboard's Unicode text: `units` in a memory block of exactly
     // their size, with a terminating zero unit or without one.
@@ -93,8 +97,8 @@ public:
         hasText = true;
     }
 
-    bool opens = true;    // OpenClipboard succeeds
-    bool hasText = false; // CF_UNICODETEXT is on the clipboard
+    bool opens = true;      // OpenClipboard succeeds
+    bool hasText = false;   // CF_UNICODETEXT is on the clipboard
     bool dataFails = false; // GetClipboardData answers NULL all the same
     int opened = 0;
     int closed = 0;
@@ -109,9 +113,12 @@ private:
         if (current_) ++current_->closed;
         return TRUE;
     }
-    static BOOL WINAPI Available(UINT format) { return current_ && format == CF_UNICODETEXT && current_->hasText; }
+    static BOOL WINAPI Available(UINT format) {
+        return current_ && format == CF_UNICODETEXT && current_->hasText;
+    }
     static HANDLE WINAPI Data(UINT format) {
-        if (!current_ || format != CF_UNICODETEXT || !current_->hasText || current_->dataFails) return nullptr;
+        if (!current_ || format != CF_UNICODETEXT || !current_->hasText || current_->dataFails)
+            return nullptr;
         return current_->block_;
     }
 
@@ -200,8 +207,7 @@ TEST_F(FaultInjectionWineTest, ProfileReadsFailingGiveTheDefaultsAndEverythingEl
              EXPECT_EQ(w.model.findRequests.back().flags & hostsim::findflag::MatchCase, 0u);
              EXPECT_EQ(ListCount(w, IDC_FIND_BOX), 1);
          }},
-        {"closing the bar still saves its placement",
-         [](HostWindow& w) { w.CloseBarByUser(); },
+        {"closing the bar still saves its placement", [](HostWindow& w) { w.CloseBarByUser(); },
          [](HostWindow& w) {
              std::uint32_t cx = 0;
              EXPECT_TRUE(Stored(w, u"cx", cx));
@@ -239,7 +245,9 @@ TEST_F(FaultInjectionWineTest, ARefusedBarLeavesTheFrameWithoutEngineUntilTheHos
         {"the command", [](HostWindow& w) { w.Command(); }},
         {"the command again", [](HostWindow& w) { w.Command(); }},
         {"refresh, caret and capture events",
-         [](HostWindow& w) { w.Event(event::Refresh | event::CaretMoved | event::Capture, event::kCaptureParam); }},
+         [](HostWindow& w) {
+             w.Event(event::Refresh | event::CaretMoved | event::Capture, event::kCaptureParam);
+         }},
         {"bar-state and bar-closing events for bar 1",
          [](HostWindow& w) {
              CustomBarRecord r{};
@@ -284,8 +292,8 @@ TEST_F(FaultInjectionWineTest, HostVersionsDecideBetweenTheMessageAndTheBar) {
         bool bar;                // 7000 and above (compared as unsigned)
     };
     const Case cases[] = {
-        {0, true, false},     {4999, true, false},   {5000, false, false},
-        {6999, false, false}, {7000, false, true},   {0xFFFFFFFF, false, true},
+        {0, true, false},     {4999, true, false}, {5000, false, false},
+        {6999, false, false}, {7000, false, true}, {0xFFFFFFFF, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -387,7 +395,8 @@ TEST_F(FaultInjectionWineTest, AClipboardThatFailsInThePluginPutsNothingAndIsAlw
         {State::Text, u"abc", {1, 0}, L"", u"p", "abc"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(hostsim::ToUtf8(c.keys) + " with clipboard state " + std::to_string(static_cast<int>(c.state)));
+        SCOPED_TRACE(hostsim::ToUtf8(c.keys) + " with clipboard state " +
+                     std::to_string(static_cast<int>(c.state)));
         w.model.SetText(c.document);
         w.model.SetCaret(c.caret);
         clipboard.Hold(c.clipboardText, c.state != State::Unterminated);

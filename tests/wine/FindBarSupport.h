@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <cstdint>
@@ -22,7 +23,8 @@ namespace zandrel::wine {
 inline std::vector<std::uint8_t> HistoryBytes(const std::vector<std::wstring>& items) {
     std::vector<std::uint8_t> b;
     auto put = [&b](std::uint32_t v) {
-        for (int s = 0; s < 32; s += 8) b.push_back(static_cast<std::uint8_t>(v >> s));
+        for (int s = 0; s < 32; s += 8)
+            b.push_back(static_cast<std::uint8_t>(v >> s));
     };
     put(0x00FF0200);
     put(static_cast<std::uint32_t>(items.size()));
@@ -44,8 +46,7 @@ protected:
 
     // A host window with the bar shown and an engine in NORMAL mode. `prepare`
     // runs before the frame is created, for the profile values it reads.
-    template <typename Prepare>
-    hostsim::HostWindow& Open(Prepare prepare) {
+    template <typename Prepare> hostsim::HostWindow& Open(Prepare prepare) {
         hostsim::HostWindow& w = NewWindow();
         w.model.SetProfileNumber(host::kScopePluginSection, u"Zandrel", u"OpenStartup", 1);
         prepare(w.model);
@@ -66,7 +67,9 @@ protected:
     static HWND CommandBox(hostsim::HostWindow& w) { return GetDlgItem(Toolbar(w), 30000); }
     // The bar dialog: the hidden dialog child of the host main window that
     // receives the bar's commands.
-    static HWND BarDialog(hostsim::HostWindow& w) { return FindWindowExW(w.main(), nullptr, L"#32770", nullptr); }
+    static HWND BarDialog(hostsim::HostWindow& w) {
+        return FindWindowExW(w.main(), nullptr, L"#32770", nullptr);
+    }
 
     // The edit field of a box.
     static HWND EditOf(HWND box) {
@@ -153,15 +156,16 @@ protected:
     static std::vector<std::string> Traffic(hostsim::HostWindow& w) {
         std::vector<std::string> out;
         for (const auto& e : w.model.trace) {
-            if (e.msg == host::HM_PROFILE_READ || e.msg == host::HM_PROFILE_WRITE || e.msg == host::HM_SET_STATUS ||
-                e.msg == host::HM_QUERY_STATUS)
+            if (e.msg == host::HM_PROFILE_READ || e.msg == host::HM_PROFILE_WRITE ||
+                e.msg == host::HM_SET_STATUS || e.msg == host::HM_QUERY_STATUS)
                 continue;
             if (e.msg == host::HM_EXEC_COMMAND) {
                 out.push_back(std::to_string(e.wParam));
                 continue;
             }
             char head[48];
-            std::snprintf(head, sizeof head, "0x%x(0x%x)", static_cast<unsigned>(e.msg), static_cast<unsigned>(e.wParam));
+            std::snprintf(head, sizeof head, "0x%x(0x%x)", static_cast<unsigned>(e.msg),
+                          static_cast<unsigned>(e.wParam));
             std::string line = head;
             if (!e.text.empty()) line += " " + hostsim::ToUtf8(e.text);
             out.push_back(line);
@@ -224,7 +228,8 @@ private:
             PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
             return;
         }
-        for (int i = 0; i < state().downs; ++i) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+        for (int i = 0; i < state().downs; ++i)
+            PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
         PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
     }
     UINT_PTR timer_ = 0;

@@ -18,7 +18,8 @@ class FindBarTest : public BarTest {
 protected:
     HostWindow& OpenWith(std::int64_t findFlag, bool incremental, const std::u16string& text = u"") {
         HostWindow& w = Open([&](HostModel& m) {
-            if (findFlag >= 0) m.SetProfileNumber(kFindScope, u"", u"FindFlag", static_cast<std::uint32_t>(findFlag));
+            if (findFlag >= 0)
+                m.SetProfileNumber(kFindScope, u"", u"FindFlag", static_cast<std::uint32_t>(findFlag));
             m.SetProfileNumber(kScopePluginSection, u"Zandrel", u"Incremental", incremental ? 1 : 0);
         });
         if (!text.empty()) w.model.SetText(text);
@@ -36,9 +37,13 @@ TEST_F(FindBarTest, TheToolbarHoldsTheBoxesSlotTheTenButtonsAndASeparator) {
     HostWindow& w = OpenWith(-1, false);
     const HWND toolbar = Toolbar(w);
     ASSERT_EQ(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0), 12);
-    struct Slot { int command; int image; bool separator; };
-    const Slot expected[] = {{0, 400, true}, {40001, 0, false}, {40002, 1, false}, {40003, 2, false},
-                             {0, 0, true},   {40004, 3, false}, {40005, 4, false}, {40006, 5, false},
+    struct Slot {
+        int command;
+        int image;
+        bool separator;
+    };
+    const Slot expected[] = {{0, 400, true},    {40001, 0, false}, {40002, 1, false}, {40003, 2, false},
+                             {0, 0, true},      {40004, 3, false}, {40005, 4, false}, {40006, 5, false},
                              {40007, 6, false}, {40008, 7, false}, {40009, 8, false}, {40010, 9, false}};
     for (int i = 0; i < 12; ++i) {
         TBBUTTON b{};
@@ -74,11 +79,17 @@ TEST_F(FindBarTest, TheButtonsStartFromIncrementalAndTheStoredFindFlag) {
         {"nothing stored", -1, false, {{40001, 0}}},
         {"incremental", -1, true, {{40001, 0}, {40004, kEnabled | kChecked}}},
         {"hidden bits only", 0x01007C21, false, {{40001, 0}}},
-        {"match case and whole word", 0x0042, false,
+        {"match case and whole word",
+         0x0042,
+         false,
          {{40001, 0}, {40006, kEnabled | kChecked}, {40009, kEnabled | kChecked}}},
-        {"regular expressions over escape sequences", 0x0104, false,
+        {"regular expressions over escape sequences",
+         0x0104,
+         false,
          {{40001, kEnabled}, {40007, kEnabled | kChecked}, {40008, kChecked}}},
-        {"all documents over move to start/end", 0x8080, false,
+        {"all documents over move to start/end",
+         0x8080,
+         false,
          {{40001, 0}, {40005, kEnabled | kChecked}, {40010, kChecked}}},
         {"all documents only", 0x8000, false, {{40001, 0}, {40005, kEnabled | kChecked}, {40010, 0}}},
     };
@@ -95,7 +106,11 @@ TEST_F(FindBarTest, TheButtonsStartFromIncrementalAndTheStoredFindFlag) {
 }
 
 TEST_F(FindBarTest, EachToggleShowsItsOptionAndPutsItsBitIntoTheNextSearch) {
-    struct Case { int command; const char* alt; std::uint32_t bit; };
+    struct Case {
+        int command;
+        const char* alt;
+        std::uint32_t bit;
+    };
     const Case cases[] = {
         {40005, "<A-s>", 0x8000}, {40006, "<A-c>", 0x0002}, {40007, "<A-x>", 0x0100},
         {40008, "<A-e>", 0x0004}, {40009, "<A-o>", 0x0040}, {40010, "<A-m>", 0x0080},
@@ -210,10 +225,14 @@ TEST_F(FindBarTest, QuestionMarkSearchesBackwardStartingOneCharacterLeft) {
 }
 
 TEST_F(FindBarTest, ShiftAndFindPreviousTurnTheDirectionTheSearchWasStartedIn) {
-    struct Case { const char* opener; const char* keys; bool forward; };
+    struct Case {
+        const char* opener;
+        const char* keys;
+        bool forward;
+    };
     const Case cases[] = {
-        {"/", "x<CR>", true},    {"/", "x<S-CR>", false},   {"/", "x<F3>", true},    {"/", "x<S-F3>", false},
-        {"?", "x<CR>", false},   {"?", "x<S-CR>", true},    {"?", "x<F3>", false},   {"?", "x<S-F3>", true},
+        {"/", "x<CR>", true},  {"/", "x<S-CR>", false}, {"/", "x<F3>", true},  {"/", "x<S-F3>", false},
+        {"?", "x<CR>", false}, {"?", "x<S-CR>", true},  {"?", "x<F3>", false}, {"?", "x<S-F3>", true},
     };
     HostWindow& w = OpenWith(-1, false, u"x x x");
     for (const Case& c : cases) {
@@ -273,7 +292,10 @@ TEST_F(FindBarTest, ClearingTheBoxDuringIncrementalSearchCancelsWithoutSearching
 }
 
 TEST_F(FindBarTest, AChoiceFromTheListRunsOneSearchWithIt) {
-    struct Case { bool incremental; std::vector<std::string> traffic; };
+    struct Case {
+        bool incremental;
+        std::vector<std::string> traffic;
+    };
     const Case cases[] = {
         {false, {"0x81a(0x2)", "4187", "0x835(0x1) alpha"}},
         // With incremental search on it starts again from the current match.
@@ -323,7 +345,8 @@ TEST_F(FindBarTest, TheHistoriesSurviveClosingAndReopeningTheBar) {
 
 TEST_F(FindBarTest, TheSameOrAnEmptyPatternAddsNoEntryButTheListIsSavedAgain) {
     HostWindow& w = OpenWith(-1, false, u"One one");
-    for (const char16_t* keys : {u"/one<CR>", u"/One<CR>", u"/one<CR>"}) Keys(w, keys);
+    for (const char16_t* keys : {u"/one<CR>", u"/One<CR>", u"/one<CR>"})
+        Keys(w, keys);
     EXPECT_EQ(List(FindBox(w)), (std::vector<std::wstring>{L"one", L"One"}));
     w.model.profile.erase({kFindScope, u"", u"Find"});
     Keys(w, u"/");
@@ -387,9 +410,8 @@ TEST_F(FindBarTest, ASearchInVisualModeSelectsFromTheOldStartToTheMatch) {
 }
 
 TEST_F(FindBarTest, WithoutAnEngineASearchGoesForward) {
-    HostWindow& w = Open([](HostModel& m) {
-        m.SetProfileNumber(kScopePluginSection, u"Zandrel", u"OpenStartup", 0);
-    });
+    HostWindow& w =
+        Open([](HostModel& m) { m.SetProfileNumber(kScopePluginSection, u"Zandrel", u"OpenStartup", 0); });
     w.model.SetText(u"a b a");
     ASSERT_TRUE(w.ShowBarByUser());
     SetWindowTextW(FindBox(w), L"b");
@@ -403,14 +425,16 @@ TEST_F(FindBarTest, WithoutAnEngineASearchGoesForward) {
 // --- the regular-expression piece menu ---
 
 TEST_F(FindBarTest, ThePieceMenuAddsThePieceToTheFindBox) {
-    struct Case { const char* what; int downs; std::wstring text; bool help; };
+    struct Case {
+        const char* what;
+        int downs;
+        std::wstring text;
+        bool help;
+    };
     const Case cases[] = {
-        {"$", 2, L"abc$", false},
-        {"^ goes first", 1, L"^abc", false},
-        {"\\d", 20, L"abc\\d", false},
-        {"a single backslash", 25, L"abc\\", false},
-        {"help", 26, L"abc", true},
-        {"dismissed", 0, L"abc", false},
+        {"$", 2, L"abc$", false},      {"^ goes first", 1, L"^abc", false},
+        {"\\d", 20, L"abc\\d", false}, {"a single backslash", 25, L"abc\\", false},
+        {"help", 26, L"abc", true},    {"dismissed", 0, L"abc", false},
     };
     HostWindow& w = OpenWith(0x0100, false);
     RECT button{};

@@ -55,9 +55,8 @@ TEST_F(KeyInputTest, AMacroIsReplayedInAnotherWindowAndKeptInTheProfile) {
 
 TEST_F(KeyInputTest, MappingsTypedInTheCommandLineAndTheRealTimer) {
     HostWindow& w = OpenWith(u"ab cd ef\nxyz");
-    for (const char16_t* command :
-         {u"imap jk <lt>Esc>", u"set timeoutlen=200", u"let mapleader = \",\"", u"nnoremap <lt>Leader>z 2w",
-          u"nmap <lt>Leader>g :2<lt>CR>"}) {
+    for (const char16_t* command : {u"imap jk <lt>Esc>", u"set timeoutlen=200", u"let mapleader = \",\"",
+                                    u"nnoremap <lt>Leader>z 2w", u"nmap <lt>Leader>g :2<lt>CR>"}) {
         SetWindowTextW(CommandBox(w), L""); // the box keeps the last command
         Keys(w, u":" + std::u16string(command) + u"<CR>");
     }
@@ -118,7 +117,8 @@ TEST_F(KeyInputTest, TheStartupFileAppliesItsGoodLinesAndReportsTheOthersOnce) {
     const std::wstring path = std::wstring(folder) + L"zandrelrc-" + std::to_wstring(GetCurrentProcessId());
     {
         std::ofstream file(std::string(path.begin(), path.end()), std::ios::binary);
-        file << "\" mappings\r\nlet mapleader = \",\"\r\nnmap <Leader>d j\r\nset number\r\n\r\nimap jj <Esc>\r\n";
+        file << "\" mappings\r\nlet mapleader = \",\"\r\nnmap <Leader>d j\r\nset number\r\n\r\nimap jj "
+                "<Esc>\r\n";
     }
     SetEnvironmentVariableW(L"ZANDRELRC", path.c_str());
     HostWindow& w = OpenWith(u"one\ntwo\nthree");

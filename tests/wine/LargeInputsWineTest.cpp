@@ -20,7 +20,8 @@ protected:
         std::vector<std::wstring> items;
         std::size_t at = 8;
         auto number = [&](std::size_t p) {
-            return static_cast<std::uint32_t>(bytes[p] | bytes[p + 1] << 8 | bytes[p + 2] << 16 | bytes[p + 3] << 24);
+            return static_cast<std::uint32_t>(bytes[p] | bytes[p + 1] << 8 | bytes[p + 2] << 16 |
+                                              bytes[p + 3] << 24);
         };
         const std::uint32_t count = bytes.size() >= 8 ? number(4) : 0;
         for (std::uint32_t i = 0; i < count && at + 4 <= bytes.size(); ++i) {
@@ -67,13 +68,17 @@ TEST_F(LargeInputsWineTest, ManyShiftsOfManyLinesStopAtTheCeilingBetweenTwoPasse
     // so the key stops between two passes with every line shifted alike.
     HostWindow& w = Open();
     std::u16string text;
-    for (int i = 0; i < 10000; ++i) text += i + 1 < 10000 ? u"x\n" : u"x";
+    for (int i = 0; i < 10000; ++i)
+        text += i + 1 < 10000 ? u"x\n" : u"x";
     w.model.SetText(text);
     w.model.SetCaret(Position{0, 0});
     Keys(w, u"VG9999>");
     const std::u16string status = w.model.status;
-    EXPECT_NE(status.find(u"Key stopped: too many host messages"), std::u16string::npos) << hostsim::ToUtf8(status);
-    auto tabs = [&](int line) { return w.model.Lines()[static_cast<std::size_t>(line)].text.str().find_first_not_of(u'\t'); };
+    EXPECT_NE(status.find(u"Key stopped: too many host messages"), std::u16string::npos)
+        << hostsim::ToUtf8(status);
+    auto tabs = [&](int line) {
+        return w.model.Lines()[static_cast<std::size_t>(line)].text.str().find_first_not_of(u'\t');
+    };
     EXPECT_GT(tabs(0), 10u);
     EXPECT_LT(tabs(0), 2000u);
     EXPECT_EQ(tabs(5000), tabs(0));
@@ -117,7 +122,8 @@ TEST_F(LargeInputsWineTest, AStoredHistoryCutAtEveryLengthListsTheItemsBeforeThe
     }
     for (std::size_t length = 0; length <= value.size(); ++length) {
         SCOPED_TRACE(length);
-        const std::vector<std::uint8_t> cut(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(length));
+        const std::vector<std::uint8_t> cut(value.begin(),
+                                            value.begin() + static_cast<std::ptrdiff_t>(length));
         HostWindow& w = Open([&](HostModel& m) { StoreBinary(m, kFindScope, u"", u"Find", cut); });
         std::vector<std::wstring> whole;
         for (std::size_t i = 0; i < items.size(); ++i)

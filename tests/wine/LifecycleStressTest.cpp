@@ -21,7 +21,7 @@ using hostsim::HostWindow;
 struct Census {
     DWORD userObjects = 0; // GetGuiResources; Wine answers 0
     DWORD gdiObjects = 0;
-    int windows = 0;       // every window of this thread, children included
+    int windows = 0;        // every window of this thread, children included
     int liveGdiHandles = 0; // GDI handle slots in use
     bool operator==(const Census& o) const {
         return userObjects == o.userObjects && gdiObjects == o.gdiObjects && windows == o.windows &&
@@ -63,8 +63,8 @@ Census Take() {
 std::string Describe(const Census& c) {
     char text[160];
     std::snprintf(text, sizeof text, "USER %lu, GDI %lu (GetGuiResources); %d windows, %d live GDI handles",
-                  static_cast<unsigned long>(c.userObjects), static_cast<unsigned long>(c.gdiObjects), c.windows,
-                  c.liveGdiHandles);
+                  static_cast<unsigned long>(c.userObjects), static_cast<unsigned long>(c.gdiObjects),
+                  c.windows, c.liveGdiHandles);
     return text;
 }
 

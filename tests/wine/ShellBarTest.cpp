@@ -73,10 +73,10 @@ TEST_F(ShellBarTest, AltShortcutsInTheBarPressTheToolbarsButtons) {
         const char16_t* key;
         int button;
     };
-    for (const Case c : {Case{u"<A-c>", IDC_MATCH_CASE}, Case{u"<A-e>", IDC_ESCAPE_SEQUENCE},
-                         Case{u"<A-i>", IDC_INCREMENTAL}, Case{u"<A-m>", IDC_MOVE_TO_END},
-                         Case{u"<A-o>", IDC_ONLY_WORD}, Case{u"<A-s>", IDC_SEARCH_ALL},
-                         Case{u"<A-x>", IDC_REGEX}}) {
+    for (const Case c :
+         {Case{u"<A-c>", IDC_MATCH_CASE}, Case{u"<A-e>", IDC_ESCAPE_SEQUENCE},
+          Case{u"<A-i>", IDC_INCREMENTAL}, Case{u"<A-m>", IDC_MOVE_TO_END}, Case{u"<A-o>", IDC_ONLY_WORD},
+          Case{u"<A-s>", IDC_SEARCH_ALL}, Case{u"<A-x>", IDC_REGEX}}) {
         HostWindow& w = OpenWindow(true);
         w.PressKeys(u"/");
         ASSERT_FALSE(ButtonChecked(w, c.button)) << c.button;

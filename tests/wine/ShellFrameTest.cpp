@@ -134,8 +134,9 @@ TEST_F(ShellFrameTest, ACaretEventReanchorsTheInsertionOnlyWhenTheCaretDidNotMov
         std::uint32_t flags;
         bool reanchors;
     };
-    for (const Case c : {Case{event::CaretMoved, true}, Case{event::CaretMoved | event::CaretMovedByTyping, false},
-                         Case{event::CaretMovedByTyping, false}}) {
+    for (const Case c :
+         {Case{event::CaretMoved, true}, Case{event::CaretMoved | event::CaretMovedByTyping, false},
+          Case{event::CaretMovedByTyping, false}}) {
         w.model.ClearTrace();
         w.Event(c.flags);
         EXPECT_EQ(w.model.Count(HM_GET_SEL_START) > 0, c.reanchors) << std::hex << c.flags;
@@ -213,7 +214,8 @@ TEST_F(ShellFrameTest, ARefusedBarLeavesNoWindowsAndTheCommandUnchecked) {
 
 TEST_F(ShellFrameTest, TheRecordCarriesTheSettingsAndTheFirstCreateCookie) {
     HostWindow& first = OpenWindow(true, 0x7E57ABCD);
-    for (int i = 0; i < 3; ++i) first.Event(event::Refresh);
+    for (int i = 0; i < 3; ++i)
+        first.Event(event::Refresh);
     HostWindow& later = NewWindow();
     later.model.SetProfileNumber(kScopePluginSection, u"Zandrel", u"cx", 321);
     later.model.SetProfileNumber(kScopePluginSection, u"Zandrel", u"Style", 0x30);
@@ -336,9 +338,9 @@ TEST_F(ShellFrameTest, TheHostClosingTheBarSavesThePlacementItReports) {
         const char16_t* name;
         std::uint32_t value;
     };
-    for (const Value v : {Value{u"OpenStartup", 1}, Value{u"Incremental", 0},
-                          Value{u"cx", static_cast<std::uint32_t>(holder.right)}, Value{u"Style", 0},
-                          Value{u"Band", 0}}) {
+    for (const Value v :
+         {Value{u"OpenStartup", 1}, Value{u"Incremental", 0},
+          Value{u"cx", static_cast<std::uint32_t>(holder.right)}, Value{u"Style", 0}, Value{u"Band", 0}}) {
         std::uint32_t stored = 99;
         EXPECT_TRUE(Stored(w, v.name, stored)) << hostsim::ToUtf8(v.name);
         EXPECT_EQ(stored, v.value) << hostsim::ToUtf8(v.name);
@@ -458,7 +460,8 @@ TEST_F(ShellFrameTest, EveryBarWindowIsGoneAfterFrameClose) {
         w->model.ClearTrace();
         w->Event(event::FrameClose);
         EXPECT_EQ(w->model.Count(HM_BAR_CLOSE), open);
-        for (const hostsim::CustomBar& bar : w->model.bars) EXPECT_FALSE(bar.open);
+        for (const hostsim::CustomBar& bar : w->model.bars)
+            EXPECT_FALSE(bar.open);
         EXPECT_EQ(w->dockedClient(), nullptr);
         BOOL checked = 0;
         EXPECT_FALSE(w->QueryStatus(&checked)) << "the frame is gone";

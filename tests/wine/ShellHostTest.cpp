@@ -39,7 +39,8 @@ TEST_F(ShellHostTest, TheHostDocksTheBarAndMovesItOutWhenItCloses) {
 TEST_F(ShellHostTest, TheProfileFileKeepsNumbersAndBinaryValuesWithAnyName) {
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    const std::wstring path = std::wstring(temp) + L"zandrel-profile-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring path =
+        std::wstring(temp) + L"zandrel-profile-" + std::to_wstring(GetCurrentProcessId());
     hostsim::HostModel saved;
     saved.SetProfileNumber(kScopePluginSection, u"Zandrel", u"Band", 0xFFFFFFFF);
     saved.SetProfileNumber(kScopeGlobal, u"", u"FindFlag", 0x8102);
@@ -69,11 +70,12 @@ TEST_F(ShellHostTest, TheProfileFileKeepsNumbersAndBinaryValuesWithAnyName) {
 TEST_F(ShellHostTest, ADamagedProfileFileLoadsTheLinesThatParse) {
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    const std::wstring path = std::wstring(temp) + L"zandrel-damaged-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring path =
+        std::wstring(temp) + L"zandrel-damaged-" + std::to_wstring(GetCurrentProcessId());
     const char content[] = "0x7FFFFF30\tZandrel\tcx\t4\t2c010000\n"
-                           "0x7FFFFF30\tZandrel\tStyle\t4\t2c0\n"    // odd hex
+                           "0x7FFFFF30\tZandrel\tStyle\t4\t2c0\n" // odd hex
                            "nonsense\n"
-                           "0x1FFFFFFFF\tZandrel\tBand\t4\t00000000\n" // scope too large
+                           "0x1FFFFFFFF\tZandrel\tBand\t4\t00000000\n"   // scope too large
                            "0x7FFFFF30\tZan\\qdrel\tBand\t4\t00000000\n" // unknown escape
                            "0x7FFFFF30\tZandrel\tOpenStartup\t4\t01000000\r\n";
     FILE* f = _wfopen(path.c_str(), L"wb");

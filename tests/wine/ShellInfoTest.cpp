@@ -75,16 +75,16 @@ TEST_F(ShellInfoTest, NumbersFlagsAndBitmapsNeedNoFrame) {
         WPARAM wParam;
         LRESULT result;
     };
-    for (const Case c : {Case{query::Bitmap, 0, 101},     Case{query::Bitmap, 0x20, 110},
-                         Case{query::Bitmap, 0x110, 109}, Case{query::Bitmap, 0x210, 111},
-                         Case{query::Bitmap, 0x201, 115}, Case{query::Bitmap, 0x121, 112},
-                         Case{query::Bitmap, 0x221, 114}, Case{query::Bitmap, 0x31, 113},
-                         Case{query::Flags, 0x10, -1},    Case{query::Flags, 0x20, -1},
-                         Case{query::Flags, 0x100, 0},    Case{query::Flags, 0, 0},
-                         Case{query::Number, 0, 0},       Case{query::Number, 1, 1},
-                         Case{query::Number, 2, 7010},    Case{query::Number, 3, 7000},
-                         Case{query::Number, 4, 1},       Case{query::Number, 5, 0},
-                         Case{query::Number, 6, 1},       Case{query::Number, 7, 0},
+    for (const Case c : {Case{query::Bitmap, 0, 101},       Case{query::Bitmap, 0x20, 110},
+                         Case{query::Bitmap, 0x110, 109},   Case{query::Bitmap, 0x210, 111},
+                         Case{query::Bitmap, 0x201, 115},   Case{query::Bitmap, 0x121, 112},
+                         Case{query::Bitmap, 0x221, 114},   Case{query::Bitmap, 0x31, 113},
+                         Case{query::Flags, 0x10, -1},      Case{query::Flags, 0x20, -1},
+                         Case{query::Flags, 0x100, 0},      Case{query::Flags, 0, 0},
+                         Case{query::Number, 0, 0},         Case{query::Number, 1, 1},
+                         Case{query::Number, 2, 7010},      Case{query::Number, 3, 7000},
+                         Case{query::Number, 4, 1},         Case{query::Number, 5, 0},
+                         Case{query::Number, 6, 1},         Case{query::Number, 7, 0},
                          Case{query::Number, ~WPARAM{0}, 0}})
         EXPECT_EQ(Query(nullptr, c.query, c.wParam), c.result) << c.query << " " << std::hex << c.wParam;
 }
@@ -93,7 +93,8 @@ TEST_F(ShellInfoTest, FrameQueriesAnswerOnlyForAWindowWithAFrame) {
     HostWindow& w = NewWindow();
     {
         BoxAnswerer answerer(IDYES);
-        for (UINT q : {query::HasSettings, query::ShowSettings, query::CanUninstall, query::Uninstall, 2316u, 0u})
+        for (UINT q :
+             {query::HasSettings, query::ShowSettings, query::CanUninstall, query::Uninstall, 2316u, 0u})
             EXPECT_EQ(Query(w.view(), q), 0) << q;
         EXPECT_TRUE(answerer.seen().empty());
     }
@@ -139,7 +140,8 @@ TEST_F(ShellInfoTest, UninstallAnsweredYesErasesTheSection) {
     EXPECT_EQ(a.boxes, 1u);
     std::uint32_t value = 0;
     EXPECT_FALSE(Stored(w, u"OpenStartup", value));
-    EXPECT_TRUE(w.model.GetProfileNumber(kScopeGlobal, u"", u"FindFlag", value)) << "only the plug-in section";
+    EXPECT_TRUE(w.model.GetProfileNumber(kScopeGlobal, u"", u"FindFlag", value))
+        << "only the plug-in section";
     EXPECT_EQ(w.model.Count(HM_PROFILE_WRITE), 1u) << "one erase request";
 }
 
@@ -173,21 +175,20 @@ TEST_F(ShellInfoTest, AMalformedProductCodeCountsAsNoneAndTheQuestionIsAsked) {
         DWORD type;
         std::wstring text; // for string types
     };
-    for (const Case& c : {Case{"empty", REG_SZ, L""},
-                         Case{"garbage", REG_SZ, L"garbage"},
-                         Case{"a command after it", REG_SZ, guid + L" & calc.exe"},
-                         Case{"options before it", REG_SZ, L"/qn " + guid},
-                         Case{"no braces", REG_SZ, guid.substr(1, 36)},
-                         Case{"not hex", REG_SZ, L"{1234567G-1234-1234-1234-123456789ABC}"},
-                         Case{"dash misplaced", REG_SZ, L"{1234567-81234-1234-1234-123456789ABC}"},
-                         Case{"longer than the value may be", REG_SZ, tooLong},
-                         Case{"expandable string", REG_EXPAND_SZ, guid},
-                         Case{"binary", REG_BINARY, guid},
-                         Case{"number", REG_DWORD, L""}}) {
+    for (const Case& c :
+         {Case{"empty", REG_SZ, L""}, Case{"garbage", REG_SZ, L"garbage"},
+          Case{"a command after it", REG_SZ, guid + L" & calc.exe"},
+          Case{"options before it", REG_SZ, L"/qn " + guid}, Case{"no braces", REG_SZ, guid.substr(1, 36)},
+          Case{"not hex", REG_SZ, L"{1234567G-1234-1234-1234-123456789ABC}"},
+          Case{"dash misplaced", REG_SZ, L"{1234567-81234-1234-1234-123456789ABC}"},
+          Case{"longer than the value may be", REG_SZ, tooLong},
+          Case{"expandable string", REG_EXPAND_SZ, guid}, Case{"binary", REG_BINARY, guid},
+          Case{"number", REG_DWORD, L""}}) {
         if (c.type == REG_DWORD) {
             ASSERT_TRUE(key.Set(REG_DWORD, &number, sizeof number));
         } else {
-            ASSERT_TRUE(key.Set(c.type, c.text.c_str(), static_cast<DWORD>((c.text.size() + 1) * sizeof(wchar_t))));
+            ASSERT_TRUE(
+                key.Set(c.type, c.text.c_str(), static_cast<DWORD>((c.text.size() + 1) * sizeof(wchar_t))));
         }
         const UninstallAnswer a = Uninstall(w, IDNO);
         EXPECT_EQ(a.result, 0) << c.name;

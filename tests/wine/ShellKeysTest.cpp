@@ -134,8 +134,9 @@ TEST_F(ShellKeysTest, WhileTheInputMethodComposesEveryKeyPassesToTheHost) {
         LONG composition;
         bool reachesEngine;
     };
-    for (const Case c : {Case{"composing", true, true, 4, false}, Case{"open, nothing composed", true, true, 0, true},
-                         Case{"closed", true, false, 4, true}, Case{"no context", false, true, 4, true}}) {
+    for (const Case c :
+         {Case{"composing", true, true, 4, false}, Case{"open, nothing composed", true, true, 0, true},
+          Case{"closed", true, false, 4, true}, Case{"no context", false, true, 4, true}}) {
         ime.hasContext = c.context;
         ime.open = c.open;
         ime.compositionBytes = c.composition;
@@ -173,9 +174,10 @@ TEST_F(ShellKeysTest, ModifiedEscapeEnterAndF3InTheBarGetOnlyDialogProcessing) {
         UINT key;
         bool shift, ctrl;
     };
-    for (const Case c : {Case{"Ctrl+Escape", VK_ESCAPE, false, true}, Case{"Shift+Escape", VK_ESCAPE, true, false},
-                         Case{"Ctrl+Enter", VK_RETURN, false, true}, Case{"Ctrl+F3", VK_F3, false, true},
-                         Case{"Ctrl+Shift+Escape", VK_ESCAPE, true, true}}) {
+    for (const Case c :
+         {Case{"Ctrl+Escape", VK_ESCAPE, false, true}, Case{"Shift+Escape", VK_ESCAPE, true, false},
+          Case{"Ctrl+Enter", VK_RETURN, false, true}, Case{"Ctrl+F3", VK_F3, false, true},
+          Case{"Ctrl+Shift+Escape", VK_ESCAPE, true, true}}) {
         for (const char16_t* open : {u":", u"/"}) {
             HostWindow& w = OpenWindow(true);
             w.PressKeys(open);

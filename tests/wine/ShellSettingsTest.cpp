@@ -31,7 +31,8 @@ TEST_F(ShellSettingsTest, TheSectionIsTheLibrarysFileNameUpToItsFirstDot) {
     ASSERT_GT(GetModuleFileNameW(ThePlugin().module(), original, MAX_PATH), 0u);
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    const std::wstring dir = std::wstring(temp) + L"zandrel-section-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring dir =
+        std::wstring(temp) + L"zandrel-section-" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(dir.c_str(), nullptr);
     const std::wstring copy = dir + L"\\a.b.dll";
     ASSERT_TRUE(CopyFileW(original, copy.c_str(), FALSE));
@@ -146,7 +147,8 @@ TEST_F(ShellSettingsTest, EveryProfileRequestIsAWellFormedRecordWithWParamZero) 
 TEST_F(ShellSettingsTest, AnOversizedBinaryValueReadsAsNoValue) {
     // A find history of one entry, "big", then as much again padded past
     // anything the plug-in writes.
-    std::vector<std::uint8_t> value = {0x00, 0x02, 0xFF, 0x00, 1, 0, 0, 0, 3, 0, 0, 0, 'b', 0, 'i', 0, 'g', 0};
+    std::vector<std::uint8_t> value = {0x00, 0x02, 0xFF, 0x00, 1, 0,   0, 0,   3,
+                                       0,    0,    0,    'b',  0, 'i', 0, 'g', 0};
     struct Case {
         std::size_t padding;
         const wchar_t* box;

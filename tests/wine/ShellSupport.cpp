@@ -68,7 +68,9 @@ BOOL WINAPI FakeReleaseContext(HWND, HIMC context) {
     if (g_ime && context == kFakeContext) ++g_ime->contextsReleased;
     return TRUE;
 }
-BOOL WINAPI FakeGetOpenStatus(HIMC context) { return g_ime && context == kFakeContext && g_ime->open; }
+BOOL WINAPI FakeGetOpenStatus(HIMC context) {
+    return g_ime && context == kFakeContext && g_ime->open;
+}
 LONG WINAPI FakeGetCompositionStringW(HIMC context, DWORD index, LPVOID, DWORD) {
     if (!g_ime || context != kFakeContext || index != GCS_COMPSTR) return 0;
     return g_ime->compositionBytes;
@@ -101,14 +103,16 @@ bool FakeInputMethod::Patch(const char* function, void* replacement) {
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (!dir.VirtualAddress) return false;
-    for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
+    for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name;
+         ++d) {
         if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), "imm32.dll") != 0) continue;
         const DWORD lookup = d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk;
         auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + lookup);
         auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
         for (; names->u1.AddressOfData; ++names, ++slots) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            const auto* byName =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
             if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0) continue;
             auto** address = reinterpret_cast<void**>(&slots->u1.Function);
             DWORD old = 0;
@@ -147,8 +151,8 @@ bool UninstallKey::Set(DWORD type, const void* data, DWORD bytes) {
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kUninstallKeyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
         return false;
-    const bool ok = RegSetValueExW(key, L"ProductCode", 0, type, static_cast<const BYTE*>(data), bytes) ==
-                    ERROR_SUCCESS;
+    const bool ok =
+        RegSetValueExW(key, L"ProductCode", 0, type, static_cast<const BYTE*>(data), bytes) == ERROR_SUCCESS;
     RegCloseKey(key);
     return ok;
 }
@@ -157,7 +161,9 @@ bool UninstallKey::SetText(const std::wstring& text) {
     return Set(REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
 }
 
-void UninstallKey::Remove() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, kUninstallKeyPath); }
+void UninstallKey::Remove() {
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kUninstallKeyPath);
+}
 
 // --- windows ------------------------------------------------------------------------
 
@@ -198,7 +204,9 @@ HWND LastToolbar(hostsim::HostWindow& w) {
     return static_cast<HWND>(w.model.bars.back().record.clientWindow);
 }
 
-HWND BarDialogOf(hostsim::HostWindow& w) { return FindWindowExW(w.main(), nullptr, L"#32770", nullptr); }
+HWND BarDialogOf(hostsim::HostWindow& w) {
+    return FindWindowExW(w.main(), nullptr, L"#32770", nullptr);
+}
 
 // --- fixture --------------------------------------------------------------------------
 
@@ -237,7 +245,9 @@ bool ShellTest::Checked(hostsim::HostWindow& w) {
     return checked == 1;
 }
 
-std::wstring ShellTest::Status(hostsim::HostWindow& w) { return hostsim::Wide(w.model.status); }
+std::wstring ShellTest::Status(hostsim::HostWindow& w) {
+    return hostsim::Wide(w.model.status);
+}
 
 bool ShellTest::KeyDown(hostsim::HostWindow& w, HWND window, UINT virtualKey, bool shift, bool ctrl) {
     hostsim::SetModifiers(shift, ctrl, false);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <string>
@@ -18,9 +19,9 @@ namespace zandrel::wine {
 // One message box or dialog as the user saw it.
 struct SeenBox {
     std::wstring caption;
-    std::wstring text;           // the message text (control 0xFFFF of a message box)
-    HICON icon = nullptr;        // the message box's icon (control 1088)
-    std::vector<int> buttons;    // ids of its push buttons
+    std::wstring text;        // the message text (control 0xFFFF of a message box)
+    HICON icon = nullptr;     // the message box's icon (control 1088)
+    std::vector<int> buttons; // ids of its push buttons
 };
 
 // Answers every dialog box of this thread (message boxes included) with

@@ -21,7 +21,8 @@ protected:
     }
     void TearDown() override {
         // Every test leaves the plug-in without a registry.
-        for (auto& w : windows) w->Event(0x20000);
+        for (auto& w : windows)
+            w->Event(0x20000);
         if (!windows.empty()) windows.front()->Event(0x800);
         windows.clear();
     }

@@ -77,7 +77,8 @@ std::vector<Section> CollectSections() {
     using Describe = void (*)(DocRows&);
     auto add = [&](const char* title, const char* intro, std::initializer_list<Describe> tables) {
         Section s{title, intro, {}};
-        for (const Describe describe : tables) describe(s.rows);
+        for (const Describe describe : tables)
+            describe(s.rows);
         sections.push_back(std::move(s));
     };
     add("Motions", "Move the caret; in VISUAL mode and after an operator they move the end of the selection.",
@@ -108,7 +109,8 @@ std::vector<Section> CollectSections() {
         "exactly as typed; the range commands take a range before the name (`:%s/a/b/g`, "
         "`:'<,'>d`, `:.,+3>`, `:/foo/,$d`; without one, the caret's line). Besides: `:{number}` "
         "goes to that line, a range alone (`:$`, `:/foo/`) to its last line, `:!{command}` opens a "
-        "command prompt that runs it, `@:` runs the last command line again. The mapping commands take keys in the replay "
+        "command prompt that runs it, `@:` runs the last command line again. The mapping commands take keys "
+        "in the replay "
         "notation (`:nnoremap <C-s> :w<CR>`); `:let mapleader`, `:set timeoutlen` and `:source "
         "{file}` go with them.",
         {cmdline::DescribeExCommands, cmdline::DescribeRangeCommands, cmdline::DescribeMapCommands});
