@@ -168,7 +168,7 @@ struct LoneMatch {
     LoneMatch(std::int64_t lines, bool regex) : s(u"zebra " + Code(lines)), again(Keys(regex ? u"n" : u"*")) {
         if (regex) {
             const std::u16string pattern = u"ze+bra";
-            s.host.Send(host::HM_FIND, hostsim::findflag::Forward | hostsim::findflag::Regex,
+            s.host.Send(host::HM_FIND, hostsim::findflag::Forward | hostsim::findflag::RegularExpressions,
                         reinterpret_cast<std::intptr_t>(pattern.c_str()));
         }
     }

@@ -2,37 +2,19 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# The portable pieces of the bar's components (ex tokenizer and command table,
-# settings store, find options and search steps, history lists and their
-# value codec); the DLL compiles the same files with the components' Win32
-# parts.
-add_library(zandrel_bar_core STATIC
-  ${CMAKE_SOURCE_DIR}/src/cmdline/ExCommands.cpp
-  ${CMAKE_SOURCE_DIR}/src/cmdline/MapCommands.cpp
-  ${CMAKE_SOURCE_DIR}/src/cmdline/ExLines.cpp
-  ${CMAKE_SOURCE_DIR}/src/cmdline/ExRange.cpp
-  ${CMAKE_SOURCE_DIR}/src/cmdline/ExRun.cpp
-  ${CMAKE_SOURCE_DIR}/src/cmdline/LineMarks.cpp
-  ${CMAKE_SOURCE_DIR}/src/cmdline/Replacement.cpp
-  ${CMAKE_SOURCE_DIR}/src/cmdline/Substitute.cpp
-  ${CMAKE_SOURCE_DIR}/src/cmdline/VimPattern.cpp
-  ${CMAKE_SOURCE_DIR}/src/settings/ProfileStore.cpp
-  ${CMAKE_SOURCE_DIR}/src/findbar/FindFlags.cpp
-  ${CMAKE_SOURCE_DIR}/src/findbar/Search.cpp
-  ${CMAKE_SOURCE_DIR}/src/findbar/ToolbarTable.cpp
-  ${CMAKE_SOURCE_DIR}/src/history/HistoryList.cpp
-  ${CMAKE_SOURCE_DIR}/src/history/HistoryValue.cpp)
 # PCRE2 with 16-bit code units, from Debian's libpcre2-dev.
 find_path(PCRE2_INCLUDE_DIR pcre2.h REQUIRED)
 find_library(PCRE2_16_LIBRARY pcre2-16 REQUIRED)
-target_include_directories(zandrel_bar_core PRIVATE ${PCRE2_INCLUDE_DIR})
-# :normal reads its keys in the replay notation (hostsim/model/KeyNotation).
-target_link_libraries(zandrel_bar_core PUBLIC zandrel_engine hostsim_model ${PCRE2_16_LIBRARY})
+target_include_directories(zandrel_cmdline PRIVATE ${PCRE2_INCLUDE_DIR})
+target_link_libraries(zandrel_cmdline PUBLIC ${PCRE2_16_LIBRARY})
+add_library(zandrel_bar_core INTERFACE)
+target_link_libraries(zandrel_bar_core INTERFACE zandrel_cmdline zandrel_findbar)
 
 # The key reference (docs/keys.md), printed from the tables: make_keys, and
 # the library the drift test shares with it.
 add_library(zandrel_keys STATIC ${CMAKE_SOURCE_DIR}/tools/keys/KeyReference.cpp)
-target_link_libraries(zandrel_keys PUBLIC zandrel_bar_core zandrel_engine hostsim_model)
+target_include_directories(zandrel_keys PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(zandrel_keys PUBLIC zandrel_bar_core)
 add_executable(make_keys tools/make_keys.cpp)
 target_link_libraries(make_keys PRIVATE zandrel_keys)
 

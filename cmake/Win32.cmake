@@ -5,15 +5,15 @@ enable_language(RC)
 set(ZANDREL_STATIC_LINK -static -static-libgcc -static-libstdc++)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 
-file(GLOB SHELL_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/shell/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/cmdline/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/findbar/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/history/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/settings/*.cpp)
-# :normal reads its keys in the replay notation.
+# The DLL: the shell and the Win32 parts of the components, over the
+# portable libraries of the root CMakeLists.txt.
+file(GLOB SHELL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/shell/*.cpp)
 add_library(Zandrel SHARED ${SHELL_SOURCES}
-  ${CMAKE_SOURCE_DIR}/hostsim/model/KeyNotation.cpp
+  ${CMAKE_SOURCE_DIR}/src/cmdline/CommandLine.cpp
+  ${CMAKE_SOURCE_DIR}/src/cmdline/ScriptFile.cpp
+  ${CMAKE_SOURCE_DIR}/src/findbar/FindBar.cpp
+  ${CMAKE_SOURCE_DIR}/src/findbar/RegexMenu.cpp
+  ${CMAKE_SOURCE_DIR}/src/history/ComboBox.cpp
   ${CMAKE_SOURCE_DIR}/src/resources/Zandrel.rc
   ${CMAKE_SOURCE_DIR}/src/resources/Zandrel.def)
 set_target_properties(Zandrel PROPERTIES PREFIX "" OUTPUT_NAME Zandrel)
@@ -23,9 +23,10 @@ set(PCRE2_MINGW_PREFIX ${CMAKE_SOURCE_DIR}/build/pcre2-i686/install)
 if(NOT EXISTS ${PCRE2_MINGW_PREFIX}/lib/libpcre2-16.a)
   message(FATAL_ERROR "PCRE2 for mingw is missing: run scripts/setup.sh (it builds ${PCRE2_MINGW_PREFIX})")
 endif()
-target_include_directories(Zandrel PRIVATE ${CMAKE_SOURCE_DIR}/src ${PCRE2_MINGW_PREFIX}/include)
-target_compile_definitions(Zandrel PRIVATE PCRE2_STATIC)
-target_link_libraries(Zandrel PRIVATE zandrel_engine ${PCRE2_MINGW_PREFIX}/lib/libpcre2-16.a comctl32 imm32 shlwapi shell32 advapi32 gdi32 user32)
+target_include_directories(zandrel_cmdline PRIVATE ${PCRE2_MINGW_PREFIX}/include)
+target_compile_definitions(zandrel_cmdline PRIVATE PCRE2_STATIC)
+target_link_libraries(zandrel_cmdline PUBLIC ${PCRE2_MINGW_PREFIX}/lib/libpcre2-16.a)
+target_link_libraries(Zandrel PRIVATE zandrel_cmdline zandrel_findbar comctl32 imm32 shlwapi shell32 advapi32 gdi32 user32)
 target_link_options(Zandrel PRIVATE ${ZANDREL_STATIC_LINK})
 
 # The version block of the resources takes its numbers from the project

@@ -45,7 +45,6 @@
 #include <vector>
 
 #include "engine/EmulationVI.h"
-#include "engine/KeyNotation.h"
 #include "engine/KeyTable.h"
 #include "engine/Mappings.h"
 #include "engine/Platform.h"
@@ -54,6 +53,7 @@
 #include "hostsim/model/HostModel.h"
 #include "hostsim/model/KeyNotation.h"
 #include "hostsim/native/ModelPlatform.h"
+#include "notation/KeyNotation.h"
 
 using namespace zandrel;
 
@@ -480,8 +480,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             static const char16_t* const kPatterns[] = {u"a", u"word", u"x", u"(", u"\\t", u"[a-z]+", u"漢"};
             const std::u16string pattern = kPatterns[arg % 7];
             const std::uint32_t flags = ((arg & 8) ? hostsim::findflag::Forward : 0) |
-                                        ((arg & 16) ? hostsim::findflag::Regex : 0) |
-                                        ((arg & 32) ? hostsim::findflag::NoWrap : 0);
+                                        ((arg & 16) ? hostsim::findflag::RegularExpressions : 0) |
+                                        ((arg & 32) ? hostsim::findflag::MoveToStartEnd : 0);
             host.Send(host::HM_FIND, flags, reinterpret_cast<std::intptr_t>(pattern.c_str()));
             if (vi) vi->setSearchForward((arg & 8) != 0);
             HostEvent(vi.get(), host::event::CaretMoved, 0); // the match is selected

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "cmdline/ExCommands.h"
-#include "engine/HostPort.h"
 #include "hostsim/model/HostModel.h"
 #include "hostsim/native/ModelPlatform.h"
+#include "port/HostPort.h"
 
 using namespace zandrel;
 using namespace zandrel::cmdline;

@@ -45,12 +45,12 @@ host_flags=(-std=c++17 -g -O2 -fsanitize=address,undefined -fno-sanitize-recover
 declare -A sources=(
   [history_decoder_fuzzer]="src/history/HistoryValue.cpp"
   [register_decoder_fuzzer]="src/engine/RegisterValue.cpp"
-  [engine_keys_fuzzer]="$(cd "$root" && echo src/engine/*.cpp)"
-  [ex_tokenizer_fuzzer]="src/cmdline/ExCommands.cpp $(cd "$root" && echo src/engine/*.cpp)"
+  [engine_keys_fuzzer]="$(cd "$root" && echo src/engine/*.cpp src/port/*.cpp src/notation/*.cpp)"
+  [ex_tokenizer_fuzzer]="src/cmdline/ExCommands.cpp $(cd "$root" && echo src/engine/*.cpp src/port/*.cpp src/notation/*.cpp)"
   [ex_range_fuzzer]="src/cmdline/ExRange.cpp src/cmdline/VimPattern.cpp"
   [ex_pattern_fuzzer]="src/cmdline/VimPattern.cpp"
   [ex_replacement_fuzzer]="src/cmdline/Replacement.cpp src/cmdline/VimPattern.cpp"
-  [ex_commands_fuzzer]="src/cmdline/ExCommands.cpp src/cmdline/ExLines.cpp src/cmdline/ExRange.cpp src/cmdline/ExRun.cpp src/cmdline/LineMarks.cpp src/cmdline/Replacement.cpp src/cmdline/Substitute.cpp src/cmdline/VimPattern.cpp $(cd "$root" && echo src/engine/*.cpp)"
+  [ex_commands_fuzzer]="src/cmdline/ExCommands.cpp src/cmdline/ExLines.cpp src/cmdline/ExRange.cpp src/cmdline/ExRun.cpp src/cmdline/LineMarks.cpp src/cmdline/Replacement.cpp src/cmdline/Substitute.cpp src/cmdline/VimPattern.cpp $(cd "$root" && echo src/engine/*.cpp src/port/*.cpp src/notation/*.cpp)"
 )
 # The stand-in host's sources a target uses (built without coverage).
 declare -A host_sources=(

@@ -1007,8 +1007,8 @@ public:
     Matcher(const FlatDocument& doc, const FindRequest& request, std::uint64_t& searchedUnits)
         : doc_(doc), searchedUnits_(searchedUnits) {
         matchCase_ = (request.flags & findflag::MatchCase) != 0;
-        wholeWord_ = (request.flags & findflag::WholeWord) != 0;
-        if ((request.flags & findflag::Regex) != 0 && !IsLiteralExpression(request.pattern)) {
+        wholeWord_ = (request.flags & findflag::OnlyWord) != 0;
+        if ((request.flags & findflag::RegularExpressions) != 0 && !IsLiteralExpression(request.pattern)) {
             // The expression reads its own escapes; the escape flag adds nothing.
             if (request.pattern.empty() || request.pattern.size() > kLongestRegex) return;
             auto options = std::regex_constants::ECMAScript;
@@ -1521,12 +1521,12 @@ bool HostModel::Find(const FindRequest& request, bool fromSelectionStart) {
     if (request.pattern.empty() || faults.findSelectsNothing) return false;
     if (faults.searchesAllowedUnits != 0 && searchedUnits >= faults.searchesAllowedUnits) return false;
     const bool forward = (request.flags & findflag::Forward) != 0;
-    const bool wrap = (request.flags & findflag::NoWrap) == 0;
+    const bool wrap = (request.flags & findflag::MoveToStartEnd) == 0;
     const FlatDocument& doc = Flat();
     // What a match is depends on these flags alone: searches either way,
     // wrapping or not, share what the matcher found.
-    const FindRequest matches{request.flags & (findflag::MatchCase | findflag::WholeWord |
-                                               findflag::EscapeSequence | findflag::Regex),
+    const FindRequest matches{request.flags & (findflag::MatchCase | findflag::OnlyWord |
+                                               findflag::EscapeSequence | findflag::RegularExpressions),
                               request.pattern};
     if (!lastMatcher_ || lastMatcherRequest_.flags != matches.flags ||
         lastMatcherRequest_.pattern != matches.pattern) {
@@ -1574,7 +1574,7 @@ bool HostModel::FindWordAtCaret(bool forward) {
     while (end < len && IsWordChar(text[end]))
         ++end;
     lastFind.pattern = text.substr(start, end - start);
-    lastFind.flags = findflag::WholeWord | findflag::MatchCase | (forward ? findflag::Forward : 0);
+    lastFind.flags = findflag::OnlyWord | findflag::MatchCase | (forward ? findflag::Forward : 0);
     hasLastFind = true;
     // Forward looks strictly after the word's start. Backward looks at or
     // before the position just before it, so the word itself is found only

@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "host/FindFlags.h"
 #include "host/HostMessages.h"
 #include "hostsim/model/LineStore.h"
 
@@ -71,17 +72,8 @@ struct FindRequest {
     std::u16string pattern;
 };
 
-// Find flag bits the host understands.
-namespace findflag {
-constexpr std::uint32_t Forward = 0x1;
-constexpr std::uint32_t MatchCase = 0x2;
-constexpr std::uint32_t EscapeSequence = 0x4;
-constexpr std::uint32_t Incremental = 0x20;
-constexpr std::uint32_t WholeWord = 0x40;
-constexpr std::uint32_t NoWrap = 0x80; // stop at the start/end of the document
-constexpr std::uint32_t Regex = 0x100;
-constexpr std::uint32_t AllDocuments = 0x8000;
-} // namespace findflag
+// The find flag bits the host understands.
+namespace findflag = host::findflag;
 
 struct ProfileValue {
     std::uint32_t type = 0;

@@ -6,10 +6,10 @@
 #include <map>
 #include <new>
 
-#include "engine/HostPort.h"
 #include "engine/Platform.h"
 #include "hostsim/model/HostModel.h"
 #include "hostsim/model/KeyNotation.h"
+#include "port/HostPort.h"
 
 namespace hostsim {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/HostPort.h"
-#include "engine/KeyDoc.h"
 #include "host/HostMessages.h"
+#include "notation/KeyDoc.h"
+#include "port/HostPort.h"
 
 namespace zandrel::cmdline {
 

@@ -9,7 +9,8 @@
 #include "engine/EmulationVI.h"
 #include "engine/KeyTable.h"
 #include "engine/Primitives.h"
-#include "hostsim/model/KeyNotation.h"
+#include "notation/KeyNotation.h"
+#include "notation/Utf8.h"
 
 namespace zandrel::cmdline {
 
@@ -292,7 +293,7 @@ namespace {
 // The key code a key of the replay notation gives the engine: the
 // character it types, so the keys mean the same on any keyboard layout,
 // or for a key that types none the code of the key table.
-KeyCode CodeOf(const hostsim::KeyStroke& k) {
+KeyCode CodeOf(const NotatedKey& k) {
     const char16_t c = k.character;
     if (k.virtualKey == 0) return c;
     if (c != 0 && !k.ctrl && !k.alt && c != 8 && c != 9 && c != 13 && c != 27) return c;
@@ -302,7 +303,7 @@ KeyCode CodeOf(const hostsim::KeyStroke& k) {
 // What the host does with a key the engine leaves it, as a plain editor
 // types it: characters are inserted (overwriting while the toggle is on),
 // editing keys are the host's commands.
-void TypeAsHost(HostWindow w, const hostsim::KeyStroke& k) {
+void TypeAsHost(HostWindow w, const NotatedKey& k) {
     const char16_t c = k.character;
     if (k.ctrl || k.alt) return;
     std::u16string text;
@@ -360,10 +361,10 @@ void DoNormal(ExCall& call) {
         call.Fail(u"E492: :normal needs the vi emulation on");
         return;
     }
-    std::vector<hostsim::KeyStroke> keys;
+    std::vector<NotatedKey> keys;
     std::string error;
-    if (!hostsim::ParseKeys(call.argument, keys, &error)) {
-        call.Fail(u"E475: Invalid argument: " + hostsim::FromUtf8(error));
+    if (!ParseKeyNotation(call.argument, keys, &error)) {
+        call.Fail(u"E475: Invalid argument: " + FromUtf8(error));
         return;
     }
     // Keys cost what they cost: :normal is not estimated, it stops between
@@ -393,7 +394,7 @@ void DoNormal(ExCall& call) {
         if (vi->mode() != ModeNormal || vi->HasPendingKeys()) vi->ReturnToNormal();
         SetCaret(w, At(0, l), kTextPosition, false);
         for (std::size_t i = 0; i < keys.size() && !call.failed && !KeyMustEnd(w); ++i) {
-            const hostsim::KeyStroke& k = keys[i];
+            const NotatedKey& k = keys[i];
             if (k.character == u':' && !k.ctrl && !k.alt && vi->mode() == ModeNormal &&
                 !vi->HasPendingKeys()) {
                 // ':' opens a command line: the keys up to Enter are its

@@ -6,8 +6,8 @@
 #include "cmdline/ExCall.h"
 #include "cmdline/VimPattern.h"
 #include "engine/EmulationVI.h"
-#include "engine/KeyDoc.h"
 #include "engine/Primitives.h"
+#include "notation/KeyDoc.h"
 
 namespace zandrel::cmdline {
 
@@ -179,7 +179,7 @@ constexpr std::uint64_t kFinishMessages = 16;
 
 void RunRange(std::u16string_view text, const ExTarget& target, bool gotoOnly) {
     AddressContext context = ContextFromHost(target);
-    // A range command's work grows with the document (engine/MessageBudget.h).
+    // A range command's work grows with the document (port/MessageBudget.h).
     target.window->budget().RaiseCeiling(CommandLineCeiling(context.lineCount));
     if (target.engine && target.engine->mode() == ModeVisual) target.engine->ReturnToNormal();
     ExCall call;

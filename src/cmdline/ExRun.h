@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "cmdline/ExCommands.h"
-#include "engine/HostPort.h"
+#include "port/HostPort.h"
 
 namespace zandrel {
 class EmulationVI;
@@ -53,7 +53,7 @@ ExMemory& Memory();
 constexpr std::int64_t kMaxNormalKeys = 1000000;
 constexpr int kMaxExDepth = 8;
 // The status line's message for a command that would send more host
-// messages than its command line has left (engine/MessageBudget.h): it has
+// messages than its command line has left (port/MessageBudget.h): it has
 // changed nothing.
 constexpr const char16_t* kCommandRefused = u"Command not run: it would take too many host messages";
 

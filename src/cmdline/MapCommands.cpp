@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/KeyDoc.h"
-#include "engine/KeyNotation.h"
 #include "engine/Mappings.h"
+#include "notation/KeyDoc.h"
+#include "notation/KeyNotation.h"
 
 namespace zandrel::cmdline {
 

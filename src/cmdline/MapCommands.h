@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/KeyDoc.h"
+#include "notation/KeyDoc.h"
 
 namespace zandrel::cmdline {
 

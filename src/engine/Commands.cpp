@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "engine/EmulationVI.h"
-#include "engine/KeyDoc.h"
 #include "engine/Platform.h"
 #include "engine/WholeLines.h"
+#include "notation/KeyDoc.h"
 
 namespace zandrel {
 

@@ -1,6 +1,6 @@
 // The vi engine of one host main window: its mode, the keys typed but not yet
 // consumed, the last repeatable change, and the memories commands share. It
-// drives the editor only through its frame's host port (engine/HostPort.h).
+// drives the editor only through its frame's host port (port/HostPort.h).
 #pragma once
 
 #include <cstddef>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/HostPort.h"
-#include "engine/KeyCodes.h"
 #include "engine/Mappings.h"
 #include "engine/Primitives.h"
+#include "notation/KeyCodes.h"
+#include "port/HostPort.h"
 
 namespace zandrel {
 

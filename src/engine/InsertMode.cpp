@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/EmulationVI.h"
-#include "engine/KeyDoc.h"
+#include "notation/KeyDoc.h"
 
 namespace zandrel {
 

@@ -1,9 +1,9 @@
 // The key codes of a notation, for the key mappings: the engine's side of
-// engine/KeyNotation.h (the replay tool needs only the parser).
+// notation/KeyNotation.h (the replay tool needs only the parser).
 #include <string>
 
-#include "engine/KeyNotation.h"
 #include "engine/KeyTable.h"
+#include "notation/KeyNotation.h"
 
 namespace zandrel {
 

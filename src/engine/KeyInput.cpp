@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "engine/EmulationVI.h"
-#include "engine/KeyDoc.h"
 #include "engine/KeyTable.h"
 #include "engine/Registers.h"
+#include "notation/KeyDoc.h"
 
 namespace zandrel {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/KeyCodes.h"
+#include "notation/KeyCodes.h"
 
 namespace zandrel {
 

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/KeyCodes.h"
+#include "notation/KeyCodes.h"
 
 namespace zandrel {
 

@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "engine/EmulationVI.h"
-#include "engine/KeyDoc.h"
+#include "notation/KeyDoc.h"
 
 namespace zandrel {
 

@@ -12,9 +12,9 @@
 #include <iterator>
 
 #include "engine/EmulationVI.h"
-#include "engine/KeyDoc.h"
 #include "engine/TextObjects.h"
 #include "engine/WholeLines.h"
+#include "notation/KeyDoc.h"
 
 namespace zandrel {
 

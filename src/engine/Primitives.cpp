@@ -14,12 +14,6 @@ RememberedColumn& Remembered() {
     return remembered;
 }
 
-std::uint32_t TextUnitsOf(std::intptr_t answer) {
-    // The host's result is a 32-bit LRESULT, whatever the width here.
-    const auto units = static_cast<std::uint32_t>(answer);
-    return units <= kMaxTextUnits ? units : 0;
-}
-
 // The primitives below that send one message are thin wrappers of the
 // port's members.
 Position GetCaret(HostWindow hwnd, std::uint32_t kind) {
@@ -103,10 +97,10 @@ Position CaretSteps::Step(std::int32_t columnDelta, std::int32_t lineDelta, bool
         r.desiredColumn = column < 0 ? 0 : static_cast<std::int32_t>(column);
     }
     if (lineDelta != 0) {
-        if (!haveLines_ || epoch_ != TextEpoch()) {
+        if (!haveLines_ || epoch_ != TextEpochOf(hwnd_)) {
             lines_ = GetLineCount(hwnd_, kind_);
             haveLines_ = true;
-            epoch_ = TextEpoch();
+            epoch_ = TextEpochOf(hwnd_);
         }
         const auto lines = static_cast<std::uint32_t>(lines_);
         const std::int64_t target = std::int64_t{p.line} + lineDelta;
@@ -412,54 +406,7 @@ namespace zandrel {
 
 namespace {
 
-std::uint32_t g_textEpoch = 0;
 bool g_lineCacheEnabled = true;
-
-// Host commands that move only the caret, the selection or the view, or flip
-// the overwrite toggle: none of them touches the text.
-bool KeepsText(std::uintptr_t command) {
-    switch (command) {
-    case cmd::SelectAll:
-    case cmd::ToggleOverwrite:
-    case cmd::SelectLine:
-    case cmd::Right:
-    case cmd::Left:
-    case cmd::WordRight:
-    case cmd::WordLeft:
-    case cmd::Up:
-    case cmd::Down:
-    case cmd::PageUp:
-    case cmd::PageDown:
-    case cmd::LineStart:
-    case cmd::LineEnd:
-    case cmd::LogicalLineEnd:
-    case cmd::DocumentStart:
-    case cmd::DocumentEnd:
-    case cmd::ScrollLineUp:
-    case cmd::ScrollLineDown:
-    case cmd::ExtendRight:
-    case cmd::ExtendLeft:
-    case cmd::ExtendWordRight:
-    case cmd::ExtendWordLeft:
-    case cmd::ExtendUp:
-    case cmd::ExtendDown:
-    case cmd::ExtendPageUp:
-    case cmd::ExtendPageDown:
-    case cmd::ExtendLineStart:
-    case cmd::ExtendLineEnd:
-    case cmd::ExtendDocumentEnd:
-    case cmd::CancelSelection:
-    case cmd::FindNext:
-    case cmd::FindPrevious:
-    case cmd::FindWordNext:
-    case cmd::FindWordPrevious:
-    case cmd::MatchBracket:
-    case cmd::ExtendMatchBracket:
-    case cmd::FirstNonBlank:
-    case cmd::ExtendFirstNonBlank: return true;
-    default: return false;
-    }
-}
 
 // Lines longer than this are not kept between keys.
 constexpr std::size_t kKeptBufferUnits = std::size_t{1} << 16;
@@ -470,19 +417,6 @@ void LineBuffer::FreeIfLong() {
     if (capacity > kKeptBufferUnits) Free();
 }
 
-bool MayChangeText(std::uint32_t msg, std::uintptr_t wParam) {
-    if (ReadsOrMovesOnly(msg)) return false;
-    return msg != HM_EXEC_COMMAND || !KeepsText(wParam);
-}
-
-void NoteChangingMessage(std::uint32_t msg, std::uintptr_t wParam) {
-    if (MayChangeText(msg, wParam)) ++g_textEpoch;
-}
-
-std::uint32_t TextEpoch() {
-    return g_textEpoch;
-}
-
 void LineCache::SetEnabled(bool enabled) {
     g_lineCacheEnabled = enabled;
 }
@@ -490,11 +424,11 @@ bool LineCache::Enabled() {
     return g_lineCacheEnabled;
 }
 
-bool LineCache::Active() {
+bool LineCache::Active(HostWindow hwnd) {
     if (holds_ <= 0 || !g_lineCacheEnabled) return false;
-    if (epoch_ != g_textEpoch) {
+    if (epoch_ != TextEpochOf(hwnd)) {
         Forget();
-        epoch_ = g_textEpoch;
+        epoch_ = TextEpochOf(hwnd);
     }
     return true;
 }
@@ -528,7 +462,7 @@ LineCache::Entry& LineCache::EntryFor(std::int32_t line) {
 }
 
 std::int32_t LineCache::Length(HostWindow hwnd, std::int32_t line) {
-    if (!Active()) return GetLineLength(hwnd, line);
+    if (!Active(hwnd)) return GetLineLength(hwnd, line);
     Entry& e = EntryFor(line);
     if (!e.hasLength) {
         e.length = GetLineLength(hwnd, line);
@@ -591,14 +525,14 @@ LineCache::Entry& LineCache::Read(HostWindow hwnd, std::int32_t line, std::uint6
 }
 
 char16_t LineCache::CharAt(HostWindow hwnd, const Position& p) {
-    if (!Active()) return GetCharAt(hwnd, p);
+    if (!Active(hwnd)) return GetCharAt(hwnd, p);
     const auto column = static_cast<std::uint32_t>(p.column);
     return Read(hwnd, p.line, column).text.At(column);
 }
 
 const char16_t* LineCache::TextUpTo(HostWindow hwnd, std::int32_t line, std::uint64_t column,
                                     std::uint32_t& units, bool& whole) {
-    if (!Active()) {
+    if (!Active(hwnd)) {
         whole = true;
         return Text(hwnd, line, units);
     }
@@ -610,7 +544,7 @@ const char16_t* LineCache::TextUpTo(HostWindow hwnd, std::int32_t line, std::uin
 
 const char16_t* LineCache::Text(HostWindow hwnd, std::int32_t line, std::uint32_t& units) {
     LineBuffer* buffer = &uncached_;
-    if (Active())
+    if (Active(hwnd))
         buffer = &Read(hwnd, line, UINT64_MAX / 4).text;
     else {
         filled_ = true;

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/HostPort.h"
 #include "host/HostMessages.h"
+#include "port/HostPort.h"
 
 namespace zandrel {
 
@@ -27,19 +27,6 @@ struct RememberedColumn {
     Position lastMovePosition{0, 0};
 };
 RememberedColumn& Remembered();
-
-// The longest text the engine reads from the host, in UTF-16 units with the
-// terminating zero: a line (HM_GET_LINE) or the selection (HM_GET_SEL_TEXT).
-// 32 Mi units are 64 MiB, more than a 32-bit editor can hold in one line or
-// selection beside the rest of its documents and a copy in the plug-in; a
-// host answering more (a damaged answer such as 0x7FFFFFFF or 0xFFFFFFFF)
-// would make the read allocate gigabytes, so a longer answer reads as no
-// text: no line, an empty selection.
-constexpr std::uint32_t kMaxTextUnits = std::uint32_t{1} << 25;
-
-// A size answer of HM_GET_LINE or HM_GET_SEL_TEXT as a count of units: the
-// host's 32-bit result, 0 (no text) when it is above kMaxTextUnits.
-std::uint32_t TextUnitsOf(std::intptr_t answer);
 
 Position GetCaret(HostWindow hwnd, std::uint32_t kind);
 Position GetSelectionStart(HostWindow hwnd);
@@ -142,39 +129,6 @@ bool ReadClipboardText(std::u16string& text);
 
 // --- lines read while one key is handled ---------------------------------
 
-// Whether a host message may change the document's text. Reads, caret and
-// selection moves, scrolling, the status line and the host commands that only
-// move the caret, the selection or the view cannot; everything else may.
-bool MayChangeText(std::uint32_t msg, std::uintptr_t wParam);
-
-// The messages that never change the text, whatever their parameters: reads,
-// caret and scroll moves, the status line.
-constexpr bool ReadsOrMovesOnly(std::uint32_t msg) {
-    constexpr std::uint32_t kFirst = 0x800;
-    constexpr std::uint64_t kMask = [] {
-        std::uint64_t m = 0;
-        for (const std::uint32_t readOnly :
-             {host::HM_QUERY_STATUS, host::HM_GET_LINES, host::HM_GET_CARET_POS, host::HM_GET_PAGE_SIZE,
-              host::HM_GET_SCROLL_POS, host::HM_SET_CARET_POS, host::HM_SET_SCROLL_POS,
-              host::HM_GET_SEL_START, host::HM_GET_SEL_END, host::HM_GET_VERSION, host::HM_AFTER_EXTEND,
-              host::HM_GET_SEL_TEXT, host::HM_GET_LINE, host::HM_SET_STATUS})
-            m |= std::uint64_t{1} << (readOnly - kFirst);
-        return m;
-    }();
-    const std::uint32_t offset = msg - kFirst;
-    return offset < 64 && ((kMask >> offset) & 1) != 0;
-}
-
-// Counts a message that may change the text (see MayChangeText).
-void NoteChangingMessage(std::uint32_t msg, std::uintptr_t wParam);
-// Called by the port for every message it sends; counts those that may change
-// the text, so a copy of a line made before the count moved is stale. Most
-// messages of a key are reads, told apart here without a call.
-inline void NoteHostMessage(std::uint32_t msg, std::uintptr_t wParam) {
-    if (!ReadsOrMovesOnly(msg)) NoteChangingMessage(msg, wParam);
-}
-std::uint32_t TextEpoch();
-
 // The lines the word motion reads while one key is handled. Everything runs
 // on the host's thread inside the plug-in's call, so the document changes
 // only through what the engine itself sends: a line read once answers every
@@ -230,7 +184,7 @@ private:
     // no host puts there when it honours the buffer's size.
     static constexpr char16_t kUnwritten = u'\uFFFF';
 
-    bool Active(); // held and enabled; forgets lines made stale by a text change
+    bool Active(HostWindow hwnd); // held and enabled; forgets lines made stale by a text change
     Entry& EntryFor(std::int32_t line);
     void Forget();
     // Reads the line into an entry unless it holds it already.

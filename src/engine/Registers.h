@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "engine/HostPort.h"
-#include "engine/KeyCodes.h"
 #include "engine/RegisterValue.h"
+#include "notation/KeyCodes.h"
+#include "port/HostPort.h"
 
 namespace zandrel {
 

@@ -7,7 +7,7 @@
 // each line from the host once while one object is looked for.
 #include "engine/TextObjects.h"
 
-#include "engine/KeyDoc.h"
+#include "notation/KeyDoc.h"
 
 #include <algorithm>
 #include <iterator>

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "engine/HostPort.h"
-#include "engine/KeyCodes.h"
 #include "engine/Primitives.h"
+#include "notation/KeyCodes.h"
+#include "port/HostPort.h"
 
 namespace zandrel {
 

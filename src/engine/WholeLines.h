@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "engine/HostPort.h"
 #include "engine/Primitives.h"
+#include "port/HostPort.h"
 
 namespace zandrel {
 

@@ -1,28 +1,17 @@
-// The find options, the flag word sent with every search (HM_FIND) and kept
-// in the profile as "FindFlag", and the small decisions of a search that
-// need no window. Portable: no <windows.h>.
+// The find options, their bits in the find flags (host/FindFlags.h), and the
+// small decisions of a search that need no window. Portable: no <windows.h>.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "host/FindFlags.h"
 #include "resources/resource.h"
 
 namespace zandrel::findbar {
 
-namespace findflag {
-constexpr std::uint32_t Forward = 0x00000001;
-constexpr std::uint32_t MatchCase = 0x00000002;
-constexpr std::uint32_t EscapeSequence = 0x00000004;
-constexpr std::uint32_t Incremental = 0x00000020; // request only, never stored
-constexpr std::uint32_t OnlyWord = 0x00000040;
-constexpr std::uint32_t MoveToStartEnd = 0x00000080;
-constexpr std::uint32_t RegularExpressions = 0x00000100;
-constexpr std::uint32_t SearchAll = 0x00008000;
-// Bits the toolbar does not show: taken over from the stored value unchanged.
-constexpr std::uint32_t Kept = 0x01007C00;
-} // namespace findflag
+namespace findflag = ::host::findflag;
 
 // The find options, in the toolbar's order.
 enum FindOption : int {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/HostPort.h"
 #include "findbar/FindFlags.h"
 #include "history/HistoryList.h"
+#include "port/HostPort.h"
 
 namespace zandrel::findbar {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/KeyDoc.h"
+#include "notation/KeyDoc.h"
 #include "resources/resource.h"
 
 namespace zandrel::findbar {

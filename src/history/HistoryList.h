@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/HostPort.h"
+#include "port/HostPort.h"
 
 namespace zandrel::history {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/HostPort.h"
+#include "port/HostPort.h"
 
 namespace zandrel::settings {
 

@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include "engine/HostPort.h"
 #include "engine/Platform.h"
+#include "port/HostPort.h"
 
 namespace zandrel::shell {
 

@@ -83,18 +83,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FindCase{"forward: strictly after the caret", u"|one two one", ff::Forward, u"one", u"one two |one^"},
         FindCase{"forward wraps to the start", u"one two |one", ff::Forward, u"one", u"|one^ two one"},
-        FindCase{"forward with 0x80 stops at the end", u"one two |one", ff::Forward | ff::NoWrap, u"one",
-                 u"one two |one"},
+        FindCase{"forward with 0x80 stops at the end", u"one two |one", ff::Forward | ff::MoveToStartEnd,
+                 u"one", u"one two |one"},
         FindCase{"forward goes on to later lines", u"a|b\ncd\nab", ff::Forward, u"ab", u"ab\ncd\n|ab^"},
         FindCase{"backward: at or before the caret", u"one two one|", 0, u"one", u"one two |one^"},
         FindCase{"backward finds the match at the caret", u"one two |one", 0, u"one", u"one two |one^"},
         FindCase{"backward wraps to the end", u"|x one", 0, u"one", u"x |one^"},
-        FindCase{"backward with 0x80 stops at the start", u"|x one", ff::NoWrap, u"one", u"|x one"},
+        FindCase{"backward with 0x80 stops at the start", u"|x one", ff::MoveToStartEnd, u"one", u"|x one"},
         FindCase{"case ignored", u"|x Abc abc", ff::Forward, u"abc", u"x |Abc^ abc"},
         FindCase{"match case", u"|x Abc abc", ff::Forward | ff::MatchCase, u"abc", u"x Abc |abc^"},
         FindCase{"part of a word", u"|concat cat", ff::Forward, u"cat", u"con|cat^ cat"},
-        FindCase{"whole word", u"|concat cat", ff::Forward | ff::WholeWord, u"cat", u"concat |cat^"},
-        FindCase{"whole word and no whole one", u"|concat", ff::Forward | ff::WholeWord, u"cat", u"|concat"},
+        FindCase{"whole word", u"|concat cat", ff::Forward | ff::OnlyWord, u"cat", u"concat |cat^"},
+        FindCase{"whole word and no whole one", u"|concat", ff::Forward | ff::OnlyWord, u"cat", u"|concat"},
         FindCase{"no escapes: a backslash is a backslash", u"|a\tb a\\tb", ff::Forward, u"\\t",
                  u"a\tb a|\\t^b"},
         FindCase{"escape: tab", u"|a\tb", ff::Forward | ff::EscapeSequence, u"\\t", u"a|\t^b"},
@@ -103,37 +103,39 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"escape: CR LF is one break", u"|ab\ncd", ff::Forward | ff::EscapeSequence, u"b\\r\\nc",
                  u"a|b\nc^d"},
         FindCase{"escape: backslash", u"|a\\b", ff::Forward | ff::EscapeSequence, u"\\\\", u"a|\\^b"},
-        FindCase{"regex", u"|x a1 b22", ff::Forward | ff::Regex, u"[a-z]\\d+", u"x |a1^ b22"},
-        FindCase{"regex greedy", u"|x a1 b22", ff::Forward | ff::Regex, u"b\\d+", u"x a1 |b22^"},
-        FindCase{"regex ignores case", u"|x a1", ff::Forward | ff::Regex, u"A\\d", u"x |a1^"},
-        FindCase{"regex matches case", u"|x a1 A2", ff::Forward | ff::Regex | ff::MatchCase, u"A\\d",
-                 u"x a1 |A2^"},
-        FindCase{"regex ^ is a line start", u"x|b\nab\nb", ff::Forward | ff::Regex, u"^b", u"xb\nab\n|b^"},
-        FindCase{"regex $ is a line end", u"|ab\nab", ff::Forward | ff::Regex, u"b$", u"a|b^\nab"},
-        FindCase{"regex stays in its line", u"|ab\ncd", ff::Forward | ff::Regex, u"b.c", u"|ab\ncd"},
-        FindCase{"regex whole word", u"|cats cat", ff::Forward | ff::Regex | ff::WholeWord, u"cat",
-                 u"cats |cat^"},
-        FindCase{"regex backward", u"a1 a2 |x", ff::Regex, u"a\\d", u"a1 |a2^ x"},
+        FindCase{"regex", u"|x a1 b22", ff::Forward | ff::RegularExpressions, u"[a-z]\\d+", u"x |a1^ b22"},
+        FindCase{"regex greedy", u"|x a1 b22", ff::Forward | ff::RegularExpressions, u"b\\d+", u"x a1 |b22^"},
+        FindCase{"regex ignores case", u"|x a1", ff::Forward | ff::RegularExpressions, u"A\\d", u"x |a1^"},
+        FindCase{"regex matches case", u"|x a1 A2", ff::Forward | ff::RegularExpressions | ff::MatchCase,
+                 u"A\\d", u"x a1 |A2^"},
+        FindCase{"regex ^ is a line start", u"x|b\nab\nb", ff::Forward | ff::RegularExpressions, u"^b",
+                 u"xb\nab\n|b^"},
+        FindCase{"regex $ is a line end", u"|ab\nab", ff::Forward | ff::RegularExpressions, u"b$",
+                 u"a|b^\nab"},
+        FindCase{"regex stays in its line", u"|ab\ncd", ff::Forward | ff::RegularExpressions, u"b.c",
+                 u"|ab\ncd"},
+        FindCase{"regex whole word", u"|cats cat", ff::Forward | ff::RegularExpressions | ff::OnlyWord,
+                 u"cat", u"cats |cat^"},
+        FindCase{"regex backward", u"a1 a2 |x", ff::RegularExpressions, u"a\\d", u"a1 |a2^ x"},
         FindCase{"regex backward, far: the last column that starts a match", u"ab xyxyxy" + kBlanks + u"|",
-                 ff::Regex, u"[a-z]+", u"ab xyxyx|y^" + kBlanks},
+                 ff::RegularExpressions, u"[a-z]+", u"ab xyxyx|y^" + kBlanks},
         FindCase{"regex backward, far: the last whole word", u"ab xyxyxy" + kBlanks + u"|",
-                 ff::Regex | ff::WholeWord, u"[a-z]+", u"ab |xyxyxy^" + kBlanks},
-        FindCase{"regex reads its own escapes", u"|a\tb", ff::Forward | ff::Regex | ff::EscapeSequence,
-                 u"\\t", u"a|\t^b"},
-        FindCase{"invalid regex finds nothing", u"|a(b", ff::Forward | ff::Regex, u"(", u"|a(b"},
-        FindCase{"characters beyond the first plane", u"|\U0001F600a \U0001F600b", ff::Forward | ff::Regex,
-                 u"\U0001F600b", u"\U0001F600a |\U0001F600b^"},
+                 ff::RegularExpressions | ff::OnlyWord, u"[a-z]+", u"ab |xyxyxy^" + kBlanks},
+        FindCase{"regex reads its own escapes", u"|a\tb",
+                 ff::Forward | ff::RegularExpressions | ff::EscapeSequence, u"\\t", u"a|\t^b"},
+        FindCase{"invalid regex finds nothing", u"|a(b", ff::Forward | ff::RegularExpressions, u"(", u"|a(b"},
+        FindCase{"characters beyond the first plane", u"|\U0001F600a \U0001F600b",
+                 ff::Forward | ff::RegularExpressions, u"\U0001F600b", u"\U0001F600a |\U0001F600b^"},
         FindCase{"incremental: from the selection start itself", u"x |ab^c abc",
                  ff::Forward | ff::Incremental, u"abc", u"x |abc^ abc"},
         FindCase{"not incremental: after the caret", u"x |ab^c abc", ff::Forward, u"abc", u"x abc |abc^"},
         FindCase{"incremental backward: at or before the selection start", u"abc x a^bc|", ff::Incremental,
                  u"abc", u"abc x |abc^"},
-        FindCase{"all documents: this one is searched", u"|x y", ff::Forward | ff::AllDocuments, u"y",
-                 u"x |y^"},
+        FindCase{"all documents: this one is searched", u"|x y", ff::Forward | ff::SearchAll, u"y", u"x |y^"},
         FindCase{"10000-unit plain pattern", u"|a" + kLong, ff::Forward, kLong, u"a|" + kLong + u"^"},
-        FindCase{"10000-unit regex finds nothing", u"|a" + kLong, ff::Forward | ff::Regex, kLong,
+        FindCase{"10000-unit regex finds nothing", u"|a" + kLong, ff::Forward | ff::RegularExpressions, kLong,
                  u"|a" + kLong},
-        FindCase{"10000 open groups find nothing", u"|a", ff::Forward | ff::Regex,
+        FindCase{"10000 open groups find nothing", u"|a", ff::Forward | ff::RegularExpressions,
                  std::u16string(10000, u'('), u"|a"}));
 
 TEST(HostFindCommands, FindNextAndPreviousRepeatTheLastSearchEitherWay) {
@@ -159,11 +161,11 @@ TEST(HostFindCommands, FindNextAndPreviousRepeatTheLastSearchEitherWay) {
 TEST(HostFindCommands, ARepeatedSearchSeesTheTextAnEditChanged) {
     // A search repeated over an unchanged document reuses what the last one
     // found; after an edit it looks at the new text, plain and regex alike.
-    for (const std::uint32_t kind : {0u, ff::Regex}) {
+    for (const std::uint32_t kind : {0u, ff::RegularExpressions}) {
         SCOPED_TRACE(kind);
         hostsim::HostModel h;
         Load(h, u"|ab x\nab");
-        const std::uint32_t flags = ff::Forward | ff::NoWrap | kind;
+        const std::uint32_t flags = ff::Forward | ff::MoveToStartEnd | kind;
         SendFind(h, flags, u"x");
         EXPECT_EQ(hostsim::ToUtf8(Marked(h)), "ab |x^\nab");
         EXPECT_EQ(SendFind(h, flags, u"x"), 0) << "no second x before the edit";
@@ -195,14 +197,14 @@ TEST(HostFindCommands, SearchesRepeatedFromAnywhereFindWhatTheFirstWouldHave) {
     // A regular expression without operators is looked for as plain text;
     // "c[a]t" runs the expression.
     const std::pair<std::uint32_t, std::u16string> searches[] = {
-        {0u, u"cat"}, {ff::Regex, u"cat"}, {ff::Regex, u"c[a]t"}};
+        {0u, u"cat"}, {ff::RegularExpressions, u"cat"}, {ff::RegularExpressions, u"c[a]t"}};
     for (const auto& [kind, pattern] : searches) {
         SCOPED_TRACE(::testing::Message() << "regex " << (kind != 0) << " " << pattern.size() << " units");
         hostsim::HostModel h;
         h.SetText(u"cat x\nno\nno\nconcat cat\nno\ncat cat cat");
         for (const Step& step : steps) {
             h.SetCaret(step.caret);
-            SendFind(h, ff::WholeWord | kind | (step.forward ? ff::Forward : 0), pattern);
+            SendFind(h, ff::OnlyWord | kind | (step.forward ? ff::Forward : 0), pattern);
             EXPECT_EQ(h.Caret(), step.match) << (step.forward ? "forward" : "backward") << " from "
                                              << step.caret.column << "," << step.caret.line;
             EXPECT_EQ(h.Anchor(), (Position{step.match.column + 3, step.match.line}));
@@ -211,7 +213,8 @@ TEST(HostFindCommands, SearchesRepeatedFromAnywhereFindWhatTheFirstWouldHave) {
 }
 
 TEST(HostFindCommands, AHostWhoseSearchesGiveUpFindsNothingOnceTheyHaveReadItsAllowance) {
-    const std::pair<std::uint32_t, std::u16string> searches[] = {{0u, u"ab"}, {ff::Regex, u"a+b"}};
+    const std::pair<std::uint32_t, std::u16string> searches[] = {{0u, u"ab"},
+                                                                 {ff::RegularExpressions, u"a+b"}};
     for (const auto& [kind, pattern] : searches) {
         SCOPED_TRACE(::testing::Message() << "regex " << (kind != 0));
         hostsim::HostModel h;

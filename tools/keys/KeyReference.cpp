@@ -9,7 +9,7 @@
 #include "cmdline/ExRun.h"
 #include "cmdline/MapCommands.h"
 #include "findbar/ToolbarTable.h"
-#include "hostsim/model/KeyNotation.h"
+#include "notation/Utf8.h"
 
 namespace zandrel::keys {
 
@@ -137,7 +137,7 @@ std::vector<Line> SectionLines(const Section& section, std::vector<std::string>&
         std::vector<std::string> keys;
         std::string named = label;
         for (const std::u16string& k : row.keys) {
-            keys.push_back(hostsim::ToUtf8(k));
+            keys.push_back(ToUtf8(k));
             named += (named.empty() ? "`" : " `") + keys.back() + "`";
         }
         const std::string where = std::string("the ") + row.table + " table's row for " + named;

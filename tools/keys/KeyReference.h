@@ -1,12 +1,12 @@
 // The key reference, docs/keys.md, printed from the rows the tables describe
-// (engine/KeyDoc.h): the engine's motion, command, operator, two-key and
+// (notation/KeyDoc.h): the engine's motion, command, operator, two-key and
 // insert-mode tables, the ex commands and the find toolbar.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "engine/KeyDoc.h"
+#include "notation/KeyDoc.h"
 
 namespace zandrel::keys {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/KeyCodes.h"
+#include "notation/KeyCodes.h"
 
 namespace zandrel {
 

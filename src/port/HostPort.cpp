@@ -1,15 +1,75 @@
-#include "engine/HostPort.h"
+#include "port/HostPort.h"
 
-#include "engine/Primitives.h"
 #include "host/HostMessages.h"
 
 namespace zandrel {
 
 using namespace host;
 
+namespace {
+
+// Host commands that move only the caret, the selection or the view, or flip
+// the overwrite toggle: none of them touches the text.
+bool KeepsText(std::uintptr_t command) {
+    switch (command) {
+    case cmd::SelectAll:
+    case cmd::ToggleOverwrite:
+    case cmd::SelectLine:
+    case cmd::Right:
+    case cmd::Left:
+    case cmd::WordRight:
+    case cmd::WordLeft:
+    case cmd::Up:
+    case cmd::Down:
+    case cmd::PageUp:
+    case cmd::PageDown:
+    case cmd::LineStart:
+    case cmd::LineEnd:
+    case cmd::LogicalLineEnd:
+    case cmd::DocumentStart:
+    case cmd::DocumentEnd:
+    case cmd::ScrollLineUp:
+    case cmd::ScrollLineDown:
+    case cmd::ExtendRight:
+    case cmd::ExtendLeft:
+    case cmd::ExtendWordRight:
+    case cmd::ExtendWordLeft:
+    case cmd::ExtendUp:
+    case cmd::ExtendDown:
+    case cmd::ExtendPageUp:
+    case cmd::ExtendPageDown:
+    case cmd::ExtendLineStart:
+    case cmd::ExtendLineEnd:
+    case cmd::ExtendDocumentEnd:
+    case cmd::CancelSelection:
+    case cmd::FindNext:
+    case cmd::FindPrevious:
+    case cmd::FindWordNext:
+    case cmd::FindWordPrevious:
+    case cmd::MatchBracket:
+    case cmd::ExtendMatchBracket:
+    case cmd::FirstNonBlank:
+    case cmd::ExtendFirstNonBlank: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+std::uint32_t TextUnitsOf(std::intptr_t answer) {
+    // The host's result is a 32-bit LRESULT, whatever the width here.
+    const auto units = static_cast<std::uint32_t>(answer);
+    return units <= kMaxTextUnits ? units : 0;
+}
+
+bool MayChangeText(std::uint32_t msg, std::uintptr_t wParam) {
+    if (ReadsOrMovesOnly(msg)) return false;
+    return msg != HM_EXEC_COMMAND || !KeepsText(wParam);
+}
+
 std::intptr_t HostPort::Send(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
     if (closed_ || !budget_.Admit()) return 0;
-    NoteHostMessage(msg, wParam);
+    if (!ReadsOrMovesOnly(msg) && MayChangeText(msg, wParam)) ++textEpoch_;
     const std::intptr_t answer = Deliver(msg, wParam, lParam);
     // The text a line or selection read copied out (the size requests,
     // with no buffer, copy nothing).

@@ -1,6 +1,6 @@
-#include "KeyNotation.h"
+#include "notation/Utf8.h"
 
-namespace hostsim {
+namespace zandrel {
 
 // Both conversions copy runs of ASCII, most of any document or key script,
 // unit by unit into room made once, and encode only the rest one by one.
@@ -94,4 +94,4 @@ std::string ToUtf8(const std::u16string& s) {
     return out;
 }
 
-} // namespace hostsim
+} // namespace zandrel

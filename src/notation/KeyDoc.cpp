@@ -1,4 +1,4 @@
-#include "engine/KeyDoc.h"
+#include "notation/KeyDoc.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "engine/KeyNotation.h"
+#include "notation/KeyNotation.h"
 
 #include <map>
 

@@ -13,10 +13,46 @@
 
 #include <cstdint>
 
-#include "engine/MessageBudget.h"
 #include "host/HostMessages.h"
+#include "port/MessageBudget.h"
 
 namespace zandrel {
+
+// The longest text the plug-in reads from the host, in UTF-16 units with the
+// terminating zero: a line (HM_GET_LINE) or the selection (HM_GET_SEL_TEXT).
+// 32 Mi units are 64 MiB, more than a 32-bit editor can hold in one line or
+// selection beside the rest of its documents and a copy in the plug-in; a
+// host answering more (a damaged answer such as 0x7FFFFFFF or 0xFFFFFFFF)
+// would make the read allocate gigabytes, so a longer answer reads as no
+// text: no line, an empty selection.
+constexpr std::uint32_t kMaxTextUnits = std::uint32_t{1} << 25;
+
+// A size answer of HM_GET_LINE or HM_GET_SEL_TEXT as a count of units: the
+// host's 32-bit result, 0 (no text) when it is above kMaxTextUnits.
+std::uint32_t TextUnitsOf(std::intptr_t answer);
+
+// The messages that never change the text, whatever their parameters: reads,
+// caret and scroll moves, the status line.
+constexpr bool ReadsOrMovesOnly(std::uint32_t msg) {
+    constexpr std::uint32_t kFirst = 0x800;
+    constexpr std::uint64_t kMask = [] {
+        std::uint64_t m = 0;
+        for (const std::uint32_t readOnly :
+             {host::HM_QUERY_STATUS, host::HM_GET_LINES, host::HM_GET_CARET_POS, host::HM_GET_PAGE_SIZE,
+              host::HM_GET_SCROLL_POS, host::HM_SET_CARET_POS, host::HM_SET_SCROLL_POS,
+              host::HM_GET_SEL_START, host::HM_GET_SEL_END, host::HM_GET_VERSION, host::HM_AFTER_EXTEND,
+              host::HM_GET_SEL_TEXT, host::HM_GET_LINE, host::HM_SET_STATUS})
+            m |= std::uint64_t{1} << (readOnly - kFirst);
+        return m;
+    }();
+    const std::uint32_t offset = msg - kFirst;
+    return offset < 64 && ((kMask >> offset) & 1) != 0;
+}
+
+// Whether a host message may change the document's text. Reads, caret and
+// selection moves, scrolling, the status line and the host commands that only
+// move the caret, the selection or the view cannot; everything else may.
+bool MayChangeText(std::uint32_t msg, std::uintptr_t wParam);
 
 // One member per host message the plug-in uses, each with its contract;
 // every member sends through Send.
@@ -101,8 +137,14 @@ public:
     void Close() { closed_ = true; }
     bool closed() const { return closed_; }
 
-    // The host messages of the key being handled (engine/MessageBudget.h).
+    // The host messages of the key being handled (port/MessageBudget.h).
     MessageBudget& budget() { return budget_; }
+
+    // How many messages that may change the text (MayChangeText) the port
+    // has sent: a copy of a line made while the count stood lower is stale.
+    // Everything runs on the host's thread inside the plug-in's calls, so
+    // the document changes only through what the plug-in itself sends.
+    std::uint32_t textEpoch() const { return textEpoch_; }
 
 protected:
     // The transport: hands one message to the host.
@@ -111,10 +153,16 @@ protected:
 private:
     bool closed_ = false;
     MessageBudget budget_;
+    std::uint32_t textEpoch_ = 0;
 };
 
 // What the engine keeps of its host: the frame's port (borrowed).
 using HostWindow = HostPort*;
+
+// The port's text epoch (HostPort::textEpoch), 0 without a port.
+inline std::uint32_t TextEpochOf(const HostPort* port) {
+    return port ? port->textEpoch() : 0;
+}
 
 // Sends one host message through the window's port (0 without a port).
 std::intptr_t SendToHost(HostWindow window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
