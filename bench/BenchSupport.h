@@ -92,7 +92,6 @@ struct Session {
     explicit Session(const std::u16string& text) : platform(host) {
         SetPlatform(&platform);
         ResetKeyTable();
-        Remembered() = RememberedColumn{};
         host.keepTrace = false;
         host.SetText(text);
         vi = std::make_unique<EmulationVI>(&port);

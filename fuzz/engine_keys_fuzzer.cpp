@@ -360,7 +360,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto port = std::make_unique<hostsim::ModelPort>(host);
     std::unique_ptr<EmulationVI> released;
     ResetKeyTable();
-    Remembered() = RememberedColumn{};
     // Registers and mappings are the process's; each input starts without
     // them, and perhaps with a few mappings of every kind (one recursive
     // without end). Replays end soon, so that a macro calling itself does

@@ -118,7 +118,7 @@ void VisualCharacters(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t)
 }
 
 void Append(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
-    MoveCaretBy(vi.hostWindow(), 1, 0, false, kTextPosition);
+    MoveCaretBy(vi.hostWindow(), vi.rememberedColumn(), 1, 0, false, kTextPosition);
 }
 
 void CutSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
@@ -142,7 +142,7 @@ void CutBackward(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
             Run(vi, cmd::CancelSelection);
             return;
         }
-        const Position caret = MoveCaretBy(hw, 0, 0, false, kTextPosition);
+        const Position caret = MoveCaretBy(hw, vi.rememberedColumn(), 0, 0, false, kTextPosition);
         // At column 0 nothing is left to take; a caret that did not move
         // means the host did not take the last step either.
         if (caret.column == 0 || caret == previous) break;
@@ -156,7 +156,7 @@ void CutBackward(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
 // selection as they were.
 void YankLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
     const HostWindow hw = vi.hostWindow();
-    const Position caret = MoveCaretBy(hw, 0, 0, false, kTextPosition);
+    const Position caret = MoveCaretBy(hw, vi.rememberedColumn(), 0, 0, false, kTextPosition);
     Run(vi, cmd::SelectLine);
     vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
     if (vi.KeyStopped()) {
@@ -205,8 +205,8 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
         // The put replaces the selection. Delete with nothing selected would
         // take the character after the caret, which nobody chose.
         if (HasSelection(hw)) Run(vi, cmd::Delete);
-    } else if (after && !IsCaretAtLineEnd(hw)) {
-        MoveCaretBy(hw, 1, 0, false, kTextPosition);
+    } else if (after && !IsCaretAtLineEnd(hw, vi.rememberedColumn())) {
+        MoveCaretBy(hw, vi.rememberedColumn(), 1, 0, false, kTextPosition);
     }
     std::u16string text;
     if (!ReadClipboardText(text) || text.empty()) return;
@@ -214,7 +214,7 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
     const std::uint32_t copies = vi.TakePutCopies(std::min(count, kMaxBlindRepeats), text.size());
 
     if (CountTrailingLineFeeds(text) > 0) {
-        const Position caret = MoveCaretBy(hw, 0, 0, false, kTextPosition);
+        const Position caret = MoveCaretBy(hw, vi.rememberedColumn(), 0, 0, false, kTextPosition);
         const std::int32_t target = caret.line + (after ? 1 : 0);
         for (std::uint32_t i = 0; i < copies && !vi.KeyStopped(); ++i) {
             PutLines(hw, target, text);
@@ -348,7 +348,7 @@ void EmulationVI::ChargeWork(std::uint32_t units) {
 }
 
 void EmulationVI::SelectForward(std::uint32_t count) {
-    MoveRightInLine(hostWindow_, count, true);
+    MoveRightInLine(hostWindow_, column_, count, true);
 }
 
 void EmulationVI::ExtendLinesDown(std::uint32_t times) {

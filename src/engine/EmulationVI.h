@@ -241,6 +241,8 @@ public:
     // The last VISUAL selection (gv selects it again; the command line takes
     // its lines for the '< and '> addresses).
     const VisualSelection& lastVisualSelection() const { return lastVisual_; }
+    // The column this window's vertical moves aim at.
+    RememberedColumn& rememberedColumn() { return column_; }
 
 private:
     // A key whose handling threw: nothing pending, back to NORMAL, and the
@@ -299,6 +301,7 @@ private:
     Mode mode_ = ModeNone;
     std::vector<KeyCode> pendingKeys_;
     HostWindow hostWindow_;
+    RememberedColumn column_;
     std::list<ChangeRecord> changeList_;
     Position insertionStart_{0, 0};
     Position insertionEnd_{0, 0};

@@ -84,8 +84,8 @@ struct ListEntry {
 // steps at once. The host keeps the caret inside the line, so the caret ends
 // where `times` single steps would end, and the remembered column is the one
 // the last single step would leave.
-void MoveInLine(HostWindow hw, std::int32_t direction, std::uint32_t times, bool extend) {
-    RememberedColumn& r = Remembered();
+void MoveInLine(HostWindow hw, RememberedColumn& r, std::int32_t direction, std::uint32_t times,
+                bool extend) {
     const Position caret = GetCaret(hw, kTextPosition);
     const std::int64_t target =
         std::clamp<std::int64_t>(std::int64_t{caret.column} + std::int64_t{direction} * times, 0, INT32_MAX);
@@ -99,8 +99,7 @@ void MoveInLine(HostWindow hw, std::int32_t direction, std::uint32_t times, bool
 }
 
 // Up or down one display line (4160, 4161), keeping the remembered column.
-void MoveVertically(HostWindow hw, std::int32_t direction) {
-    RememberedColumn& r = Remembered();
+void MoveVertically(HostWindow hw, RememberedColumn& r, std::int32_t direction) {
     const Position caret = GetCaret(hw, kDisplayPosition);
     if (caret != r.lastMovePosition) r.desiredColumn = std::max(caret.column, 0);
     const auto lines = static_cast<std::uint32_t>(GetLineCount(hw, kDisplayPosition));
@@ -112,22 +111,22 @@ void MoveVertically(HostWindow hw, std::int32_t direction) {
 
 // Carries out a special key's list: the eight caret moves the engine makes
 // itself, every other command through the host.
-void PerformList(HostWindow hw, const std::vector<ListEntry>& list) {
+void PerformList(HostWindow hw, RememberedColumn& column, const std::vector<ListEntry>& list) {
     for (const ListEntry& e : list) {
         switch (e.command) {
-        case cmd::Right: MoveInLine(hw, +1, e.times, false); break;
-        case cmd::Left: MoveInLine(hw, -1, e.times, false); break;
-        case cmd::ExtendRight: MoveInLine(hw, +1, e.times, true); break;
-        case cmd::ExtendLeft: MoveInLine(hw, -1, e.times, true); break;
+        case cmd::Right: MoveInLine(hw, column, +1, e.times, false); break;
+        case cmd::Left: MoveInLine(hw, column, -1, e.times, false); break;
+        case cmd::ExtendRight: MoveInLine(hw, column, +1, e.times, true); break;
+        case cmd::ExtendLeft: MoveInLine(hw, column, -1, e.times, true); break;
         case cmd::Down:
         case cmd::Up:
             for (std::uint32_t i = 0; i < e.times && !KeyMustEnd(hw); ++i)
-                MoveVertically(hw, e.command == cmd::Down ? +1 : -1);
+                MoveVertically(hw, column, e.command == cmd::Down ? +1 : -1);
             break;
         case cmd::ExtendDown:
         case cmd::ExtendUp:
             for (std::uint32_t i = 0; i < e.times && !KeyMustEnd(hw); ++i)
-                MoveCaretBy(hw, 0, e.command == cmd::ExtendDown ? +1 : -1, true, kDisplayPosition);
+                MoveCaretBy(hw, column, 0, e.command == cmd::ExtendDown ? +1 : -1, true, kDisplayPosition);
             break;
         default:
             for (std::uint32_t i = 0; i < e.times && !KeyMustEnd(hw); ++i)
@@ -194,7 +193,7 @@ bool EmulationVI::InsertModeKey(KeyCode code) {
         // line; the caret stays on the character it stood on.
         const bool indent = row->action == Action::Indent;
         CaptureInsertedText();
-        const Position caret = MoveCaretBy(hostWindow_, 0, 0, false, kTextPosition);
+        const Position caret = MoveCaretBy(hostWindow_, column_, 0, 0, false, kTextPosition);
         // Only the line's first unit is looked at: a long line is not copied
         // for it (a replayed Ctrl+D on a line grown long would copy it each time).
         if (!indent && wordLines_.CharAt(hostWindow_, Position{0, caret.line}) != u'\t') return true;
@@ -234,7 +233,7 @@ bool EmulationVI::InsertModeKey(KeyCode code) {
     CaptureInsertedText();
     if (!changeList_.empty() && recordsTyping_)
         changeList_.back().text.push_back(static_cast<char16_t>(code));
-    PerformList(hostWindow_, list);
+    PerformList(hostWindow_, column_, list);
     AnchorInsertion();
     return true;
 }

@@ -151,13 +151,13 @@ struct MotionHandlers {
 
     // MoveCaretBy (the row's columns and lines, in its kind), count times.
     static int Step(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
-        MoveCaretRepeatedly(vi.hostWindow_, m.columns, m.lines, count, extend, m.kind);
+        MoveCaretRepeatedly(vi.hostWindow_, vi.column_, m.columns, m.lines, count, extend, m.kind);
         return kMotionDone;
     }
 
     // l: one column right, count times, never past the end of the line.
     static int StepRight(EmulationVI& vi, const Motion&, std::uint32_t count, bool extend) {
-        MoveRightInLine(vi.hostWindow_, count, extend);
+        MoveRightInLine(vi.hostWindow_, vi.column_, count, extend);
         return kMotionDone;
     }
 
@@ -213,7 +213,7 @@ struct MotionHandlers {
         const auto lines = static_cast<std::int32_t>(std::clamp<std::int64_t>(
             d, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
         scroll.line = Plus(scroll.line, lines);
-        MoveCaretBy(hwnd, 0, lines, extend, kTextPosition);
+        MoveCaretBy(hwnd, vi.column_, 0, lines, extend, kTextPosition);
         SetScrollPosition(hwnd, scroll);
         return kMotionDone;
     }
@@ -325,7 +325,7 @@ struct MotionHandlers {
         Position known{0, 0};
         bool haveKnown = false;
         if (!backward && !toStart) {
-            known = MoveCaretBy(hwnd, 1, 0, extend, kTextPosition);
+            known = MoveCaretBy(hwnd, vi.column_, 1, 0, extend, kTextPosition);
             haveKnown = !extend;
         } else if (backward && toStart) {
             known = GetCaret(hwnd, kTextPosition);
@@ -336,14 +336,14 @@ struct MotionHandlers {
                     known = MoveCaretFrom(hwnd, known, lines.Length(hwnd, above), above, extend);
                 }
             } else {
-                known = MoveCaretBy(hwnd, -1, 0, extend, kTextPosition);
+                known = MoveCaretBy(hwnd, vi.column_, -1, 0, extend, kTextPosition);
                 haveKnown = !extend;
             }
         }
 
         // 2.
         Position cur = haveKnown ? known : GetCaret(hwnd, kTextPosition);
-        RefreshDesiredColumn(cur);
+        vi.column_.Refresh(cur);
         // Where the caret is until the walk places it.
         const Position start = cur;
 

@@ -235,7 +235,7 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
 int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode m1, KeyCode m2, std::uint32_t count) {
     const HostWindow hw = vi.hostWindow();
     const Position caret = GetCaret(hw, kTextPosition);
-    RefreshDesiredColumn(caret);
+    vi.rememberedColumn().Refresh(caret);
     OperatorRange range{caret, caret, false, GetScrollPosition(hw)};
 
     if (m1 == op.doubled) {
@@ -504,7 +504,7 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
     const bool before = key == u't' || key == u'T';
 
     const Position caret = GetCaret(hostWindow_, kTextPosition);
-    RefreshDesiredColumn(caret);
+    column_.Refresh(caret);
     // The line as ReadLineText reads it, into the buffer the word motion
     // keeps, so a long line is not cleared and allocated for every key; of a
     // long line only as much as the search looks at.

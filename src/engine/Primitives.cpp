@@ -9,11 +9,6 @@ namespace zandrel {
 
 using namespace host;
 
-RememberedColumn& Remembered() {
-    static RememberedColumn remembered;
-    return remembered;
-}
-
 // The primitives below that send one message are thin wrappers of the
 // port's members.
 Position GetCaret(HostWindow hwnd, std::uint32_t kind) {
@@ -66,9 +61,8 @@ Position MoveCaretFrom(HostWindow hwnd, const Position& caret, std::int32_t colu
     return GetCaret(hwnd, kTextPosition);
 }
 
-Position MoveCaretBy(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lineDelta, bool extend,
-                     std::uint32_t kind) {
-    RememberedColumn& r = Remembered();
+Position MoveCaretBy(HostWindow hwnd, RememberedColumn& r, std::int32_t columnDelta, std::int32_t lineDelta,
+                     bool extend, std::uint32_t kind) {
     const Position p = GetCaret(hwnd, kind);
     if (columnDelta != 0 || p != r.lastMovePosition) {
         const std::int64_t column = std::int64_t{p.column} + columnDelta;
@@ -90,7 +84,7 @@ Position MoveCaretBy(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lin
 }
 
 Position CaretSteps::Step(std::int32_t columnDelta, std::int32_t lineDelta, bool extend) {
-    RememberedColumn& r = Remembered();
+    RememberedColumn& r = column_;
     const Position p = haveCaret_ ? caret_ : GetCaret(hwnd_, kind_);
     if (columnDelta != 0 || p != r.lastMovePosition) {
         const std::int64_t column = std::int64_t{p.column} + columnDelta;
@@ -128,11 +122,11 @@ constexpr std::int64_t kMaxColumn = INT32_MAX;
 
 // The single steps of MoveCaretRepeatedly. A step that ends where the one
 // before it ended has met an edge: every further step would be the same.
-void StepRepeatedly(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lineDelta, std::uint32_t count,
-                    bool extend, std::uint32_t kind) {
+void StepRepeatedly(HostWindow hwnd, RememberedColumn& column, std::int32_t columnDelta,
+                    std::int32_t lineDelta, std::uint32_t count, bool extend, std::uint32_t kind) {
     bool moved = false;
     Position last{0, 0};
-    CaretSteps steps(hwnd, kind);
+    CaretSteps steps(hwnd, column, kind);
     for (std::uint32_t i = 0; i < count && !KeyMustEnd(hwnd); ++i) {
         const Position q = steps.Step(columnDelta, lineDelta, extend);
         if (moved && q == last) break;
@@ -143,9 +137,8 @@ void StepRepeatedly(HostWindow hwnd, std::int32_t columnDelta, std::int32_t line
 
 // The one move that ends a batch: the caret to `target` with the remembered
 // column `desired`, as the last single step would have sent it.
-void FinishMove(HostWindow hwnd, const Position& target, std::int32_t desired, bool extend,
-                std::uint32_t kind) {
-    RememberedColumn& r = Remembered();
+void FinishMove(HostWindow hwnd, RememberedColumn& r, const Position& target, std::int32_t desired,
+                bool extend, std::uint32_t kind) {
     r.desiredColumn = desired;
     SetCaret(hwnd, target, kind, extend);
     const Position q = GetCaret(hwnd, kind);
@@ -156,9 +149,8 @@ void FinishMove(HostWindow hwnd, const Position& target, std::int32_t desired, b
 // j, k: every step aims at the same column on the next line, so the steps end
 // where one move to the last line they reach ends. The line count decides
 // which lines exist, as it does for each step.
-void MoveLinesRepeatedly(HostWindow hwnd, std::int32_t lineDelta, std::uint32_t count, bool extend,
-                         std::uint32_t kind) {
-    RememberedColumn& r = Remembered();
+void MoveLinesRepeatedly(HostWindow hwnd, RememberedColumn& r, std::int32_t lineDelta, std::uint32_t count,
+                         bool extend, std::uint32_t kind) {
     const Position p = GetCaret(hwnd, kind);
     if (p != r.lastMovePosition) r.desiredColumn = p.column < 0 ? 0 : p.column;
     const std::int64_t lines = static_cast<std::uint32_t>(GetLineCount(hwnd, kind));
@@ -166,17 +158,17 @@ void MoveLinesRepeatedly(HostWindow hwnd, std::int32_t lineDelta, std::uint32_t 
     if (first < 0 || first >= lines) return; // the first step is dropped, and so is every other
     const std::int64_t end = std::int64_t{p.line} + std::int64_t{lineDelta} * count;
     const std::int64_t line = std::clamp<std::int64_t>(end, 0, std::min<std::int64_t>(lines - 1, INT32_MAX));
-    FinishMove(hwnd, Position{r.desiredColumn, static_cast<std::int32_t>(line)}, r.desiredColumn, extend,
+    FinishMove(hwnd, r, Position{r.desiredColumn, static_cast<std::int32_t>(line)}, r.desiredColumn, extend,
                kind);
 }
 
 // h: in text positions every step takes one column, down to column 0, which
 // the last step asks for again.
-void MoveLeftRepeatedly(HostWindow hwnd, std::uint32_t count, bool extend) {
+void MoveLeftRepeatedly(HostWindow hwnd, RememberedColumn& r, std::uint32_t count, bool extend) {
     const Position p = GetCaret(hwnd, kTextPosition);
     const auto column =
         static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{p.column} - count, 0, kMaxColumn));
-    FinishMove(hwnd, Position{column, p.line}, column, extend, kTextPosition);
+    FinishMove(hwnd, r, Position{column, p.line}, column, extend, kTextPosition);
 }
 
 // space: one display column right per step, up to the line's end. Over a run
@@ -184,7 +176,8 @@ void MoveLeftRepeatedly(HostWindow hwnd, std::uint32_t count, bool extend) {
 // move `count` columns on ends where the steps end: the host's answer shows
 // whether the run was such a run (the text column moved as far as the display
 // column). Over a wider character (a tab) the steps are taken one by one.
-void MoveRightRepeatedly(HostWindow hwnd, std::uint32_t count, bool extend, std::uint32_t kind) {
+void MoveRightRepeatedly(HostWindow hwnd, RememberedColumn& r, std::uint32_t count, bool extend,
+                         std::uint32_t kind) {
     const Position p = GetCaret(hwnd, kind);
     const Position pt = kind == kTextPosition ? p : GetCaret(hwnd, kTextPosition);
     const std::int64_t target = std::min<std::int64_t>(std::int64_t{p.column} + count, kMaxColumn);
@@ -196,11 +189,10 @@ void MoveRightRepeatedly(HostWindow hwnd, std::uint32_t count, bool extend, std:
                              std::int64_t{qt.column} - pt.column == cells;
     if (!oneCellEach) {
         SetCaret(hwnd, pt, kTextPosition, extend);
-        StepRepeatedly(hwnd, 1, 0, count, extend, kind);
+        StepRepeatedly(hwnd, r, 1, 0, count, extend, kind);
         return;
     }
     // Steps that met the line's end each asked for one column past it.
-    RememberedColumn& r = Remembered();
     r.desiredColumn = q.column < target
                           ? static_cast<std::int32_t>(std::min<std::int64_t>(q.column + 1, kMaxColumn))
                           : static_cast<std::int32_t>(target);
@@ -208,12 +200,12 @@ void MoveRightRepeatedly(HostWindow hwnd, std::uint32_t count, bool extend, std:
     r.lastMovePosition = q;
 }
 
-void StepRightInLine(HostWindow hwnd, std::uint32_t count, bool extend) {
+void StepRightInLine(HostWindow hwnd, RememberedColumn& column, std::uint32_t count, bool extend) {
     bool moved = false;
     Position last{0, 0};
     for (std::uint32_t i = 0; i < count && !KeyMustEnd(hwnd); ++i) {
-        if (IsCaretAtLineEnd(hwnd)) break;
-        const Position q = MoveCaretBy(hwnd, 1, 0, extend, kTextPosition);
+        if (IsCaretAtLineEnd(hwnd, column)) break;
+        const Position q = MoveCaretBy(hwnd, column, 1, 0, extend, kTextPosition);
         if (moved && q == last) break;
         last = q;
         moved = true;
@@ -229,44 +221,39 @@ bool StepBatching() {
     return g_stepBatching;
 }
 
-void MoveCaretRepeatedly(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lineDelta,
-                         std::uint32_t count, bool extend, std::uint32_t kind) {
+void MoveCaretRepeatedly(HostWindow hwnd, RememberedColumn& column, std::int32_t columnDelta,
+                         std::int32_t lineDelta, std::uint32_t count, bool extend, std::uint32_t kind) {
     if (count == 0) return;
     if (g_stepBatching) {
         if (columnDelta == 0 && lineDelta != 0)
-            return MoveLinesRepeatedly(hwnd, lineDelta, count, extend, kind);
+            return MoveLinesRepeatedly(hwnd, column, lineDelta, count, extend, kind);
         if (lineDelta == 0 && columnDelta == -1 && kind == kTextPosition)
-            return MoveLeftRepeatedly(hwnd, count, extend);
+            return MoveLeftRepeatedly(hwnd, column, count, extend);
         // One single step is cheaper than the move and its check.
         if (lineDelta == 0 && columnDelta == 1 && count > 1)
-            return MoveRightRepeatedly(hwnd, count, extend, kind);
+            return MoveRightRepeatedly(hwnd, column, count, extend, kind);
     }
-    StepRepeatedly(hwnd, columnDelta, lineDelta, count, extend, kind);
+    StepRepeatedly(hwnd, column, columnDelta, lineDelta, count, extend, kind);
 }
 
-void MoveRightInLine(HostWindow hwnd, std::uint32_t count, bool extend) {
+void MoveRightInLine(HostWindow hwnd, RememberedColumn& r, std::uint32_t count, bool extend) {
     if (count == 0) return;
-    if (!g_stepBatching) return StepRightInLine(hwnd, count, extend);
+    if (!g_stepBatching) return StepRightInLine(hwnd, r, count, extend);
     const Position c = GetCaret(hwnd, kTextPosition);
-    RefreshDesiredColumn(c);
+    r.Refresh(c);
     const std::int32_t length = GetLineLength(hwnd, c.line);
     if (c.column == length) return;
     // A caret the host reports past its line's end: the steps see how the
     // host answers each of them.
-    if (c.column > length) return StepRightInLine(hwnd, count, extend);
+    if (c.column > length) return StepRightInLine(hwnd, r, count, extend);
     const auto column =
         static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{c.column} + count, length));
-    FinishMove(hwnd, Position{column, c.line}, column, extend, kTextPosition);
+    FinishMove(hwnd, r, Position{column, c.line}, column, extend, kTextPosition);
 }
 
-void RefreshDesiredColumn(const Position& caret) {
-    RememberedColumn& r = Remembered();
-    if (caret != r.lastMovePosition) r.desiredColumn = caret.column < 0 ? 0 : caret.column;
-}
-
-bool IsCaretAtLineEnd(HostWindow hwnd) {
+bool IsCaretAtLineEnd(HostWindow hwnd, RememberedColumn& column) {
     const Position caret = GetCaret(hwnd, kTextPosition);
-    RefreshDesiredColumn(caret);
+    column.Refresh(caret);
     return caret.column == GetLineLength(hwnd, caret.line);
 }
 

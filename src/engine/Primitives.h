@@ -21,12 +21,20 @@ namespace zandrel {
 
 using host::Position;
 
-// The remembered column, shared by every engine of the process.
+// The column that vertical moves aim at, and where the last move that set
+// it left the caret: a caret found anywhere else has been moved by
+// something else, and its own column becomes the one aimed at. Each engine
+// keeps its own.
 struct RememberedColumn {
     std::int32_t desiredColumn = 0;
     Position lastMovePosition{0, 0};
+
+    // The caret's column becomes the desired one, unless the caret is still
+    // where the last move left it.
+    void Refresh(const Position& caret) {
+        if (caret != lastMovePosition) desiredColumn = caret.column < 0 ? 0 : caret.column;
+    }
 };
-RememberedColumn& Remembered();
 
 Position GetCaret(HostWindow hwnd, std::uint32_t kind);
 Position GetSelectionStart(HostWindow hwnd);
@@ -45,8 +53,8 @@ Position MoveCaretTo(HostWindow hwnd, std::int32_t column, std::int32_t line, bo
 // move without reading it again.
 Position MoveCaretFrom(HostWindow hwnd, const Position& caret, std::int32_t column, std::int32_t line,
                        bool extend);
-Position MoveCaretBy(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lineDelta, bool extend,
-                     std::uint32_t kind);
+Position MoveCaretBy(HostWindow hwnd, RememberedColumn& column, std::int32_t columnDelta,
+                     std::int32_t lineDelta, bool extend, std::uint32_t kind);
 
 // MoveCaretBy made many times in a row, as a counted motion does (5j, 20h).
 // Each step sends the move and reads the caret back as MoveCaretBy does; what
@@ -57,11 +65,13 @@ Position MoveCaretBy(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lin
 // may change the text has been sent (MayChangeText).
 class CaretSteps {
 public:
-    CaretSteps(HostWindow hwnd, std::uint32_t kind) : hwnd_(hwnd), kind_(kind) {}
+    CaretSteps(HostWindow hwnd, RememberedColumn& column, std::uint32_t kind)
+        : hwnd_(hwnd), column_(column), kind_(kind) {}
     Position Step(std::int32_t columnDelta, std::int32_t lineDelta, bool extend);
 
 private:
     HostWindow hwnd_;
+    RememberedColumn& column_;
     std::uint32_t kind_;
     bool haveCaret_ = false;
     Position caret_{0, 0};
@@ -78,18 +88,18 @@ private:
 // left; the host's clamping of a column past a line's end does what the
 // steps' clamping did. The caret the host reports, the selection and the
 // remembered column end exactly as after the single steps.
-void MoveCaretRepeatedly(HostWindow hwnd, std::int32_t columnDelta, std::int32_t lineDelta,
-                         std::uint32_t count, bool extend, std::uint32_t kind);
+void MoveCaretRepeatedly(HostWindow hwnd, RememberedColumn& column, std::int32_t columnDelta,
+                         std::int32_t lineDelta, std::uint32_t count, bool extend, std::uint32_t kind);
 // l: `count` times, unless IsCaretAtLineEnd, MoveCaretBy (+1 column, 0 lines,
 // text position); in one move to the column it ends at.
-void MoveRightInLine(HostWindow hwnd, std::uint32_t count, bool extend);
+void MoveRightInLine(HostWindow hwnd, RememberedColumn& column, std::uint32_t count, bool extend);
 // Off makes the two above, and the replay of an insertion's text, take every
 // single step; for comparison runs.
 void SetStepBatching(bool batched);
 bool StepBatching();
 
-void RefreshDesiredColumn(const Position& caret);
-bool IsCaretAtLineEnd(HostWindow hwnd);
+// Whether the caret is at its line's end; refreshes the remembered column.
+bool IsCaretAtLineEnd(HostWindow hwnd, RememberedColumn& column);
 // The line's text with its break and a terminating zero unit; returns the
 // unit count (0 and `text` untouched when there is no such line).
 std::uint32_t ReadLineText(HostWindow hwnd, std::int32_t line, std::u16string& text);

@@ -43,7 +43,7 @@ int EmulationVI::RepeatLastChange(std::uint32_t count) {
             // A selection of the recorded extent, from the caret: VISUAL is
             // stored without entry actions so the command sees a selection.
             if (record.dx != 0 || record.dy != 0) mode_ = ModeVisual;
-            MoveCaretBy(hostWindow_, record.dx, record.dy, true, kTextPosition);
+            MoveCaretBy(hostWindow_, column_, record.dx, record.dy, true, kTextPosition);
             ExecuteParsed(ParsedCommand{record.firstKey, record.secondKey, record.count, record.thirdKey,
                                         record.fourthKey});
             {
@@ -169,8 +169,8 @@ void EmulationVI::ReplayUnit(char16_t unit) {
 void EmulationVI::TypeAsHost(char16_t unit) {
     // REPLACE overwrote one character for each one typed on the line (a
     // line break overwrites nothing); the repeat deletes it first.
-    if (mode_ == ModeReplace && unit != u'\n' && !IsCaretAtLineEnd(hostWindow_)) {
-        MoveCaretBy(hostWindow_, 1, 0, false, kTextPosition);
+    if (mode_ == ModeReplace && unit != u'\n' && !IsCaretAtLineEnd(hostWindow_, column_)) {
+        MoveCaretBy(hostWindow_, column_, 1, 0, false, kTextPosition);
         ExecuteCommand(cmd::Backspace);
     }
     InsertText(hostWindow_, std::u16string(1, unit));
@@ -198,7 +198,7 @@ bool EmulationVI::DeleteOverwritten(std::int64_t typed) {
     // The remembered column as the single steps leave it: each unit checks
     // for the line's end (which refreshes it when the caret was moved by
     // other means), and each unit that overwrites steps one column right.
-    RememberedColumn& r = Remembered();
+    RememberedColumn& r = column_;
     for (std::int64_t i = 0; i < typed; ++i) {
         const Position at{static_cast<std::int32_t>(caret.column + i), caret.line};
         if (i < overwritten) {

@@ -177,11 +177,11 @@ TEST_F(InsertMode, TheEngineMovesKeepTheRememberedColumn) {
         Check(c);
     Start(u"ab|cd");
     Type(u"i<Right>");
-    EXPECT_EQ(Remembered().desiredColumn, 3);
-    EXPECT_EQ(Remembered().lastMovePosition, (Position{3, 0}));
+    EXPECT_EQ(vi->rememberedColumn().desiredColumn, 3);
+    EXPECT_EQ(vi->rememberedColumn().lastMovePosition, (Position{3, 0}));
     Type(u"<Right><Right>");
     // At the line's end each further step still asks one column more.
-    EXPECT_EQ(Remembered().desiredColumn, 5);
+    EXPECT_EQ(vi->rememberedColumn().desiredColumn, 5);
     EXPECT_EQ(host.Caret(), (Position{4, 0}));
 }
 

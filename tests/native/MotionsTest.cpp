@@ -55,8 +55,8 @@ protected:
         if (mode != ModeNormal) vi->SetMode(mode);
         Type(keys);
         SetStepBatching(true);
-        return Outcome{Utf8(Shown()), Remembered().desiredColumn, Remembered().lastMovePosition, host.topLine,
-                       vi->mode()};
+        return Outcome{Utf8(Shown()), vi->rememberedColumn().desiredColumn,
+                       vi->rememberedColumn().lastMovePosition, host.topLine, vi->mode()};
     }
     // Plays the keys with counted moves batched and with every single step,
     // and expects both to end alike.

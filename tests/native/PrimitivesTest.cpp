@@ -11,6 +11,8 @@ using namespace host;
 
 class Primitives : public EngineTest {
 protected:
+    // The remembered column the primitives under test keep, as an engine would.
+    RememberedColumn column;
     // A document loaded without an engine, so the trace holds only what the
     // primitive under test sends.
     HostWindow Open(const std::u16string& marked) {
@@ -29,14 +31,14 @@ protected:
 
 TEST_F(Primitives, MoveCaretBySendsReadCountMoveReadBackAndAfterExtendWhenExtending) {
     const HostWindow w = Open(u"a|bc\ndef");
-    const Position q = MoveCaretBy(w, 0, 1, false, kDisplayPosition);
+    const Position q = MoveCaretBy(w, column, 0, 1, false, kDisplayPosition);
     EXPECT_EQ(q, (Position{1, 1}));
     EXPECT_EQ(Messages(), (std::vector<std::uint32_t>{HM_GET_CARET_POS, HM_GET_LINES, HM_SET_CARET_POS,
                                                       HM_GET_CARET_POS}));
     EXPECT_EQ(host.trace[2].wParam, kDisplayPosition);
     host.ClearTrace();
     // A move within the line needs no line count.
-    MoveCaretBy(w, 1, 0, true, kTextPosition);
+    MoveCaretBy(w, column, 1, 0, true, kTextPosition);
     EXPECT_EQ(Messages(), (std::vector<std::uint32_t>{HM_GET_CARET_POS, HM_SET_CARET_POS, HM_GET_CARET_POS,
                                                       HM_AFTER_EXTEND}));
     EXPECT_EQ(host.trace[1].wParam, kTextPosition + kExtendFlag);
@@ -53,35 +55,35 @@ TEST_F(Primitives, AVerticalMoveOffTheDocumentSendsNoMoveAtAll) {
     for (const Case c : {Case{u"abc\nd|ef", +1}, Case{u"a|bc\ndef", -1}}) {
         const HostWindow w = Open(c.doc);
         const Position before = host.Caret();
-        const RememberedColumn remembered = Remembered();
-        EXPECT_EQ(MoveCaretBy(w, 0, c.lines, false, kDisplayPosition), before);
+        const RememberedColumn remembered = column;
+        EXPECT_EQ(MoveCaretBy(w, column, 0, c.lines, false, kDisplayPosition), before);
         EXPECT_EQ(Moves(), 0u);
-        EXPECT_EQ(Remembered().lastMovePosition, remembered.lastMovePosition);
+        EXPECT_EQ(column.lastMovePosition, remembered.lastMovePosition);
     }
 }
 
 TEST_F(Primitives, AStepLeftAtColumnZeroStillSendsAMoveAndRecordsIt) {
     const HostWindow w = Open(u"abc\n|def");
-    Remembered().lastMovePosition = Position{5, 5};
-    EXPECT_EQ(MoveCaretBy(w, -1, 0, false, kTextPosition), (Position{0, 1}));
+    column.lastMovePosition = Position{5, 5};
+    EXPECT_EQ(MoveCaretBy(w, column, -1, 0, false, kTextPosition), (Position{0, 1}));
     ASSERT_EQ(Moves(), 1u);
-    EXPECT_EQ(Remembered().desiredColumn, 0);
-    EXPECT_EQ(Remembered().lastMovePosition, (Position{0, 1}));
+    EXPECT_EQ(column.desiredColumn, 0);
+    EXPECT_EQ(column.lastMovePosition, (Position{0, 1}));
 }
 
 TEST_F(Primitives, VerticalMovesKeepTheColumnAcrossAShortLine) {
     const HostWindow w = Open(u"0123456789|ab\nxyz\n0123456789abc");
-    EXPECT_EQ(MoveCaretBy(w, 0, 1, false, kDisplayPosition), (Position{3, 1}));
-    EXPECT_EQ(MoveCaretBy(w, 0, 1, false, kDisplayPosition), (Position{10, 2}));
-    EXPECT_EQ(Remembered().desiredColumn, 10);
+    EXPECT_EQ(MoveCaretBy(w, column, 0, 1, false, kDisplayPosition), (Position{3, 1}));
+    EXPECT_EQ(MoveCaretBy(w, column, 0, 1, false, kDisplayPosition), (Position{10, 2}));
+    EXPECT_EQ(column.desiredColumn, 10);
 }
 
 TEST_F(Primitives, ACaretPlacedElsewhereBetweenVerticalMovesGivesTheNewColumn) {
     const HostWindow w = Open(u"0123456789|ab\nxyz\n0123456789abc\n0123456789abc");
-    MoveCaretBy(w, 0, 1, false, kDisplayPosition); // clamped to column 3 of "xyz"
-    host.SetCaret(Position{1, 1});                 // a click
-    EXPECT_EQ(MoveCaretBy(w, 0, 1, false, kDisplayPosition), (Position{1, 2}));
-    EXPECT_EQ(MoveCaretBy(w, 0, 1, false, kDisplayPosition), (Position{1, 3}));
+    MoveCaretBy(w, column, 0, 1, false, kDisplayPosition); // clamped to column 3 of "xyz"
+    host.SetCaret(Position{1, 1});                         // a click
+    EXPECT_EQ(MoveCaretBy(w, column, 0, 1, false, kDisplayPosition), (Position{1, 2}));
+    EXPECT_EQ(MoveCaretBy(w, column, 0, 1, false, kDisplayPosition), (Position{1, 3}));
 }
 
 TEST_F(Primitives, MoveCaretToSendsNothingWhenTheCaretIsThereAndReturnsTheHostsAnswer) {
@@ -96,14 +98,14 @@ TEST_F(Primitives, MoveCaretToSendsNothingWhenTheCaretIsThereAndReturnsTheHostsA
 }
 
 TEST_F(Primitives, RefreshDesiredColumnTakesTheCaretsColumnOnlyAfterAnotherMove) {
-    Remembered() = RememberedColumn{7, Position{4, 2}};
-    RefreshDesiredColumn(Position{4, 2});
-    EXPECT_EQ(Remembered().desiredColumn, 7);
-    RefreshDesiredColumn(Position{-3, 1});
-    EXPECT_EQ(Remembered().desiredColumn, 0);
-    RefreshDesiredColumn(Position{5, 1});
-    EXPECT_EQ(Remembered().desiredColumn, 5);
-    EXPECT_EQ(Remembered().lastMovePosition, (Position{4, 2}));
+    column = RememberedColumn{7, Position{4, 2}};
+    column.Refresh(Position{4, 2});
+    EXPECT_EQ(column.desiredColumn, 7);
+    column.Refresh(Position{-3, 1});
+    EXPECT_EQ(column.desiredColumn, 0);
+    column.Refresh(Position{5, 1});
+    EXPECT_EQ(column.desiredColumn, 5);
+    EXPECT_EQ(column.lastMovePosition, (Position{4, 2}));
 }
 
 TEST_F(Primitives, IsCaretAtLineEnd) {
@@ -118,7 +120,7 @@ TEST_F(Primitives, IsCaretAtLineEnd) {
                           {u"|", true}};
     for (const Case& c : cases) {
         const HostWindow w = Open(c.doc);
-        EXPECT_EQ(IsCaretAtLineEnd(w), c.atEnd) << Utf8(c.doc);
+        EXPECT_EQ(IsCaretAtLineEnd(w, column), c.atEnd) << Utf8(c.doc);
         EXPECT_EQ(Messages(), (std::vector<std::uint32_t>{HM_GET_CARET_POS, HM_GET_LINE}));
     }
 }
@@ -167,7 +169,7 @@ TEST_F(Primitives, ReadLineTextAsksTheSizeThenTheTextWithItsBreak) {
     EXPECT_EQ(g_seenRequests.size(), 1u);
 
     g_seenRequests.clear();
-    IsCaretAtLineEnd(w);
+    IsCaretAtLineEnd(w, column);
     ASSERT_EQ(g_seenRequests.size(), 1u);
     EXPECT_EQ(g_seenRequests[0].request.flags, kLineTextOnly);
     EXPECT_EQ(g_seenRequests[0].request.line, 1u);

@@ -77,7 +77,6 @@ protected:
         platform.clipboard = host.memoryClipboard();
         SetPlatform(&platform);
         ResetKeyTable();
-        Remembered() = RememberedColumn{};
         ResetRegisters();
         ResetMappings();
     }
