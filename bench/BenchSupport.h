@@ -88,20 +88,15 @@ inline void Check(bool ok, const char* what) {
 // An engine on a fresh model holding `text`. Type offers every key to the
 // engine and lets the host handle the keys it leaves, as the host does; the
 // model keeps no trace (CountingPort counts the messages).
-struct Session {
-    explicit Session(const std::u16string& text) : platform(host) {
-        SetPlatform(&platform);
-        ResetKeyTable();
+struct EngineOnModel {
+    explicit EngineOnModel(const std::u16string& text) : platform(host) {
         host.keepTrace = false;
         host.SetText(text);
-        vi = std::make_unique<EmulationVI>(&port);
+        vi = std::make_unique<EmulationVI>(session, &port);
     }
-    ~Session() {
-        vi.reset();
-        SetPlatform(nullptr);
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
+    ~EngineOnModel() { vi.reset(); }
+    EngineOnModel(const EngineOnModel&) = delete;
+    EngineOnModel& operator=(const EngineOnModel&) = delete;
 
     void Type(const std::vector<KeyStroke>& keys) {
         for (const KeyStroke& k : keys) {
@@ -112,6 +107,7 @@ struct Session {
     hostsim::HostModel host;
     CountingPort port{host};
     hostsim::ModelPlatform platform;
+    zandrel::Session session{&platform};
     std::unique_ptr<EmulationVI> vi;
 };
 

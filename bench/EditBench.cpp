@@ -35,7 +35,7 @@ struct DeleteLines {
         return static_cast<std::uint64_t>(times) * (repeat ? 1 : 2);
     }
     std::int64_t lines, times;
-    Session s;
+    EngineOnModel s;
     std::vector<KeyStroke> dd, dot;
     bool repeat;
 };
@@ -60,7 +60,7 @@ struct DeleteCharacters {
         std::u16string text = Document(line);
         text += u"\r\n" + WordLine(12000) + u"\r\n";
         text += Document(lines - line - 1);
-        s = std::make_unique<Session>(text);
+        s = std::make_unique<EngineOnModel>(text);
         s->host.SetCaret(Position{0, line});
     }
     std::uint64_t Round() {
@@ -70,7 +70,7 @@ struct DeleteCharacters {
         return kTimes;
     }
     std::int32_t line;
-    std::unique_ptr<Session> s;
+    std::unique_ptr<EngineOnModel> s;
     std::vector<KeyStroke> x;
 };
 
@@ -107,7 +107,7 @@ struct TypeInsertion {
         return typed.size();
     }
     std::int64_t units;
-    Session s;
+    EngineOnModel s;
     std::vector<KeyStroke> typed;
 };
 
@@ -124,7 +124,7 @@ struct ReplayInsertion {
         return static_cast<std::uint64_t>(units);
     }
     std::int64_t units;
-    Session s;
+    EngineOnModel s;
     std::vector<KeyStroke> dot;
     std::int32_t linesBefore = 0;
 };
@@ -155,7 +155,7 @@ struct InsertModeArrows {
         s.vi->AnchorInsertion();
         return 1000;
     }
-    Session s;
+    EngineOnModel s;
     std::vector<KeyStroke> right;
 };
 
@@ -174,7 +174,7 @@ struct RepeatAfterChanges {
         std::u16string line;
         for (int i = 0; i < 2000; ++i)
             line += u"word ";
-        s = std::make_unique<Session>(Document(100) + u"\r\n" + line);
+        s = std::make_unique<EngineOnModel>(Document(100) + u"\r\n" + line);
         s->host.SetCaret(Position{0, 0});
         const auto x = Keys(u"x");
         for (std::int64_t i = 0; i < earlier; ++i)
@@ -189,7 +189,7 @@ struct RepeatAfterChanges {
         Check(s->host.LineLength(100) == before - 5000, "'.' did not delete the words");
         return 1000;
     }
-    std::unique_ptr<Session> s;
+    std::unique_ptr<EngineOnModel> s;
     std::vector<KeyStroke> dot;
 };
 

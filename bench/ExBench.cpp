@@ -67,7 +67,7 @@ struct ExCommandRun {
         return static_cast<std::uint64_t>(lines / 2);
     }
     std::int64_t lines;
-    Session s;
+    EngineOnModel s;
     std::u16string command;
 };
 

@@ -36,7 +36,7 @@ struct UnmappedKeys {
         Check(s.host.Caret() == (Position{10, 0}), "l and h did not come back");
         return kKeys;
     }
-    Session s;
+    EngineOnModel s;
     std::vector<KeyStroke> lh;
 };
 
@@ -74,7 +74,7 @@ struct MacroReplay {
     }
     std::int64_t keys;
     std::int64_t times;
-    Session s;
+    EngineOnModel s;
     std::vector<KeyStroke> replay;
 };
 

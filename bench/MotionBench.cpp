@@ -36,7 +36,7 @@ struct WordKeys {
         }
         return perRound;
     }
-    Session s;
+    EngineOnModel s;
     std::vector<KeyStroke> keys;
     bool backward;
     std::uint64_t perRound;
@@ -82,7 +82,7 @@ struct CountedLines {
         Check(s.host.Caret() == Position{6, 0}, "Nk did not come back to the column it left");
         return perLine ? 2 * count : 2;
     }
-    Session s;
+    EngineOnModel s;
     std::vector<KeyStroke> down, up;
     std::uint64_t count;
     bool perLine;
@@ -117,7 +117,7 @@ struct FindKeys {
         }
         return 100 * keys.size();
     }
-    Session s;
+    EngineOnModel s;
     std::vector<KeyStroke> keys;
 };
 
@@ -150,7 +150,7 @@ struct SearchAgain {
         }
         return 1000;
     }
-    Session s;
+    EngineOnModel s;
     std::vector<KeyStroke> n;
 };
 
@@ -179,7 +179,7 @@ struct LoneMatch {
         }
         return 1000;
     }
-    Session s;
+    EngineOnModel s;
     std::vector<KeyStroke> again;
 };
 
@@ -210,7 +210,7 @@ struct StatusLine {
         Check(s.host.status == u"-- VISUAL --\t\t(1, 3)", "the status line is not the VISUAL one");
         return 10000;
     }
-    Session s;
+    EngineOnModel s;
 };
 
 const RegisterWorkload kStatus{{"status", "SendStatus called directly (VISUAL, 3 lines)", "lines", 100000,
@@ -223,12 +223,11 @@ const RegisterWorkload kStatus{{"status", "SendStatus called directly (VISUAL, 3
 
 void WordUncached(benchmark::State& state, const std::u16string& text) {
     WordKeys w(text, u"w", 1);
-    LineCache::SetEnabled(false);
+    w.s.session.options.lineCache = false;
     g_tally.Clear();
     std::uint64_t typed = 0;
     for (auto _ : state)
         typed += w.Round();
-    LineCache::SetEnabled(true);
     using benchmark::Counter;
     state.counters["keys/s"] = Counter(static_cast<double>(typed), Counter::kIsRate);
     state.counters["msgs/key"] = Counter(static_cast<double>(g_tally.messages) / static_cast<double>(typed));
@@ -250,7 +249,7 @@ BENCHMARK(BM_w_Code100kLines_Uncached)->Unit(benchmark::kMicrosecond);
 // lines are range(0) units long (as many lines as the steps need): the time
 // of one word step, and whether it grows with the length of the line. Each
 // line is read once per key, so a line's copy is shared by the steps on it.
-void BM_CountedWordStep(benchmark::State& state) {
+void CountedWordStep(benchmark::State& state, bool cached) {
     const auto units = static_cast<std::size_t>(state.range(0));
     const auto steps = static_cast<std::uint32_t>(state.range(1));
     const std::size_t lines = steps * 6 / units + 1;
@@ -259,7 +258,8 @@ void BM_CountedWordStep(benchmark::State& state) {
         if (i > 0) text += u"\r\n";
         text += WordLine(units);
     }
-    Session s(text);
+    EngineOnModel s(text);
+    s.session.options.lineCache = cached;
     const auto keys = Keys(Digits(steps) + u"w");
     g_tally.Clear();
     std::uint64_t typed = 0;
@@ -274,6 +274,9 @@ void BM_CountedWordStep(benchmark::State& state) {
     state.counters["0x82f/key"] =
         benchmark::Counter(static_cast<double>(g_tally.LineReads()) / static_cast<double>(typed));
 }
+void BM_CountedWordStep(benchmark::State& state) {
+    CountedWordStep(state, true);
+}
 BENCHMARK(BM_CountedWordStep)
     ->ArgNames({"units", "steps"})
     ->Args({1 << 10, 1000})
@@ -285,9 +288,7 @@ BENCHMARK(BM_CountedWordStep)
 // The same counted w asking the host for every character: on a long line
 // each step copies the line several times.
 void BM_CountedWordStep_Uncached(benchmark::State& state) {
-    LineCache::SetEnabled(false);
-    BM_CountedWordStep(state);
-    LineCache::SetEnabled(true);
+    CountedWordStep(state, false);
 }
 BENCHMARK(BM_CountedWordStep_Uncached)
     ->ArgNames({"units", "steps"})

@@ -29,7 +29,7 @@ struct DeleteInsideFar {
         return keys.size();
     }
     std::int64_t lines;
-    Session s;
+    EngineOnModel s;
     std::vector<KeyStroke> keys;
 };
 
@@ -56,7 +56,7 @@ struct ChangeWordOnLongLine {
         return 100 * keys.size();
     }
     std::int64_t units;
-    Session s;
+    EngineOnModel s;
     std::vector<KeyStroke> keys;
 };
 
@@ -88,7 +88,7 @@ struct DeleteTillOnLongLine {
         return 100 * keys.size();
     }
     std::int64_t units;
-    Session s;
+    EngineOnModel s;
     std::vector<KeyStroke> keys;
 };
 
@@ -114,7 +114,7 @@ struct KeysFromCaret {
         }
         return 10 * keys.size();
     }
-    Session s;
+    EngineOnModel s;
     std::vector<KeyStroke> keys;
     Position from, to;
     const char* failure;
@@ -162,7 +162,7 @@ struct CountedInsertion {
         return keys.size();
     }
     std::int64_t units;
-    Session s;
+    EngineOnModel s;
     std::vector<KeyStroke> keys;
     std::int32_t linesBefore = 0;
 };

@@ -324,13 +324,13 @@ host::Position SomePosition(Input& in, const hostsim::HostModel& host) {
 
 // One key offered to the engine as the routing offers it, or straight to the
 // host while the emulation is off. Returns the key's code (0 for none).
-KeyCode PressKey(std::unique_ptr<EmulationVI>& vi, hostsim::HostModel& host, unsigned vk, bool shift,
-                 bool ctrl, bool& hostFlippedOverwrite) {
-    const KeyCode code = KeyCodeFor(vk, shift, ctrl);
+KeyCode PressKey(const Session& session, std::unique_ptr<EmulationVI>& vi, hostsim::HostModel& host,
+                 unsigned vk, bool shift, bool ctrl, bool& hostFlippedOverwrite) {
+    const KeyCode code = session.KeyCodeFor(vk, shift, ctrl);
     const bool consumed = vi && vi->TranslateKey(vk, shift, ctrl);
     if (consumed) return code;
     // The host types what the key types; keys that type nothing it handles itself.
-    const bool characterKey = vk <= 0xFF && CurrentKeyTable()[vk].plain != static_cast<KeyCode>(vk << 8);
+    const bool characterKey = vk <= 0xFF && session.keyTable()[vk].plain != static_cast<KeyCode>(vk << 8);
     if (code >= 0x20 && characterKey && !ctrl) {
         host.TypeCharacter(static_cast<char16_t>(code));
     } else {
@@ -353,13 +353,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hostsim::HostModel host;
     host.faults.searchesAllowedUnits = kMostSearchedUnitsPerStep;
     hostsim::ModelPlatform platform(host);
-    SetPlatform(&platform);
+    Session session(&platform);
     // The frame: its port and engine. A host that closes the window inside a
     // command closes the port and lets go of the engine, which the key
     // routing keeps alive until the key returns.
     auto port = std::make_unique<hostsim::ModelPort>(host);
     std::unique_ptr<EmulationVI> released;
-    ResetKeyTable();
     // Registers and mappings are the process's; each input starts without
     // them, and perhaps with a few mappings of every kind (one recursive
     // without end). Replays end soon, so that a macro calling itself does
@@ -394,7 +393,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.tabWidth = 1 + in.Next() % 8;
     host.SetCaret(host::Position{in.Next() % 12, in.Next() % 8});
     UseOtherLayout(platform, in.Next());
-    auto vi = std::make_unique<EmulationVI>(port.get());
+    auto vi = std::make_unique<EmulationVI>(session, port.get());
     std::size_t sent = 0;
     host.onCloseWindow = [&] {
         port->Close();
@@ -490,7 +489,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (vi)
                 vi.reset();
             else
-                vi = std::make_unique<EmulationVI>(port.get());
+                vi = std::make_unique<EmulationVI>(session, port.get());
             break;
         case 17: // the view is resized
             host.pageLines = arg % 31;
@@ -534,7 +533,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         // Digits, whichever way they come, in runs of up to ten.
-        const KeyCode wouldBe = direct ? direct : KeyCodeFor(vk, keyShift, keyCtrl);
+        const KeyCode wouldBe = direct ? direct : session.KeyCodeFor(vk, keyShift, keyCtrl);
         const bool digit = wouldBe >= '0' && wouldBe <= '9';
         if (digit && vi && TrailingDigits(*vi) >= kMostDigits) continue;
 
@@ -564,7 +563,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!consumed && direct >= 0x20 && (direct < 0xD800 || direct > 0xDFFF) && direct != 0xFFFF)
                 host.TypeCharacter(static_cast<char16_t>(direct));
         } else {
-            code = PressKey(vi, host, vk, keyShift, keyCtrl, hostFlippedOverwrite);
+            code = PressKey(session, vi, host, vk, keyShift, keyCtrl, hostFlippedOverwrite);
         }
 
         // Each key: at most the ceiling (and what ends the host step under
@@ -607,7 +606,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             released.reset();
             host.windowClosed = false;
             port = std::make_unique<hostsim::ModelPort>(host);
-            vi = std::make_unique<EmulationVI>(port.get());
+            vi = std::make_unique<EmulationVI>(session, port.get());
             continue;
         }
         if (vi) {
@@ -622,6 +621,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vi.reset();
     released.reset();
     host.onCloseWindow = nullptr;
-    SetPlatform(nullptr);
     return 0;
 }

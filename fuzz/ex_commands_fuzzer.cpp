@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static hostsim::HostModel* host = new hostsim::HostModel;
     static hostsim::ModelPlatform* platform = new hostsim::ModelPlatform(*host);
     static hostsim::ModelPort* port = new hostsim::ModelPort(*host);
-    SetPlatform(platform);
-    ResetKeyTable();
+    static Session* session = new Session(platform);
+    session->ResetKeyTable();
     const int lines = 1 + data[0] % 12;
     const int caret = data[1] % lines;
     const int visual = data[2];
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host->SetCaret(host::Position{0, caret});
     host->ClearTrace();
     cmdline::Memory() = cmdline::ExMemory{};
-    auto vi = std::make_unique<EmulationVI>(port);
+    auto vi = std::make_unique<EmulationVI>(*session, port);
     if (visual & 1) {
         hostsim::KeyStroke v{0x56, false, false, false, u'v'};
         hostsim::PressKey(*vi, *host, v);

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
 
     HostModel host;
     ModelPlatform platform(host);
-    zandrel::SetPlatform(&platform);
+    zandrel::Session session(&platform);
     ModelPort port(host);
     host.keepTrace = trace;
     host.SetText(FromUtf8(text));
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     }
     const auto start = std::chrono::steady_clock::now();
     {
-        zandrel::EmulationVI vi(&port);
+        zandrel::EmulationVI vi(session, &port);
         for (const KeyStroke& k : strokes)
             PressKey(vi, host, k);
     }

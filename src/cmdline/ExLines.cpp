@@ -293,11 +293,11 @@ namespace {
 // The key code a key of the replay notation gives the engine: the
 // character it types, so the keys mean the same on any keyboard layout,
 // or for a key that types none the code of the key table.
-KeyCode CodeOf(const NotatedKey& k) {
+KeyCode CodeOf(const Session& session, const NotatedKey& k) {
     const char16_t c = k.character;
     if (k.virtualKey == 0) return c;
     if (c != 0 && !k.ctrl && !k.alt && c != 8 && c != 9 && c != 13 && c != 27) return c;
-    return KeyCodeFor(k.virtualKey, k.shift, k.ctrl);
+    return session.KeyCodeFor(k.virtualKey, k.shift, k.ctrl);
 }
 
 // What the host does with a key the engine leaves it, as a plain editor
@@ -407,7 +407,7 @@ void DoNormal(ExCall& call) {
                 if (j < keys.size()) RunNestedCommandLine(command, call);
                 continue;
             }
-            const KeyCode code = CodeOf(k);
+            const KeyCode code = CodeOf(vi->session(), k);
             if (code == 0 || !vi->DispatchKey(code)) TypeAsHost(w, k);
         }
         // An unfinished command or insertion ends as if Escape were typed.

@@ -166,7 +166,7 @@ void YankLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
     const WholeLinesAtTheEnd atEnd(hw, caret.line, std::int64_t{caret.line} + (count > 0 ? count - 1 : 0),
                                    true);
     vi.RunOverSelection(cmd::Copy);
-    atEnd.FinishClipboard();
+    atEnd.FinishClipboard(vi.session().platform());
     Run(vi, cmd::CancelSelection);
     MoveCaretTo(hw, caret.column, caret.line, false);
 }
@@ -209,7 +209,7 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
         MoveCaretBy(hw, vi.rememberedColumn(), 1, 0, false, kTextPosition);
     }
     std::u16string text;
-    if (!ReadClipboardText(text) || text.empty()) return;
+    if (!ReadClipboardText(vi.session().platform(), text) || text.empty()) return;
 
     const std::uint32_t copies = vi.TakePutCopies(std::min(count, kMaxBlindRepeats), text.size());
 
@@ -232,7 +232,9 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
 // double the document with every pair until the host runs out of memory.
 void PasteClipboard(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
     std::u16string text;
-    if (ReadClipboardText(text) && !text.empty() && vi.TakePutCopies(1, text.size()) == 0) return;
+    if (ReadClipboardText(vi.session().platform(), text) && !text.empty() &&
+        vi.TakePutCopies(1, text.size()) == 0)
+        return;
     Run(vi, cmd::Paste);
 }
 
@@ -348,7 +350,7 @@ void EmulationVI::ChargeWork(std::uint32_t units) {
 }
 
 void EmulationVI::SelectForward(std::uint32_t count) {
-    MoveRightInLine(hostWindow_, column_, count, true);
+    MoveRightInLine(hostWindow_, column_, count, true, session_.options.stepBatching);
 }
 
 void EmulationVI::ExtendLinesDown(std::uint32_t times) {

@@ -16,19 +16,10 @@ namespace zandrel {
 
 using namespace host;
 
-namespace {
-Platform* g_platform = nullptr;
-} // namespace
-
-void SetPlatform(Platform* platform) {
-    g_platform = platform;
-}
-Platform* CurrentPlatform() {
-    return g_platform;
-}
-
-EmulationVI::EmulationVI(HostWindow hostWindow) : hostWindow_(hostWindow) {
-    RebuildKeyTable();
+EmulationVI::EmulationVI(Session& session, HostWindow hostWindow)
+    : session_(session), hostWindow_(hostWindow) {
+    session_.RebuildKeyTable();
+    wordLines_.SetEnabled(session_.options.lineCache);
     SetMode(ModeNormal);
     SendStatus();
     insertionStart_ = Position{0, 0};
@@ -38,7 +29,7 @@ EmulationVI::EmulationVI(HostWindow hostWindow) : hostWindow_(hostWindow) {
 EmulationVI::~EmulationVI() = default;
 
 bool EmulationVI::TranslateKey(unsigned virtualKey, bool shift, bool ctrl) {
-    const KeyCode code = KeyCodeFor(virtualKey, shift, ctrl);
+    const KeyCode code = session_.KeyCodeFor(virtualKey, shift, ctrl);
     if (code == 0) return false;
     notice_.clear();
     bool consumed = true;
@@ -178,6 +169,7 @@ std::uint32_t EmulationVI::TakeSteps(std::uint32_t wanted) {
 }
 
 void EmulationVI::BeginKey() {
+    wordLines_.SetEnabled(session_.options.lineCache);
     putUnitsLeft_ = kMaxPutUnits;
     putThisKey_ = false;
     stepsLeft_ = kMaxStepsPerKey;

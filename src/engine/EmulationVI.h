@@ -13,6 +13,7 @@
 
 #include "engine/Mappings.h"
 #include "engine/Primitives.h"
+#include "engine/Session.h"
 #include "notation/KeyCodes.h"
 #include "port/HostPort.h"
 
@@ -97,7 +98,9 @@ struct VisualSelection {
 
 class EmulationVI {
 public:
-    explicit EmulationVI(HostWindow hostWindow);
+    // An engine for the frame whose port is `hostWindow`, sharing what every
+    // window shares through `session` (which outlives it).
+    EmulationVI(Session& session, HostWindow hostWindow);
     virtual ~EmulationVI();
     EmulationVI(const EmulationVI&) = delete;
     EmulationVI& operator=(const EmulationVI&) = delete;
@@ -241,6 +244,7 @@ public:
     // The last VISUAL selection (gv selects it again; the command line takes
     // its lines for the '< and '> addresses).
     const VisualSelection& lastVisualSelection() const { return lastVisual_; }
+    Session& session() const { return session_; }
     // The column this window's vertical moves aim at.
     RememberedColumn& rememberedColumn() { return column_; }
 
@@ -298,6 +302,7 @@ private:
     void StopRecording();
     void StartWaitTimer(std::uint32_t milliseconds);
 
+    Session& session_;
     Mode mode_ = ModeNone;
     std::vector<KeyCode> pendingKeys_;
     HostWindow hostWindow_;

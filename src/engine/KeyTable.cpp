@@ -51,11 +51,6 @@ KeyTable MakeStoredTable() {
     return t;
 }
 
-KeyTable& LiveTable() {
-    static KeyTable table = StoredKeyTable();
-    return table;
-}
-
 } // namespace
 
 const KeyTable& StoredKeyTable() {
@@ -63,18 +58,8 @@ const KeyTable& StoredKeyTable() {
     return stored;
 }
 
-KeyTable& CurrentKeyTable() {
-    return LiveTable();
-}
-
-void ResetKeyTable() {
-    LiveTable() = StoredKeyTable();
-}
-
-void RebuildKeyTable() {
-    Platform* platform = CurrentPlatform();
+void RebuildKeyTable(KeyTable& table, Platform* platform) {
     if (!platform) return;
-    KeyTable& table = LiveTable();
     for (unsigned ch = 0; ch < 255; ++ch) {
         const std::uint16_t answer = platform->KeyForCharacter(static_cast<char16_t>(ch));
         const unsigned vk = answer & 0xFF;
@@ -89,11 +74,11 @@ void RebuildKeyTable() {
     }
 }
 
-KeyCode KeyCodeFor(unsigned vk, bool shift, bool ctrl) {
+KeyCode KeyCodeFor(const KeyTable& table, unsigned vk, bool shift, bool ctrl) {
     // Virtual key 0 is what an unmapped scan code gives; its row would read as
     // a non-character row whose Shift code is Ctrl+A, so it yields no key.
     if (vk == 0 || vk > 0xFF) return 0;
-    const KeyTableRow& row = LiveTable()[vk];
+    const KeyTableRow& row = table[vk];
     if (row.plain == static_cast<KeyCode>(vk << 8)) {
         KeyCode code = row.plain;
         if (shift) code |= key::ShiftBit;

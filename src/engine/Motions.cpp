@@ -151,13 +151,14 @@ struct MotionHandlers {
 
     // MoveCaretBy (the row's columns and lines, in its kind), count times.
     static int Step(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
-        MoveCaretRepeatedly(vi.hostWindow_, vi.column_, m.columns, m.lines, count, extend, m.kind);
+        MoveCaretRepeatedly(vi.hostWindow_, vi.column_, m.columns, m.lines, count, extend, m.kind,
+                            vi.session_.options.stepBatching);
         return kMotionDone;
     }
 
     // l: one column right, count times, never past the end of the line.
     static int StepRight(EmulationVI& vi, const Motion&, std::uint32_t count, bool extend) {
-        MoveRightInLine(vi.hostWindow_, vi.column_, count, extend);
+        MoveRightInLine(vi.hostWindow_, vi.column_, count, extend, vi.session_.options.stepBatching);
         return kMotionDone;
     }
 
@@ -174,7 +175,7 @@ struct MotionHandlers {
             if (static_cast<std::uintmax_t>(bound) < n) n = static_cast<std::uint32_t>(bound);
         }
         const bool down = (m.flags & kBackward) == 0;
-        if (n > kLineStepsSent && StepBatching()) {
+        if (n > kLineStepsSent && vi.session_.options.stepBatching) {
             MoveToLineOf(hwnd, down, n, extend);
         } else {
             const std::uint32_t step =

@@ -280,7 +280,7 @@ int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode m1, KeyCode m2, 
     else if (op.command != 0)
         Run(vi, op.command);
     const bool placed = op.act(vi, range);
-    atEnd.FinishClipboard();
+    atEnd.FinishClipboard(vi.session().platform());
     if (placed) return op.result;
     Run(vi, cmd::CancelSelection);
     MoveCaretTo(hw, range.restore.column, range.restore.line, false);

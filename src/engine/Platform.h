@@ -1,7 +1,8 @@
 // The few operating-system services the engine needs, behind a small
 // interface: which key types a character, and the clipboard's Unicode text
 // (read by the puts, and written when a linewise yank ends the document).
-// The plug-in installs a Win32 implementation, the native tests a fake.
+// The plug-in's session holds a Win32 implementation, the native tests' a
+// fake.
 #pragma once
 
 #include <cstdint>
@@ -46,10 +47,5 @@ public:
 private:
     Platform* platform_;
 };
-
-// Installs the process-wide platform (not owned). With none installed no key
-// is typed by any key and the clipboard never opens.
-void SetPlatform(Platform* platform);
-Platform* CurrentPlatform();
 
 } // namespace zandrel

@@ -116,8 +116,6 @@ Position CaretSteps::Step(std::int32_t columnDelta, std::int32_t lineDelta, bool
 
 namespace {
 
-bool g_stepBatching = true;
-
 constexpr std::int64_t kMaxColumn = INT32_MAX;
 
 // The single steps of MoveCaretRepeatedly. A step that ends where the one
@@ -214,17 +212,11 @@ void StepRightInLine(HostWindow hwnd, RememberedColumn& column, std::uint32_t co
 
 } // namespace
 
-void SetStepBatching(bool batched) {
-    g_stepBatching = batched;
-}
-bool StepBatching() {
-    return g_stepBatching;
-}
-
 void MoveCaretRepeatedly(HostWindow hwnd, RememberedColumn& column, std::int32_t columnDelta,
-                         std::int32_t lineDelta, std::uint32_t count, bool extend, std::uint32_t kind) {
+                         std::int32_t lineDelta, std::uint32_t count, bool extend, std::uint32_t kind,
+                         bool batched) {
     if (count == 0) return;
-    if (g_stepBatching) {
+    if (batched) {
         if (columnDelta == 0 && lineDelta != 0)
             return MoveLinesRepeatedly(hwnd, column, lineDelta, count, extend, kind);
         if (lineDelta == 0 && columnDelta == -1 && kind == kTextPosition)
@@ -236,9 +228,9 @@ void MoveCaretRepeatedly(HostWindow hwnd, RememberedColumn& column, std::int32_t
     StepRepeatedly(hwnd, column, columnDelta, lineDelta, count, extend, kind);
 }
 
-void MoveRightInLine(HostWindow hwnd, RememberedColumn& r, std::uint32_t count, bool extend) {
+void MoveRightInLine(HostWindow hwnd, RememberedColumn& r, std::uint32_t count, bool extend, bool batched) {
     if (count == 0) return;
-    if (!g_stepBatching) return StepRightInLine(hwnd, r, count, extend);
+    if (!batched) return StepRightInLine(hwnd, r, count, extend);
     const Position c = GetCaret(hwnd, kTextPosition);
     r.Refresh(c);
     const std::int32_t length = GetLineLength(hwnd, c.line);
@@ -380,8 +372,8 @@ std::uint32_t CountTrailingLineFeeds(const std::u16string& text) {
     return feeds;
 }
 
-bool ReadClipboardText(std::u16string& text) {
-    ClipboardOpening clipboard(CurrentPlatform());
+bool ReadClipboardText(Platform* platform, std::u16string& text) {
+    ClipboardOpening clipboard(platform);
     return clipboard.ReadText(text);
 }
 
@@ -393,8 +385,6 @@ namespace zandrel {
 
 namespace {
 
-bool g_lineCacheEnabled = true;
-
 // Lines longer than this are not kept between keys.
 constexpr std::size_t kKeptBufferUnits = std::size_t{1} << 16;
 
@@ -404,15 +394,8 @@ void LineBuffer::FreeIfLong() {
     if (capacity > kKeptBufferUnits) Free();
 }
 
-void LineCache::SetEnabled(bool enabled) {
-    g_lineCacheEnabled = enabled;
-}
-bool LineCache::Enabled() {
-    return g_lineCacheEnabled;
-}
-
 bool LineCache::Active(HostWindow hwnd) {
-    if (holds_ <= 0 || !g_lineCacheEnabled) return false;
+    if (holds_ <= 0 || !enabled_) return false;
     if (epoch_ != TextEpochOf(hwnd)) {
         Forget();
         epoch_ = TextEpochOf(hwnd);

@@ -19,6 +19,8 @@
 
 namespace zandrel {
 
+class Platform;
+
 using host::Position;
 
 // The column that vertical moves aim at, and where the last move that set
@@ -88,15 +90,15 @@ private:
 // left; the host's clamping of a column past a line's end does what the
 // steps' clamping did. The caret the host reports, the selection and the
 // remembered column end exactly as after the single steps.
+// `batched` false takes every single step, for comparison runs
+// (EngineOptions::stepBatching).
 void MoveCaretRepeatedly(HostWindow hwnd, RememberedColumn& column, std::int32_t columnDelta,
-                         std::int32_t lineDelta, std::uint32_t count, bool extend, std::uint32_t kind);
+                         std::int32_t lineDelta, std::uint32_t count, bool extend, std::uint32_t kind,
+                         bool batched = true);
 // l: `count` times, unless IsCaretAtLineEnd, MoveCaretBy (+1 column, 0 lines,
 // text position); in one move to the column it ends at.
-void MoveRightInLine(HostWindow hwnd, RememberedColumn& column, std::uint32_t count, bool extend);
-// Off makes the two above, and the replay of an insertion's text, take every
-// single step; for comparison runs.
-void SetStepBatching(bool batched);
-bool StepBatching();
+void MoveRightInLine(HostWindow hwnd, RememberedColumn& column, std::uint32_t count, bool extend,
+                     bool batched = true);
 
 // Whether the caret is at its line's end; refreshes the remembered column.
 bool IsCaretAtLineEnd(HostWindow hwnd, RememberedColumn& column);
@@ -135,7 +137,7 @@ void InsertText(HostWindow hwnd, const std::u16string& text);
 std::uint32_t CountTrailingLineFeeds(const std::u16string& text);
 // The clipboard's Unicode text: opens the clipboard and closes it again on
 // every path; false when it cannot be opened or holds no text.
-bool ReadClipboardText(std::u16string& text);
+bool ReadClipboardText(Platform* platform, std::u16string& text);
 
 // --- lines read while one key is handled ---------------------------------
 
@@ -166,11 +168,9 @@ public:
                              bool& whole);
 
     void Hold() { ++holds_; }
+    // Off makes every answer a fresh host read (EngineOptions::lineCache).
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
     void Release(); // the last release forgets every line
-
-    // Off makes every answer a fresh host read; for comparison runs.
-    static void SetEnabled(bool enabled);
-    static bool Enabled();
 
 private:
     struct Entry {
@@ -207,6 +207,7 @@ private:
     Entry entries_[kEntries];
     int nextVictim_ = 0;
     int holds_ = 0;
+    bool enabled_ = true;
     std::uint32_t epoch_ = 0;
     bool filled_ = false; // a line was read since the last Forget
 };

@@ -123,7 +123,7 @@ bool EmulationVI::ReplayInsertion(const std::u16string& text) {
         while (special != specials.end() && *special < i)
             ++special;
         const std::size_t nextSpecial = special == specials.end() ? end : *special;
-        if (nextSpecial == i || !StepBatching()) {
+        if (nextSpecial == i || !session_.options.stepBatching) {
             ReplayUnit(text[i++]);
             continue;
         }

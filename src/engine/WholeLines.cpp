@@ -67,12 +67,11 @@ void WholeLinesAtTheEnd::TakeTheLineBreakBefore() {
     known_ = GetSelectedText(hw_, text_) > 0;
 }
 
-void WholeLinesAtTheEnd::FinishClipboard() const {
+void WholeLinesAtTheEnd::FinishClipboard(Platform* platform) const {
     if (!reaches_ || !known_) return;
     std::u16string lines = text_;
     if (breakBefore_) lines.erase(0, LeadingBreak(lines));
     lines += lineBreak_;
-    Platform* platform = CurrentPlatform();
     if (!platform || !platform->OpenClipboard()) return;
     platform->SetClipboardUnicodeText(lines);
     platform->CloseClipboard();

@@ -13,6 +13,8 @@
 
 namespace zandrel {
 
+class Platform;
+
 class WholeLinesAtTheEnd {
 public:
     // A linewise command has selected the lines from `first` to `last` (last
@@ -33,7 +35,7 @@ public:
 
     // After the host's copy or cut: the clipboard holds the selected lines
     // with a line break after the last one (and none before the first).
-    void FinishClipboard() const;
+    void FinishClipboard(Platform* platform) const;
 
 private:
     HostWindow hw_;

@@ -81,7 +81,8 @@ void CMyFrame::SetActive(bool on) {
     }
     // Every switch to on starts a fresh engine; every switch to off ends it.
     engine.reset();
-    if (active && findToolbar && !port.closed()) engine = std::make_shared<EmulationVI>(&port);
+    if (active && findToolbar && !port.closed())
+        engine = std::make_shared<EmulationVI>(PluginSession(), &port);
     AttachKeyInput(*this);
 }
 

@@ -36,7 +36,6 @@ std::wstring LoadResourceString(UINT id) {
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
         SetModuleHandle(instance);
-        InstallWin32Ports();
     }
     return TRUE;
 }

@@ -26,9 +26,10 @@ private:
 
 } // namespace
 
-void InstallWin32Ports() {
+Session& PluginSession() {
     static Win32Platform platform;
-    SetPlatform(&platform);
+    static Session session(&platform);
+    return session;
 }
 
 std::intptr_t Win32HostPort::Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {

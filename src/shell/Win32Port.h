@@ -6,12 +6,14 @@
 #include <windows.h>
 
 #include "engine/Platform.h"
+#include "engine/Session.h"
 #include "port/HostPort.h"
 
 namespace zandrel::shell {
 
-// Installs the Win32 platform for every engine of the process.
-void InstallWin32Ports();
+// The plug-in's one session: what every frame's engine shares, over the
+// Win32 platform. It lives as long as the DLL is loaded.
+Session& PluginSession();
 
 // The host port of one frame: every message goes to its host main window.
 class Win32HostPort final : public HostPort {

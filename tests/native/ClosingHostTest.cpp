@@ -21,7 +21,7 @@ protected:
         host.faults.closeWindowOnQuit = true;
         vi.reset();
         framePort = std::make_unique<ModelPort>(host);
-        vi = std::make_unique<EmulationVI>(framePort.get());
+        vi = std::make_unique<EmulationVI>(session, framePort.get());
         host.onCloseWindow = [this] {
             framePort->Close();
             released = std::move(vi);

@@ -15,7 +15,7 @@ constexpr std::size_t kMostPerKey = kMaxHostMessagesPerKey + 200;
 class KeyBudget : public EngineTest {
 protected:
     void TearDown() override {
-        SetStepBatching(true);
+        session.options.stepBatching = true;
         EngineTest::TearDown();
     }
 
@@ -85,7 +85,7 @@ TEST_F(KeyBudget, ARepeatThatWouldSendMillionsStopsBetweenWholePasses) {
     // pass of 100. as many: 1 000 000 in one key. The key stops at the
     // ceiling; a pass stopped while it formed its range indents nothing, so
     // every one of the 10 000 lines has the same indent.
-    SetStepBatching(false);
+    session.options.stepBatching = false;
     Start(u"|" + Lines(20000, u"x"));
     Type(u">9999j");
     EXPECT_LE(TypeMeasured(u"100."), kMostPerKey);
@@ -129,7 +129,7 @@ TEST_F(KeyBudget, ACountedRepeatOfALongInsertionEndsAtTheCeiling) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetStepBatching(c.batched);
+        session.options.stepBatching = c.batched;
         Start(u"|");
         Type(c.insertion);
         const std::size_t typed = host.Text().size();

@@ -78,10 +78,10 @@ TEST_F(KeyNamesTest, EveryKeyNameTypesTheKeyOfItsRow) {
         ASSERT_TRUE(hostsim::ParseKeys(name, strokes)) << Utf8(name);
         ASSERT_EQ(strokes.size(), 1u) << Utf8(name);
         const hostsim::KeyStroke& k = strokes[0];
-        ResetKeyTable();
-        const KeyCode stored = KeyCodeFor(k.virtualKey, k.shift, k.ctrl);
-        RebuildKeyTable();
-        const KeyCode rebuilt = KeyCodeFor(k.virtualKey, k.shift, k.ctrl);
+        session.ResetKeyTable();
+        const KeyCode stored = session.KeyCodeFor(k.virtualKey, k.shift, k.ctrl);
+        session.RebuildKeyTable();
+        const KeyCode rebuilt = session.KeyCodeFor(k.virtualKey, k.shift, k.ctrl);
         EXPECT_TRUE(code == stored || code == rebuilt)
             << Utf8(name) << " types " << std::hex << stored << " or " << rebuilt << ", the row has " << code;
     }

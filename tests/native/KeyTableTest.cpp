@@ -46,58 +46,59 @@ struct CodeCase {
     KeyCode code;
 };
 
-void ExpectCodes(const std::vector<CodeCase>& cases) {
+void ExpectCodes(const Session& session, const std::vector<CodeCase>& cases) {
     for (const CodeCase& c : cases)
-        EXPECT_EQ(KeyCodeFor(c.vk, c.shift, c.ctrl), c.code)
+        EXPECT_EQ(session.KeyCodeFor(c.vk, c.shift, c.ctrl), c.code)
             << std::hex << "vk " << c.vk << (c.shift ? " +Shift" : "") << (c.ctrl ? " +Ctrl" : "");
 }
 
 TEST_F(KeyTableTest, CodesFromTheStoredContents) {
-    ExpectCodes({
-        {'A', true, true, 0},       // Shift+Ctrl with a character key: nothing
-        {0x25, true, true, 0x2503}, // ... but a code for a non-character key
-        {0x25, false, false, 0x2500}, {0x25, true, false, 0x2501},
-        {0x25, false, true, 0x2502},  {0x72, true, false, 0x7201},
-        {0x2D, true, false, 0x2D01},  {0x24, false, true, 0x2402},
-        {0x08, false, false, 0x0800}, {0x08, true, false, 0x0801},
-        {'H', false, true, 0}, // Ctrl+H: nothing
-        {'A', false, true, 1}, // Ctrl+A
-        {'A', false, false, u'a'},    {'A', true, false, u'A'},
-        {0x1B, true, false, 27}, // Shift+Escape
-        {0x0D, false, false, 13},     {0x0D, false, true, 0},
-        {0x63, false, false, u'3'},   {0x63, true, false, u'3'},
-        {0x63, false, true, 0},  // keypad
-        {0xDD, false, false, 0}, // nothing until a rebuild fills it
-        {0xE5, false, false, 0xE500}, {0x00, false, false, 0},
-        {0x00, true, false, 0}, // an unmapped scan code gives no key
-        {0x100, false, false, 0},
-    });
+    ExpectCodes(session, {
+                             {'A', true, true, 0},       // Shift+Ctrl with a character key: nothing
+                             {0x25, true, true, 0x2503}, // ... but a code for a non-character key
+                             {0x25, false, false, 0x2500}, {0x25, true, false, 0x2501},
+                             {0x25, false, true, 0x2502},  {0x72, true, false, 0x7201},
+                             {0x2D, true, false, 0x2D01},  {0x24, false, true, 0x2402},
+                             {0x08, false, false, 0x0800}, {0x08, true, false, 0x0801},
+                             {'H', false, true, 0}, // Ctrl+H: nothing
+                             {'A', false, true, 1}, // Ctrl+A
+                             {'A', false, false, u'a'},    {'A', true, false, u'A'},
+                             {0x1B, true, false, 27}, // Shift+Escape
+                             {0x0D, false, false, 13},     {0x0D, false, true, 0},
+                             {0x63, false, false, u'3'},   {0x63, true, false, u'3'},
+                             {0x63, false, true, 0},  // keypad
+                             {0xDD, false, false, 0}, // nothing until a rebuild fills it
+                             {0xE5, false, false, 0xE500}, {0x00, false, false, 0},
+                             {0x00, true, false, 0}, // an unmapped scan code gives no key
+                             {0x100, false, false, 0},
+                         });
 }
 
 TEST_F(KeyTableTest, RebuildFromAUsLayout) {
-    RebuildKeyTable();
-    ExpectCodes({
-        // Backspace and Tab type characters 8 and 9: their rows become
-        // character rows, whose Shift and Ctrl entries nothing fills.
-        {0x08, false, false, 8},
-        {0x08, true, false, 0},
-        {0x08, false, true, 0},
-        {0x09, false, false, 9},
-        {0x09, false, true, 0},
-        {0xDD, false, false, u']'},
-        {0xDD, true, false, u'}'},
-        {'S', false, true, 19},
-        {'Y', false, true, 25},
-        {'Z', false, true, 26},
-        {'H', false, true, 0},   // 8 is typed by Backspace, not by Ctrl+H
-        {0x0D, false, true, 10}, // Ctrl+Enter types a line feed
-        // Characters typed with Shift and Ctrl together store nothing.
-        {'2', false, true, 0},
-        {'6', false, true, 0},
-        {0xBD, false, true, 0},
-        {0x25, false, false, 0x2500}, // rows no character reaches keep their contents
-        {0x5E, false, true, 0x1E},
-    });
+    session.RebuildKeyTable();
+    ExpectCodes(session,
+                {
+                    // Backspace and Tab type characters 8 and 9: their rows become
+                    // character rows, whose Shift and Ctrl entries nothing fills.
+                    {0x08, false, false, 8},
+                    {0x08, true, false, 0},
+                    {0x08, false, true, 0},
+                    {0x09, false, false, 9},
+                    {0x09, false, true, 0},
+                    {0xDD, false, false, u']'},
+                    {0xDD, true, false, u'}'},
+                    {'S', false, true, 19},
+                    {'Y', false, true, 25},
+                    {'Z', false, true, 26},
+                    {'H', false, true, 0},   // 8 is typed by Backspace, not by Ctrl+H
+                    {0x0D, false, true, 10}, // Ctrl+Enter types a line feed
+                                             // Characters typed with Shift and Ctrl together store nothing.
+                    {'2', false, true, 0},
+                    {'6', false, true, 0},
+                    {0xBD, false, true, 0},
+                    {0x25, false, false, 0x2500}, // rows no character reaches keep their contents
+                    {0x5E, false, true, 0x1E},
+                });
 }
 
 TEST_F(KeyTableTest, RebuildFromAnotherLayout) {
@@ -120,28 +121,28 @@ TEST_F(KeyTableTest, RebuildFromAnotherLayout) {
         {u'\'', 0x00BF},
         {u'/', 0x0137},
     };
-    RebuildKeyTable();
-    ExpectCodes({
-        {'Z', false, false, u'y'},
-        {'Z', true, false, u'Y'},
-        {'Y', false, false, u'z'},
-        {'Y', true, false, u'Z'},
-        {0xDB, false, false, u'\u00df'},
-        {0xDB, true, false, u'?'},
-        {0xBF, true, false, u'?'},   // no longer reached: keeps its stored '?'
-        {0xBF, false, false, u'\''}, // '#' (0x23) then '\'' (0x27)
-        {0xE2, false, false, u'<'},
-        {0xE2, true, false, u'>'},
-        {'Q', false, false, u'q'},
-        {'Q', false, true, 17},   // AltGr stored nothing
-        {'2', true, false, u'@'}, // '@' is typed by no key in states 0-2: stored value
-        {'7', true, false, u'/'}, // '&' (0x26) then '/' (0x2F)
-    });
+    session.RebuildKeyTable();
+    ExpectCodes(session, {
+                             {'Z', false, false, u'y'},
+                             {'Z', true, false, u'Y'},
+                             {'Y', false, false, u'z'},
+                             {'Y', true, false, u'Z'},
+                             {0xDB, false, false, u'\u00df'},
+                             {0xDB, true, false, u'?'},
+                             {0xBF, true, false, u'?'},   // no longer reached: keeps its stored '?'
+                             {0xBF, false, false, u'\''}, // '#' (0x23) then '\'' (0x27)
+                             {0xE2, false, false, u'<'},
+                             {0xE2, true, false, u'>'},
+                             {'Q', false, false, u'q'},
+                             {'Q', false, true, 17},   // AltGr stored nothing
+                             {'2', true, false, u'@'}, // '@' is typed by no key in states 0-2: stored value
+                             {'7', true, false, u'/'}, // '&' (0x26) then '/' (0x2F)
+                         });
     // The table is refreshed, never reset: a US rebuild reaches no
     // character on 0xE2, so the earlier layout's entries stay.
     platform.layout.clear();
-    RebuildKeyTable();
-    ExpectCodes({{0xE2, false, false, u'<'}, {'Z', false, false, u'z'}, {0xDB, false, false, u'['}});
+    session.RebuildKeyTable();
+    ExpectCodes(session, {{0xE2, false, false, u'<'}, {'Z', false, false, u'z'}, {0xDB, false, false, u'['}});
 }
 
 TEST_F(KeyTableTest, IsOperatorKey) {
@@ -186,8 +187,8 @@ TEST_F(KeyTableTest, EveryDispatchedCodeRefreshesTheStatusLineOnce) {
 TEST_F(KeyTableTest, ConstructingAnEngineRebuildsTheTableFromTheLayout) {
     platform.layout = {{u'x', 0x0072}}; // a layout that types x with F3
     Start(u"ab|c");
-    EXPECT_EQ(KeyCodeFor(0x72, false, false), u'x');
-    EXPECT_EQ(KeyCodeFor(0x72, true, false), 0); // a character row now
+    EXPECT_EQ(session.KeyCodeFor(0x72, false, false), u'x');
+    EXPECT_EQ(session.KeyCodeFor(0x72, true, false), 0); // a character row now
 }
 
 } // namespace

@@ -50,11 +50,11 @@ protected:
         Mode mode;
     };
     Outcome Play(const std::u16string& doc, const std::u16string& keys, Mode mode, bool batched) {
-        SetStepBatching(batched);
+        session.options.stepBatching = batched;
         Start(doc);
         if (mode != ModeNormal) vi->SetMode(mode);
         Type(keys);
-        SetStepBatching(true);
+        session.options.stepBatching = true;
         return Outcome{Utf8(Shown()), vi->rememberedColumn().desiredColumn,
                        vi->rememberedColumn().lastMovePosition, host.topLine, vi->mode()};
     }
@@ -77,7 +77,7 @@ protected:
         EXPECT_EQ(o.shown, Utf8(c.expected)) << Utf8(c.doc) << " + " << Utf8(c.keys);
     }
     void TearDown() override {
-        SetStepBatching(true);
+        session.options.stepBatching = true;
         EngineTest::TearDown();
     }
 
@@ -179,11 +179,11 @@ TEST_F(Motions, BackspaceIsALeftMoveWhateverCodeTheLayoutGivesIt) {
     // The US layout types character 8 with Backspace, which makes its row a
     // character row at the rebuild (code 8); a layout without it keeps 0x0800.
     for (const bool typesBackspace : {true, false}) {
-        ResetKeyTable(); // a rebuild never resets a row; start from the stored table
+        session.ResetKeyTable(); // a rebuild never resets a row; start from the stored table
         platform.layout.clear();
         if (!typesBackspace) platform.layout[8] = 0xFFFF;
         Start(u"abc\n|def");
-        EXPECT_EQ(KeyCodeFor(0x08, false, false), typesBackspace ? 0x0008 : 0x0800);
+        EXPECT_EQ(session.KeyCodeFor(0x08, false, false), typesBackspace ? 0x0008 : 0x0800);
         Type(u"<BS>");
         EXPECT_EQ(Utf8(Shown()), "abc|\ndef");
         EXPECT_TRUE(vi->pendingKeys().empty());
@@ -599,12 +599,12 @@ std::u16string Repeated(const std::u16string& piece, int times) {
 class WordLineReads : public Motions {
 protected:
     Recorded Record(const std::u16string& doc, const std::u16string& keys, bool visual, bool cached) {
-        LineCache::SetEnabled(cached);
+        session.options.lineCache = cached;
         Start(doc);
         if (visual) vi->SetMode(ModeVisual);
         host.ClearTrace();
         Type(keys);
-        LineCache::SetEnabled(true);
+        session.options.lineCache = true;
         Recorded r;
         r.shown = Shown();
         for (const TraceEntry& e : host.trace) {
@@ -619,7 +619,7 @@ protected:
         return r;
     }
     void TearDown() override {
-        LineCache::SetEnabled(true);
+        session.options.lineCache = true;
         Motions::TearDown();
     }
 };

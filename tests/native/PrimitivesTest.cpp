@@ -259,14 +259,14 @@ TEST_F(Primitives, CountTrailingLineFeeds) {
 TEST_F(Primitives, ReadClipboardTextClosesTheClipboardOnEveryPath) {
     host.memoryClipboard()->Clear();
     std::u16string text = u"old";
-    EXPECT_FALSE(ReadClipboardText(text));
+    EXPECT_FALSE(ReadClipboardText(&platform, text));
     EXPECT_FALSE(platform.clipboardOpen);
     host.memoryClipboard()->SetText(u"line\r\n");
-    EXPECT_TRUE(ReadClipboardText(text));
+    EXPECT_TRUE(ReadClipboardText(&platform, text));
     EXPECT_EQ(text, u"line\r\n");
     EXPECT_FALSE(platform.clipboardOpen);
     platform.readRunsOutOfMemory = true;
-    EXPECT_THROW(ReadClipboardText(text), std::bad_alloc);
+    EXPECT_THROW(ReadClipboardText(&platform, text), std::bad_alloc);
     EXPECT_FALSE(platform.clipboardOpen) << "closed when the read throws";
     EXPECT_EQ(platform.opens, 3);
 }

@@ -75,8 +75,6 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform.clipboard = host.memoryClipboard();
-        SetPlatform(&platform);
-        ResetKeyTable();
         ResetRegisters();
         ResetMappings();
     }
@@ -84,13 +82,12 @@ protected:
         vi.reset();
         EXPECT_TRUE(host.unknown.empty())
             << "the host got " << host.unknown.size() << " messages or commands it does not know";
-        SetPlatform(nullptr);
     }
 
     // Loads a marked document and starts a fresh engine on it.
     void Start(const std::u16string& marked) {
         Load(marked);
-        vi = std::make_unique<EmulationVI>(&port);
+        vi = std::make_unique<EmulationVI>(session, &port);
     }
     void Load(const std::u16string& marked) {
         const MarkedText m = ParseMarked(marked);
@@ -169,6 +166,7 @@ protected:
     hostsim::HostModel host;
     ModelPort port{host};
     FakePlatform platform;
+    Session session{&platform};
     std::unique_ptr<EmulationVI> vi;
 };
 
