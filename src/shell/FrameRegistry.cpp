@@ -12,6 +12,10 @@ using namespace host;
 
 namespace {
 
+// A host older than this (its version times 1000) sends no frame-create
+// event for its first window: the first-create event makes that frame.
+constexpr std::uint32_t kFrameAtFirstCreateBelowVersion = 5000;
+
 RegistryLock g_lock;
 // Made by the first-create event, freed by the close-all event; read and
 // changed only with the lock held.
@@ -84,7 +88,7 @@ void HandleEvents(HWND window, std::uint32_t flags, LPARAM lParam) {
         // No frame exists yet: the question goes to the window of the event.
         Win32HostPort eventWindow(window);
         const std::uint32_t version = eventWindow.Version();
-        if (version >= 5000) return;
+        if (version >= kFrameAtFirstCreateBelowVersion) return;
         flags = event::FrameCreate;
     }
 

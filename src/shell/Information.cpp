@@ -123,12 +123,20 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 } // namespace
 
+// The bits of the bitmap query's flags: the large image, the two bits of a
+// command the host shows in a state (without them the plain image serves),
+// and of those states highlighted and greyed out (neither: pressed).
+constexpr WPARAM kBitmapLarge = 0x1;
+constexpr WPARAM kBitmapStateShown = 0x30;
+constexpr WPARAM kBitmapHot = 0x100;
+constexpr WPARAM kBitmapDisabled = 0x200;
+
 UINT CommandBitmapFor(WPARAM flags) {
-    const bool large = (flags & 0x1) != 0;
-    if ((flags & 0x30) == 0) return large ? 115 : 101;
-    if (flags & 0x100) return large ? 112 : 109;
-    if (flags & 0x200) return large ? 114 : 111;
-    return large ? 113 : 110;
+    const bool large = (flags & kBitmapLarge) != 0;
+    if ((flags & kBitmapStateShown) == 0) return large ? IDB_COMMAND_LARGE : IDB_COMMAND;
+    if (flags & kBitmapHot) return large ? IDB_COMMAND_LARGE_HOT : IDB_COMMAND_HOT;
+    if (flags & kBitmapDisabled) return large ? IDB_COMMAND_LARGE_DISABLED : IDB_COMMAND_DISABLED;
+    return large ? IDB_COMMAND_LARGE_CHECKED : IDB_COMMAND_CHECKED;
 }
 
 bool AnswerWithoutFrame(UINT query, WPARAM wParam, LPARAM lParam, LRESULT& answer) {
@@ -138,7 +146,7 @@ bool AnswerWithoutFrame(UINT query, WPARAM wParam, LPARAM lParam, LRESULT& answe
     case query::VersionA: answer = CopyStringA(IDS_VERSION, wParam, lParam); return true;
     case query::VersionW: answer = CopyStringW(IDS_VERSION, wParam, lParam); return true;
     case query::Bitmap: answer = CommandBitmapFor(wParam); return true;
-    case query::Flags: answer = (wParam & 0x30) ? -1 : 0; return true;
+    case query::Flags: answer = (wParam & kBitmapStateShown) ? -1 : 0; return true;
     case query::Number: {
         static const LRESULT kNumbers[] = {0, 1, 7010, 7000, 1, 0, 1};
         answer = wParam < sizeof kNumbers / sizeof kNumbers[0] ? kNumbers[wParam] : 0;
