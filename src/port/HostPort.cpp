@@ -162,6 +162,10 @@ void HostPort::SetStatus(const char16_t* text) {
     Send(HM_SET_STATUS, 0, Pointer(text));
 }
 
+void HostPort::SetStatusEvenWhenClosed(const char16_t* text) {
+    Deliver(HM_SET_STATUS, 0, Pointer(text));
+}
+
 void HostPort::ForceQuit() {
     Send(HM_FORCE_QUIT, 0, 0);
 }

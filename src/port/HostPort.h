@@ -107,6 +107,10 @@ public:
     void Find(std::uint32_t flags, const char16_t* pattern);
     // HM_SET_STATUS: shows the zero-terminated text in the host's status bar.
     void SetStatus(const char16_t* text);
+    // HM_SET_STATUS sent even once the port is closed, outside the key's
+    // count: a message about the frame's own end (its window may still show
+    // a status bar while it closes). Nothing else may go past a closed port.
+    void SetStatusEvenWhenClosed(const char16_t* text);
 
     // --- commands and files ---
     // HM_FORCE_QUIT: the next close discards the document's changes.

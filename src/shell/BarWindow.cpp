@@ -1,5 +1,5 @@
 #include "shell/BarWindow.h"
-#include "shell/KeyInput.h"
+#include "shell/EngineAttachment.h"
 
 #include <commctrl.h>
 

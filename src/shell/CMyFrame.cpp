@@ -1,5 +1,5 @@
 #include "shell/CMyFrame.h"
-#include "shell/KeyInput.h"
+#include "shell/EngineAttachment.h"
 
 #include "host/HostMessages.h"
 #include "resources/resource.h"

@@ -1,5 +1,5 @@
 #include "shell/FrameRegistry.h"
-#include "shell/KeyInput.h"
+#include "shell/EngineAttachment.h"
 
 #include <memory>
 

@@ -1,6 +1,7 @@
-// The frame's side of the engine's key input: the timer of the wait for a
-// longer mapping (one per frame, on its bar dialog, so it dies with the
-// bar), and the startup file read at the plug-in's first start.
+// What a frame gives its engine for the keys in front of the dispatcher: the
+// timer of the wait for a longer mapping (one per frame, on its bar dialog,
+// so it dies with the bar), the runner of ex commands, and the startup file
+// read at the plug-in's first start.
 #pragma once
 
 #include <windows.h>

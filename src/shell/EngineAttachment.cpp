@@ -1,4 +1,4 @@
-#include "shell/KeyInput.h"
+#include "shell/EngineAttachment.h"
 
 #include <vector>
 
@@ -48,7 +48,8 @@ void StartKeyInput(HWND host) {
     const auto problems = cmdline::RunScript(path, text, &cmdline::ReadScriptFile);
     if (problems.empty()) return;
     g_startupReport = cmdline::DescribeProblems(problems);
-    SendMessageW(host, HM_SET_STATUS, 0, reinterpret_cast<LPARAM>(g_startupReport.c_str()));
+    // No frame exists yet: the report goes to the window of the event.
+    Win32HostPort(host).SetStatus(g_startupReport.c_str());
 }
 
 void AttachKeyInput(CMyFrame& frame) {
@@ -85,7 +86,7 @@ void ShowKeyInputMessage(CMyFrame& frame, const std::u16string& text) {
         frame.engine->ShowNotice(text);
         frame.engine->SendStatus();
     } else {
-        SendMessageW(frame.hostWindow, HM_SET_STATUS, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        frame.port.SetStatusEvenWhenClosed(text.c_str());
     }
 }
 
