@@ -30,8 +30,9 @@ report() {
 trap report EXIT
 
 # suite NAME KIND COMMAND...: runs COMMAND, its output shown and kept in
-# $logs/NAME.log, and adds NAME's line to the summary: for KIND ctest the
-# tests passed and failed, for fuzz what the fuzzer ran, else passed or failed.
+# $logs/NAME.log, and adds NAME's line to the summary: passed or failed, and
+# for KIND ctest the tests passed and failed, for fuzz what the fuzzer ran,
+# for package the package checked.
 suite() {
   local name=$1 kind=$2 status=0 detail
   shift 2
@@ -42,6 +43,7 @@ suite() {
       detail=$(awk '/tests passed, [0-9]+ tests? failed out of/ { print $NF - $4 " passed, " $4 " failed" }' "$log" |
         tail -n 1) ;;
     fuzz) detail=$(awk '/^Done [0-9]+ runs in/ { print $2 " inputs in " $5 " s" }' "$log" | tail -n 1) ;;
+    package) detail=$(sed -n 's#^check-package: .*/\(Zandrel-.*\.zip\) is sound.*#\1#p' "$log" | tail -n 1) ;;
     *) detail="" ;;
   esac
   local result=passed
@@ -49,7 +51,9 @@ suite() {
     result=FAILED
     failed=$((failed + 1))
   fi
-  summary+=("$(printf '%-24s %-7s %s' "$name" "$result" "$detail")")
+  local line
+  line=$(printf '%-24s %-7s %s' "$name" "$result" "$detail")
+  summary+=("${line%"${line##*[! ]}"}")
 }
 
 scripts/setup.sh
@@ -98,4 +102,4 @@ suite Wine ctest wine_suite
 # snapshot while changes are listed as Unreleased.
 package=(--check)
 if [ "$(scripts/changelog.sh | awk 'NR == 1')" = Unreleased ]; then package+=(--snapshot); fi
-suite "package check" plain env ZANDREL_NO_SETUP=1 scripts/package.sh "${package[@]}"
+suite "package check" package env ZANDREL_NO_SETUP=1 scripts/package.sh "${package[@]}"
