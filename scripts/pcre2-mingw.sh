@@ -59,8 +59,24 @@ fi
 src="$out/src"
 rm -rf "$src" "$out/build"
 mkdir -p "$src"
-(cd "$src" && apt-get source -qq --download-only pcre2/"$suite" >/dev/null &&
-  dpkg-source -x ./*.dsc pcre2 >/dev/null)
+# apt downloads as its own user _apt when it runs as root: give it the folder
+# (else it warns and downloads as root).
+if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then chown _apt "$src"; fi
+# apt-get source checks each file it fetches against the checksums of the
+# Sources index, which the release file signed by Debian's archive key (the
+# one apt already trusts) vouches for. dpkg-source -x then also tries the
+# .dsc's own signature, by a Debian developer, whose key is in the large
+# debian-keyring package only: without it gpgv says "No public key". Its
+# output is shown only if unpacking fails.
+log="$out/dpkg-source.log"
+(cd "$src" && apt-get source -qq --download-only pcre2/"$suite" >/dev/null)
+if ! (cd "$src" && dpkg-source -x ./*.dsc pcre2) >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+rm -f "$log"
+echo "pcre2-mingw: source checked by apt against Debian's signed release files" \
+  "(the uploader's own .dsc signature needs debian-keyring and is not checked)"
 
 cmake -S "$src/pcre2" -B "$out/build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \

@@ -1,18 +1,25 @@
-// Prints the key reference (docs/keys.md) from the tables in the code:
-//   make_keys [FILE]
-// writes it to FILE (or standard output). A table row without a description
+// Prints the key reference from the tables in the code:
+//   make_keys [FILE...]
+// writes it to each FILE, as Markdown (docs/keys.md) or, for a name ending
+// in .txt, as plain text (docs/keys.txt, KEYS.txt in the package); with no
+// FILE, the Markdown to standard output. A table row without a description
 // is named on standard error, and nothing is written: the exit status is 1.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <string>
 
 #include "tools/keys/KeyReference.h"
 
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::cerr << "usage: make_keys [FILE]\n";
-        return 2;
-    }
     const zandrel::keys::Reference reference = zandrel::keys::BuildReference();
     if (!reference.problems.empty()) {
         for (const std::string& problem : reference.problems)
@@ -25,12 +32,15 @@ int main(int argc, char** argv) {
         std::cout << reference.markdown;
         return std::cout.good() ? 0 : 1;
     }
-    std::ofstream out(argv[1], std::ios::binary);
-    out << reference.markdown;
-    out.close();
-    if (!out) {
-        std::cerr << "make_keys: cannot write " << argv[1] << "\n";
-        return 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string path = argv[i];
+        std::ofstream out(path, std::ios::binary);
+        out << (EndsWith(path, ".txt") ? reference.text : reference.markdown);
+        out.close();
+        if (!out) {
+            std::cerr << "make_keys: cannot write " << path << "\n";
+            return 1;
+        }
     }
     return 0;
 }

@@ -12,6 +12,7 @@ void DescribeToolbar(DocRows& out) {
                 button.altKey == 0xBE ? u'.' : static_cast<char16_t>(button.altKey - u'A' + u'a');
             row.keys.push_back(u"<A-" + std::u16string(1, key) + u">");
         }
+        if (button.barKey) row.keys.push_back(button.barKey);
         row.modes = kInFindBar;
         row.doc = button.doc;
         out.push_back(row);

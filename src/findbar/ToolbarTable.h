@@ -1,6 +1,7 @@
 // The find toolbar's buttons as data: the command each sends (also the id of
 // its tooltip string), its cell of the image strip, its Alt shortcut while
-// the focus is in the bar, and what it does for the key reference. Portable:
+// the focus is in the bar, what it does for the key reference, and the key
+// of the bar's own routing that does the same (F3, Shift+F3). Portable:
 // the Win32 toolbar (FindBar.cpp), the bar's key routing and the key
 // reference all read this table.
 #pragma once
@@ -18,6 +19,7 @@ struct ToolbarButton {
     std::uint8_t image;
     std::uint8_t altKey; // the virtual key that with Alt presses the button; 0 for none
     KeyDoc doc;
+    const char16_t* barKey = nullptr; // in the replay notation; the key routing handles it
 };
 
 // In the order of their slots on the toolbar.
@@ -25,9 +27,8 @@ struct ToolbarButton {
 inline constexpr ToolbarButton kToolbarButtons[] = {
     {IDC_BROWSE_REGEX, "Browse Regular Expressions", 0, 0xBE /* VK_OEM_PERIOD */,
      {"a menu of regular-expression pieces to add to the find box (with regular expressions on)"}},
-    {IDC_FIND_PREVIOUS, "Find Previous", 1, 0,
-     {"find the previous match of the find box's text (also `<S-F3>` in the bar)"}},
-    {IDC_FIND_NEXT, "Find Next", 2, 0, {"find the next match (also `<F3>` in the bar)"}},
+    {IDC_FIND_PREVIOUS, "Find Previous", 1, 0, {"find the previous match of the find box's text"}, u"<S-F3>"},
+    {IDC_FIND_NEXT, "Find Next", 2, 0, {"find the next match of the find box's text"}, u"<F3>"},
     {IDC_INCREMENTAL, "Incremental Search", 3, 'I', {"search while typing in the find box (on or off)"}},
     {IDC_SEARCH_ALL, "Search All Open Documents", 4, 'S', {"search all open documents (on or off)"}},
     {IDC_MATCH_CASE, "Match Case", 5, 'C', {"match upper and lower case exactly (on or off)"}},

@@ -61,6 +61,22 @@ struct FindCase {
 
 class HostFindTest : public ::testing::TestWithParam<FindCase> {};
 
+// The case's name as the test's: its words joined by '_' (a test name holds
+// letters, digits and '_' only), so a failure names the case.
+std::string CaseName(const ::testing::TestParamInfo<FindCase>& info) {
+    std::string name;
+    for (const char c : std::string(info.param.what)) {
+        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (word)
+            name += c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
+}
+
 TEST_P(HostFindTest, SelectsTheMatch) {
     const FindCase& c = GetParam();
     hostsim::HostModel h;
@@ -136,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"10000-unit regex finds nothing", u"|a" + kLong, ff::Forward | ff::RegularExpressions, kLong,
                  u"|a" + kLong},
         FindCase{"10000 open groups find nothing", u"|a", ff::Forward | ff::RegularExpressions,
-                 std::u16string(10000, u'('), u"|a"}));
+                 std::u16string(10000, u'('), u"|a"}),
+    CaseName);
 
 TEST(HostFindCommands, FindNextAndPreviousRepeatTheLastSearchEitherWay) {
     hostsim::HostModel h;

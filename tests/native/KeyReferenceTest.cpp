@@ -53,12 +53,43 @@ TEST(KeyReferenceTest, EveryRowOfEveryTableHasADescription) {
         << ref.problems.size() << " table rows cannot go into the key reference:" << all;
 }
 
-TEST(KeyReferenceTest, DocsKeysMdIsWhatTheTablesPrint) {
-    const std::string want = keys::BuildReference().markdown;
-    const std::string got = ReadFile(std::string(ZANDREL_SOURCE_DIR) + "/docs/keys.md");
-    EXPECT_TRUE(want == got)
-        << "docs/keys.md differs from the tables; run build/native/make_keys docs/keys.md\n"
-        << "first difference, " << FirstDifference(want, got);
+TEST(KeyReferenceTest, DocsKeysMdAndKeysTxtAreWhatTheTablesPrint) {
+    const Reference ref = keys::BuildReference();
+    const std::pair<const char*, const std::string*> files[] = {{"docs/keys.md", &ref.markdown},
+                                                                {"docs/keys.txt", &ref.text}};
+    for (const auto& [file, want] : files) {
+        const std::string got = ReadFile(std::string(ZANDREL_SOURCE_DIR) + "/" + file);
+        EXPECT_TRUE(*want == got) << file
+                                  << " differs from the tables; run build/native/make_keys docs/keys.md "
+                                     "docs/keys.txt\nfirst difference, "
+                                  << FirstDifference(*want, got);
+    }
+}
+
+// Every line of the Markdown table names its keys (or its button), and the
+// plain text reads in Notepad: no line over 78 characters, no Markdown, no
+// note for developers.
+TEST(KeyReferenceTest, EveryEntryNamesItsKeysAndThePlainTextHasNoMarkdown) {
+    const Reference ref = keys::BuildReference();
+    std::istringstream markdown(ref.markdown);
+    for (std::string line; std::getline(markdown, line);)
+        EXPECT_NE(line.rfind("|  |", 0), 0u) << "a line with no keys: " << line;
+    std::istringstream text(ref.text);
+    int number = 0;
+    for (std::string line; std::getline(text, line);) {
+        ++number;
+        EXPECT_LE(line.size(), 78u) << "line " << number << ": " << line;
+        for (const char* mark : {"**", "\\|", "make_keys", "## "})
+            EXPECT_EQ(line.find(mark), std::string::npos)
+                << "line " << number << " has " << mark << ": " << line;
+        EXPECT_NE(line.rfind("|", 0), 0u) << "line " << number << " is a table's: " << line;
+        // Descriptions are indented and hold no code span (a key may be a
+        // backtick: i`).
+        if (!line.empty() && line[0] == ' ') {
+            EXPECT_EQ(line.rfind("    ", 0), 0u) << "line " << number << ": a description out of its place";
+            EXPECT_EQ(line.find('`'), std::string::npos) << "line " << number << ": " << line;
+        }
+    }
 }
 
 // Typing the name the reference prints gives the row's key code: with the
@@ -194,7 +225,11 @@ TEST(KeyReferenceTest, RowsWithoutADescriptionOrWithTwoMeaningsAreNamed) {
         {"a button",
          {DocRow{"find toolbar", {u"<A-c>"}, "Match Case", {}, kInFindBar, KeyDoc{"exact case"}, false}},
          nullptr,
-         "| `<A-c>` | / | \"Match Case\": exact case |  |  |"},
+         "| `<A-c>`, the \"Match Case\" button | / | exact case |  |  |"},
+        {"a button without a key",
+         {DocRow{"find toolbar", {}, "Match Case", {}, kInFindBar, KeyDoc{"exact case"}, false}},
+         nullptr,
+         "| the \"Match Case\" button | / | exact case |  |  |"},
         {"a bar in a key",
          {DocRow{"motion", {u"|"}, nullptr, {}, kInNormal | kInVisual, KeyDoc{"a column"}, true}},
          nullptr,
@@ -213,6 +248,36 @@ TEST(KeyReferenceTest, RowsWithoutADescriptionOrWithTwoMeaningsAreNamed) {
                                                                                         << ref.markdown;
         }
     }
+}
+
+// The plain text of one section: the keys in the first columns (over more
+// lines when they do not fit), the modes, Count and Repeat in theirs, what
+// the keys do below them, wrapped, with Markdown's code spans as their text.
+TEST(KeyReferenceTest, ThePlainTextAlignsItsColumnsAndWrapsItsDescriptions) {
+    const DocRow wide{
+        "ex command",
+        {u":substitute/{pattern}/{replacement}/{flags}", u":s/{pattern}/{replacement}/{flags}"},
+        nullptr,
+        {},
+        kInCommandLine,
+        KeyDoc{"replace matches of a pattern in the lines of the range, with `\\1` for the first "
+               "group and `` ` `` for nothing special at all, as long as this line gets",
+               kDocCount},
+        true};
+    const DocRow quotes{"text object", {u"i`"}, nullptr, {}, kAfterOperator, KeyDoc{"a string in `` ` ``"},
+                        false};
+    const Reference ref = keys::RenderReference({Section{"Ex", "Typed after `:`.", {wide, quotes}}});
+    const std::string want =
+        "\n\nEx\n--\n\nTyped after :.\n\n"
+        "Keys                                              Modes          Count  Repeat\n\n"
+        ":substitute/{pattern}/{replacement}/{flags},      :              yes    yes\n"
+        ":s/{pattern}/{replacement}/{flags}\n"
+        "    replace matches of a pattern in the lines of the range, with \\1 for the\n"
+        "    first group and ` for nothing special at all, as long as this line gets\n"
+        "i`                                                O\n"
+        "    a string in `\n";
+    ASSERT_GE(ref.text.size(), want.size());
+    EXPECT_EQ(ref.text.substr(ref.text.size() - want.size()), want) << ref.text;
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 // file's lines.
 #include "TestHost.h"
 
+#include <fstream>
+#include <string>
+
 #include "cmdline/MapCommands.h"
 
 namespace zandrel::testing {
@@ -164,6 +167,46 @@ TEST_F(KeyMappings, StartupScriptsSkipAndReportWhatTheyDoNotUnderstand) {
     // A file that sources itself ends.
     files = {{u"loop.vim", u"source loop.vim\n"}};
     EXPECT_FALSE(cmdline::RunScript(u"loop.vim", u"source loop.vim", reader).empty());
+}
+
+// The example startup file of the package: each command in it, once its
+// comment mark is taken away, is one the startup file runs, and does what
+// the comment above it says.
+TEST_F(KeyMappings, TheExampleStartupFileHoldsOnlyCommandsTheStartupFileRuns) {
+    std::ifstream in(std::string(ZANDREL_SOURCE_DIR) + "/docs/_zandrelrc.example", std::ios::binary);
+    ASSERT_TRUE(in) << "no docs/_zandrelrc.example";
+    std::u16string script;
+    int commands = 0;
+    for (std::string line; std::getline(in, line);) {
+        // `"command` is a command to use; `" text` and `"` alone are comments.
+        if (line.size() > 1 && line[0] == '"' && line[1] != ' ') {
+            line.erase(0, 1);
+            ++commands;
+        }
+        script += hostsim::FromUtf8(line) + u"\n";
+    }
+    EXPECT_GT(commands, 0);
+    ResetMappings();
+    const auto problems =
+        cmdline::RunScript(u"_zandrelrc", script, [](const std::u16string&, std::u16string& text) {
+            text.clear();
+            return true;
+        });
+    EXPECT_TRUE(problems.empty()) << Utf8(cmdline::DescribeProblems(problems));
+
+    // jk leaves INSERT mode; Y yanks to the end of the line; > keeps the
+    // selection.
+    Start(u"|one two\nthree");
+    Type(u"wiXjk");
+    EXPECT_EQ(Utf8(Marked()), "one X|two\nthree"); // <Esc> leaves the caret where it is
+    EXPECT_EQ(vi->mode(), ModeNormal);
+    Type(u"Y");
+    std::u16string clipboard;
+    host.memoryClipboard()->GetText(clipboard);
+    EXPECT_EQ(Utf8(clipboard), "two");
+    Type(u"Vj>");
+    EXPECT_EQ(vi->mode(), ModeVisual);
+    ResetMappings();
 }
 
 } // namespace

@@ -22,7 +22,10 @@ struct Section {
 std::vector<Section> CollectSections();
 
 struct Reference {
-    std::string markdown;
+    std::string markdown; // docs/keys.md
+    // The same as plain text for Notepad (docs/keys.txt, KEYS.txt in the
+    // package): lines of at most 78 characters, no Markdown.
+    std::string text;
     // Rows the reference cannot show: without a description, with one of
     // more than one line, or listed twice in their table. Each names the
     // table and the keys.
