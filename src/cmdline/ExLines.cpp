@@ -407,7 +407,7 @@ void DoNormal(ExCall& call) {
                 continue;
             }
             const KeyCode code = CodeOf(k);
-            if (code == 0 || !vi->DispatchKey(code)) TypeAsHost(w, k);
+            if (code == 0 || !vi->DispatchKeyAndReplay(code)) TypeAsHost(w, k);
         }
         // An unfinished command or insertion ends as if Escape were typed.
         if (vi->mode() != ModeNormal || vi->HasPendingKeys()) vi->DispatchKey(key::Escape);

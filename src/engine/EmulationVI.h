@@ -113,6 +113,10 @@ public:
     // whatever macro replay it starts. True when consumed.
     bool FeedKey(KeyCode code);
     bool FeedKeyCounted(KeyCode code); // FeedKey within its count of host messages
+    // A key an ex command types (:normal's): dispatched as DispatchKey does,
+    // not recorded or mapped, and the replay it asks for (@a, @@, @:) runs
+    // before it returns, so nothing of it is left for the next typed key.
+    bool DispatchKeyAndReplay(KeyCode code);
     // The wait for a longer mapping is over: the waiting keys run as typed.
     void KeyWaitTimeout();
     bool IsWaitingForKeys() const { return waiting_; }

@@ -199,6 +199,47 @@ TEST_F(ExRangeCommandsTest, NormalRunsKeysOnEveryLineOfTheRange) {
     });
 }
 
+// A replay typed in :normal's keys (@a, @@, @:) runs there, on the line,
+// and leaves nothing behind: the next typed key does only its own job.
+TEST_F(ExRangeCommandsTest, NormalRunsItsReplaysAndLeavesNoneForTheNextKey) {
+    struct Row {
+        const char16_t* keysBefore; // typed first
+        const char16_t* commandBefore;
+        const char16_t* command;
+        const char16_t* after; // once "j" is typed after the command
+    };
+    const std::u16string doc = u"|a\r\nb\r\nc";
+    for (const Row& r : std::initializer_list<Row>{
+             {u"qaA!<Esc>q", u"", u"normal @a", u"a!!\r\nb|\r\nc"},
+             {u"qaxq", u"", u"normal @a", u"\r\n|b\r\nc"},
+             {u"", u"s/^/-/", u"normal 3@:", u"----a\r\n|b\r\nc"},
+             {u"", u"s/^/-/", u"normal 3@:<CR>", u"----a\r\nb\r\n|c"},
+             {u"qaA!<Esc>q@a", u"", u"normal @@", u"a!!!\r\nb|\r\nc"},
+         }) {
+        SCOPED_TRACE(Utf8(r.keysBefore) + " :" + Utf8(r.commandBefore) + " :" + Utf8(r.command));
+        Memory() = ExMemory{};
+        ResetRegisters();
+        Start(doc);
+        vi->SetExRunner([this](const std::u16string& command) { Run(command); });
+        Type(r.keysBefore);
+        if (*r.commandBefore) Run(r.commandBefore);
+        Run(r.command);
+        Type(u"j");
+        EXPECT_EQ(Utf8(Marked()), Utf8(r.after));
+        EXPECT_EQ(vi->mode(), ModeNormal);
+        EXPECT_FALSE(vi->HasPendingKeys());
+    }
+    // A macro whose keys run :normal @b goes on after b's replay.
+    Memory() = ExMemory{};
+    ResetRegisters();
+    Start(doc);
+    vi->SetExRunner([this](const std::u16string& command) { Run(command); });
+    Registers().keys['b' - 'a'] = u"A!\x1b";
+    Registers().keys['a' - 'a'] = u":normal @b\rj";
+    Type(u"2@a");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"a!\r\nb!\r\nc|"));
+}
+
 TEST_F(ExRangeCommandsTest, VisualMarksNameTheSelectedLines) {
     Start(kFive);
     Type(u"vj");
