@@ -292,6 +292,9 @@ private:
     // Queues the keys of the replay the last key asked for (@a, @@), or runs
     // the command line it repeats (@:); false when the frame closed.
     bool QueueReplay();
+    // Forgets every key waiting to run: the typeahead, the replay asked
+    // for and the wait for a longer mapping (a key that failed half-way).
+    void DropQueuedKeys() noexcept;
     bool MappingModeNow(MapMode& mode) const;
     bool ExpandMapping(MapMode mode, bool timedOut, bool& wait);
     bool RunQueuedKey(const QueuedKey& key, bool hostTypesIt);

@@ -201,6 +201,19 @@ bool EmulationVI::DispatchKeyAndReplay(KeyCode code) {
     return taken;
 }
 
+void EmulationVI::DropQueuedKeys() noexcept {
+    typeahead_.clear();
+    replayRegister_ = 0;
+    mapDepth_ = 0;
+    if (!waiting_) return;
+    waiting_ = false;
+    try {
+        StartWaitTimer(0);
+    } catch (...) {
+        // The timer's call then finds nothing waiting.
+    }
+}
+
 void EmulationVI::KeyWaitTimeout() {
     if (!waiting_) return;
     waiting_ = false;
