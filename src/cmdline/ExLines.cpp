@@ -221,6 +221,10 @@ void DoJoin(ExCall& call) {
         }
         joined += next;
     }
+    if (HoldsNul(joined)) {
+        call.Fail(kNulNotInserted);
+        return;
+    }
     SelectSpan(w, At(0, call.first), At(lastLength, call.last));
     InsertText(w, joined);
     call.Edit(call.first + 1, -(call.last - call.first));
@@ -265,6 +269,10 @@ void DoMove(ExCall& call) {
         return;
     const HostWindow w = call.window();
     const std::u16string text = ReadLines(w, call.first, call.last);
+    if (HoldsNul(text)) {
+        call.Fail(kNulNotInserted);
+        return;
+    }
     DeleteWholeLines(w, call.first, call.last, call.lines());
     call.Edit(call.first, -n);
     const std::int64_t after = dest > call.last ? dest - n : dest;
@@ -281,6 +289,10 @@ void DoCopy(ExCall& call) {
     if (!call.Afford(static_cast<std::uint64_t>(n) * kReadLineMessages + kInsertLinesMessages)) return;
     const HostWindow w = call.window();
     const std::u16string text = ReadLines(w, call.first, call.last);
+    if (HoldsNul(text)) {
+        call.Fail(kNulNotInserted);
+        return;
+    }
     InsertLinesBelow(w, dest, text, call.lines());
     call.Edit(dest, n);
     call.CaretTo(dest + n - 1, -1);

@@ -240,6 +240,26 @@ TEST_F(ExRangeCommandsTest, NormalRunsItsReplaysAndLeavesNoneForTheNextKey) {
     EXPECT_EQ(Utf8(Marked()), Utf8(u"a!\r\nb!\r\nc|"));
 }
 
+// The host inserts a zero-terminated text: a command whose insertion would
+// hold a NUL character changes nothing and says why.
+TEST_F(ExRangeCommandsTest, ACommandThatWouldInsertANulChangesNothing) {
+    const std::u16string nul(1, u'\0');
+    const std::u16string doc = u"|ab" + nul + u"cd\r\nef" + nul + u"gh\r\nlast";
+    const std::u16string refused = kNulNotInserted;
+    std::vector<ExRow> rows;
+    for (const char16_t* command :
+         {u"1,2j", u"1,2j!", u"1t$", u"1m$", u"s/[a-d]/x/g", u"normal v3l~", u"normal v3lyP"}) {
+        const bool keys = std::u16string_view(command).find(u"normal") != std::u16string_view::npos;
+        // A key's notice gives way to the status line the command line ends with.
+        rows.push_back({doc, command, doc, keys ? u"" : refused});
+    }
+    rows.push_back({doc, u"2normal yyP", u"ab" + nul + u"cd\r\n|ef" + nul + u"gh\r\nlast"});
+    // Lines without one are as before; the NUL stays where it is.
+    rows.push_back({doc, u"3t0", u"|last\r\n" + doc.substr(1)});
+    rows.push_back({doc, u"3m0", u"|last\r\nab" + nul + u"cd\r\nef" + nul + u"gh"});
+    Check(rows);
+}
+
 TEST_F(ExRangeCommandsTest, VisualMarksNameTheSelectedLines) {
     Start(kFive);
     Type(u"vj");
