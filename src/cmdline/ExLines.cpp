@@ -78,10 +78,10 @@ void ReportLines(ExCall& call, std::int64_t lines, const char* what) {
 
 std::u16string ReadLine(HostWindow window, std::int64_t line) {
     LineBuffer buffer;
-    const std::uint32_t units = ReadLineInto(window, static_cast<std::int32_t>(line), buffer);
     std::u16string text;
-    if (units == 0) return text;
-    std::uint32_t n = units - 1; // without the terminating zero
+    if (ReadLineInto(window, static_cast<std::int32_t>(line), buffer) == 0) return text;
+    // What the host wrote, which may be less than the size it gave.
+    std::uint32_t n = buffer.units - 1; // without the terminating zero
     while (n > 0 && (buffer.data[n - 1] == u'\r' || buffer.data[n - 1] == u'\n'))
         --n;
     text.assign(buffer.data.get(), n);

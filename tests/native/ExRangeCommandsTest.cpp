@@ -260,6 +260,27 @@ TEST_F(ExRangeCommandsTest, ACommandThatWouldInsertANulChangesNothing) {
     Check(rows);
 }
 
+// A host whose line reads write less than the size they gave: the commands
+// work on what it wrote.
+TEST_F(ExRangeCommandsTest, LineReadsTakeWhatTheHostWrote) {
+    const std::u16string doc = u"|ab\r\ncd\r\nef";
+    for (const ExRow& r : std::initializer_list<ExRow>{
+             {doc, u"1,2j", u"ab| cd\r\nef"},
+             {doc, u"1t$", u"ab\r\ncd\r\nef\r\n|ab"},
+             {doc, u"1m$", u"cd\r\nef\r\n|ab"},
+             {doc, u"%s/$/!/", u"ab!\r\ncd!\r\n|ef!", u"3 substitutions on 3 lines"},
+         }) {
+        Memory() = ExMemory{};
+        Start(r.before);
+        host.faults.sizeAnswer = 64;
+        host.status.clear();
+        Run(r.command);
+        host.faults.sizeAnswer = 0;
+        EXPECT_EQ(Utf8(Marked()), Utf8(r.after)) << Utf8(r.command);
+        EXPECT_EQ(Utf8(Status()), Utf8(r.status)) << Utf8(r.command);
+    }
+}
+
 TEST_F(ExRangeCommandsTest, VisualMarksNameTheSelectedLines) {
     Start(kFive);
     Type(u"vj");
