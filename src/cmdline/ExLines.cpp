@@ -79,10 +79,10 @@ void ReportLines(ExCall& call, std::int64_t lines, const char* what) {
 
 std::u16string ReadLine(HostWindow window, std::int64_t line) {
     LineBuffer buffer;
-    const std::uint32_t units = ReadLineInto(window, static_cast<std::int32_t>(line), buffer);
     std::u16string text;
-    if (units == 0) return text;
-    std::uint32_t n = units - 1; // without the terminating zero
+    if (ReadLineInto(window, static_cast<std::int32_t>(line), buffer) == 0) return text;
+    // What the host wrote, which may be less than the size it gave.
+    std::uint32_t n = buffer.units - 1; // without the terminating zero
     while (n > 0 && (buffer.data[n - 1] == u'\r' || buffer.data[n - 1] == u'\n'))
         --n;
     text.assign(buffer.data.get(), n);
@@ -222,6 +222,10 @@ void DoJoin(ExCall& call) {
         }
         joined += next;
     }
+    if (HoldsNul(joined)) {
+        call.Fail(kNulNotInserted);
+        return;
+    }
     SelectSpan(w, At(0, call.first), At(lastLength, call.last));
     InsertText(w, joined);
     call.Edit(call.first + 1, -(call.last - call.first));
@@ -266,6 +270,10 @@ void DoMove(ExCall& call) {
         return;
     const HostWindow w = call.window();
     const std::u16string text = ReadLines(w, call.first, call.last);
+    if (HoldsNul(text)) {
+        call.Fail(kNulNotInserted);
+        return;
+    }
     DeleteWholeLines(w, call.first, call.last, call.lines());
     call.Edit(call.first, -n);
     const std::int64_t after = dest > call.last ? dest - n : dest;
@@ -282,6 +290,10 @@ void DoCopy(ExCall& call) {
     if (!call.Afford(static_cast<std::uint64_t>(n) * kReadLineMessages + kInsertLinesMessages)) return;
     const HostWindow w = call.window();
     const std::u16string text = ReadLines(w, call.first, call.last);
+    if (HoldsNul(text)) {
+        call.Fail(kNulNotInserted);
+        return;
+    }
     InsertLinesBelow(w, dest, text, call.lines());
     call.Edit(dest, n);
     call.CaretTo(dest + n - 1, -1);
@@ -408,7 +420,7 @@ void DoNormal(ExCall& call) {
                 continue;
             }
             const KeyCode code = CodeOf(vi->session(), k);
-            if (code == 0 || !vi->DispatchKey(code)) TypeAsHost(w, k);
+            if (code == 0 || !vi->DispatchKeyAndReplay(code)) TypeAsHost(w, k);
         }
         // An unfinished command or insertion ends as if Escape were typed.
         if (vi->mode() != ModeNormal || vi->HasPendingKeys()) vi->DispatchKey(key::Escape);

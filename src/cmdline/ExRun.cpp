@@ -337,14 +337,18 @@ std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExT
         const std::u16string again = memory.lastCommandLine;
         return RunExCommandLine(again, target);
     }
-    memory.lastCommandLine = std::u16string(text);
     // Read the range and name without the host first: only a range command
     // (or a range alone) sends anything more than before.
     const Parsed dry = Parse(text, DryContext());
     if (dry.range.error.empty() && dry.command) {
+        // Remembered once it has run, as vi does, so that its own @: (in
+        // :normal's keys) repeats the command line before it.
+        std::u16string line(text);
         RunRange(text, target, false);
+        Memory().lastCommandLine = std::move(line);
         return std::nullopt;
     }
+    memory.lastCommandLine = std::u16string(text);
     const ExPlan plan = PlanExCommand(text);
     if (!plan.messages.empty() || plan.runsShell) {
         CarryOut(plan, target.window, nullptr);

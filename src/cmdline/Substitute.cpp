@@ -181,6 +181,10 @@ void Substitute(ExCall& call, const std::u16string& pattern, const std::u16strin
         if (flags.count) continue;
         if (change.middle == std::u16string_view(line).substr(change.begin, change.end - change.begin))
             continue;
+        if (HoldsNul(change.middle)) {
+            call.Fail(kNulNotInserted);
+            return;
+        }
         units += change.middle.size();
         // Where the caret goes on this line: the first non-blank of the last
         // line the change leaves.

@@ -201,6 +201,12 @@ void PutLines(HostWindow hw, std::int32_t target, const std::u16string& text) {
 // p and P.
 void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t after) {
     const HostWindow hw = vi.hostWindow();
+    std::u16string text;
+    const bool read = ReadClipboardText(vi.session().platform(), text);
+    if (read && HoldsNul(text)) {
+        vi.ShowNotice(kNulNotInserted);
+        return;
+    }
     if (hasSelection) {
         // The put replaces the selection. Delete with nothing selected would
         // take the character after the caret, which nobody chose.
@@ -208,8 +214,7 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
     } else if (after && !IsCaretAtLineEnd(hw, vi.rememberedColumn())) {
         MoveCaretBy(hw, vi.rememberedColumn(), 1, 0, false, kTextPosition);
     }
-    std::u16string text;
-    if (!ReadClipboardText(vi.session().platform(), text) || text.empty()) return;
+    if (!read || text.empty()) return;
 
     const std::uint32_t copies = vi.TakePutCopies(std::min(count, kMaxBlindRepeats), text.size());
 
@@ -366,6 +371,10 @@ void EmulationVI::ExtendLinesDown(std::uint32_t times) {
 void EmulationVI::ToggleSelectionCase() {
     std::u16string text;
     if (GetSelectedText(hostWindow_, text) == 0) return;
+    if (HoldsNul(text)) {
+        ShowNotice(kNulNotInserted);
+        return;
+    }
     ExecuteCommand(cmd::Delete);
     for (char16_t& c : text) {
         if (c >= u'a' && c <= u'z')

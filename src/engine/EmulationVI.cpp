@@ -56,8 +56,10 @@ bool EmulationVI::TranslateKey(unsigned virtualKey, bool shift, bool ctrl) {
 void EmulationVI::AbandonKey(const char16_t* why) noexcept {
     // A key that failed half-way is consumed, so the host does not type it
     // as well, and leaves nothing pending, so the next key does not run the
-    // command again. The engine goes back to NORMAL as with Escape.
+    // command again, nor the rest of its replay or mapping. The engine goes
+    // back to NORMAL as with Escape.
     pendingKeys_.clear();
+    DropQueuedKeys();
     notice_ = why;
     try {
         ReturnToNormal();

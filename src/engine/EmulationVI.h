@@ -116,6 +116,10 @@ public:
     // whatever macro replay it starts. True when consumed.
     bool FeedKey(KeyCode code);
     bool FeedKeyCounted(KeyCode code); // FeedKey within its count of host messages
+    // A key an ex command types (:normal's): dispatched as DispatchKey does,
+    // not recorded or mapped, and the replay it asks for (@a, @@, @:) runs
+    // before it returns, so nothing of it is left for the next typed key.
+    bool DispatchKeyAndReplay(KeyCode code);
     // The wait for a longer mapping is over: the waiting keys run as typed.
     void KeyWaitTimeout();
     bool IsWaitingForKeys() const { return waiting_; }
@@ -294,6 +298,9 @@ private:
     // Queues the keys of the replay the last key asked for (@a, @@), or runs
     // the command line it repeats (@:); false when the frame closed.
     bool QueueReplay();
+    // Forgets every key waiting to run: the typeahead, the replay asked
+    // for and the wait for a longer mapping (a key that failed half-way).
+    void DropQueuedKeys() noexcept;
     bool MappingModeNow(MapMode& mode) const;
     bool ExpandMapping(MapMode mode, bool timedOut, bool& wait);
     bool RunQueuedKey(const QueuedKey& key, bool hostTypesIt);

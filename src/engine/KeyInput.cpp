@@ -63,11 +63,13 @@ bool IsNonCharacterKey(KeyCode code) {
     return vk != 0 && (code & 0xFC) == 0 && StoredKeyTable()[vk].plain == static_cast<KeyCode>(code & 0xFF00);
 }
 
-// Sets a flag for the length of a scope.
+// Sets a flag for the length of a scope, then puts back what it was (a
+// replay run by :normal inside a macro's typeahead leaves it set).
 struct RunningFlag {
     bool& flag;
-    explicit RunningFlag(bool& f) : flag(f) { flag = true; }
-    ~RunningFlag() { flag = false; }
+    const bool was;
+    explicit RunningFlag(bool& f) : flag(f), was(f) { flag = true; }
+    ~RunningFlag() { flag = was; }
 };
 
 } // namespace
@@ -142,8 +144,11 @@ bool EmulationVI::QueueReplay() {
             typeahead_.clear();
             return false;
         }
+        // A command line it ran may not leave a replay behind for the typeahead.
+        replayRegister_ = 0;
+        return true;
     }
-    if (replayRegister_ != 0) {
+    if (replayRegister_ >= u'a' && replayRegister_ <= u'z') {
         const std::u16string keys = Registers().keys[replayRegister_ - u'a'];
         std::uint32_t copies = replayCount_;
         replayRegister_ = 0;
@@ -155,7 +160,58 @@ bool EmulationVI::QueueReplay() {
                     typeahead_.push_front(QueuedKey{static_cast<KeyCode>(*it), false, true});
         }
     }
+    replayRegister_ = 0;
     return true;
+}
+
+bool EmulationVI::DispatchKeyAndReplay(KeyCode code) {
+    const bool taken = DispatchKey(code);
+    if (replayRegister_ == 0) return taken;
+    if (FrameClosed()) {
+        replayRegister_ = 0;
+        return taken;
+    }
+    // The replay runs alone, and whatever it ends with stays its own: the
+    // keys queued around the command line (the rest of the macro that typed
+    // :normal) wait for it and then go on as before.
+    struct Outer {
+        EmulationVI& vi;
+        std::deque<QueuedKey> keys;
+        bool failed;
+        std::size_t replayed;
+        std::uint32_t depth;
+        explicit Outer(EmulationVI& e)
+            : vi(e), failed(e.replayFailed_), replayed(e.replayedKeys_), depth(e.mapDepth_) {
+            keys.swap(vi.typeahead_);
+        }
+        ~Outer() {
+            if (!vi.FrameClosed()) vi.typeahead_.swap(keys);
+            vi.replayFailed_ = failed;
+            vi.replayedKeys_ = replayed;
+            vi.mapDepth_ = depth;
+        }
+    } outer(*this);
+    bool open = true;
+    {
+        RunningFlag running(inTypeahead_);
+        open = QueueReplay();
+    }
+    if (open && !typeahead_.empty()) RunTypeahead(false, false);
+    typeahead_.clear();
+    return taken;
+}
+
+void EmulationVI::DropQueuedKeys() noexcept {
+    typeahead_.clear();
+    replayRegister_ = 0;
+    mapDepth_ = 0;
+    if (!waiting_) return;
+    waiting_ = false;
+    try {
+        StartWaitTimer(0);
+    } catch (...) {
+        // The timer's call then finds nothing waiting.
+    }
 }
 
 void EmulationVI::KeyWaitTimeout() {

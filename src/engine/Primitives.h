@@ -134,6 +134,14 @@ std::uint32_t GetSelectedText(HostWindow hwnd, std::u16string& text);
 std::uint32_t SelectedTextUnits(HostWindow hwnd);
 bool HasSelection(HostWindow hwnd);
 void InsertText(HostWindow hwnd, const std::u16string& text);
+// The host's insertion takes a zero-terminated text: a NUL character in it
+// would drop everything after it. A command that would insert one changes
+// nothing and says so with kNulNotInserted.
+inline bool HoldsNul(std::u16string_view text) {
+    return text.find(u'\0') != std::u16string_view::npos;
+}
+constexpr const char16_t* kNulNotInserted =
+    u"Not done: the text holds a NUL character, which cannot be inserted";
 std::uint32_t CountTrailingLineFeeds(const std::u16string& text);
 // The clipboard's Unicode text: opens the clipboard and closes it again on
 // every path; false when it cannot be opened or holds no text.

@@ -58,7 +58,12 @@ RegisterSet DecodeRegisters(const std::uint8_t* data, std::size_t size) {
         const std::uint16_t name = GetU16(data + at);
         const std::uint32_t length = GetU32(data + at + 2);
         at += 6;
-        if (name < u'a' || name > u'z' || length > kRegisterKeys || length > (size - at) / 2) break;
+        if (length > kRegisterKeys || length > (size - at) / 2) break;
+        // A register of another name is passed over; the ones after it are read.
+        if (name < u'a' || name > u'z') {
+            at += std::size_t{length} * 2;
+            continue;
+        }
         std::u16string keys(length, u'\0');
         for (std::uint32_t k = 0; k < length; ++k)
             keys[k] = static_cast<char16_t>(GetU16(data + at + 2 * k));
@@ -66,6 +71,14 @@ RegisterSet DecodeRegisters(const std::uint8_t* data, std::size_t size) {
         at += std::size_t{length} * 2;
     }
     return result;
+}
+
+} // namespace zandrel
+
+namespace zandrel {
+
+bool IsNewerRegisterValue(const std::uint8_t* data, std::size_t size) {
+    return data && size >= 8 && GetU32(data) == kRegisterSignature && GetU32(data + 4) > kRegisterVersion;
 }
 
 } // namespace zandrel

@@ -31,8 +31,11 @@ std::vector<std::uint8_t> EncodeRegisters(const RegisterSet& registers);
 
 // Reads `size` bytes at `data` and never looks beyond them. Another
 // signature or version gives no registers. A register whose name is not a
-// to z, whose length is above 10000 or runs past the end (a damaged value)
-// ends the reading: the registers read before it are kept.
+// to z is skipped; one whose length is above 10000 or runs past the end (a
+// damaged value) ends the reading: the registers read before it are kept.
 RegisterSet DecodeRegisters(const std::uint8_t* data, std::size_t size);
+
+// Whether the bytes are a register value of a version after this one's.
+bool IsNewerRegisterValue(const std::uint8_t* data, std::size_t size);
 
 } // namespace zandrel

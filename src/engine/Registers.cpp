@@ -29,20 +29,31 @@ ProfileRequest Request() {
     return r;
 }
 
-bool ReadValue(HostWindow window, std::vector<std::uint8_t>& value) {
-    if (!window) return false;
+// What a read of the value gave.
+enum class Stored {
+    kRead,       // the bytes are in the buffer
+    kNone,       // the host has a value of no bytes
+    kUnknown,    // the size request failed: no value, or a host that cannot read
+    kUnreadable, // the value is there but its bytes could not be read
+    kTooLarge,   // larger than any value this version writes
+};
+
+Stored ReadValue(HostWindow window, std::vector<std::uint8_t>& value) {
+    if (!window) return Stored::kUnknown;
     std::uint32_t size = 0;
     ProfileRequest r = Request();
     r.sizeOrPointer = reinterpret_cast<std::uintptr_t>(&size);
-    if (!window->ReadProfile(r) || size == 0 || size > kLargestValue) return false;
+    if (!window->ReadProfile(r)) return Stored::kUnknown;
+    if (size == 0) return Stored::kNone;
+    if (size > kLargestValue) return Stored::kTooLarge;
     value.assign(size, 0);
     std::uint32_t got = size;
     r.data = value.data();
     r.sizeOrPointer = reinterpret_cast<std::uintptr_t>(&got);
-    if (!window->ReadProfile(r) || got == 0) return false;
+    if (!window->ReadProfile(r) || got == 0) return Stored::kUnreadable;
     // A host that reports more than the buffer holds is not believed.
     if (got < value.size()) value.resize(got);
-    return true;
+    return Stored::kRead;
 }
 
 } // namespace
@@ -60,21 +71,48 @@ void SetRegisterSection(const std::u16string& section) {
     Section() = section;
 }
 
-void LoadRegisters(HostWindow window) {
+namespace {
+
+// Reads the value into the registers unless it has been read already; what
+// the read gave (kRead once it has been).
+Stored Load(HostWindow window) {
     MacroRegisters& registers = Registers();
-    if (registers.loaded) return;
-    registers.loaded = true;
+    if (registers.loaded) return Stored::kRead;
     std::vector<std::uint8_t> value;
-    if (!ReadValue(window, value)) return;
-    const RegisterSet stored = DecodeRegisters(value.data(), value.size());
+    const Stored stored = ReadValue(window, value);
+    if (stored == Stored::kUnknown || stored == Stored::kUnreadable) return stored;
+    registers.loaded = true;
+    if (stored == Stored::kTooLarge ||
+        (stored == Stored::kRead && IsNewerRegisterValue(value.data(), value.size()))) {
+        registers.keepStored = true;
+        return stored;
+    }
+    if (stored != Stored::kRead) return stored;
+    const RegisterSet read = DecodeRegisters(value.data(), value.size());
     // Registers recorded before the value was read win over stored ones.
     for (std::size_t i = 0; i < kRegisterCount; ++i)
-        if (registers.keys[i].empty()) registers.keys[i] = stored[i];
+        if (registers.keys[i].empty()) registers.keys[i] = read[i];
+    return stored;
+}
+
+} // namespace
+
+void LoadRegisters(HostWindow window) {
+    Load(window);
 }
 
 void SaveRegisters(HostWindow window) {
     if (!window) return;
-    const std::vector<std::uint8_t> value = EncodeRegisters(Registers().keys);
+    MacroRegisters& registers = Registers();
+    const Stored stored = Load(window);
+    if (!registers.loaded) {
+        // The value could not be read: it stays as it is, unless the
+        // profile gives back what is written, which means there is none.
+        if (stored != Stored::kUnknown || !ProfileReadsWork(window)) return;
+        registers.loaded = true;
+    }
+    if (registers.keepStored) return;
+    const std::vector<std::uint8_t> value = EncodeRegisters(registers.keys);
     ProfileRequest r = Request();
     r.data = const_cast<std::uint8_t*>(value.data());
     r.sizeOrPointer = value.size();

@@ -17,6 +17,9 @@ struct MacroRegisters {
     RegisterSet keys;
     char16_t last = 0; // the register @@ replays; 0 before the first @
     bool loaded = false;
+    // The stored value is one this version cannot take in (a newer
+    // version's, or larger than any it writes): it is never written over.
+    bool keepStored = false;
 };
 
 MacroRegisters& Registers();
@@ -28,8 +31,11 @@ void ResetRegisters();
 void SetRegisterSection(const std::u16string& section);
 
 // Reads the value through `window` unless it has been read already; a
-// missing or damaged value leaves what could be read.
+// missing or damaged value leaves what could be read. A read that fails is
+// tried again at the next use.
 void LoadRegisters(HostWindow window);
+// Writes the registers, unless the stored value could not be read (it is
+// read first when it has not been) or is to be kept as it is.
 void SaveRegisters(HostWindow window);
 
 // 'a' to 'z' for a register name (A to Z name the same registers); 0 for

@@ -16,11 +16,36 @@ const char16_t* SectionOf(const HistoryKey& key) {
 
 } // namespace
 
+settings::BinaryRead HistoryList::ReadStored(DecodedHistory& stored) {
+    std::vector<std::uint8_t> value;
+    const settings::BinaryRead read =
+        settings::ReadBinaryValue(port_, key_.scope, SectionOf(key_), key_.name.c_str(), value);
+    if (read == settings::BinaryRead::kRead) stored = DecodeHistory(value.data(), value.size());
+    return read;
+}
+
+bool HistoryList::TakeInStored(HistoryBox& box, std::vector<std::u16string>& items) {
+    DecodedHistory stored;
+    const settings::BinaryRead read = ReadStored(stored);
+    // Not read: kept as it is, unless the profile gives back what is
+    // written, which means there is no value.
+    if (read == settings::BinaryRead::kUnreadable) return false;
+    if (read == settings::BinaryRead::kUnknown && !ProfileReadsWork(&port_)) return false;
+    loaded_ = true;
+    // The stored entries go below the ones of this session, once each.
+    for (const std::u16string& text : stored.items) {
+        if (text.empty() || std::find(items.begin(), items.end(), text) != items.end()) continue;
+        items.push_back(text);
+        box.Append(text);
+    }
+    return true;
+}
+
 void HistoryList::Load(HistoryBox& box) {
     box.Reset(kHistoryItemUnits);
-    std::vector<std::uint8_t> value;
-    if (!settings::ReadBinary(port_, key_.scope, SectionOf(key_), key_.name.c_str(), value)) return;
-    const DecodedHistory history = DecodeHistory(value.data(), value.size());
+    DecodedHistory history;
+    const settings::BinaryRead read = ReadStored(history);
+    loaded_ = read == settings::BinaryRead::kRead || read == settings::BinaryRead::kNone;
     if (!history.hasSignature) return;
     box.FitListTo(history.items);
     // Stored newest first, so the newest stays on top.
@@ -46,6 +71,7 @@ std::u16string HistoryList::Add(HistoryBox& box) {
             box.SetText(text);
         }
         if (!text.empty()) box.Insert(0, text);
+        if (!loaded_ && !TakeInStored(box, items)) return text;
         if (items.size() > kHistorySavedItems) items.resize(kHistorySavedItems);
         settings::WriteBinary(port_, key_.scope, SectionOf(key_), key_.name.c_str(), EncodeHistory(items));
     } catch (const std::bad_alloc&) {

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "history/HistoryValue.h"
 #include "port/HostPort.h"
+#include "settings/ProfileStore.h"
 
 namespace zandrel::history {
 
@@ -56,12 +58,21 @@ public:
 
     // Puts the box's text at the top of its list (once: an equal entry below
     // goes), saves the list and returns the text. An empty text is not added
-    // but the list is still saved.
+    // but the list is still saved. A stored value that could not be read is
+    // read again first and kept below the box's entries; while it still
+    // cannot be read it is not written over.
     std::u16string Add(HistoryBox& box);
 
 private:
+    // Reads the stored value (decoded into `stored` when read).
+    settings::BinaryRead ReadStored(DecodedHistory& stored);
+    // Reads the stored value that Load could not and puts its entries below
+    // `items` and the box's; false while it still cannot be read.
+    bool TakeInStored(HistoryBox& box, std::vector<std::u16string>& items);
+
     HostPort& port_;
     HistoryKey key_;
+    bool loaded_ = false; // the stored value has been read, or there is none
 };
 
 } // namespace zandrel::history

@@ -213,6 +213,35 @@ bool HostPort::ExecuteClosingCommand(std::uint32_t command) {
     return !closed_;
 }
 
+bool ProfileReadsWork(HostWindow window) {
+    if (!window) return false;
+    static constexpr char16_t kSection[] = u"Zandrel profile check";
+    static constexpr char16_t kName[] = u"Check";
+    constexpr std::uint32_t kMark = 0x5A44;
+    ProfileRequest r{};
+    r.size = sizeof(ProfileRequest);
+    r.scope = kScopePluginSection;
+    r.section = kSection;
+    r.valueName = kName;
+    r.type = kProfileNumber;
+    std::uint32_t value = kMark;
+    r.data = &value;
+    r.sizeOrPointer = sizeof value;
+    window->WriteProfile(r);
+    std::uint32_t got = 0;
+    std::uint32_t size = sizeof got;
+    r.data = &got;
+    r.sizeOrPointer = reinterpret_cast<std::uintptr_t>(&size);
+    const bool read = window->ReadProfile(r) && got == kMark;
+    ProfileRequest erase{};
+    erase.size = sizeof(ProfileRequest);
+    erase.scope = kScopePluginSection;
+    erase.section = kSection;
+    erase.type = kProfileErase;
+    window->WriteProfile(erase);
+    return read;
+}
+
 std::intptr_t SendToHost(HostWindow window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
     return window ? window->Send(msg, wParam, lParam) : 0;
 }

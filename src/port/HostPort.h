@@ -177,6 +177,12 @@ std::intptr_t SendToHost(HostWindow window, std::uint32_t msg, std::uintptr_t wP
     return SendToHost(window, msg, wParam, reinterpret_cast<std::intptr_t>(lParam));
 }
 
+// Whether the host's profile gives back what is written to it: a number
+// written under a section of its own, read back, and that section erased
+// again. A value whose read failed on a profile that works is not there; on
+// one that does not, it may be, and is not to be written over.
+bool ProfileReadsWork(HostWindow window);
+
 // Executes host command `command` (HM_EXEC_COMMAND); the result is not used.
 void ExecuteHostCommand(HostWindow window, std::uint32_t command);
 

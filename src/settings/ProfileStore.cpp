@@ -37,18 +37,25 @@ void WriteNumber(HostPort& port, std::uint32_t scope, Name section, Name name, s
 
 bool ReadBinary(HostPort& port, std::uint32_t scope, Name section, Name name,
                 std::vector<std::uint8_t>& value) {
+    return ReadBinaryValue(port, scope, section, name, value) == BinaryRead::kRead;
+}
+
+BinaryRead ReadBinaryValue(HostPort& port, std::uint32_t scope, Name section, Name name,
+                           std::vector<std::uint8_t>& value) {
     std::uint32_t size = 0;
     ProfileRequest r = MakeRequest(scope, section, name, kProfileBinary);
     r.sizeOrPointer = reinterpret_cast<std::uintptr_t>(&size);
-    if (!port.ReadProfile(r) || size == 0 || size > kLargestBinaryValue) return false;
+    if (!port.ReadProfile(r)) return BinaryRead::kUnknown;
+    if (size == 0) return BinaryRead::kNone;
+    if (size > kLargestBinaryValue) return BinaryRead::kUnreadable;
     std::vector<std::uint8_t> buffer(size);
     std::uint32_t got = size;
     r.data = buffer.data();
     r.sizeOrPointer = reinterpret_cast<std::uintptr_t>(&got);
-    if (!port.ReadProfile(r) || got == 0) return false;
+    if (!port.ReadProfile(r) || got == 0) return BinaryRead::kUnreadable;
     if (got < buffer.size()) buffer.resize(got);
     value = std::move(buffer);
-    return true;
+    return BinaryRead::kRead;
 }
 
 void WriteBinary(HostPort& port, std::uint32_t scope, Name section, Name name,

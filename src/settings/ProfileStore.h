@@ -26,6 +26,16 @@ void WriteNumber(HostPort& port, std::uint32_t scope, Name section, Name name, s
 // believed.
 bool ReadBinary(HostPort& port, std::uint32_t scope, Name section, Name name,
                 std::vector<std::uint8_t>& value);
+// What a binary read found, for a caller that must not write over a value
+// it could not read.
+enum class BinaryRead {
+    kRead,       // the value's bytes
+    kNone,       // a value of no bytes
+    kUnknown,    // the size request failed: no value, or a host that cannot read
+    kUnreadable, // the value is there but its bytes could not be read, or it is too large
+};
+BinaryRead ReadBinaryValue(HostPort& port, std::uint32_t scope, Name section, Name name,
+                           std::vector<std::uint8_t>& value);
 void WriteBinary(HostPort& port, std::uint32_t scope, Name section, Name name,
                  const std::vector<std::uint8_t>& value);
 // Removes every value of the section in that scope.

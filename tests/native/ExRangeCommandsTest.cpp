@@ -199,6 +199,88 @@ TEST_F(ExRangeCommandsTest, NormalRunsKeysOnEveryLineOfTheRange) {
     });
 }
 
+// A replay typed in :normal's keys (@a, @@, @:) runs there, on the line,
+// and leaves nothing behind: the next typed key does only its own job.
+TEST_F(ExRangeCommandsTest, NormalRunsItsReplaysAndLeavesNoneForTheNextKey) {
+    struct Row {
+        const char16_t* keysBefore; // typed first
+        const char16_t* commandBefore;
+        const char16_t* command;
+        const char16_t* after; // once "j" is typed after the command
+    };
+    const std::u16string doc = u"|a\r\nb\r\nc";
+    for (const Row& r : std::initializer_list<Row>{
+             {u"qaA!<Esc>q", u"", u"normal @a", u"a!!\r\nb|\r\nc"},
+             {u"qaxq", u"", u"normal @a", u"\r\n|b\r\nc"},
+             {u"", u"s/^/-/", u"normal 3@:", u"----a\r\n|b\r\nc"},
+             {u"", u"s/^/-/", u"normal 3@:<CR>", u"----a\r\nb\r\n|c"},
+             {u"qaA!<Esc>q@a", u"", u"normal @@", u"a!!!\r\nb|\r\nc"},
+         }) {
+        SCOPED_TRACE(Utf8(r.keysBefore) + " :" + Utf8(r.commandBefore) + " :" + Utf8(r.command));
+        Memory() = ExMemory{};
+        ResetRegisters();
+        Start(doc);
+        vi->SetExRunner([this](const std::u16string& command) { Run(command); });
+        Type(r.keysBefore);
+        if (*r.commandBefore) Run(r.commandBefore);
+        Run(r.command);
+        Type(u"j");
+        EXPECT_EQ(Utf8(Marked()), Utf8(r.after));
+        EXPECT_EQ(vi->mode(), ModeNormal);
+        EXPECT_FALSE(vi->HasPendingKeys());
+    }
+    // A macro whose keys run :normal @b goes on after b's replay.
+    Memory() = ExMemory{};
+    ResetRegisters();
+    Start(doc);
+    vi->SetExRunner([this](const std::u16string& command) { Run(command); });
+    Registers().keys['b' - 'a'] = u"A!\x1b";
+    Registers().keys['a' - 'a'] = u":normal @b\rj";
+    Type(u"2@a");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"a!\r\nb!\r\nc|"));
+}
+
+// The host inserts a zero-terminated text: a command whose insertion would
+// hold a NUL character changes nothing and says why.
+TEST_F(ExRangeCommandsTest, ACommandThatWouldInsertANulChangesNothing) {
+    const std::u16string nul(1, u'\0');
+    const std::u16string doc = u"|ab" + nul + u"cd\r\nef" + nul + u"gh\r\nlast";
+    const std::u16string refused = kNulNotInserted;
+    std::vector<ExRow> rows;
+    for (const char16_t* command :
+         {u"1,2j", u"1,2j!", u"1t$", u"1m$", u"s/[a-d]/x/g", u"normal v3l~", u"normal v3lyP"}) {
+        const bool keys = std::u16string_view(command).find(u"normal") != std::u16string_view::npos;
+        // A key's notice gives way to the status line the command line ends with.
+        rows.push_back({doc, command, doc, keys ? u"" : refused});
+    }
+    rows.push_back({doc, u"2normal yyP", u"ab" + nul + u"cd\r\n|ef" + nul + u"gh\r\nlast"});
+    // Lines without one are as before; the NUL stays where it is.
+    rows.push_back({doc, u"3t0", u"|last\r\n" + doc.substr(1)});
+    rows.push_back({doc, u"3m0", u"|last\r\nab" + nul + u"cd\r\nef" + nul + u"gh"});
+    Check(rows);
+}
+
+// A host whose line reads write less than the size they gave: the commands
+// work on what it wrote.
+TEST_F(ExRangeCommandsTest, LineReadsTakeWhatTheHostWrote) {
+    const std::u16string doc = u"|ab\r\ncd\r\nef";
+    for (const ExRow& r : std::initializer_list<ExRow>{
+             {doc, u"1,2j", u"ab| cd\r\nef"},
+             {doc, u"1t$", u"ab\r\ncd\r\nef\r\n|ab"},
+             {doc, u"1m$", u"cd\r\nef\r\n|ab"},
+             {doc, u"%s/$/!/", u"ab!\r\ncd!\r\n|ef!", u"3 substitutions on 3 lines"},
+         }) {
+        Memory() = ExMemory{};
+        Start(r.before);
+        host.faults.sizeAnswer = 64;
+        host.status.clear();
+        Run(r.command);
+        host.faults.sizeAnswer = 0;
+        EXPECT_EQ(Utf8(Marked()), Utf8(r.after)) << Utf8(r.command);
+        EXPECT_EQ(Utf8(Status()), Utf8(r.status)) << Utf8(r.command);
+    }
+}
+
 TEST_F(ExRangeCommandsTest, VisualMarksNameTheSelectedLines) {
     Start(kFive);
     Type(u"vj");

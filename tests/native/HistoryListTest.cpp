@@ -105,5 +105,32 @@ TEST_F(HistoryListTest, AtMost32ItemsAreSaved) {
     EXPECT_EQ(stored.back(), u"item 30");
 }
 
+// A profile whose reads fail while its writes work: the stored list is not
+// written over; once it reads again, it is kept below this session's entries.
+TEST_F(HistoryListTest, AStoredListThatCouldNotBeReadIsNotWrittenOver) {
+    Store({u"2d", u"1"});
+    host.faults.profileReadsFail = true;
+    list.Load(box);
+    EXPECT_TRUE(box.items.empty());
+    box.text = u"2";
+    list.Add(box);
+    EXPECT_EQ(box.items, std::vector<std::u16string>{u"2"});
+    host.faults.profileReadsFail = false;
+    EXPECT_EQ(Stored(), (std::vector<std::u16string>{u"2d", u"1"}));
+    box.text = u"1";
+    list.Add(box);
+    EXPECT_EQ(Stored(), (std::vector<std::u16string>{u"1", u"2", u"2d"}));
+    EXPECT_EQ(box.items, (std::vector<std::u16string>{u"1", u"2", u"2d"}));
+    // On a profile that works, a list never stored is saved at once.
+    host.profile.clear();
+    HistoryList fresh{port, HistoryKey{kScopeCommandHistory, u"Zandrel", u"CommandLine"}};
+    FakeBox freshBox;
+    fresh.Load(freshBox);
+    freshBox.text = u"3";
+    fresh.Add(freshBox);
+    EXPECT_EQ(Stored(), std::vector<std::u16string>{u"3"});
+    EXPECT_EQ(host.profile.size(), 1u) << "the check leaves nothing behind";
+}
+
 } // namespace
 } // namespace zandrel::testing

@@ -26,6 +26,8 @@ TEST_F(KeyFailure, AFailingKeyIsConsumedAndLeavesNothingPending) {
         {u"|one two", u"v", u"e", HM_SET_CARET_POS, u"x", u"|ne two"},
         {u"|one", u"ifoo", u"<Esc>", HM_EXEC_COMMAND, u"", u"foo|one"},
         {u"one\n|two", u"", u"p", HM_INSERT_TEXT, u"k", u"o|ne\ntwo"},
+        // A replay cancelled part-way is over: the next key does not resume it.
+        {u"|a\nb\nc\nd", u"qaA!<Esc>jq5@", u"a", HM_INSERT_TEXT, u"x", u"a!\nb|\nc\nd"},
     };
     for (const Case& c : cases) {
         Start(c.doc);

@@ -146,6 +146,43 @@ TEST_F(Macros, RegistersAreKeptInTheProfile) {
     }
 }
 
+// What is stored stays as it was when it cannot be taken in: a profile whose
+// reads fail while its writes work, a value of a newer version.
+TEST_F(Macros, AStoredValueThatCouldNotBeReadIsNotWrittenOver) {
+    RegisterSet ab;
+    ab[0] = u"x";
+    ab[1] = u"dw";
+    std::vector<std::uint8_t> newer = EncodeRegisters(ab);
+    newer[4] = 2;
+    for (const std::vector<std::uint8_t>& bytes : {EncodeRegisters(ab), newer}) {
+        const bool readsFail = &bytes != &newer;
+        SCOPED_TRACE(readsFail ? "reads fail" : "a newer version");
+        host.profile[{kScopeCommandHistory, u"Zandrel", u"Registers"}] = {kProfileBinary, bytes};
+        host.faults.profileReadsFail = readsFail;
+        ResetRegisters();
+        Start(u"|abc");
+        Type(u"qcA!<Esc>q");
+        EXPECT_EQ(Utf8(Marked()), "abc!|");
+        host.faults.profileReadsFail = false;
+        ASSERT_NE(StoredRegisters(), nullptr);
+        EXPECT_EQ(StoredRegisters()->bytes, bytes);
+    }
+    // Once the reads work again, the stored registers join the new one.
+    host.profile[{kScopeCommandHistory, u"Zandrel", u"Registers"}] = {kProfileBinary, EncodeRegisters(ab)};
+    host.faults.profileReadsFail = true;
+    ResetRegisters();
+    Start(u"|abc");
+    Type(u"qcA!<Esc>q");
+    host.faults.profileReadsFail = false;
+    Type(u"qdxq");
+    const RegisterSet stored =
+        DecodeRegisters(StoredRegisters()->bytes.data(), StoredRegisters()->bytes.size());
+    EXPECT_EQ(Utf8(stored[0]), "x");
+    EXPECT_EQ(Utf8(stored[1]), "dw");
+    EXPECT_EQ(Utf8(stored[2]), "A!\x1b");
+    EXPECT_EQ(Utf8(stored[3]), "x");
+}
+
 TEST_F(Macros, TheRegisterValueCodec) {
     RegisterSet registers;
     registers[0] = u"dw";
@@ -153,6 +190,18 @@ TEST_F(Macros, TheRegisterValueCodec) {
     const auto bytes = EncodeRegisters(registers);
     EXPECT_EQ(bytes.size(), 12u + (6 + 4) + (6 + 6));
     EXPECT_EQ(DecodeRegisters(bytes.data(), bytes.size()), registers);
+    // A register of a name outside a to z is passed over, the next one read.
+    RegisterSet ad;
+    ad[0] = u"x";
+    ad[3] = u"dd";
+    std::vector<std::uint8_t> named = EncodeRegisters(ad);
+    named[12 + 8] = u'{'; // the second register's name: 'd' becomes '{'
+    named[8] = 3;
+    const std::vector<std::uint8_t> d = {'d', 0, 1, 0, 0, 0, 'p', 0};
+    named.insert(named.end(), d.begin(), d.end());
+    const RegisterSet skipped = DecodeRegisters(named.data(), named.size());
+    EXPECT_EQ(Utf8(skipped[0]), "x");
+    EXPECT_EQ(Utf8(skipped[3]), "p");
     // Cut at every length: what precedes the damage is kept, never more.
     for (std::size_t n = 0; n < bytes.size(); ++n) {
         const RegisterSet cut = DecodeRegisters(bytes.data(), n);

@@ -54,7 +54,11 @@ protected:
 TEST_F(SearchTest, ACompleteSearchStoresTheFlagsRecordsThePatternAndFinds) {
     box.text = u"two";
     search.Find(&box, true, false, EngineView{true, true, false});
-    const std::vector<std::string> expected = {"0x855", "0x81a", "4187", "0x855", "find(0x1) two"};
+    // The list was never read: before it is saved, the stored value is read
+    // (there is none), and the profile checked to give back what is
+    // written (a number written, read back, its section erased).
+    const std::vector<std::string> expected = {"0x855", "0x81a", "4187",  "0x856",        "0x855",
+                                               "0x856", "0x855", "0x855", "find(0x1) two"};
     EXPECT_EQ(Traffic(), expected);
     EXPECT_EQ(StoredFlags(), 0x1u);
     EXPECT_EQ(box.items, std::vector<std::u16string>{u"two"});
