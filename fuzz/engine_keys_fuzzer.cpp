@@ -543,7 +543,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             countBound = PendingCountProduct(*vi) * (digit ? 10 : 1);
             if (!vi->changeList().empty()) {
                 recordText = vi->changeList().back().text.size();
-                recordCount = vi->changeList().back().count;
+                recordCount = vi->changeList().back().command.count;
             }
         }
         ++g_fed.keys;

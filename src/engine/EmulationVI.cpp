@@ -145,6 +145,7 @@ bool EmulationVI::HandleKey(KeyCode code) {
         pendingKeys_.push_back(code);
         if (countDigit) return true;
         ParsedCommand parsed = ParsePendingKeys();
+        parsed.counted = parsed.count != 0;
         if (parsed.firstKey != 0 && parsed.count == 0 && parsed.firstKey != '|') parsed.count = 1;
         const int r = ExecuteParsed(parsed);
         lastMotion_ = r == kMotionDone ? parsed.firstKey : KeyCode{0};
@@ -285,8 +286,7 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     pendingKeys_.clear();
     if (r == kDoneRecorded) {
         changeList_.clear();
-        changeList_.push_back(
-            ChangeRecord{p.firstKey, p.secondKey, p.count, {}, dx, dy, p.thirdKey, p.fourthKey});
+        changeList_.push_back(ChangeRecord{p, {}, dx, dy});
     }
     if (hasSelection && mode_ == ModeVisual) {
         const Position start = GetSelectionStart(hostWindow_);

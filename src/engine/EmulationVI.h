@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Mappings.h"
+#include "engine/MotionRange.h"
 #include "engine/Primitives.h"
 #include "engine/Session.h"
 #include "notation/KeyCodes.h"
@@ -65,18 +66,29 @@ struct ParsedCommand {
     std::uint32_t count = 0;
     KeyCode thirdKey = 0;
     KeyCode fourthKey = 0;
+    // The user typed the count: the executor gives an uncounted command the
+    // count 1, and G and gg under an operator tell the two apart (dG, d1G).
+    bool counted = false;
 };
 
-// The last repeatable change: how it was asked for, not what it did.
+// The last repeatable change: how it was asked for, not what it did. The
+// command as parsed, the typed text and special key codes of the insertion
+// that followed, and the extent of the selection when the command ran.
+// What a linewise motion under an operator starts from: the count (1 when
+// none was typed), whether it was typed, the caret's line and the
+// document's line count.
+struct LinewiseMotion {
+    std::uint32_t count = 1;
+    bool counted = false;
+    std::int32_t caretLine = 0;
+    std::int32_t lines = 0;
+};
+
 struct ChangeRecord {
-    KeyCode firstKey = 0;
-    KeyCode secondKey = 0;
-    std::uint32_t count = 0;
-    std::u16string text; // typed text and special key codes of the insertion that followed
-    std::int32_t dx = 0; // selection extent when the command ran
+    ParsedCommand command;
+    std::u16string text;
+    std::int32_t dx = 0;
     std::int32_t dy = 0;
-    KeyCode thirdKey = 0; // the keys after the second, as in ParsedCommand
-    KeyCode fourthKey = 0;
 };
 
 // The last VISUAL selection, as it was when VISUAL mode ended (or just before
@@ -167,6 +179,12 @@ public:
     // kNotHandled when there was none.
     int RepeatFind(bool reverse, std::uint32_t count, bool extend, bool inclusive, bool* found = nullptr);
     bool MoveByWord(bool extend, bool toStart, bool bigWord, bool backward);
+    // The range kind of the one-key motion `key` under an operator; false
+    // when `key` is no motion.
+    bool MotionKindOf(KeyCode key, RangeKind& kind) const;
+    // A linewise one-key motion under an operator: the line its range ends
+    // on. False for a motion that is not linewise or cannot move.
+    bool LinewiseTarget(KeyCode key, const LinewiseMotion& motion, std::int32_t& target);
 
     // --- editing steps the commands and operators share ---
     // Up to `count` characters right of the caret join the selection, never

@@ -109,6 +109,11 @@ bool ShiftSelects(KeyCode k) {
 
 struct Motion;
 using MotionFn = int (*)(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend);
+// A linewise motion's last line under an operator, from the caret's line in
+// a document of `lines` lines; false when the motion cannot move there (j on
+// the last line), and then the operator does nothing.
+using LineTargetFn = bool (*)(EmulationVI& vi, const Motion& m, const LinewiseMotion& motion,
+                              std::int32_t& target);
 
 // What a row's handler reads besides the count and extend.
 enum MotionFlag : unsigned {
@@ -133,6 +138,11 @@ struct Motion {
     std::int32_t lines;          // Step: lines per step
     std::uint32_t kind;          // Step: text or display position
     KeyDoc doc;                  // what the key reference says of the key
+    // The kind of range the motion gives an operator. A characterwise motion
+    // made with extend leaves the selection as its kind wants it (e takes
+    // the word's last character in); a linewise one names its last line.
+    RangeKind range = RangeKind::Exclusive;
+    LineTargetFn lineTarget = nullptr; // linewise rows
 };
 
 struct MotionHandlers {
@@ -411,6 +421,43 @@ struct MotionHandlers {
         return false;
     }
 
+    // --- the last line of a linewise motion under an operator ---
+
+    // j, k, the arrows, Enter, +, - (one line a step, up with kBackward or a
+    // negative step) and _ (kCountLessOne: one line fewer than the count, so
+    // d_ takes the caret's line): as far as the document reaches.
+    static bool LinesAway(EmulationVI&, const Motion& m, const LinewiseMotion& a, std::int32_t& target) {
+        const bool up = m.lines < 0 || (m.flags & kBackward) != 0;
+        const bool lessOne = (m.flags & kCountLessOne) != 0;
+        const std::int64_t steps = lessOne ? std::int64_t{a.count} - 1 : std::int64_t{a.count};
+        if (steps <= 0) {
+            target = a.caretLine;
+            return true;
+        }
+        const std::int64_t line = std::int64_t{a.caretLine} + (up ? -steps : steps);
+        target = static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, std::max(a.lines - 1, 0)));
+        return target != a.caretLine;
+    }
+
+    // H, M, L: the line of the view the motion goes to.
+    static bool ViewLineTarget(EmulationVI& vi, const Motion& m, const LinewiseMotion& a,
+                               std::int32_t& target) {
+        const Position scroll = GetScrollPosition(vi.hostWindow_);
+        const Position page = GetPageSize(vi.hostWindow_);
+        std::int64_t line = scroll.line;
+        if ((m.flags & kMiddle) != 0) line += page.line / 2;
+        if ((m.flags & kBottom) != 0) line += std::int64_t{page.line} - 1;
+        target = static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, std::max(a.lines - 1, 0)));
+        return true;
+    }
+
+    // G: the line of the count (d3G), else the last one.
+    static bool DocumentLine(EmulationVI&, const Motion&, const LinewiseMotion& a, std::int32_t& target) {
+        const std::int64_t line = a.counted ? std::int64_t{a.count} - 1 : std::int64_t{a.lines} - 1;
+        target = static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, std::max(a.lines - 1, 0)));
+        return true;
+    }
+
     static const Motion* Find(KeyCode key);
 };
 
@@ -434,6 +481,17 @@ constexpr Motion Run(KeyCode key, MotionFn run, unsigned flags = 0, KeyDoc doc =
 constexpr Motion WordSearch(KeyCode key, std::uint32_t command, KeyDoc doc = {}) {
     return Motion{key, H::WordSearch, 0, command, 0, 0, 0, 0, doc};
 }
+// The row's range kind under an operator: inclusive, or whole lines up to
+// the line `target` names.
+constexpr Motion Inclusive(Motion m) {
+    m.range = RangeKind::Inclusive;
+    return m;
+}
+constexpr Motion Linewise(Motion m, LineTargetFn target) {
+    m.range = RangeKind::Linewise;
+    m.lineTarget = target;
+    return m;
+}
 
 using key::WithCtrl;
 using key::WithShift;
@@ -449,7 +507,7 @@ constexpr Motion kMotions[] = {
     // Backspace on a layout that types character 8 with it (as every common
     // one does): the rebuilt key table gives it code 8, not 0x0800.
     Command(key::BackspaceCharacter, cmd::Left, cmd::ExtendLeft, {"one character left"}),
-    Run(key::Enter, H::LineMotion, 0, {"to the first non-blank of the next line", kDocCount}),
+    Linewise(Run(key::Enter, H::LineMotion, 0, {"to the first non-blank of the next line", kDocCount}), H::LinesAway),
     Run(key::CtrlU, H::HalfPage, kBackward, {"caret and view half a page up"}),
     Command(key::CtrlY, cmd::ScrollLineUp, cmd::ScrollLineUp, {"scroll the view a line up"}),
     Command(key::CtrlZ, cmd::Undo, cmd::Undo, {"undo the editor's last step"}),
@@ -458,27 +516,29 @@ constexpr Motion kMotions[] = {
     Command(u'$', cmd::LineEnd, cmd::ExtendLineEnd, {"to the end of the line"}),
     Command(u'%', cmd::MatchBracket, cmd::ExtendMatchBracket, {"to the matching bracket"}),
     WordSearch(u'*', cmd::FindWordNext, {"search forward for the word under the caret"}),
-    Run(u'+', H::LineMotion, 0, {"to the first non-blank of the next line", kDocCount}),
+    Linewise(Run(u'+', H::LineMotion, 0, {"to the first non-blank of the next line", kDocCount}), H::LinesAway),
     Run(u',', H::RepeatFind, kReverse, {"repeat the last f, F, t or T the other way"}),
-    Run(u'-', H::LineMotion, kBackward, {"to the first non-blank of the line above", kDocCount}),
+    Linewise(Run(u'-', H::LineMotion, kBackward, {"to the first non-blank of the line above", kDocCount}),
+             H::LinesAway),
     Command(u'0', cmd::LineStart, cmd::ExtendLineStart, {"to the start of the line"}),
     Run(u';', H::RepeatFind, 0, {"repeat the last f, F, t or T"}),
     Run(u'B', H::Word, kToStart | kBigWord | kBackward,
         {"back to the start of a WORD (non-blanks)", kDocCount}),
-    Run(u'E', H::Word, kBigWord, {"to the end of a WORD (non-blanks)", kDocCount}),
-    Command(u'G', cmd::DocumentEnd, cmd::ExtendDocumentEnd, {"to the end of the document"}),
-    Run(u'H', H::ViewLine, 0, {"to the first line of the view"}),
-    Run(u'L', H::ViewLine, kBottom, {"to the last line of the view"}),
-    Run(u'M', H::ViewLine, kMiddle, {"to the middle line of the view"}),
+    Inclusive(Run(u'E', H::Word, kBigWord, {"to the end of a WORD (non-blanks)", kDocCount})),
+    Linewise(Command(u'G', cmd::DocumentEnd, cmd::ExtendDocumentEnd, {"to the end of the document"}), H::DocumentLine),
+    Linewise(Run(u'H', H::ViewLine, 0, {"to the first line of the view"}), H::ViewLineTarget),
+    Linewise(Run(u'L', H::ViewLine, kBottom, {"to the last line of the view"}), H::ViewLineTarget),
+    Linewise(Run(u'M', H::ViewLine, kMiddle, {"to the middle line of the view"}), H::ViewLineTarget),
     Run(u'N', H::SearchAgain, kReverse, {"the last search again, the other way"}),
     Run(u'W', H::Word, kToStart | kBigWord, {"to the start of the next WORD (non-blanks)", kDocCount}),
     Run(u'^', H::FirstNonBlank, 0, {"to the first non-blank of the line"}),
-    Run(u'_', H::LineMotion, kCountLessOne, {"to the first non-blank, count - 1 lines down", kDocCount}),
+    Linewise(Run(u'_', H::LineMotion, kCountLessOne, {"to the first non-blank, count - 1 lines down", kDocCount}),
+             H::LinesAway),
     Run(u'b', H::Word, kToStart | kBackward, {"back to the start of a word", kDocCount}),
-    Run(u'e', H::Word, 0, {"to the end of a word", kDocCount}),
+    Inclusive(Run(u'e', H::Word, 0, {"to the end of a word", kDocCount})),
     Steps(u'h', -1, 0, kTextPosition, {"one character left", kDocCount}),
-    Steps(u'j', 0, +1, kDisplayPosition, {"one line down", kDocCount}),
-    Steps(u'k', 0, -1, kDisplayPosition, {"one line up", kDocCount}),
+    Linewise(Steps(u'j', 0, +1, kDisplayPosition, {"one line down", kDocCount}), H::LinesAway),
+    Linewise(Steps(u'k', 0, -1, kDisplayPosition, {"one line up", kDocCount}), H::LinesAway),
     Run(u'l', H::StepRight, 0, {"one character right, not past the line's end", kDocCount}),
     Run(u'n', H::SearchAgain, 0, {"the last search again"}),
     Run(u'w', H::Word, kToStart, {"to the start of the next word", kDocCount}),
@@ -493,14 +553,14 @@ constexpr Motion kMotions[] = {
     Command(WithShift(key::Home), cmd::LineStart, cmd::ExtendLineStart, {"select to the start of the line"}),
     Steps(key::Left, -1, 0, kTextPosition, {"one character left", kDocCount}),
     Steps(WithShift(key::Left), -1, 0, kTextPosition, {"select one character left", kDocCount}),
-    Steps(key::Up, 0, -1, kDisplayPosition, {"one line up", kDocCount}),
+    Linewise(Steps(key::Up, 0, -1, kDisplayPosition, {"one line up", kDocCount}), H::LinesAway),
     Steps(WithShift(key::Up), 0, -1, kDisplayPosition, {"select one line up", kDocCount}),
-    Steps(WithCtrl(key::Up), 0, -1, kDisplayPosition, {"one line up", kDocCount}),
+    Linewise(Steps(WithCtrl(key::Up), 0, -1, kDisplayPosition, {"one line up", kDocCount}), H::LinesAway),
     Run(key::Right, H::StepRight, 0, {"one character right, not past the line's end", kDocCount}),
     Run(WithShift(key::Right), H::StepRight, 0, {"select one character right", kDocCount}),
-    Steps(key::Down, 0, +1, kDisplayPosition, {"one line down", kDocCount}),
+    Linewise(Steps(key::Down, 0, +1, kDisplayPosition, {"one line down", kDocCount}), H::LinesAway),
     Steps(WithShift(key::Down), 0, +1, kDisplayPosition, {"select one line down", kDocCount}),
-    Steps(WithCtrl(key::Down), 0, +1, kDisplayPosition, {"one line down", kDocCount}),
+    Linewise(Steps(WithCtrl(key::Down), 0, +1, kDisplayPosition, {"one line down", kDocCount}), H::LinesAway),
     Command(key::Delete, cmd::Delete, cmd::Delete,
         {"delete the character under the caret (the selection in VISUAL mode)"}),
     Command(WithShift(key::Delete), cmd::Delete, cmd::Delete,
@@ -530,6 +590,19 @@ int EmulationVI::DoMotion(KeyCode key, std::uint32_t count, bool extend) {
     const Motion* m = MotionHandlers::Find(key);
     if (!m) return kNotHandled;
     return m->run(*this, *m, count, extend || ShiftSelects(key));
+}
+
+bool EmulationVI::MotionKindOf(KeyCode key, RangeKind& kind) const {
+    const Motion* m = MotionHandlers::Find(key);
+    if (!m) return false;
+    kind = m->range;
+    return true;
+}
+
+bool EmulationVI::LinewiseTarget(KeyCode key, const LinewiseMotion& motion, std::int32_t& target) {
+    const Motion* m = MotionHandlers::Find(key);
+    if (!m || !m->lineTarget) return false;
+    return m->lineTarget(*this, *m, motion, target);
 }
 
 bool EmulationVI::MoveByWord(bool extend, bool toStart, bool bigWord, bool backward) {

@@ -42,15 +42,18 @@ void Run(EmulationVI& vi, std::uint32_t command) {
 
 // --- operators -------------------------------------------------------------
 
-// What an operator works on once the range is selected. `caret` is where the
-// caret stood before; `restore` is where it goes back to, which the step may
-// change. A step returns true when it has put caret and view where they
+// What an operator works on once the range is selected: the motion's range
+// (its kind, and for whole lines which ones), where the caret stood before,
+// where it goes back to (which the step may change) and the view's scroll
+// position. A step returns true when it has put caret and view where they
 // belong itself.
 struct OperatorRange {
+    MotionRange motion;
     Position caret;
     Position restore;
-    bool wholeLines; // whole lines (doubled, Enter, j, k, G, gg, ip, ap)
     Position scroll;
+
+    bool wholeLines() const { return motion.kind == RangeKind::Linewise; }
 };
 using OperatorStep = bool (*)(EmulationVI& vi, OperatorRange& range);
 
@@ -94,7 +97,7 @@ bool ChangeRange(EmulationVI& vi, OperatorRange& range) {
     const HostWindow hw = vi.hostWindow();
     std::u16string lineBreak;
     const Position start = GetSelectionStart(hw);
-    if (range.wholeLines) {
+    if (range.wholeLines()) {
         const Position end = GetSelectionEnd(hw);
         if (end.line > start.line && end.column == 0) {
             std::u16string text;
@@ -151,22 +154,32 @@ const OperatorRow* FindOperator(KeyCode key1, KeyCode key2, bool hasSelection) {
 bool MotionTakesAKey(KeyCode motion);
 
 // Whole lines from `first` to `last`: from the start of the first to the
-// start of the line after the last, or to the document's end.
-void SelectLines(EmulationVI& vi, std::int32_t first, std::int32_t last) {
+// start of the line after the last, or to the document's end. The plug-in
+// forms the lines itself, whichever way the motion went, rather than let a
+// motion move one end of a host line selection.
+void SelectLines(EmulationVI& vi, std::int32_t first, std::int32_t last, std::int32_t lines) {
     const HostWindow hw = vi.hostWindow();
     SetCaret(hw, Position{0, first}, kTextPosition, false);
-    if (last + 1 < GetLineCount(hw, kTextPosition))
+    if (last + 1 < lines)
         SetCaret(hw, Position{0, last + 1}, kTextPosition, true);
     else
         Run(vi, cmd::ExtendDocumentEnd);
 }
 
+// The lines of a linewise range from the caret's line to `target`, selected.
+void SelectLinesTo(EmulationVI& vi, std::int32_t target, std::int32_t lines, OperatorRange& range) {
+    range.motion = MotionRange{range.caret, Position{0, target}, RangeKind::Linewise};
+    SelectLines(vi, range.motion.firstLine(), range.motion.lastLine(), lines);
+    range.restore = Position{range.caret.column, range.motion.firstLine()};
+}
+
 // Selects the range of the motion m1 (and its key m2) from the caret.
 // False when the motion is none or finds nothing; then nothing has changed.
-bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, bool allowEmpty,
+bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, bool counted, bool allowEmpty,
                   OperatorRange& range) {
     const HostWindow hw = vi.hostWindow();
     const Position caret = range.caret;
+    range.motion = MotionRange{caret, caret, RangeKind::Exclusive};
     switch (m1) {
     case u'i':
     case u'a': {
@@ -175,7 +188,11 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
         if (object.empty() && !allowEmpty) return false;
         SetCaret(hw, object.start, kTextPosition, false);
         if (!object.empty()) SetCaret(hw, object.end, kTextPosition, true);
-        range.wholeLines = object.wholeLines;
+        // Whole lines end at the start of the line after the last.
+        Position last = object.end;
+        if (object.wholeLines && last.column == 0 && last.line > object.start.line) --last.line;
+        range.motion =
+            MotionRange{object.start, last, object.wholeLines ? RangeKind::Linewise : RangeKind::Exclusive};
         range.restore = object.start;
         return true;
     }
@@ -184,6 +201,7 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
     case u't':
     case u'T':
         if (!vi.FindInLine(m1, m2, count, true, true)) return false;
+        range.motion.kind = m1 == u'f' || m1 == u't' ? RangeKind::Inclusive : RangeKind::Exclusive;
         range.restore = GetSelectionStart(hw);
         return true;
     case u';':
@@ -196,10 +214,13 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
     }
     case u'g':
         if (m2 == u'g') {
-            // Whole lines from the first to the caret's.
-            SelectLines(vi, 0, caret.line);
-            range.wholeLines = true;
-            range.restore = Position{caret.column, 0};
+            // Whole lines from the caret's to the line of the count (d3gg),
+            // else to the first.
+            const std::int32_t lines = GetLineCount(hw, kTextPosition);
+            const std::int64_t line = counted ? std::int64_t{count} - 1 : 0;
+            SelectLinesTo(
+                vi, static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, std::max(lines - 1, 0))),
+                lines, range);
             return true;
         }
         if (m2 == u'e' || m2 == u'E') {
@@ -214,17 +235,24 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
             SetCaret(hw, Position{std::min(caret.column + 1, std::max(lineEnd, caret.column)), caret.line},
                      kTextPosition, false);
             SetCaret(hw, to, kTextPosition, true);
+            range.motion.kind = RangeKind::Inclusive;
             range.restore = to;
             return true;
         }
         return false;
     default: {
-        // One-key motions; those that go by lines take whole lines.
-        const bool byLines = m1 == key::Enter || m1 == u'j' || m1 == u'k' || m1 == u'G';
-        if (byLines) {
-            Run(vi, cmd::SelectLine);
-            range.wholeLines = true;
+        RangeKind kind = RangeKind::Exclusive;
+        if (!vi.MotionKindOf(m1, kind)) return false;
+        if (kind == RangeKind::Linewise) {
+            LinewiseMotion motion{count, counted, caret.line, GetLineCount(hw, kTextPosition)};
+            std::int32_t target = caret.line;
+            if (motion.lines <= 0 || !vi.LinewiseTarget(m1, motion, target)) return false;
+            SelectLinesTo(vi, target, motion.lines, range);
+            return true;
         }
+        // A characterwise motion made with extend leaves the selection as
+        // its kind wants it.
+        range.motion.kind = kind;
         return vi.DoMotion(m1, count, true) != kNotHandled;
     }
     }
@@ -232,17 +260,23 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
 
 // Selects the range, runs the operator's step on it, cancels the selection
 // and puts caret and view back. m1 and m2 are the keys after the operator.
-int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode m1, KeyCode m2, std::uint32_t count) {
+int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode m1, KeyCode m2, std::uint32_t count,
+                bool counted) {
     const HostWindow hw = vi.hostWindow();
     const Position caret = GetCaret(hw, kTextPosition);
     vi.rememberedColumn().Refresh(caret);
-    OperatorRange range{caret, caret, false, GetScrollPosition(hw)};
+    OperatorRange range{MotionRange{caret, caret, RangeKind::Exclusive}, caret, caret, GetScrollPosition(hw)};
 
     if (m1 == op.doubled) {
+        // The caret's line and the count - 1 below it: the host's line
+        // selection and line steps, as a plain editor selects lines.
         Run(vi, cmd::SelectLine);
         vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
-        range.wholeLines = true;
-    } else if (!SelectMotion(vi, m1, m2, count, op.key == u'c', range)) {
+        const std::int64_t last = std::int64_t{caret.line} + (count > 0 ? count - 1 : 0);
+        range.motion = MotionRange{
+            caret, Position{0, static_cast<std::int32_t>(std::min<std::int64_t>(last, INT32_MAX))},
+            RangeKind::Linewise};
+    } else if (!SelectMotion(vi, m1, m2, count, counted, op.key == u'c', range)) {
         return kNotHandled;
     }
     if (vi.KeyStopped()) {
@@ -256,20 +290,12 @@ int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode m1, KeyCode m2, 
         return kNotHandled;
     }
 
-    // Lines down to the document's end are taken whole (dj with a count that
-    // reaches the last line too: the line moves stop at its start), and go
-    // to the clipboard as whole lines.
-    std::int32_t first = caret.line;
-    std::int64_t last = -1;
-    if (m1 == op.doubled) last = std::int64_t{caret.line} + (count > 0 ? count - 1 : 0);
-    if (m1 == u'j') last = std::int64_t{caret.line} + count;
-    if (m1 == u'G') last = INT32_MAX;
-    if (m1 == u'g' && m2 == u'g') {
-        first = 0;
-        last = caret.line;
-    }
+    // Whole lines that reach the document's last line go to the clipboard
+    // as whole lines, ending in a line break, and a cut of them takes the
+    // line break before them.
     const bool yanks = op.secondKey == 0 && (op.key == u'd' || op.key == u'c' || op.key == u'y');
-    WholeLinesAtTheEnd atEnd(hw, first, range.wholeLines ? last : -1, yanks);
+    WholeLinesAtTheEnd atEnd(hw, range.motion.firstLine(), range.wholeLines() ? range.motion.lastLine() : -1,
+                             yanks);
     if (op.key == u'd' && yanks) atEnd.TakeTheLineBreakBefore();
 
     // A copy or shift leaves the range's text in place, and the host's work
@@ -471,8 +497,8 @@ int EmulationVI::DoOperator(KeyCode key1, KeyCode key2, std::uint32_t count, boo
 
 int EmulationVI::DoOperator(const ParsedCommand& p, bool hasSelection) {
     if (const OperatorRow* op = FindOperator(p.firstKey, p.secondKey, hasSelection)) {
-        if (op->secondKey == 0) return RunOperator(*this, *op, p.secondKey, p.thirdKey, p.count);
-        return RunOperator(*this, *op, p.thirdKey, p.fourthKey, p.count);
+        if (op->secondKey == 0) return RunOperator(*this, *op, p.secondKey, p.thirdKey, p.count, p.counted);
+        return RunOperator(*this, *op, p.thirdKey, p.fourthKey, p.count, p.counted);
     }
     const PairRow* row = FindPair(p.firstKey, p.secondKey);
     if (!row || p.secondKey == 0) return kNotHandled;

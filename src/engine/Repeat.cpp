@@ -44,8 +44,7 @@ int EmulationVI::RepeatLastChange(std::uint32_t count) {
             // stored without entry actions so the command sees a selection.
             if (record.dx != 0 || record.dy != 0) mode_ = ModeVisual;
             MoveCaretBy(hostWindow_, column_, record.dx, record.dy, true, kTextPosition);
-            ExecuteParsed(ParsedCommand{record.firstKey, record.secondKey, record.count, record.thirdKey,
-                                        record.fourthKey});
+            ExecuteParsed(record.command);
             {
                 // The replay's record goes when the snapshot comes back; only
                 // a counted insertion's copies repeat what its replay typed.

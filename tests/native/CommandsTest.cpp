@@ -119,7 +119,7 @@ TEST_F(Commands, PutWithAClipboardThatDoesNotOpenInsertsNothing) {
     EXPECT_EQ(Utf8(Marked()), "ab|c");
     EXPECT_EQ(host.Count(HM_INSERT_TEXT), 0u);
     ASSERT_EQ(vi->changeList().size(), 1u);
-    EXPECT_EQ(vi->changeList().front().firstKey, u'p');
+    EXPECT_EQ(vi->changeList().front().command.firstKey, u'p');
 }
 
 TEST_F(Commands, PutWithAHugeCountStopsAtABound) {

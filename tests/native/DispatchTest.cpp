@@ -116,9 +116,9 @@ TEST_F(Dispatch, CountsBeforeAndAfterAnOperatorMultiply) {
         EXPECT_EQ(Utf8(Marked()), Utf8(c.after)) << Utf8(c.keys);
         ASSERT_EQ(vi->changeList().size(), 1u);
         const ChangeRecord& r = vi->changeList().front();
-        EXPECT_EQ(r.firstKey, u'd');
-        EXPECT_EQ(r.secondKey, u'w');
-        EXPECT_EQ(r.count, c.count) << Utf8(c.keys);
+        EXPECT_EQ(r.command.firstKey, u'd');
+        EXPECT_EQ(r.command.secondKey, u'w');
+        EXPECT_EQ(r.command.count, c.count) << Utf8(c.keys);
     }
 }
 
@@ -145,7 +145,7 @@ TEST_F(Dispatch, CountsTooLargeFor32BitsHoldAtTheLargestCount) {
         Type(c.keys);
         EXPECT_EQ(Utf8(Marked()), Utf8(c.after));
         ASSERT_EQ(vi->changeList().size(), 1u);
-        EXPECT_EQ(vi->changeList().front().count, UINT32_MAX);
+        EXPECT_EQ(vi->changeList().front().command.count, UINT32_MAX);
     }
 }
 
@@ -249,9 +249,9 @@ TEST_F(Dispatch, ARecordedCommandKeepsTheSelectionExtentItRanOn) {
         Type(u"d");
         ASSERT_EQ(vi->changeList().size(), 1u);
         const ChangeRecord& r = vi->changeList().front();
-        EXPECT_EQ(r.firstKey, u'd');
-        EXPECT_EQ(r.secondKey, 0);
-        EXPECT_EQ(r.count, 1u);
+        EXPECT_EQ(r.command.firstKey, u'd');
+        EXPECT_EQ(r.command.secondKey, 0);
+        EXPECT_EQ(r.command.count, 1u);
         EXPECT_TRUE(r.text.empty());
         EXPECT_EQ(r.dx, c.dx);
         EXPECT_EQ(r.dy, c.dy);
@@ -272,14 +272,14 @@ TEST_F(Dispatch, OnlyAResultOfThreeReplacesTheRecord) {
     Start(u"|abcdef");
     Type(u"x");
     ASSERT_EQ(vi->changeList().size(), 1u);
-    EXPECT_EQ(vi->changeList().front().firstKey, u'x');
+    EXPECT_EQ(vi->changeList().front().command.firstKey, u'x');
     Type(u"<C-c>l"); // a command returning 2 and a motion
     ASSERT_EQ(vi->changeList().size(), 1u);
-    EXPECT_EQ(vi->changeList().front().firstKey, u'x');
-    EXPECT_EQ(vi->changeList().front().count, 1u);
+    EXPECT_EQ(vi->changeList().front().command.firstKey, u'x');
+    EXPECT_EQ(vi->changeList().front().command.count, 1u);
     Type(u"2x");
     ASSERT_EQ(vi->changeList().size(), 1u);
-    EXPECT_EQ(vi->changeList().front().count, 2u);
+    EXPECT_EQ(vi->changeList().front().command.count, 2u);
 }
 
 TEST_F(Dispatch, TheSelectionIsMeasuredOnceBeforeTheHandlers) {

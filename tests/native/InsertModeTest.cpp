@@ -329,7 +329,7 @@ TEST_F(InsertMode, ACountRepeatsTheInsertionWhenEscEndsIt) {
     Type(u"3ia<Left>b<Esc>");
     ASSERT_EQ(vi->changeList().size(), 1u);
     EXPECT_EQ(Utf8(vi->changeList().front().text), "a\u2500b");
-    EXPECT_EQ(vi->changeList().front().count, 3u);
+    EXPECT_EQ(vi->changeList().front().command.count, 3u);
 }
 
 TEST_F(InsertMode, AHugeCountEndsWithinTheKeysBudget) {

@@ -81,13 +81,12 @@ TEST_F(KeyBudget, CountedRepeatsOfALineIndentDoAllTheyAskWithinTheCeiling) {
 }
 
 TEST_F(KeyBudget, ARepeatThatWouldSendMillionsStopsBetweenWholePasses) {
-    // With every step sent on its own, >9999j costs 10 000 messages and each
-    // pass of 100. as many: 1 000 000 in one key. The key stops at the
-    // ceiling; a pass stopped while it formed its range indents nothing, so
-    // every one of the 10 000 lines has the same indent.
-    session.options.stepBatching = false;
+    // >10000w steps over 10 000 words, one line each, a few messages a step,
+    // and each pass of 100. as many: millions in one key. The key stops at
+    // the ceiling; a pass stopped while it formed its range indents nothing,
+    // so every one of the 10 000 lines has the same indent.
     Start(u"|" + Lines(20000, u"x"));
-    Type(u">9999j");
+    Type(u">10000w");
     EXPECT_LE(TypeMeasured(u"100."), kMostPerKey);
     EXPECT_TRUE(Stopped());
     ExpectNormal();
@@ -98,8 +97,8 @@ TEST_F(KeyBudget, ARepeatThatWouldSendMillionsStopsBetweenWholePasses) {
         EXPECT_EQ(LeadingTabs(host.Lines()[line].text), tabs) << line;
     EXPECT_EQ(host.Lines()[10000].text, u"x");
     ASSERT_EQ(vi->changeList().size(), 1u);
-    EXPECT_EQ(vi->changeList().front().firstKey, u'>');
-    EXPECT_EQ(vi->changeList().front().count, 9999u) << "the record is the original change";
+    EXPECT_EQ(vi->changeList().front().command.firstKey, u'>');
+    EXPECT_EQ(vi->changeList().front().command.count, 10000u) << "the record is the original change";
 
     // The next key has a ceiling of its own, and the notice is gone.
     Type(u"x");

@@ -46,10 +46,10 @@ protected:
 TEST_F(KeyMappings, KeysTypedThroughTheTable) {
     CheckAll({
         {{u"nmap X dd"}, u"|a\nb", u"X", u"|b"},
-        {{u"nmap Z 2dw"}, u"|ab cd ef", u"Z", u"| ef"},          // a count and an operator
-        {{u"map L $"}, u"|ab cd", u"dL", u"|"},                  // map covers the motion of an operator
-        {{u"nmap L $"}, u"|ab cd", u"dL", u"|ab cd"},            // nmap does not
-        {{u"nmap Q dw", u"nmap W Q"}, u"|ab cd", u"W", u"| cd"}, // recursive by default
+        {{u"nmap Z 2dw"}, u"|ab cd ef", u"Z", u"| ef"}, // a count and an operator
+        {{u"map L $"}, u"|ab cd\nef", u"dL", u"|\nef"}, // map covers the motion of an operator
+        {{u"nmap L $"}, u"|ab cd\nef", u"dL", u"|"}, // nmap does not: dL takes the lines to the view's last
+        {{u"nmap Q dw", u"nmap W Q"}, u"|ab cd", u"W", u"| cd"},        // recursive by default
         {{u"nmap Q dw", u"nnoremap W Q"}, u"|ab cd", u"Wl", u"|ab cd"}, // not: Q is no command
         {{u"nnoremap x dd"}, u"|ab\ncd", u"x", u"|cd"},              // noremap's own key is not mapped again
         {{u"nmap x dd", u"nmap d x"}, u"|ab\ncd", u"x", u"|ab\ncd"}, // endless: dropped at the depth limit

@@ -43,6 +43,47 @@ TEST_F(Operators, DeleteWholeLines) {
     });
 }
 
+TEST_F(Operators, LineMotionsTakeWholeLinesInEitherDirection) {
+    // The operator takes the lines from the caret's to the motion's, up or
+    // down; the caret goes to the top line at its old column.
+    const std::u16string doc = u"a1\na2\na|3\na4\na5\na6";
+    CheckEdits({
+        {doc.c_str(), u"dk", u"a1\na|4\na5\na6", ModeNormal, u"a2\na3\n"},
+        {doc.c_str(), u"2dk", u"a|4\na5\na6", ModeNormal, u"a1\na2\na3\n"},
+        {doc.c_str(), u"d2k", u"a|4\na5\na6", ModeNormal, u"a1\na2\na3\n"},
+        {doc.c_str(), u"d<Up>", u"a1\na|4\na5\na6", ModeNormal, u"a2\na3\n"},
+        {doc.c_str(), u"d-", u"a1\na|4\na5\na6", ModeNormal, u"a2\na3\n"},
+        {doc.c_str(), u"d+", u"a1\na2\na|5\na6", ModeNormal, u"a3\na4\n"},
+        {doc.c_str(), u"d<Down>", u"a1\na2\na|5\na6", ModeNormal, u"a3\na4\n"},
+        {doc.c_str(), u"d_", u"a1\na2\na|4\na5\na6", ModeNormal, u"a3\n"},
+        {doc.c_str(), u"d2_", u"a1\na2\na|5\na6", ModeNormal, u"a3\na4\n"},
+        {doc.c_str(), u"yk", u"a1\na|2\na3\na4\na5\na6", ModeNormal, u"a2\na3\n"},
+        {doc.c_str(), u"ykP", u"a1\n|a2\na3\na2\na3\na4\na5\na6", ModeNormal, u"a2\na3\n"},
+        {doc.c_str(), u">k", u"a1\n\ta|2\n\ta3\na4\na5\na6", ModeNormal, nullptr},
+        {doc.c_str(), u"ckX<Esc>", u"a1\nX|\na4\na5\na6", ModeNormal, u"a2\na3\n"},
+        // A count on G or gg names the line: from the caret's to it.
+        {doc.c_str(), u"d2G", u"a1\na|4\na5\na6", ModeNormal, u"a2\na3\n"},
+        {doc.c_str(), u"d5G", u"a1\na2\na|6", ModeNormal, u"a3\na4\na5\n"},
+        {doc.c_str(), u"d2gg", u"a1\na|4\na5\na6", ModeNormal, u"a2\na3\n"},
+        {doc.c_str(), u"y1G", u"a|1\na2\na3\na4\na5\na6", ModeNormal, u"a1\na2\na3\n"},
+        {doc.c_str(), u"dgg", u"a|4\na5\na6", ModeNormal, u"a1\na2\na3\n"},
+        // More lines than there are: as far as the document goes.
+        {doc.c_str(), u"d9k", u"a|4\na5\na6", ModeNormal, u"a1\na2\na3\n"},
+        {doc.c_str(), u"d9+", u"a1\na|2", ModeNormal, u"a3\na4\na5\na6\n"},
+        // No line to move to: nothing is done.
+        {u"a|1\na2", u"dk", u"a|1\na2", ModeNormal, nullptr},
+        {u"a1\na|2", u"dj", u"a1\na|2", ModeNormal, nullptr},
+        {u"a1\na|2", u"d+", u"a1\na|2", ModeNormal, nullptr},
+    });
+}
+
+TEST_F(Operators, ARepeatTakesAsManyLinesAgain) {
+    CheckEdits({
+        {u"a1\na2\na3\na4\na|5\na6", u"dk.", u"a1\na|2", ModeNormal, u"a3\na6\n"},
+        {u"a|1\na2\na3\na4\na5", u"d+j.", u"a|3", ModeNormal, u"a4\na5\n"},
+    });
+}
+
 TEST_F(Operators, LinewiseYanksAndCutsThatEndTheDocumentLeaveWholeLines) {
     // The last line has no line break; its lines still go to the clipboard
     // ending in the document's line break, so p and P put lines.
@@ -86,7 +127,7 @@ TEST_F(Operators, YankLeavesCaretAndViewAndIsNoChange) {
     EXPECT_EQ(Utf8(clip), "a\r\n");
     // '.' repeats the x from before the yank.
     ASSERT_EQ(vi->changeList().size(), 1u);
-    EXPECT_EQ(vi->changeList().front().firstKey, u'x');
+    EXPECT_EQ(vi->changeList().front().command.firstKey, u'x');
     Type(u".");
     EXPECT_EQ(Utf8(Marked()), "a|\r\ncd\r\nef\r\ngh\r\nij");
 
@@ -190,7 +231,8 @@ TEST_F(Operators, TheThirdKeyWaitsInTheStatusLine) {
     Type(u"w");
     EXPECT_EQ(Utf8(Marked()), "|ABCXD");
     const ChangeRecord& r = vi->changeList().front();
-    EXPECT_EQ((std::vector<KeyCode>{r.firstKey, r.secondKey, r.thirdKey, r.fourthKey}),
+    EXPECT_EQ((std::vector<KeyCode>{r.command.firstKey, r.command.secondKey, r.command.thirdKey,
+                                    r.command.fourthKey}),
               (std::vector<KeyCode>{u'g', u'~', u'i', u'w'}));
 }
 

@@ -142,9 +142,9 @@ TEST_F(Repeat, TheRecordIsTheOneFromBeforeTheRepeat) {
     Type(u"3.");
     ASSERT_EQ(vi->changeList().size(), 1u);
     const ChangeRecord& after = vi->changeList().front();
-    EXPECT_EQ(after.firstKey, u'd');
-    EXPECT_EQ(after.secondKey, u'w');
-    EXPECT_EQ(after.count, 1u);
+    EXPECT_EQ(after.command.firstKey, u'd');
+    EXPECT_EQ(after.command.secondKey, u'w');
+    EXPECT_EQ(after.command.count, 1u);
     EXPECT_EQ(after.text, before.text);
 
     Start(u"a|b");

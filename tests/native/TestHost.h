@@ -160,7 +160,7 @@ protected:
         EXPECT_TRUE(vi->pendingKeys().empty());
         EXPECT_EQ(vi->mode(), ModeNormal);
         ASSERT_EQ(vi->changeList().size(), 1u);
-        EXPECT_EQ(vi->changeList().front().firstKey, u'x');
+        EXPECT_EQ(vi->changeList().front().command.firstKey, u'x');
     }
 
     hostsim::HostModel host;

@@ -99,7 +99,8 @@ TEST_F(TextObjects, Paragraphs) {
         {u"a\r\nb|\r\n\r\nc", u"dip", u"|\r\nc", ModeNormal, u"a\r\nb\r\n"},
         {u"a\r\nb|\r\n\r\nc", u"dap", u"|c", ModeNormal, u"a\r\nb\r\n\r\n"},
         // No blank lines after: ap takes those before.
-        {u"a\r\n\r\nb|\r\nc", u"yap", u"a\r\n|\r\nb\r\nc", ModeNormal, u"\r\nb\r\nc"},
+        // Whole lines that end the document are copied as whole lines.
+        {u"a\r\n\r\nb|\r\nc", u"yap", u"a\r\n|\r\nb\r\nc", ModeNormal, u"\r\nb\r\nc\r\n"},
         // On blank lines (blanks only count as empty): they and the paragraph after.
         {u"a\r\n|\r\n  \r\nb\r\nc\r\n\r\nd", u"dap", u"a\r\n|\r\nd", ModeNormal, u"\r\n  \r\nb\r\nc\r\n"},
         {u"a\r\n|\r\n\r\nb", u"dip", u"a\r\n|b", ModeNormal, u"\r\n\r\n"},
