@@ -106,9 +106,7 @@ void JoinLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
 }
 
 void VisualLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
-    vi.SetMode(ModeVisual);
-    Run(vi, cmd::LineStart);
-    vi.ExtendLinesDown(count);
+    vi.StartVisualLines(count);
 }
 
 void VisualCharacters(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {

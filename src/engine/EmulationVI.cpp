@@ -255,7 +255,8 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     const bool inVisual = mode_ == ModeVisual;
     const bool hasSelection = inVisual || dx != 0 || dy != 0;
 
-    int r = DoMotion(p.firstKey, p.count, inVisual);
+    int r = InVisualLines() ? MoveVisualLines(p.firstKey, p.count) : kNotHandled;
+    if (r == kNotHandled) r = DoMotion(p.firstKey, p.count, inVisual);
     if (r != kNotHandled) {
         pendingKeys_.clear();
         return r;
@@ -288,7 +289,9 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
         changeList_.clear();
         changeList_.push_back(ChangeRecord{p, {}, dx, dy});
     }
-    if (hasSelection && mode_ == ModeVisual) {
+    // A command ends VISUAL mode; a two-key motion of VISUAL line mode
+    // only moves its caret.
+    if (hasSelection && mode_ == ModeVisual && !(r == kMotionDone && InVisualLines())) {
         const Position start = GetSelectionStart(hostWindow_);
         MoveCaretTo(hostWindow_, start.column, start.line, false);
         ReturnToNormal();
@@ -323,6 +326,7 @@ void EmulationVI::LeaveMode(Mode m) {
         insertionEnd_ = GetSelectionStart(hostWindow_);
         insertRepeats_ = 0;
     } else if (m == ModeVisual) {
+        visualLines_.active = false;
         if (!visualRemembered_)
             RememberVisual(GetSelectionStart(hostWindow_), GetSelectionEnd(hostWindow_), nullptr);
         visualRemembered_ = false;

@@ -223,6 +223,11 @@ public:
     // Selects the last VISUAL selection again, clamped to the document, and
     // enters VISUAL mode (gv). False when there was none: nothing changes.
     bool ReselectVisual();
+    // V: VISUAL mode over whole lines, `count` of them from the caret's.
+    void StartVisualLines(std::uint32_t count);
+    // In VISUAL line mode: whole lines from the anchor's line to the caret's,
+    // whichever is above, are selected.
+    bool InVisualLines() const { return mode_ == ModeVisual && visualLines_.active; }
     // A counted insertion (3i, 2o): when ESC ends the INSERT mode that the
     // command entered, the text typed is inserted `count` − 1 more times,
     // each on a new line below when `onNewLines` (o, O).
@@ -362,6 +367,19 @@ private:
     bool sharedBudgetStarted_ = false;
     bool sharedOutermost_ = false;
     VisualSelection lastVisual_;
+    // VISUAL line mode: the line where it started and where the caret is.
+    // The host's selection holds whole lines, so its caret end lies at a
+    // line's start; the engine keeps the caret the motions move from.
+    struct VisualLines {
+        bool active = false;
+        std::int32_t anchorLine = 0;
+        Position caret{0, 0};
+    };
+    VisualLines visualLines_;
+    // A motion in VISUAL line mode: from the kept caret, then the lines
+    // selected again. kNotHandled when `key` is no motion that moves there.
+    int MoveVisualLines(KeyCode key, std::uint32_t count);
+    void SelectVisualLines();
     // Set when a command run in VISUAL mode has remembered the selection it
     // worked on, so that leaving the mode afterwards does not overwrite it.
     bool visualRemembered_ = false;

@@ -124,6 +124,7 @@ enum MotionFlag : unsigned {
     kCountLessOne = 1u << 4, // _: one line fewer than the count
     kMiddle = 1u << 5,       // view lines: M (without kMiddle or kBottom, H)
     kBottom = 1u << 6,       // view lines: L
+    kOnSelection = 1u << 7,  // works on the selection, not a move (Delete, select all, undo)
 };
 
 // One row of the motion table: the key, its handler and what the handler
@@ -487,6 +488,10 @@ constexpr Motion Inclusive(Motion m) {
     m.range = RangeKind::Inclusive;
     return m;
 }
+constexpr Motion OnSelection(Motion m) {
+    m.flags |= kOnSelection;
+    return m;
+}
 constexpr Motion Linewise(Motion m, LineTargetFn target) {
     m.range = RangeKind::Linewise;
     m.lineTarget = target;
@@ -499,7 +504,7 @@ using key::WithShift;
 // Sorted by key code (checked below).
 // clang-format off
 constexpr Motion kMotions[] = {
-    Command(key::CtrlA, cmd::SelectAll, cmd::SelectAll, {"select the whole document"}),
+    OnSelection(Command(key::CtrlA, cmd::SelectAll, cmd::SelectAll, {"select the whole document"})),
     Command(key::CtrlB, cmd::PageUp, cmd::ExtendPageUp, {"a page up"}),
     Run(key::CtrlD, H::HalfPage, 0, {"caret and view half a page down"}),
     Command(key::CtrlE, cmd::ScrollLineDown, cmd::ScrollLineDown, {"scroll the view a line down"}),
@@ -510,7 +515,7 @@ constexpr Motion kMotions[] = {
     Linewise(Run(key::Enter, H::LineMotion, 0, {"to the first non-blank of the next line", kDocCount}), H::LinesAway),
     Run(key::CtrlU, H::HalfPage, kBackward, {"caret and view half a page up"}),
     Command(key::CtrlY, cmd::ScrollLineUp, cmd::ScrollLineUp, {"scroll the view a line up"}),
-    Command(key::CtrlZ, cmd::Undo, cmd::Undo, {"undo the editor's last step"}),
+    OnSelection(Command(key::CtrlZ, cmd::Undo, cmd::Undo, {"undo the editor's last step"})),
     Steps(u' ', +1, 0, kDisplayPosition, {"one character right", kDocCount}),
     WordSearch(u'#', cmd::FindWordPrevious, {"search backward for the word under the caret"}),
     Command(u'$', cmd::LineEnd, cmd::ExtendLineEnd, {"to the end of the line"}),
@@ -561,10 +566,10 @@ constexpr Motion kMotions[] = {
     Linewise(Steps(key::Down, 0, +1, kDisplayPosition, {"one line down", kDocCount}), H::LinesAway),
     Steps(WithShift(key::Down), 0, +1, kDisplayPosition, {"select one line down", kDocCount}),
     Linewise(Steps(WithCtrl(key::Down), 0, +1, kDisplayPosition, {"one line down", kDocCount}), H::LinesAway),
-    Command(key::Delete, cmd::Delete, cmd::Delete,
-        {"delete the character under the caret (the selection in VISUAL mode)"}),
-    Command(WithShift(key::Delete), cmd::Delete, cmd::Delete,
-        {"delete the character under the caret (the selection in VISUAL mode)"}),
+    OnSelection(Command(key::Delete, cmd::Delete, cmd::Delete,
+        {"delete the character under the caret (the selection in VISUAL mode)"})),
+    OnSelection(Command(WithShift(key::Delete), cmd::Delete, cmd::Delete,
+        {"delete the character under the caret (the selection in VISUAL mode)"})),
     Run(key::F3, H::SearchAgain, 0, {"the last search again"}),
     Run(WithShift(key::F3), H::SearchAgain, kReverse, {"the last search again, the other way"}),
 };
@@ -603,6 +608,39 @@ bool EmulationVI::LinewiseTarget(KeyCode key, const LinewiseMotion& motion, std:
     const Motion* m = MotionHandlers::Find(key);
     if (!m || !m->lineTarget) return false;
     return m->lineTarget(*this, *m, motion, target);
+}
+
+int EmulationVI::MoveVisualLines(KeyCode key, std::uint32_t count) {
+    const Motion* m = MotionHandlers::Find(key);
+    if (!m || (m->flags & kOnSelection) != 0 || ShiftSelects(key)) return kNotHandled;
+    SetCaret(hostWindow_, visualLines_.caret, kTextPosition, false);
+    const int r = m->run(*this, *m, count, false);
+    visualLines_.caret = GetCaret(hostWindow_, kTextPosition);
+    SelectVisualLines();
+    return r;
+}
+
+void EmulationVI::StartVisualLines(std::uint32_t count) {
+    const Position caret = GetCaret(hostWindow_, kTextPosition);
+    SetMode(ModeVisual);
+    const std::int32_t lines = GetLineCount(hostWindow_, kTextPosition);
+    const std::int64_t last = std::int64_t{caret.line} + (count > 0 ? count - 1 : 0);
+    visualLines_.active = true;
+    visualLines_.anchorLine = caret.line;
+    visualLines_.caret = caret;
+    visualLines_.caret.line = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(last, caret.line, std::max(lines - 1, caret.line)));
+    SelectVisualLines();
+}
+
+void EmulationVI::SelectVisualLines() {
+    const std::int32_t first = std::min(visualLines_.anchorLine, visualLines_.caret.line);
+    const std::int32_t last = std::max(visualLines_.anchorLine, visualLines_.caret.line);
+    SetCaret(hostWindow_, Position{0, first}, kTextPosition, false);
+    if (last + 1 < GetLineCount(hostWindow_, kTextPosition))
+        SetCaret(hostWindow_, Position{0, last + 1}, kTextPosition, true);
+    else
+        ExecuteHostCommand(hostWindow_, cmd::ExtendDocumentEnd);
 }
 
 bool EmulationVI::MoveByWord(bool extend, bool toStart, bool bigWord, bool backward) {

@@ -502,6 +502,15 @@ int EmulationVI::DoOperator(const ParsedCommand& p, bool hasSelection) {
     }
     const PairRow* row = FindPair(p.firstKey, p.secondKey);
     if (!row || p.secondKey == 0) return kNotHandled;
+    if (InVisualLines() && (row->flags & kOperatorMotion) != 0) {
+        // A two-key motion in VISUAL line mode moves the kept caret; the
+        // lines are then selected again.
+        SetCaret(hostWindow_, visualLines_.caret, kTextPosition, false);
+        row->run(*this, *row, p.secondKey, p.count, false);
+        visualLines_.caret = GetCaret(hostWindow_, kTextPosition);
+        SelectVisualLines();
+        return kMotionDone;
+    }
     if (!row->run(*this, *row, p.secondKey, p.count, hasSelection)) return kNotHandled;
     if (row->then != ModeNone) SetMode(row->then);
     if ((row->flags & kCountedInsert) != 0) RepeatInsertionOnEscape(p.count, false);

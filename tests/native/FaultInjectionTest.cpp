@@ -191,7 +191,8 @@ TEST_F(FaultInjection, AClipboardThatCannotBeReadPutsNothing) {
         {Fault::ClipboardNoText, u"a|bc", nullptr, u"5P", u"a|bc", ModeNormal, u"2P", u"axyxy|bc"},
 
         {Fault::ClipboardEmpty, u"a|bc", nullptr, u"p", u"ab|c", ModeNormal, u"p", u"abcxy|"},
-        {Fault::ClipboardEmpty, u"a|bc\r\nde", nullptr, u"VjP", u"|de", ModeNormal, u"P", u"xy|de"},
+        // Vj onto the last line takes both lines.
+        {Fault::ClipboardEmpty, u"a|bc\r\nde", nullptr, u"VjP", u"|", ModeNormal, u"P", u"xy|"},
     };
     for (const FaultCase& c : cases)
         Check(c);

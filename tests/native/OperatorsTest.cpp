@@ -77,6 +77,28 @@ TEST_F(Operators, LineMotionsTakeWholeLinesInEitherDirection) {
     });
 }
 
+TEST_F(Operators, VisualLineModeTakesWholeLinesUpAndDown) {
+    // After V the selection is the lines from V's line to the caret's,
+    // whichever is above, however the caret moves.
+    const std::u16string doc = u"a1\na2\na|3\na4\na5\na6";
+    CheckEdits({
+        {doc.c_str(), u"Vkd", u"a1\n|a4\na5\na6", ModeNormal, u"a2\na3\n"},
+        {doc.c_str(), u"V2kd", u"|a4\na5\na6", ModeNormal, u"a1\na2\na3\n"},
+        {doc.c_str(), u"Vggd", u"|a4\na5\na6", ModeNormal, u"a1\na2\na3\n"},
+        {doc.c_str(), u"Vjkd", u"a1\na2\n|a4\na5\na6", ModeNormal, u"a3\n"},
+        {doc.c_str(), u"Vkjjd", u"a1\na2\n|a5\na6", ModeNormal, u"a3\na4\n"},
+        {doc.c_str(), u"Vjd", u"a1\na2\n|a5\na6", ModeNormal, u"a3\na4\n"},
+        {doc.c_str(), u"V2jkd", u"a1\na2\n|a5\na6", ModeNormal, u"a3\na4\n"},
+        {doc.c_str(), u"Vky", u"a1\n|a2\na3\na4\na5\na6", ModeNormal, u"a2\na3\n"},
+        {doc.c_str(), u"Vk>", u"a1\n|\ta2\n\ta3\na4\na5\na6", ModeNormal, nullptr},
+        {doc.c_str(), u"Vbbd", u"a1\n|a4\na5\na6", ModeNormal, u"a2\na3\n"},
+        {doc.c_str(), u"VFad", u"a1\na2\n|a4\na5\na6", ModeNormal, u"a3\n"},
+        // Onto the last line: that line is taken too.
+        {u"a|1\na2", u"Vj>", u"|\ta1\n\ta2", ModeNormal, nullptr},
+        {u"a|1\na2", u"Vjd", u"|", ModeNormal, u"a1\na2"},
+    });
+}
+
 TEST_F(Operators, ARepeatTakesAsManyLinesAgain) {
     CheckEdits({
         {u"a1\na2\na3\na4\na|5\na6", u"dk.", u"a1\na|2", ModeNormal, u"a3\na6\n"},
