@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "engine/EmulationVI.h"
+#include "engine/TextObjects.h"
 #include "notation/KeyDoc.h"
 
 namespace zandrel {
@@ -125,6 +126,10 @@ enum MotionFlag : unsigned {
     kMiddle = 1u << 5,       // view lines: M (without kMiddle or kBottom, H)
     kBottom = 1u << 6,       // view lines: L
     kOnSelection = 1u << 7,  // works on the selection, not a move (Delete, select all, undo)
+    // Under an operator, a range that ends at a line's start ends at the end
+    // of the line before instead, and takes whole lines when it starts at or
+    // before its line's first non-blank (d} from a line's start).
+    kEndsBeforeLineStart = 1u << 8,
 };
 
 // One row of the motion table: the key, its handler and what the handler
@@ -422,6 +427,18 @@ struct MotionHandlers {
         return false;
     }
 
+    // }, {, ), (: to where the paragraph or sentence motion goes; nowhere
+    // at the document's edge.
+    static int TextMotion(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
+        const HostWindow hwnd = vi.hostWindow_;
+        const Position caret = GetCaret(hwnd, kTextPosition);
+        Position target{0, 0};
+        if (FindTextMotion(hwnd, caret, m.key, count, target))
+            MoveCaretFrom(hwnd, caret, target.column, target.line, extend);
+        vi.column_.Refresh(GetCaret(hwnd, kTextPosition));
+        return kMotionDone;
+    }
+
     // --- the last line of a linewise motion under an operator ---
 
     // j, k, the arrows, Enter, +, - (one line a step, up with kBackward or a
@@ -488,6 +505,10 @@ constexpr Motion Inclusive(Motion m) {
     m.range = RangeKind::Inclusive;
     return m;
 }
+constexpr Motion EndsBeforeLineStart(Motion m) {
+    m.flags |= kEndsBeforeLineStart;
+    return m;
+}
 constexpr Motion OnSelection(Motion m) {
     m.flags |= kOnSelection;
     return m;
@@ -520,6 +541,8 @@ constexpr Motion kMotions[] = {
     WordSearch(u'#', cmd::FindWordPrevious, {"search backward for the word under the caret"}),
     Command(u'$', cmd::LineEnd, cmd::ExtendLineEnd, {"to the end of the line"}),
     Command(u'%', cmd::MatchBracket, cmd::ExtendMatchBracket, {"to the matching bracket"}),
+    EndsBeforeLineStart(Run(u'(', H::TextMotion, 0, {"back to the start of a sentence", kDocCount})),
+    EndsBeforeLineStart(Run(u')', H::TextMotion, 0, {"to the start of the next sentence", kDocCount})),
     WordSearch(u'*', cmd::FindWordNext, {"search forward for the word under the caret"}),
     Linewise(Run(u'+', H::LineMotion, 0, {"to the first non-blank of the next line", kDocCount}), H::LinesAway),
     Run(u',', H::RepeatFind, kReverse, {"repeat the last f, F, t or T the other way"}),
@@ -547,7 +570,9 @@ constexpr Motion kMotions[] = {
     Run(u'l', H::StepRight, 0, {"one character right, not past the line's end", kDocCount}),
     Run(u'n', H::SearchAgain, 0, {"the last search again"}),
     Run(u'w', H::Word, kToStart, {"to the start of the next word", kDocCount}),
+    EndsBeforeLineStart(Run(u'{', H::TextMotion, 0, {"back to the empty line before the paragraph", kDocCount})),
     Run(u'|', H::Column, 0, {"to the column given by the count", kDocCount}),
+    EndsBeforeLineStart(Run(u'}', H::TextMotion, 0, {"to the empty line after the paragraph", kDocCount})),
     Command(key::Backspace, cmd::Left, cmd::ExtendLeft, {"one character left"}),
     Command(WithCtrl(key::Tab), cmd::NextWindow, cmd::NextWindow, {"the editor's next document window"}),
     Command(WithShift(WithCtrl(key::Tab)), cmd::PreviousWindow, cmd::PreviousWindow,
@@ -597,10 +622,11 @@ int EmulationVI::DoMotion(KeyCode key, std::uint32_t count, bool extend) {
     return m->run(*this, *m, count, extend || ShiftSelects(key));
 }
 
-bool EmulationVI::MotionKindOf(KeyCode key, RangeKind& kind) const {
+bool EmulationVI::MotionKindOf(KeyCode key, RangeKind& kind, bool* endsBeforeLineStart) const {
     const Motion* m = MotionHandlers::Find(key);
     if (!m) return false;
     kind = m->range;
+    if (endsBeforeLineStart) *endsBeforeLineStart = (m->flags & kEndsBeforeLineStart) != 0;
     return true;
 }
 

@@ -173,6 +173,34 @@ void SelectLinesTo(EmulationVI& vi, std::int32_t target, std::int32_t lines, Ope
     range.restore = Position{range.caret.column, range.motion.firstLine()};
 }
 
+// A range that ends at a line's start ends at the end of the line before;
+// when it starts at or before its line's first non-blank it takes whole
+// lines instead, up to that line (d} from a line's start keeps the empty
+// line after the paragraph, and d} from inside a line keeps its break).
+void EndBeforeLineStart(EmulationVI& vi, OperatorRange& range) {
+    const HostWindow hw = vi.hostWindow();
+    const Position to = GetCaret(hw, kTextPosition);
+    const bool backward =
+        to.line < range.caret.line || (to.line == range.caret.line && to.column < range.caret.column);
+    const Position first = backward ? to : range.caret;
+    const Position last = backward ? range.caret : to;
+    range.restore = first;
+    if (last.column != 0 || last.line <= first.line) return;
+    std::u16string text;
+    ReadLineText(hw, first.line, text);
+    std::int32_t blanks = 0;
+    while (blanks < static_cast<std::int32_t>(text.size()) && (text[blanks] == u' ' || text[blanks] == u'\t'))
+        ++blanks;
+    if (first.column <= blanks) {
+        range.motion = MotionRange{first, Position{0, last.line - 1}, RangeKind::Linewise};
+        SelectLines(vi, first.line, last.line - 1, GetLineCount(hw, kTextPosition));
+        range.restore = Position{range.caret.column, first.line};
+        return;
+    }
+    SetCaret(hw, first, kTextPosition, false);
+    SetCaret(hw, Position{GetLineLength(hw, last.line - 1), last.line - 1}, kTextPosition, true);
+}
+
 // Selects the range of the motion m1 (and its key m2) from the caret.
 // False when the motion is none or finds nothing; then nothing has changed.
 bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, bool counted, bool allowEmpty,
@@ -242,7 +270,8 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
         return false;
     default: {
         RangeKind kind = RangeKind::Exclusive;
-        if (!vi.MotionKindOf(m1, kind)) return false;
+        bool endsBeforeLineStart = false;
+        if (!vi.MotionKindOf(m1, kind, &endsBeforeLineStart)) return false;
         if (kind == RangeKind::Linewise) {
             LinewiseMotion motion{count, counted, caret.line, GetLineCount(hw, kTextPosition)};
             std::int32_t target = caret.line;
@@ -253,7 +282,9 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
         // A characterwise motion made with extend leaves the selection as
         // its kind wants it.
         range.motion.kind = kind;
-        return vi.DoMotion(m1, count, true) != kNotHandled;
+        if (vi.DoMotion(m1, count, true) == kNotHandled) return false;
+        if (endsBeforeLineStart) EndBeforeLineStart(vi, range);
+        return true;
     }
     }
 }

@@ -828,6 +828,115 @@ void DescribeTextObjects(DocRows& out) {
     }
 }
 
+namespace {
+
+// --- the paragraph and sentence motions ---------------------------------------
+
+// }, {: past the empty lines at the caret, then past the paragraph, to the
+// empty line after (before) it; the document's last (first) position when
+// none is left.
+Position ParagraphMotion(ObjectText& text, const Position& caret, bool forward, std::uint32_t count) {
+    std::int32_t line = caret.line;
+    const std::int32_t step = forward ? 1 : -1;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        while (text.Length(line) == 0)
+            line += step;
+        while (text.Length(line) > 0)
+            line += step;
+        if (text.Length(line) < 0) {
+            // Past the document's edge: its last or first position.
+            if (!forward) return Position{0, 0};
+            const std::int32_t last = line - 1;
+            return Position{std::max(text.Length(last), 0), last};
+        }
+    }
+    return Position{0, line};
+}
+
+// From p on (p included), the first non-blank, or an empty line, whichever
+// comes first; false at the document's end.
+bool NextStartFrom(ObjectText& text, Position p, Position& found) {
+    for (;;) {
+        if (AtParagraphEdge(text, p) || !IsBlank(text.At(p))) {
+            found = p;
+            return text.At(p) != 0 || AtParagraphEdge(text, p);
+        }
+        if (!text.Next(p)) return false;
+    }
+}
+
+// ): the start of the next sentence (an empty line counts as one).
+bool NextSentence(ObjectText& text, Position p, Position& target) {
+    if (AtParagraphEdge(text, p)) {
+        if (!text.Next(p)) return false;
+        return NextStartFrom(text, p, target);
+    }
+    if (!IsBlank(text.At(p)) && text.At(p) != 0) {
+        p = SentenceEnd(text, p);
+        if (text.At(p) == 0) return false;
+    }
+    return NextStartFrom(text, p, target);
+}
+
+// (: the start of the sentence that holds p, or of the one before when p
+// is at a start (an empty line counts as one).
+bool PreviousSentence(ObjectText& text, Position p, Position& target) {
+    if (!AtParagraphEdge(text, p) && !IsBlank(text.At(p)) && text.At(p) != 0) {
+        const Position start = SentenceStart(text, p);
+        if (Before(start, p)) {
+            target = start;
+            return true;
+        }
+    }
+    // Back over the blanks before p, to an empty line or a sentence's last
+    // character.
+    for (;;) {
+        if (!text.Prev(p)) {
+            target = Position{0, 0};
+            return true;
+        }
+        if (AtParagraphEdge(text, p)) {
+            target = Position{0, p.line};
+            return true;
+        }
+        if (!IsBlank(text.At(p))) break;
+    }
+    target = SentenceStart(text, p);
+    return true;
+}
+
+} // namespace
+
+bool FindTextMotion(HostWindow hwnd, const Position& caret, KeyCode motion, std::uint32_t count,
+                    Position& target) {
+    ObjectText text(hwnd);
+    const std::uint32_t n = std::max<std::uint32_t>(count, 1);
+    Position p = caret;
+    if (motion == u'}' || motion == u'{') {
+        p = ParagraphMotion(text, caret, motion == u'}', n);
+    } else {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            Position next = p;
+            const bool found = motion == u')' ? NextSentence(text, p, next) : PreviousSentence(text, p, next);
+            if (!found) {
+                // No sentence after: the end of the document.
+                if (motion == u')') {
+                    std::int32_t last = p.line;
+                    while (text.Length(last + 1) >= 0)
+                        ++last;
+                    next = Position{std::max(text.Length(last), 0), last};
+                }
+                p = next;
+                break;
+            }
+            p = next;
+        }
+    }
+    if (text.stopped() || p == caret) return false;
+    target = p;
+    return true;
+}
+
 bool FindTextObject(HostWindow hwnd, const Position& caret, bool around, KeyCode object, std::uint32_t count,
                     TextRange& range) {
     const ObjectRow* row = ObjectFor(object);

@@ -22,6 +22,14 @@ struct TextRange {
     bool empty() const { return start == end; }
 };
 
+// The paragraph and sentence motions: where }, {, ) or ( goes from the
+// caret, count times. A paragraph ends at an empty line; a sentence at '.',
+// '!' or '?' (closing brackets and quotes may follow) before a blank or a
+// line's end, and at an empty line. False when the motion cannot move (at
+// the document's edge) or the key ran out of host messages on the way.
+bool FindTextMotion(HostWindow hwnd, const Position& caret, KeyCode motion, std::uint32_t count,
+                    Position& target);
+
 // Finds the object `object` (w, W, s, p, a bracket or b/B, a quote, t) around
 // the caret, the count-th enclosing one for brackets and tags, count words,
 // sentences or paragraphs for the others. `around` is a; otherwise i. False

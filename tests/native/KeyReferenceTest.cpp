@@ -142,9 +142,12 @@ class KeyCountsTest : public EngineTest {
 protected:
     // What a user sees after `keys`, typed after `before`.
     std::string Outcome(const std::u16string& before, const std::u16string& keys) {
-        Start(u"one two, three\nfour five six seven\nalpha beta gamma delta\n"
-              u"\t\t\t a a a a eight (nine) ten|eleven a a a a a\n\t\t\ttwelve thirteen\nfifteen sixteen\n"
-              u"seventeen eighteen\nnineteen twenty\n");
+        // Paragraphs and sentences enough that }, {, ) and ( go further with
+        // a count.
+        Start(
+            u"one two, three.\n\nfour five. Six seven\n\nalpha beta. Gamma delta\n"
+            u"\t\t\t a a. A a eight (nine) ten|eleven a a. A a a\n\t\t\ttwelve. Thirteen\n\nfifteen sixteen\n"
+            u"\nseventeen. Eighteen\nnineteen twenty\n");
         Type(before);
         Type(keys);
         std::u16string clipboard;

@@ -99,6 +99,38 @@ TEST_F(Operators, VisualLineModeTakesWholeLinesUpAndDown) {
     });
 }
 
+TEST_F(Operators, ParagraphAndSentenceMotions) {
+    // A paragraph ends at an empty line; a sentence at '.', '!' or '?'
+    // before a blank or a line's end, and at an empty line.
+    const std::u16string para = u"a b\nc d\n\ne f\ng h\n\n\ni j";
+    const std::u16string text = u"One two. Three four! Five\nsix? Seven.\n\nEight nine.";
+    auto at = [](const std::u16string& doc, std::size_t caret) {
+        return doc.substr(0, caret) + u"|" + doc.substr(caret);
+    };
+    const std::u16string p0 = at(para, 0), p3 = at(para, 9), s0 = at(text, 0), s23 = at(text, 23);
+    CheckEdits({
+        {p0.c_str(), u"}", u"a b\nc d\n|\ne f\ng h\n\n\ni j", ModeNormal, nullptr},
+        {p0.c_str(), u"2}", u"a b\nc d\n\ne f\ng h\n|\n\ni j", ModeNormal, nullptr},
+        {p0.c_str(), u"3}", u"a b\nc d\n\ne f\ng h\n\n\ni j|", ModeNormal, nullptr},
+        {p3.c_str(), u"{", u"a b\nc d\n|\ne f\ng h\n\n\ni j", ModeNormal, nullptr},
+        {p3.c_str(), u"2{", u"|a b\nc d\n\ne f\ng h\n\n\ni j", ModeNormal, nullptr},
+        {s0.c_str(), u")", u"One two. |Three four! Five\nsix? Seven.\n\nEight nine.", ModeNormal, nullptr},
+        {s0.c_str(), u"3)", u"One two. Three four! Five\nsix? |Seven.\n\nEight nine.", ModeNormal, nullptr},
+        {s0.c_str(), u"4)", u"One two. Three four! Five\nsix? Seven.\n|\nEight nine.", ModeNormal, nullptr},
+        {s23.c_str(), u"(", u"One two. Three four! |Five\nsix? Seven.\n\nEight nine.", ModeNormal, nullptr},
+        {s23.c_str(), u"2(", u"One two. |Three four! Five\nsix? Seven.\n\nEight nine.", ModeNormal, nullptr},
+        // Under an operator: from a line's start d} takes the paragraph's
+        // lines and keeps the empty line; from inside a line it keeps the
+        // break before the empty line.
+        {p0.c_str(), u"d}", u"|\ne f\ng h\n\n\ni j", ModeNormal, u"a b\nc d\n"},
+        {at(para, 2).c_str(), u"d}", u"a |\n\ne f\ng h\n\n\ni j", ModeNormal, u"b\nc d"},
+        {at(para, 13).c_str(), u"d{", u"a b\nc d\n|g h\n\n\ni j", ModeNormal, u"\ne f\n"},
+        {s0.c_str(), u"d)", u"|Three four! Five\nsix? Seven.\n\nEight nine.", ModeNormal, u"One two. "},
+        {s23.c_str(), u"d2(", u"One two. |ve\nsix? Seven.\n\nEight nine.", ModeNormal, u"Three four! Fi"},
+        {p0.c_str(), u">}", u"\t|a b\n\tc d\n\ne f\ng h\n\n\ni j", ModeNormal, nullptr},
+    });
+}
+
 TEST_F(Operators, ARepeatTakesAsManyLinesAgain) {
     CheckEdits({
         {u"a1\na2\na3\na4\na|5\na6", u"dk.", u"a1\na|2", ModeNormal, u"a3\na6\n"},
