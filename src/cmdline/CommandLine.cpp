@@ -45,11 +45,10 @@ void CommandLine::Run(const std::shared_ptr<EmulationVI>& engine) {
 
 void CommandLine::RunText(const std::u16string& text, const std::shared_ptr<EmulationVI>& engine) {
     if (RunKeyInputCommand(text)) return;
-    // The engine is held for the range commands (:normal runs keys on it);
-    // the host may close the frame's window during a command, after which
-    // its port sends nothing.
-    const std::shared_ptr<EmulationVI> held = engine;
-    const std::optional<ShellRequest> shell = RunExCommandLine(text, ExTarget{&port_, held.get()});
+    // The frame's caller pins the engine for the range commands (:normal
+    // runs keys on it); the host may close the frame's window during a
+    // command, after which its port sends nothing.
+    const std::optional<ShellRequest> shell = RunExCommandLine(text, ExTarget{&port_, engine.get()});
     if (shell && !port_.closed()) StartCommandProcessor(owner_, *shell);
 }
 

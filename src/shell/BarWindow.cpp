@@ -4,7 +4,8 @@
 #include <commctrl.h>
 
 #include "resources/resource.h"
-#include "shell/CMyFrame.h"
+#include "shell/Frame.h"
+#include "shell/FramePin.h"
 #include "shell/FrameRegistry.h"
 #include "shell/Module.h"
 
@@ -53,10 +54,10 @@ INT_PTR CALLBACK BarDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
             }
         } else if (message == WM_COMMAND) {
             // Button clicks of the find toolbar and the boxes' notifications.
-            if (const FramePtr frame = FindFrame(GetAncestor(dialog, GA_ROOTOWNER)))
+            if (const FramePin frame = PinFrame(GetAncestor(dialog, GA_ROOTOWNER)))
                 frame->OnBarCommand(wParam, dialog);
         } else if (message == WM_TIMER && wParam == kKeyWaitTimer) {
-            if (const FramePtr frame = FindFrame(GetAncestor(dialog, GA_ROOTOWNER))) OnKeyWaitTimer(*frame);
+            if (FramePin frame = PinFrame(GetAncestor(dialog, GA_ROOTOWNER))) OnKeyWaitTimer(frame);
         }
     } catch (...) {
     }
@@ -76,7 +77,7 @@ HWND AddBox(HWND dialog, HWND toolbar, int id, int x, HFONT font) {
 
 } // namespace
 
-CustomBarRecord MakeBarRecord(const CMyFrame& frame, const wchar_t* title) {
+CustomBarRecord MakeBarRecord(const Frame& frame, const wchar_t* title) {
     CustomBarRecord record{};
     record.size = sizeof(CustomBarRecord);
     record.clientWindow = frame.findToolbar.get();
@@ -93,7 +94,7 @@ CustomBarRecord MakeBarRecord(const CMyFrame& frame, const wchar_t* title) {
     return record;
 }
 
-BarCreation CreateBar(CMyFrame& frame, bool shown) {
+BarCreation CreateBar(Frame& frame, bool shown) {
     const HINSTANCE module = ModuleHandle();
 
     // 1. The hidden bar dialog.

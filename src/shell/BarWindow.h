@@ -9,7 +9,7 @@
 
 namespace zandrel::shell {
 
-class CMyFrame;
+class Frame;
 
 enum class BarCreation {
     NoDialog,  // the bar dialog could not be created: nothing else was tried
@@ -19,10 +19,10 @@ enum class BarCreation {
 };
 
 // Builds the bar windows and opens the custom bar, shown or hidden.
-BarCreation CreateBar(CMyFrame& frame, bool shown);
+BarCreation CreateBar(Frame& frame, bool shown);
 
 // The custom bar record the frame sends to open its bar. `title` must stay
 // alive while the host reads the record.
-host::CustomBarRecord MakeBarRecord(const CMyFrame& frame, const wchar_t* title);
+host::CustomBarRecord MakeBarRecord(const Frame& frame, const wchar_t* title);
 
 } // namespace zandrel::shell

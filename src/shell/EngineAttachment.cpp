@@ -7,7 +7,8 @@
 #include "cmdline/ScriptFile.h"
 #include "engine/Registers.h"
 #include "host/HostMessages.h"
-#include "shell/CMyFrame.h"
+#include "shell/Frame.h"
+#include "shell/FramePin.h"
 #include "shell/Settings.h"
 #include "win32/Handles.h"
 
@@ -52,8 +53,8 @@ void StartKeyInput(HWND host) {
     Win32HostPort(host).SetStatus(g_startupReport.c_str());
 }
 
-void AttachKeyInput(CMyFrame& frame) {
-    CMyFrame* owner = &frame; // the engine and the command line live no longer than their frame
+void AttachKeyInput(Frame& frame) {
+    Frame* owner = &frame; // the engine and the command line live no longer than their frame
     frame.commandLine.SetMessageSink(
         [owner](const std::u16string& text) { ShowKeyInputMessage(*owner, text); });
     if (!frame.engine) return;
@@ -73,15 +74,12 @@ void AttachKeyInput(CMyFrame& frame) {
     }
 }
 
-void OnKeyWaitTimer(CMyFrame& frame) {
-    KillTimer(frame.barDialog.get(), kKeyWaitTimer);
-    // The waiting keys may make the host close the frame's window; the
-    // engine is held until they have run.
-    if (const std::shared_ptr<EmulationVI> engine = frame.engine; engine && !frame.port.closed())
-        engine->KeyWaitTimeout();
+void OnKeyWaitTimer(FramePin& frame) {
+    KillTimer(frame->barDialog.get(), kKeyWaitTimer);
+    if (frame->engine) frame.RunClosing([&] { frame->engine->KeyWaitTimeout(); });
 }
 
-void ShowKeyInputMessage(CMyFrame& frame, const std::u16string& text) {
+void ShowKeyInputMessage(Frame& frame, const std::u16string& text) {
     if (frame.engine && !frame.port.closed()) {
         frame.engine->ShowNotice(text);
         frame.engine->SendStatus();

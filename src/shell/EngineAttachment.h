@@ -10,7 +10,8 @@
 
 namespace zandrel::shell {
 
-class CMyFrame;
+class Frame;
+class FramePin;
 
 // The id of the wait timer on the frame's bar dialog.
 constexpr UINT_PTR kKeyWaitTimer = 0x5A4D;
@@ -24,13 +25,14 @@ void StartKeyInput(HWND host);
 // Gives a new engine of the frame its wait timer and its runner of ex
 // commands (and the startup file's report, the first time); points the
 // command line's messages at the frame's status line.
-void AttachKeyInput(CMyFrame& frame);
+void AttachKeyInput(Frame& frame);
 
-// WM_TIMER of the wait timer on the frame's bar dialog.
-void OnKeyWaitTimer(CMyFrame& frame);
+// WM_TIMER of the wait timer on the frame's bar dialog: runs the waiting
+// keys as typed, which may close the frame's window.
+void OnKeyWaitTimer(FramePin& frame);
 
 // Shows a message of the key input: as the engine's notice when the frame
 // has an engine, else straight in the host's status line.
-void ShowKeyInputMessage(CMyFrame& frame, const std::u16string& text);
+void ShowKeyInputMessage(Frame& frame, const std::u16string& text);
 
 } // namespace zandrel::shell

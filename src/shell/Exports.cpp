@@ -3,7 +3,8 @@
 
 #include "host/HostMessages.h"
 #include "resources/resource.h"
-#include "shell/CMyFrame.h"
+#include "shell/Frame.h"
+#include "shell/FramePin.h"
 #include "shell/FrameRegistry.h"
 #include "shell/Information.h"
 #include "shell/KeyRouting.h"
@@ -44,14 +45,14 @@ extern "C" {
 
 void WINAPI OnCommand(HWND window) noexcept {
     try {
-        if (const FramePtr frame = FindFrameOfRootOwner(window)) frame->OnCommand(window);
+        if (const FramePin frame = PinFrameOfRootOwner(window)) frame->OnCommand();
     } catch (...) {
     }
 }
 
 BOOL WINAPI QueryStatus(HWND window, LPBOOL checked) noexcept {
     try {
-        const FramePtr frame = FindFrameOfRootOwner(window);
+        const FramePin frame = PinFrameOfRootOwner(window);
         if (!frame) return FALSE;
         if (checked) *checked = frame->IsChecked() ? 1 : 0;
         return TRUE;
@@ -70,13 +71,13 @@ void WINAPI OnEvents(HWND window, UINT flags, LPARAM lParam) noexcept {
 LRESULT WINAPI PlugInProc(HWND window, UINT query, WPARAM wParam, LPARAM lParam) noexcept {
     try {
         if (LRESULT answer = 0; AnswerWithoutFrame(query, wParam, lParam, answer)) return answer;
-        const FramePtr frame = FindFrame(GetAncestor(GetParent(window), GA_ROOTOWNER));
+        FramePin frame = PinFrame(GetAncestor(GetParent(window), GA_ROOTOWNER));
         if (!frame) return 0;
         if (query == host::query::PreTranslate) {
             const MSG* message = reinterpret_cast<const MSG*>(lParam);
-            return message ? RouteKeyMessage(*frame, window, *message) : 0;
+            return message ? RouteKeyMessage(frame, window, *message) : 0;
         }
-        return AnswerWithFrame(*frame, window, query, wParam, lParam);
+        return AnswerWithFrame(frame, window, query, wParam, lParam);
     } catch (...) {
         return 0;
     }

@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "host/HostMessages.h"
-#include "shell/CMyFrame.h"
+#include "shell/Frame.h"
+#include "shell/FramePin.h"
 
 namespace zandrel::shell {
 
@@ -22,15 +23,15 @@ RegistryLock g_lock;
 std::unique_ptr<FrameMap> g_registry;
 std::uint16_t g_cookie = 0;
 
-FramePtr Lookup(HWND key) {
-    if (!g_registry) return nullptr;
+FramePin Lookup(HWND key) {
+    if (!g_registry) return FramePin();
     const auto it = g_registry->find(key);
-    return it == g_registry->end() ? nullptr : it->second;
+    return it == g_registry->end() ? FramePin() : FramePin(it->second);
 }
 
 // Closes a frame that has left the registry: its custom bar first (the host
 // still has the window), then its bar windows, engine and port.
-void CloseFrame(CMyFrame& frame) {
+void CloseFrame(Frame& frame) {
     if (frame.findToolbar) {
         frame.port.CloseBar(frame.customBarId);
         frame.DestroyBar();
@@ -47,13 +48,13 @@ RegistryGuard::~RegistryGuard() {
     g_lock.Leave();
 }
 
-FramePtr FindFrame(HWND hostMainWindow) {
+FramePin PinFrame(HWND hostMainWindow) {
     RegistryGuard guard;
     return Lookup(hostMainWindow);
 }
 
-FramePtr FindFrameOfRootOwner(HWND window) {
-    return FindFrame(GetAncestor(window, GA_ROOTOWNER));
+FramePin PinFrameOfRootOwner(HWND window) {
+    return PinFrame(GetAncestor(window, GA_ROOTOWNER));
 }
 
 std::uint16_t BarCookie() {
@@ -69,7 +70,7 @@ void CloseAllFrames() {
     RegistryGuard guard;
     while (g_registry && !g_registry->empty()) {
         const auto it = g_registry->begin();
-        const FramePtr frame = it->second;
+        const FramePin frame(std::move(it->second));
         g_registry->erase(it);
         CloseFrame(*frame);
     }
@@ -95,11 +96,14 @@ void HandleEvents(HWND window, std::uint32_t flags, LPARAM lParam) {
     if (flags & event::FrameCreate) {
         RegistryGuard guard;
         if (!g_registry || !key || Lookup(key)) return; // the registry keeps the first entry
-        const FramePtr frame = std::make_shared<CMyFrame>(key);
-        (*g_registry)[key] = frame;
+        auto made = std::make_shared<Frame>(key);
+        const FramePin frame(made);
+        (*g_registry)[key] = std::move(made);
         frame->OnFrameEvent(flags, lParam);
     } else if (flags & event::FrameClose) {
-        FramePtr frame; // freed here unless a call of the frame is still under way
+        // Declared before the lock's guard: the frame is freed once the lock
+        // is released, unless a call of the frame is still under way.
+        FramePin frame;
         RegistryGuard guard;
         frame = Lookup(key);
         if (!frame) return;
@@ -111,7 +115,7 @@ void HandleEvents(HWND window, std::uint32_t flags, LPARAM lParam) {
         RegistryGuard guard;
         g_registry.reset();
         g_cookie = 0;
-    } else if (const FramePtr frame = FindFrame(key)) {
+    } else if (const FramePin frame = PinFrame(key)) {
         frame->OnFrameEvent(flags, lParam);
     }
 }

@@ -10,7 +10,8 @@
 
 namespace zandrel::shell {
 
-class CMyFrame;
+class Frame;
+class FramePin;
 
 // A critical section made at static initialisation and deleted at clean-up.
 class RegistryLock {
@@ -40,17 +41,16 @@ struct WindowKeyLess {
         return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
     }
 };
-// The registry owns the frames. Whoever works with a frame holds it for the
-// length of the call: when the host closes the window inside that call (in
-// a host command the frame sent), the frame is unregistered and its port
-// closed at once, and freed when the last holder lets go.
-using FramePtr = std::shared_ptr<CMyFrame>;
-using FrameMap = std::map<HWND, FramePtr, WindowKeyLess>;
+// The registry owns the frames. Whoever works with a frame pins it for the
+// length of the call (shell/FramePin.h): when the host closes the window
+// inside that call, the frame is unregistered and its port closed at once,
+// and freed when the last pin lets go.
+using FrameMap = std::map<HWND, std::shared_ptr<Frame>, WindowKeyLess>;
 
-// The frame registered for a host main window, or null.
-FramePtr FindFrame(HWND hostMainWindow);
-// The frame of a window's root owner, or null.
-FramePtr FindFrameOfRootOwner(HWND window);
+// A pin on the frame registered for a host main window; empty when it has none.
+FramePin PinFrame(HWND hostMainWindow);
+// A pin on the frame of a window's root owner; empty when it has none.
+FramePin PinFrameOfRootOwner(HWND window);
 // Closes every frame's custom bar and destroys every frame; saves nothing.
 void CloseAllFrames();
 // The events of OnEvents, in the order the host relies on.

@@ -7,7 +7,8 @@
 
 #include "host/HostMessages.h"
 #include "resources/resource.h"
-#include "shell/CMyFrame.h"
+#include "shell/Frame.h"
+#include "shell/FramePin.h"
 #include "shell/Module.h"
 #include "shell/Settings.h"
 #include "win32/Handles.h"
@@ -25,8 +26,11 @@ int BufferChars(WPARAM size) {
 
 // Copies string resource `id` into the caller's buffer, bounded by its size
 // in characters; returns the string's length plus 1.
+// The longest name or version text, with its terminating zero.
+constexpr int kInformationUnits = 80;
+
 LRESULT CopyStringA(UINT id, WPARAM size, LPARAM buffer) {
-    char text[80] = {};
+    char text[kInformationUnits] = {};
     LoadStringA(ModuleHandle(), id, text, static_cast<int>(sizeof text));
     if (buffer && size > 0) lstrcpynA(reinterpret_cast<LPSTR>(buffer), text, BufferChars(size));
     return lstrlenA(text) + 1;
@@ -77,7 +81,7 @@ std::wstring ReadProductCode() {
     return IsProductCode(text) ? text : std::wstring();
 }
 
-LRESULT Uninstall(CMyFrame& frame, HWND owner, WPARAM pathBuffer, LPARAM parameterBuffer) {
+LRESULT Uninstall(FramePin& frame, HWND owner, WPARAM pathBuffer, LPARAM parameterBuffer) {
     const std::wstring productCode = ReadProductCode();
     if (!productCode.empty()) {
         // The host runs the Windows Installer, which removes the product.
@@ -95,27 +99,28 @@ LRESULT Uninstall(CMyFrame& frame, HWND owner, WPARAM pathBuffer, LPARAM paramet
     }
     const std::wstring question = LoadResourceString(IDS_UNINSTALL_QUESTION);
     const std::wstring caption = LoadResourceString(IDS_PLUGIN_NAME);
-    if (MessageBoxW(owner, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING) != IDYES) return 0;
-    // The host may have closed the window while the question was up.
-    if (frame.port.closed()) return 0;
-    EraseProfileSection(frame.port);
-    frame.uninstalled = true;
+    int answer = 0;
+    // The host may close the window while the question is up: then nothing is erased.
+    if (!frame.RunClosing([&] {
+            answer = MessageBoxW(owner, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING);
+        }))
+        return 0;
+    if (answer != IDYES) return 0;
+    EraseProfileSection(frame->port);
+    frame->uninstalled = true;
     return 1;
 }
 
 INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) noexcept {
     switch (message) {
     case WM_INITDIALOG: {
-        wchar_t name[80] = {};
-        LoadStringW(ModuleHandle(), IDS_PLUGIN_NAME, name, 80);
+        wchar_t name[kInformationUnits] = {};
+        LoadStringW(ModuleHandle(), IDS_PLUGIN_NAME, name, kInformationUnits);
         SetWindowTextW(dialog, name);
         return TRUE;
     }
     case WM_COMMAND:
-        if (wParam == IDOK)
-            EndDialog(dialog, 1);
-        else if (wParam == IDCANCEL)
-            EndDialog(dialog, 2);
+        if (wParam == IDOK || wParam == IDCANCEL) EndDialog(dialog, static_cast<INT_PTR>(wParam));
         return FALSE;
     default: return FALSE;
     }
@@ -148,7 +153,7 @@ bool AnswerWithoutFrame(UINT query, WPARAM wParam, LPARAM lParam, LRESULT& answe
     case query::Bitmap: answer = CommandBitmapFor(wParam); return true;
     case query::Flags: answer = (wParam & kBitmapStateShown) ? -1 : 0; return true;
     case query::Number: {
-        static const LRESULT kNumbers[] = {0, 1, 7010, 7000, 1, 0, 1};
+        static const LRESULT kNumbers[] = {0, 1, 7010, kBarHostVersion, 1, 0, 1};
         answer = wParam < sizeof kNumbers / sizeof kNumbers[0] ? kNumbers[wParam] : 0;
         return true;
     }
@@ -156,12 +161,15 @@ bool AnswerWithoutFrame(UINT query, WPARAM wParam, LPARAM lParam, LRESULT& answe
     }
 }
 
-LRESULT AnswerWithFrame(CMyFrame& frame, HWND window, UINT query, WPARAM wParam, LPARAM lParam) {
+LRESULT AnswerWithFrame(FramePin& frame, HWND window, UINT query, WPARAM wParam, LPARAM lParam) {
     switch (query) {
     case query::HasSettings:
     case query::CanUninstall: return 1;
     case query::ShowSettings:
-        DialogBoxParamW(ModuleHandle(), MAKEINTRESOURCEW(IDD_ABOUT), window, AboutDialogProc, 0);
+        // The dialog closes with the window when the host closes it meanwhile.
+        frame.RunClosing([&] {
+            DialogBoxParamW(ModuleHandle(), MAKEINTRESOURCEW(IDD_ABOUT), window, AboutDialogProc, 0);
+        });
         return 1;
     case query::Uninstall: return Uninstall(frame, window, wParam, lParam);
     default: return 0;

@@ -4,8 +4,8 @@
 #include "history/ComboBox.h"
 #include "host/HostMessages.h"
 #include "resources/resource.h"
-#include "shell/CMyFrame.h"
-#include "shell/FrameRegistry.h"
+#include "shell/Frame.h"
+#include "shell/FramePin.h"
 #include "win32/Handles.h"
 
 namespace zandrel::shell {
@@ -17,13 +17,16 @@ namespace {
 constexpr UINT kColonKey = VK_OEM_1; // ':' with Shift on a US layout
 constexpr UINT kSlashKey = VK_OEM_2; // '/' and, with Shift, '?'
 
+// GetKeyState's bit of a key that is down.
+constexpr SHORT kKeyDownBit = 0x80;
+
 bool KeyDown(int virtualKey) {
-    return (GetKeyState(virtualKey) & 0x80) != 0;
+    return (GetKeyState(virtualKey) & kKeyDownBit) != 0;
 }
 
 // The toolbar's dialog-keyboard processing: Tab between the boxes, other
 // keys to the box with the focus.
-LRESULT DialogProcessing(CMyFrame& frame, const MSG& message) {
+LRESULT DialogProcessing(Frame& frame, const MSG& message) {
     MSG copy = message;
     return IsDialogMessageW(frame.findToolbar, &copy) ? 1 : 0;
 }
@@ -31,7 +34,7 @@ LRESULT DialogProcessing(CMyFrame& frame, const MSG& message) {
 // Moves the focus into a box of the bar, its text selected as Tab selects
 // it, so that what the user types replaces the last command or pattern and
 // Enter alone runs it again; false when the box is missing.
-bool FocusBox(CMyFrame& frame, int id) {
+bool FocusBox(Frame& frame, int id) {
     HWND box = GetDlgItem(frame.findToolbar, id);
     if (!box) return false;
     SetFocus(box);
@@ -40,13 +43,14 @@ bool FocusBox(CMyFrame& frame, int id) {
 }
 
 // Keys typed in a document view.
-LRESULT RouteViewKey(CMyFrame& frame, HWND window, const MSG& message) {
+LRESULT RouteViewKey(FramePin& pin, HWND window, const MSG& message) {
+    Frame& frame = *pin;
     if (message.message != WM_KEYDOWN || !frame.engine) return 0;
 
     const UINT scanCode = (static_cast<UINT>(message.lParam) >> 16) & 0xFF;
     UINT virtualKey = MapVirtualKeyW(scanCode, MAPVK_VSC_TO_VK);
     const WPARAM wParam = message.wParam;
-    if (wParam >= 0x5B && wParam <= 0xA5) {
+    if (wParam >= VK_LWIN && wParam <= VK_RMENU) {
         // Windows keys, the numeric keypad, function and lock keys, and the
         // left and right modifiers: the scan code would name another key.
         virtualKey = static_cast<UINT>(wParam);
@@ -59,15 +63,13 @@ LRESULT RouteViewKey(CMyFrame& frame, HWND window, const MSG& message) {
     const bool shift = KeyDown(VK_SHIFT);
     const bool ctrl = KeyDown(VK_CONTROL);
 
-    // Held for the key: the host may close the window inside a command the
-    // key sends, and the frame then lets go of its engine.
-    const std::shared_ptr<EmulationVI> held = frame.engine;
-    EmulationVI& engine = *held;
+    // The pin holds this engine for the key even when the host closes the
+    // window inside a command the key sends and the frame lets go of it.
+    EmulationVI& engine = *frame.engine;
     // Keys waiting for a longer mapping run as typed before ':' or '/' can
     // take the focus away from them.
     if (engine.IsWaitingForKeys() && (virtualKey == kColonKey || virtualKey == kSlashKey)) {
-        engine.KeyWaitTimeout();
-        if (frame.port.closed()) return 1;
+        if (!pin.RunClosing([&] { engine.KeyWaitTimeout(); })) return 1;
     }
     const bool commandMode = engine.mode() == ModeNormal || engine.mode() == ModeVisual;
     if (commandMode && !engine.HasPendingKeys()) {
@@ -78,11 +80,14 @@ LRESULT RouteViewKey(CMyFrame& frame, HWND window, const MSG& message) {
             return 1;
         }
     }
-    return engine.TranslateKey(virtualKey, shift, ctrl) ? 1 : 0;
+    bool consumed = false;
+    pin.RunClosing([&] { consumed = engine.TranslateKey(virtualKey, shift, ctrl); });
+    return consumed ? 1 : 0;
 }
 
 // Keys typed while the focus is in the bar (either box or the toolbar).
-LRESULT RouteBarKey(CMyFrame& frame, HWND focus, const MSG& message) {
+LRESULT RouteBarKey(FramePin& pin, HWND focus, const MSG& message) {
+    Frame& frame = *pin;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     const bool shift = KeyDown(VK_SHIFT);
     HostPort& host = frame.port;
@@ -96,12 +101,14 @@ LRESULT RouteBarKey(CMyFrame& frame, HWND focus, const MSG& message) {
         case VK_F3: frame.findBar.Find(!shift, frame.SearchView()); return 1;
         case VK_RETURN: {
             host.ExecuteCommand(cmd::FocusView);
-            if (frame.findBar.Holds(focus))
-                frame.findBar.FindFromBox(!shift, frame.SearchView());
-            else if (frame.commandLine.Holds(focus))
-                frame.commandLine.Run(frame.engine);
-            // A command may have closed the host main window and with it the frame.
-            if (frame.port.closed() || !frame.findToolbar) return 1;
+            const bool survived = pin.RunClosing([&] {
+                if (frame.findBar.Holds(focus))
+                    frame.findBar.FindFromBox(!shift, frame.SearchView());
+                else if (frame.commandLine.Holds(focus))
+                    frame.commandLine.Run(frame.engine);
+            });
+            // A command may have closed the host main window, or the bar.
+            if (!survived || !frame.findToolbar) return 1;
             break;
         }
         default: break;
@@ -126,18 +133,19 @@ bool InputMethodComposing(HWND window) {
     return ImmGetCompositionStringW(context.get(), GCS_COMPSTR, nullptr, 0) > 0;
 }
 
-LRESULT RouteKeyMessage(CMyFrame& frame, HWND window, const MSG& message) noexcept {
+LRESULT RouteKeyMessage(FramePin& pin, HWND window, const MSG& message) noexcept {
     try {
+        const Frame& frame = *pin;
         if (!frame.findToolbar || !frame.active) return 0;
         const HWND focus = GetFocus();
         if (!focus) return 0;
-        if (IsChild(frame.findToolbar, focus)) return RouteBarKey(frame, focus, message);
-        return RouteViewKey(frame, window, message);
+        if (IsChild(frame.findToolbar, focus)) return RouteBarKey(pin, focus, message);
+        return RouteViewKey(pin, window, message);
     } catch (...) {
         // The key was being handled: it is consumed, so the host does not
         // act on it too, and the status line says it failed.
         try {
-            if (const std::shared_ptr<EmulationVI> engine = frame.engine; engine && !frame.port.closed()) {
+            if (const std::shared_ptr<EmulationVI>& engine = pin->engine; engine && pin.Alive()) {
                 engine->ShowNotice(u"Key cancelled: out of memory");
                 engine->SendStatus();
             }

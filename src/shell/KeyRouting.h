@@ -6,11 +6,13 @@
 
 namespace zandrel::shell {
 
-class CMyFrame;
+class FramePin;
 
 // 1 when the message is consumed (the host must not process it), else 0.
 // A key whose handling fails is consumed and reported in the status line.
-LRESULT RouteKeyMessage(CMyFrame& frame, HWND window, const MSG& message) noexcept;
+// The key may close the frame's window: the pin keeps the frame until the
+// key is done.
+LRESULT RouteKeyMessage(FramePin& frame, HWND window, const MSG& message) noexcept;
 
 // True while an input method composes text for `window`: its input context
 // is open and holds a composition string. Keys then belong to the input

@@ -2,7 +2,7 @@
 
 #include "host/HostMessages.h"
 #include "settings/ProfileStore.h"
-#include "shell/CMyFrame.h"
+#include "shell/Frame.h"
 #include "shell/Module.h"
 
 namespace zandrel::shell {
@@ -71,7 +71,7 @@ void EraseProfileSection(HostPort& port) {
     settings::EraseSection(port, kScopePluginSection, U16(section));
 }
 
-void LoadSettings(CMyFrame& frame) {
+void LoadSettings(Frame& frame) {
     if (frame.settingsLoaded) return;
     frame.settingsLoaded = true;
     HostPort& host = frame.port;
@@ -82,7 +82,7 @@ void LoadSettings(CMyFrame& frame) {
     frame.barBand = static_cast<std::int32_t>(ReadBarSetting(host, L"Band", static_cast<std::uint32_t>(-1)));
 }
 
-void SaveSettings(CMyFrame& frame) {
+void SaveSettings(Frame& frame) {
     wchar_t section[MAX_PATH];
     if (frame.uninstalled || !GetPluginSection(section)) return;
     HostPort& host = frame.port;

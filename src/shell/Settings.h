@@ -13,7 +13,7 @@
 
 namespace zandrel::shell {
 
-class CMyFrame;
+class Frame;
 
 // The plug-in section: the library's file name without directory and
 // extension. False when the module file name cannot be had.
@@ -31,7 +31,7 @@ void WriteProfileBinary(HostPort& port, std::uint32_t scope, const wchar_t* sect
 // Removes the plug-in section (scope 0x7FFFFF30) from the profile.
 void EraseProfileSection(HostPort& port);
 
-void LoadSettings(CMyFrame& frame);
-void SaveSettings(CMyFrame& frame);
+void LoadSettings(Frame& frame);
+void SaveSettings(Frame& frame);
 
 } // namespace zandrel::shell

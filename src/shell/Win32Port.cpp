@@ -9,14 +9,14 @@ namespace zandrel::shell {
 namespace {
 
 // Locks a global memory block for the lifetime of the object.
-class GlobalLock_ {
+class GlobalMemoryLock {
 public:
-    explicit GlobalLock_(HANDLE h) : handle_(h), data_(h ? GlobalLock(h) : nullptr) {}
-    ~GlobalLock_() {
+    explicit GlobalMemoryLock(HANDLE h) : handle_(h), data_(h ? GlobalLock(h) : nullptr) {}
+    ~GlobalMemoryLock() {
         if (data_) GlobalUnlock(handle_);
     }
-    GlobalLock_(const GlobalLock_&) = delete;
-    GlobalLock_& operator=(const GlobalLock_&) = delete;
+    GlobalMemoryLock(const GlobalMemoryLock&) = delete;
+    GlobalMemoryLock& operator=(const GlobalMemoryLock&) = delete;
     const void* data() const { return data_; }
 
 private:
@@ -56,7 +56,7 @@ bool Win32Platform::GetClipboardUnicodeText(std::u16string& text) {
     if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) return false;
     HANDLE data = GetClipboardData(CF_UNICODETEXT);
     if (!data) return false;
-    GlobalLock_ lock(data);
+    GlobalMemoryLock lock(data);
     const auto* units = static_cast<const char16_t*>(lock.data());
     if (!units) return false;
     // The text ends at its zero unit, and never past the memory block.

@@ -1,10 +1,12 @@
 // A host that closes its window synchronously inside the plug-in's call:
 // inside host commands 4116 to 4119 (ZZ, the quit commands of the command
-// line, bar command 30002) and while a box of the plug-in is up (the version
-// box, the uninstall question). The frame-close event then arrives in the
-// middle of the key or command, and the plug-in must touch nothing of the
-// frame afterwards.
+// line, the bar's run-command-line command, keys run by the wait timer) and
+// while a box of the plug-in is up (the version box, the settings dialog,
+// the uninstall question, a listing of the command line). The frame-close
+// event then arrives in the middle of the key or command, and the plug-in
+// must touch nothing of the frame afterwards.
 #include "ShellSupport.h"
+#include "shell/EngineAttachment.h"
 
 namespace zandrel::wine {
 namespace {
@@ -22,6 +24,11 @@ protected:
         w.model.SetText(u"one\r\ntwo\r\nthree");
         w.SetClosesWindow(true);
         return w;
+    }
+    // Runs a command text as the bar's run-command-line command does.
+    static void RunCommandLine(HostWindow& w, const wchar_t* text) {
+        SetWindowTextW(GetDlgItem(LastToolbar(w), IDC_COMMAND_LINE), text);
+        SendMessageW(BarDialogOf(w), WM_COMMAND, IDC_BAR_RUN_COMMAND_LINE, 0);
     }
     // The window closed inside the call, its frame is gone, and the other
     // window's engine still edits.
@@ -83,10 +90,43 @@ TEST_F(ClosingHostTest, ARepeatedZZStopsAtTheFirstClose) {
 
 TEST_F(ClosingHostTest, BarCommand30002ClosesInsideTheCommand) {
     HostWindow& w = OpenClosing();
-    SetWindowTextW(GetDlgItem(LastToolbar(w), IDC_COMMAND_LINE), L"q");
-    SendMessageW(BarDialogOf(w), WM_COMMAND, IDC_BAR_RUN_COMMAND_LINE, 0);
+    RunCommandLine(w, L"q");
     EXPECT_EQ(w.model.CountCommand(cmd::Close), 1u);
     ExpectClosedAndOthersFine(w, "30002");
+}
+
+TEST_F(ClosingHostTest, KeysRunByTheWaitTimerCloseInsideTheTimer) {
+    HostWindow& w = OpenClosing();
+    w.SetClosesWindow(false);
+    RunCommandLine(w, L"nmap ZZZ x");
+    SetFocus(w.view());
+    w.PressKeys(u"ZZ");
+    ASSERT_FALSE(w.closed()) << "ZZ waits for a longer mapping";
+    ASSERT_EQ(w.model.CountCommand(cmd::SaveAndClose), 0u);
+    w.SetClosesWindow(true);
+    // The wait is over: the timer runs ZZ as typed.
+    SendMessageW(BarDialogOf(w), WM_TIMER, shell::kKeyWaitTimer, 0);
+    EXPECT_EQ(w.model.CountCommand(cmd::SaveAndClose), 1u);
+    ExpectClosedAndOthersFine(w, "wait timer");
+    EXPECT_EQ(w.model.Text(), u"one\r\ntwo\r\nthree");
+    RunCommandLine(*windows.front(), L"nunmap ZZZ");
+}
+
+TEST_F(ClosingHostTest, TheSettingsDialogClosingTheWindowLeavesNoFrame) {
+    HostWindow& w = OpenClosing();
+    EXPECT_EQ(ThePlugin().plugInProc(w.view(), query::ShowSettings, 0, 0), 1);
+    ExpectClosedAndOthersFine(w, "settings dialog");
+}
+
+TEST_F(ClosingHostTest, AListingBoxOfTheCommandLineClosingTheWindowLeavesNoFrame) {
+    HostWindow& w = OpenClosing();
+    w.SetClosesWindow(false);
+    RunCommandLine(w, L"nmap Q x");
+    w.SetClosesWindow(true);
+    RunCommandLine(w, L"nmap");
+    ExpectClosedAndOthersFine(w, "listing");
+    EXPECT_EQ(w.model.Text(), u"one\r\ntwo\r\nthree");
+    RunCommandLine(*windows.front(), L"nunmap Q");
 }
 
 TEST_F(ClosingHostTest, TheVersionBoxClosingTheWindowLeavesNoFrame) {

@@ -29,7 +29,7 @@ protected:
     // Runs a text as bar command 30002 does.
     static void RunText(HostWindow& w, const std::wstring& text) {
         SetWindowTextW(CommandBox(w), text.c_str());
-        BarCommand(w, 30002);
+        BarCommand(w, IDC_BAR_RUN_COMMAND_LINE);
     }
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ResourceIds.h"
 #include "WineHost.h"
 #include "host/HostMessages.h"
 #include "hostsim/model/HostModel.h"
@@ -63,8 +64,8 @@ protected:
             if (it->open) return static_cast<HWND>(it->record.clientWindow);
         return nullptr;
     }
-    static HWND FindBox(hostsim::HostWindow& w) { return GetDlgItem(Toolbar(w), 40000); }
-    static HWND CommandBox(hostsim::HostWindow& w) { return GetDlgItem(Toolbar(w), 30000); }
+    static HWND FindBox(hostsim::HostWindow& w) { return GetDlgItem(Toolbar(w), IDC_FIND_BOX); }
+    static HWND CommandBox(hostsim::HostWindow& w) { return GetDlgItem(Toolbar(w), IDC_COMMAND_LINE); }
     // The bar dialog: the hidden dialog child of the host main window that
     // receives the bar's commands.
     static HWND BarDialog(hostsim::HostWindow& w) {

@@ -42,9 +42,18 @@ TEST_F(FindBarTest, TheToolbarHoldsTheBoxesSlotTheTenButtonsAndASeparator) {
         int image;
         bool separator;
     };
-    const Slot expected[] = {{0, 400, true},    {40001, 0, false}, {40002, 1, false}, {40003, 2, false},
-                             {0, 0, true},      {40004, 3, false}, {40005, 4, false}, {40006, 5, false},
-                             {40007, 6, false}, {40008, 7, false}, {40009, 8, false}, {40010, 9, false}};
+    const Slot expected[] = {{0, 400, true},
+                             {IDC_BROWSE_REGEX, 0, false},
+                             {IDC_FIND_PREVIOUS, 1, false},
+                             {IDC_FIND_NEXT, 2, false},
+                             {0, 0, true},
+                             {IDC_INCREMENTAL, 3, false},
+                             {IDC_SEARCH_ALL, 4, false},
+                             {IDC_MATCH_CASE, 5, false},
+                             {IDC_REGEX, 6, false},
+                             {IDC_ESCAPE_SEQUENCE, 7, false},
+                             {IDC_ONLY_WORD, 8, false},
+                             {IDC_MOVE_TO_END, 9, false}};
     for (int i = 0; i < 12; ++i) {
         TBBUTTON b{};
         ASSERT_TRUE(SendMessageW(toolbar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&b)));
@@ -76,26 +85,31 @@ TEST_F(FindBarTest, TheButtonsStartFromIncrementalAndTheStoredFindFlag) {
         std::vector<std::pair<int, int>> states; // the buttons that differ from enabled
     };
     const Case cases[] = {
-        {"nothing stored", -1, false, {{40001, 0}}},
-        {"incremental", -1, true, {{40001, 0}, {40004, kEnabled | kChecked}}},
-        {"hidden bits only", 0x01007C21, false, {{40001, 0}}},
+        {"nothing stored", -1, false, {{IDC_BROWSE_REGEX, 0}}},
+        {"incremental", -1, true, {{IDC_BROWSE_REGEX, 0}, {IDC_INCREMENTAL, kEnabled | kChecked}}},
+        {"hidden bits only", 0x01007C21, false, {{IDC_BROWSE_REGEX, 0}}},
         {"match case and whole word",
          0x0042,
          false,
-         {{40001, 0}, {40006, kEnabled | kChecked}, {40009, kEnabled | kChecked}}},
+         {{IDC_BROWSE_REGEX, 0},
+          {IDC_MATCH_CASE, kEnabled | kChecked},
+          {IDC_ONLY_WORD, kEnabled | kChecked}}},
         {"regular expressions over escape sequences",
          0x0104,
          false,
-         {{40001, kEnabled}, {40007, kEnabled | kChecked}, {40008, kChecked}}},
+         {{IDC_BROWSE_REGEX, kEnabled}, {IDC_REGEX, kEnabled | kChecked}, {IDC_ESCAPE_SEQUENCE, kChecked}}},
         {"all documents over move to start/end",
          0x8080,
          false,
-         {{40001, 0}, {40005, kEnabled | kChecked}, {40010, kChecked}}},
-        {"all documents only", 0x8000, false, {{40001, 0}, {40005, kEnabled | kChecked}, {40010, 0}}},
+         {{IDC_BROWSE_REGEX, 0}, {IDC_SEARCH_ALL, kEnabled | kChecked}, {IDC_MOVE_TO_END, kChecked}}},
+        {"all documents only",
+         0x8000,
+         false,
+         {{IDC_BROWSE_REGEX, 0}, {IDC_SEARCH_ALL, kEnabled | kChecked}, {IDC_MOVE_TO_END, 0}}},
     };
     for (const Case& c : cases) {
         HostWindow& w = OpenWith(c.findFlag, c.incremental);
-        for (int id = 40001; id <= 40010; ++id) {
+        for (int id = IDC_BROWSE_REGEX; id <= IDC_MOVE_TO_END; ++id) {
             int expected = kEnabled;
             for (const auto& [command, state] : c.states)
                 if (command == id) expected = state;
@@ -112,8 +126,9 @@ TEST_F(FindBarTest, EachToggleShowsItsOptionAndPutsItsBitIntoTheNextSearch) {
         std::uint32_t bit;
     };
     const Case cases[] = {
-        {40005, "<A-s>", 0x8000}, {40006, "<A-c>", 0x0002}, {40007, "<A-x>", 0x0100},
-        {40008, "<A-e>", 0x0004}, {40009, "<A-o>", 0x0040}, {40010, "<A-m>", 0x0080},
+        {IDC_SEARCH_ALL, "<A-s>", 0x8000}, {IDC_MATCH_CASE, "<A-c>", 0x0002},
+        {IDC_REGEX, "<A-x>", 0x0100},      {IDC_ESCAPE_SEQUENCE, "<A-e>", 0x0004},
+        {IDC_ONLY_WORD, "<A-o>", 0x0040},  {IDC_MOVE_TO_END, "<A-m>", 0x0080},
     };
     // Stray bits of a stored word go at the first search; the hidden ones stay.
     const std::uint32_t stored = 0x01007C00 | 0x00FF0218;
@@ -122,7 +137,7 @@ TEST_F(FindBarTest, EachToggleShowsItsOptionAndPutsItsBitIntoTheNextSearch) {
     for (const Case& c : cases) {
         Click(w, c.command);
         EXPECT_EQ(State(w, c.command) & kChecked, kChecked) << c.command;
-        Click(w, 40003);
+        Click(w, IDC_FIND_NEXT);
         EXPECT_EQ(LastFind(w).flags, 0x01007C01 | c.bit) << c.command;
         EXPECT_EQ(FindFlag(w), 0x01007C01 | c.bit) << c.command;
         Click(w, c.command);
@@ -135,7 +150,7 @@ TEST_F(FindBarTest, EachToggleShowsItsOptionAndPutsItsBitIntoTheNextSearch) {
         Keys(w, hostsim::FromUtf8(c.alt));
         EXPECT_EQ(State(w, c.command) & kChecked, 0) << c.alt;
     }
-    Click(w, 40003);
+    Click(w, IDC_FIND_NEXT);
     EXPECT_EQ(LastFind(w).flags, 0x01007C01u);
 }
 
@@ -143,18 +158,18 @@ TEST_F(FindBarTest, IncrementalIsAToggleOfItsOwnWithNoBit) {
     HostWindow& w = OpenWith(-1, false, u"one");
     SetFocus(FindBox(w));
     Keys(w, u"<A-i>");
-    EXPECT_EQ(State(w, 40004), kEnabled | kChecked);
+    EXPECT_EQ(State(w, IDC_INCREMENTAL), kEnabled | kChecked);
     SetWindowTextW(FindBox(w), L"one");
-    Click(w, 40003);
+    Click(w, IDC_FIND_NEXT);
     EXPECT_EQ(LastFind(w).flags, 0x1u);
-    Click(w, 40004);
-    EXPECT_EQ(State(w, 40004), kEnabled);
+    Click(w, IDC_INCREMENTAL);
+    EXPECT_EQ(State(w, IDC_INCREMENTAL), kEnabled);
 }
 
 TEST_F(FindBarTest, TogglingWithoutSearchingLeavesTheStoredFindFlag) {
     HostWindow& w = OpenWith(0x0042, false);
-    Click(w, 40006);
-    Click(w, 40005);
+    Click(w, IDC_MATCH_CASE);
+    Click(w, IDC_SEARCH_ALL);
     EXPECT_EQ(FindFlag(w), 0x0042u);
     w.Event(event::FrameClose);
     EXPECT_EQ(FindFlag(w), 0x0042u);
@@ -163,27 +178,27 @@ TEST_F(FindBarTest, TogglingWithoutSearchingLeavesTheStoredFindFlag) {
 TEST_F(FindBarTest, ADisabledOptionKeepsItsValueAndItsBitButCannotBeToggled) {
     HostWindow& w = OpenWith(0x0004, false, u"a.b");
     SetWindowTextW(FindBox(w), L"a");
-    Click(w, 40007); // regular expressions on: escape sequences disabled, still on
-    EXPECT_EQ(State(w, 40008), kChecked);
-    EXPECT_EQ(State(w, 40001), kEnabled);
-    Click(w, 40008);
+    Click(w, IDC_REGEX); // regular expressions on: escape sequences disabled, still on
+    EXPECT_EQ(State(w, IDC_ESCAPE_SEQUENCE), kChecked);
+    EXPECT_EQ(State(w, IDC_BROWSE_REGEX), kEnabled);
+    Click(w, IDC_ESCAPE_SEQUENCE);
     SetFocus(FindBox(w));
     Keys(w, u"<A-e>");
-    EXPECT_EQ(State(w, 40008), kChecked);
-    Click(w, 40003);
+    EXPECT_EQ(State(w, IDC_ESCAPE_SEQUENCE), kChecked);
+    Click(w, IDC_FIND_NEXT);
     EXPECT_EQ(LastFind(w).flags, 0x0105u);
-    Click(w, 40007); // off again: escape sequences enabled, still on
-    EXPECT_EQ(State(w, 40008), kEnabled | kChecked);
-    EXPECT_EQ(State(w, 40001), 0);
+    Click(w, IDC_REGEX); // off again: escape sequences enabled, still on
+    EXPECT_EQ(State(w, IDC_ESCAPE_SEQUENCE), kEnabled | kChecked);
+    EXPECT_EQ(State(w, IDC_BROWSE_REGEX), 0);
 
-    Click(w, 40010);
-    Click(w, 40005); // all documents on: move to start/end disabled, still on
-    EXPECT_EQ(State(w, 40010), kChecked);
-    Click(w, 40010);
+    Click(w, IDC_MOVE_TO_END);
+    Click(w, IDC_SEARCH_ALL); // all documents on: move to start/end disabled, still on
+    EXPECT_EQ(State(w, IDC_MOVE_TO_END), kChecked);
+    Click(w, IDC_MOVE_TO_END);
     SetFocus(FindBox(w));
     Keys(w, u"<A-m>");
-    EXPECT_EQ(State(w, 40010), kChecked);
-    Click(w, 40003);
+    EXPECT_EQ(State(w, IDC_MOVE_TO_END), kChecked);
+    Click(w, IDC_FIND_NEXT);
     EXPECT_EQ(LastFind(w).flags, 0x8085u);
 }
 
@@ -247,9 +262,9 @@ TEST_F(FindBarTest, ShiftAndFindPreviousTurnTheDirectionTheSearchWasStartedIn) {
     // The buttons: after '?', Find Next goes towards the start.
     SetFocus(w.view());
     Keys(w, u"?<Esc>");
-    Click(w, 40003);
+    Click(w, IDC_FIND_NEXT);
     EXPECT_EQ(LastFind(w).flags & 1, 0u);
-    Click(w, 40002);
+    Click(w, IDC_FIND_PREVIOUS);
     EXPECT_EQ(LastFind(w).flags & 1, 1u);
 }
 
@@ -415,9 +430,9 @@ TEST_F(FindBarTest, WithoutAnEngineASearchGoesForward) {
     w.model.SetText(u"a b a");
     ASSERT_TRUE(w.ShowBarByUser());
     SetWindowTextW(FindBox(w), L"b");
-    Click(w, 40003);
+    Click(w, IDC_FIND_NEXT);
     EXPECT_EQ(LastFind(w).flags, 0x1u);
-    Click(w, 40002);
+    Click(w, IDC_FIND_PREVIOUS);
     EXPECT_EQ(LastFind(w).flags, 0x0u);
     EXPECT_TRUE(w.model.unknown.empty());
 }
@@ -438,7 +453,7 @@ TEST_F(FindBarTest, ThePieceMenuAddsThePieceToTheFindBox) {
     };
     HostWindow& w = OpenWith(0x0100, false);
     RECT button{};
-    SendMessageW(Toolbar(w), TB_GETRECT, 40001, reinterpret_cast<LPARAM>(&button));
+    SendMessageW(Toolbar(w), TB_GETRECT, IDC_BROWSE_REGEX, reinterpret_cast<LPARAM>(&button));
     POINT under{button.left, button.bottom};
     ClientToScreen(Toolbar(w), &under);
     for (const Case& c : cases) {
@@ -447,7 +462,7 @@ TEST_F(FindBarTest, ThePieceMenuAddsThePieceToTheFindBox) {
         w.model.helpTopics.clear();
         {
             MenuAnswer answer(c.downs);
-            Click(w, 40001);
+            Click(w, IDC_BROWSE_REGEX);
             EXPECT_TRUE(answer.opened()) << c.what;
             EXPECT_EQ(answer.rect().left, under.x) << c.what;
             EXPECT_EQ(answer.rect().top, under.y) << c.what;
@@ -476,8 +491,8 @@ TEST_F(FindBarTest, ThePieceMenuStaysShutWhileRegularExpressionsAreOff) {
     SetFocus(FindBox(w));
     MenuAnswer answer(1);
     Keys(w, u"<A-.>");
-    Click(w, 40001);
-    BarCommand(w, 40001);
+    Click(w, IDC_BROWSE_REGEX);
+    BarCommand(w, IDC_BROWSE_REGEX);
     EXPECT_FALSE(answer.opened());
     EXPECT_EQ(Text(FindBox(w)), L"abc");
 }

@@ -2,7 +2,7 @@
 // characters, history lists of 32 items of 10 000 characters, and a stored
 // history value cut at every length.
 #include "FindBarSupport.h"
-#include "resources/resource.h"
+#include "ResourceIds.h"
 
 namespace zandrel::wine {
 namespace {

@@ -25,8 +25,9 @@ TEST_F(ShellBarTest, AButtonsTooltipIsTheStringOfItsCommandId) {
         UINT id;
         const wchar_t* text;
     };
-    for (const Case c : {Case{40003, L"Find Next"}, Case{40001, L"Browse Regular Expressions"},
-                         Case{40010, L"Move to Start/End of Document"}}) {
+    for (const Case c :
+         {Case{IDC_FIND_NEXT, L"Find Next"}, Case{IDC_BROWSE_REGEX, L"Browse Regular Expressions"},
+          Case{IDC_MOVE_TO_END, L"Move to Start/End of Document"}}) {
         wchar_t text[80] = {};
         TTTOOLINFOW tool{};
         tool.cbSize = sizeof tool;
@@ -46,8 +47,8 @@ TEST_F(ShellBarTest, TheBarDialogAnswersTooltipRequestsForAnyId) {
         UINT_PTR id;
         const wchar_t* text;
     };
-    for (const Case c : {Case{40003, L"Find Next"}, Case{40006, L"Match Case"}, Case{12345, L""},
-                         Case{0x10000 + 40003, L""}}) {
+    for (const Case c : {Case{IDC_FIND_NEXT, L"Find Next"}, Case{IDC_MATCH_CASE, L"Match Case"},
+                         Case{12345, L""}, Case{0x10000 + IDC_FIND_NEXT, L""}}) {
         NMTTDISPINFOW info{};
         info.hdr.hwndFrom = nullptr;
         info.hdr.idFrom = c.id;

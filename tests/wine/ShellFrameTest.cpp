@@ -305,7 +305,7 @@ TEST_F(ShellFrameTest, TheToolbarAndBoxesAreBuiltAsTheHostDocksThem) {
         int id;
         int x;
     };
-    for (const Box b : {Box{40000, 0}, Box{30000, 200}}) {
+    for (const Box b : {Box{IDC_FIND_BOX, 0}, Box{IDC_COMMAND_LINE, 200}}) {
         const HWND box = GetDlgItem(toolbar, b.id);
         ASSERT_TRUE(box) << b.id;
         GetClassNameW(box, cls, 64);

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "ResourceIds.h"
 #include "WineHost.h"
 #include "host/HostMessages.h"
-#include "resources/resource.h"
 
 namespace zandrel::wine {
 

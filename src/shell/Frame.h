@@ -21,28 +21,21 @@
 
 namespace zandrel::shell {
 
-// The frame template base: the host main window and the command handler.
-template <typename Derived> class CVaskFrame {
-public:
-    HWND hostWindow = nullptr;
-    virtual void OnCommand(HWND window) = 0;
+// The host's oldest version (times 1000) that can dock the bar.
+constexpr std::uint32_t kBarHostVersion = 7000;
 
-protected:
-    CVaskFrame() = default;
-    // Frames are destroyed through their derived type only.
-    ~CVaskFrame() = default;
-};
-
-class CMyFrame final : public CVaskFrame<CMyFrame> {
+// Frames are made only by the registry, always owned by a shared pointer, so
+// that a FramePin can hold one from inside its own calls (shell/FramePin.h).
+class Frame final : public std::enable_shared_from_this<Frame> {
 public:
-    explicit CMyFrame(HWND hostMainWindow);
-    ~CMyFrame();
-    CMyFrame(const CMyFrame&) = delete;
-    CMyFrame& operator=(const CMyFrame&) = delete;
+    explicit Frame(HWND hostMainWindow);
+    ~Frame();
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
 
     // The plug-in command: switches the emulation off when it is on (bar
     // shown and active), on otherwise.
-    void OnCommand(HWND window) override;
+    void OnCommand();
     // Switches the emulation on or off: shows or hides the custom bar (or
     // creates it the first time) and starts a fresh engine for every switch
     // to on.
@@ -56,11 +49,15 @@ public:
     // The host main window has closed: nothing more goes to the host.
     void ClosePort() { port.Close(); }
     // A WM_COMMAND of the bar dialog (and the Alt shortcuts of the bar):
-    // bar command 30002 runs the command line, the rest is the find bar's.
-    void OnBarCommand(WPARAM id, HWND dialog);
+    // IDC_BAR_RUN_COMMAND_LINE runs the command line, the rest is the find
+    // bar's. Either may close the window: false when the frame did not
+    // survive the command.
+    bool OnBarCommand(WPARAM id, HWND dialog);
     // What a search needs to know of the engine.
     findbar::EngineView SearchView() const;
 
+    // The host main window: the frame's key in the registry.
+    const HWND hostWindow;
     // Every host message of the frame, its engine and its components goes
     // through its port.
     Win32HostPort port;
@@ -77,8 +74,8 @@ public:
     bool openAtStartup = false;
     bool active = false;
     bool uninstalled = false;
-    // Shared so that a key being handled keeps its engine alive when the
-    // host closes the frame's window inside one of its host commands.
+    // Shared so that a FramePin keeps the engine of the call under way alive
+    // when the host closes the frame's window in the middle of it.
     std::shared_ptr<EmulationVI> engine;
 };
 

@@ -1,9 +1,10 @@
-#include "shell/CMyFrame.h"
+#include "shell/Frame.h"
 #include "shell/EngineAttachment.h"
 
 #include "host/HostMessages.h"
 #include "resources/resource.h"
 #include "shell/BarWindow.h"
+#include "shell/FramePin.h"
 #include "shell/Module.h"
 #include "shell/Settings.h"
 
@@ -15,8 +16,9 @@ namespace {
 
 long g_liveFrames = 0;
 
-// The host's oldest version that can dock the bar.
-constexpr std::uint32_t kBarHostVersion = 7000;
+// Bit 0 of a closing bar's state flags: the host closes the bar with its
+// main window, and the bar's hidden bit says whether it was open at the end.
+constexpr std::uint32_t kBarStateClosedWithWindow = 0x1;
 
 bool Typing(const EmulationVI* engine) {
     return engine && (engine->mode() == ModeInsert || engine->mode() == ModeReplace);
@@ -45,24 +47,23 @@ long LiveFrameCount() {
     return g_liveFrames;
 }
 
-CMyFrame::CMyFrame(HWND hostMainWindow)
-    : port(hostMainWindow), findBar(port, ModuleHandle()),
+Frame::Frame(HWND hostMainWindow)
+    : hostWindow(hostMainWindow), port(hostMainWindow), findBar(port, ModuleHandle()),
       commandLine(port, hostMainWindow, PluginSection()) {
-    hostWindow = hostMainWindow;
     ++g_liveFrames;
 }
 
-CMyFrame::~CMyFrame() {
+Frame::~Frame() {
     port.Close();
     DestroyBar();
     --g_liveFrames;
 }
 
-void CMyFrame::OnCommand(HWND) {
+void Frame::OnCommand() {
     SetActive(!IsChecked());
 }
 
-void CMyFrame::SetActive(bool on) {
+void Frame::SetActive(bool on) {
     if (findToolbar) {
         port.ShowBar(customBarId, on);
         active = on;
@@ -72,9 +73,10 @@ void CMyFrame::SetActive(bool on) {
         if (version < kBarHostVersion) {
             const std::wstring text = LoadResourceString(IDS_VERSION_REQUIRED);
             const std::wstring caption = LoadResourceString(IDS_PLUGIN_NAME);
-            // The host may close the window while the box is up; nothing
-            // of the frame is used after it.
-            MessageBoxW(hostWindow, text.c_str(), caption.c_str(), MB_ICONERROR);
+            // The host may close the window while the box is up; the frame
+            // stays without bar and engine either way.
+            FramePin(*this).RunClosing(
+                [&] { MessageBoxW(hostWindow, text.c_str(), caption.c_str(), MB_ICONERROR); });
             return;
         }
         if (CreateBar(*this, on) == BarCreation::NoDialog) return;
@@ -86,7 +88,7 @@ void CMyFrame::SetActive(bool on) {
     AttachKeyInput(*this);
 }
 
-void CMyFrame::OnFrameEvent(std::uint32_t flags, LPARAM lParam) {
+void Frame::OnFrameEvent(std::uint32_t flags, LPARAM lParam) {
     // 1. The caret moved other than by typing: the insertion starts anew there.
     if ((flags & event::CaretMoved) && !(flags & event::CaretMovedByTyping) && Typing(engine.get()))
         engine->AnchorInsertion();
@@ -114,7 +116,7 @@ void CMyFrame::OnFrameEvent(std::uint32_t flags, LPARAM lParam) {
             // Copied first: the record is the host's and outlives nothing of ours.
             const CustomBarRecord bar = *record;
             DestroyBar();
-            if ((bar.mask & kBarMaskState) && (bar.stateFlags & 0x1))
+            if ((bar.mask & kBarMaskState) && (bar.stateFlags & kBarStateClosedWithWindow))
                 openAtStartup = (bar.style & kBarStyleHidden) == 0;
             if (bar.mask & kBarMaskCx) barWidth = bar.cx;
             if (bar.mask & kBarMaskStyle) barStyle = bar.style;
@@ -137,14 +139,16 @@ void CMyFrame::OnFrameEvent(std::uint32_t flags, LPARAM lParam) {
     if ((flags & event::Idle) && findToolbar && findBar.TakeRefocus()) port.ExecuteCommand(cmd::FocusView);
 }
 
-void CMyFrame::OnBarCommand(WPARAM id, HWND dialog) {
-    if (id == IDC_BAR_RUN_COMMAND_LINE)
-        commandLine.Run(engine);
-    else
-        findBar.OnCommand(id, dialog, SearchView());
+bool Frame::OnBarCommand(WPARAM id, HWND dialog) {
+    return FramePin(*this).RunClosing([&] {
+        if (id == IDC_BAR_RUN_COMMAND_LINE)
+            commandLine.Run(engine);
+        else
+            findBar.OnCommand(id, dialog, SearchView());
+    });
 }
 
-findbar::EngineView CMyFrame::SearchView() const {
+findbar::EngineView Frame::SearchView() const {
     findbar::EngineView view;
     if (engine) {
         view.present = true;
@@ -154,7 +158,7 @@ findbar::EngineView CMyFrame::SearchView() const {
     return view;
 }
 
-void CMyFrame::DestroyBar() {
+void Frame::DestroyBar() {
     findBar.Detach();
     commandLine.Detach();
     if (findToolbar) {
