@@ -7,6 +7,7 @@
 // The engine has no registers: deleting and yanking go through the host's cut
 // and copy, and p and P read the clipboard's text themselves.
 #include <algorithm>
+#include <vector>
 
 #include "engine/EmulationVI.h"
 #include "engine/Platform.h"
@@ -67,13 +68,7 @@ void OverSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t command) 
 // pass would double the messages), so what is charged is at least half the
 // work done.
 void ShiftSelection(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command) {
-    const std::uint32_t times = std::min(count, kMaxBlindRepeats);
-    std::uint32_t work = 0;
-    for (std::uint32_t i = 0; i < times && !vi.KeyStopped(); ++i) {
-        if ((i & (i - 1)) == 0) work = vi.SelectionWork();
-        Run(vi, command);
-        vi.ChargeWork(work);
-    }
+    vi.ShiftSelectedLines(command, std::min(count, kMaxBlindRepeats));
 }
 
 void LineStartFirstNonBlank(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
@@ -342,6 +337,90 @@ void EmulationVI::RunOverSelection(std::uint32_t command) {
     const std::uint32_t work = SelectionWork();
     ExecuteCommand(command);
     ChargeWork(work);
+}
+
+namespace {
+
+// For each line the selection's text touches, whether it holds nothing:
+// empty text between two line breaks (or before the first, when the
+// selection starts at a line's start). A last line counts only when the
+// text reaches into it.
+std::vector<bool> EmptyLines(const std::u16string& text, bool startsAtLineStart) {
+    std::vector<bool> empty;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const bool end = i == text.size() || text[i] == u'\0';
+        if (!end && text[i] != u'\r' && text[i] != u'\n') continue;
+        if (end) {
+            // Text after the last break: the last line, when the selection
+            // reaches into it (else it ends at that line's start).
+            if (i > from) empty.push_back(false);
+            break;
+        }
+        empty.push_back(i == from && (!empty.empty() || startsAtLineStart));
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        from = i + 1;
+    }
+    return empty;
+}
+
+} // namespace
+
+void EmulationVI::ShiftSelectedLines(std::uint32_t command, std::uint32_t times) {
+    // The host's indent shifts empty lines too; vi leaves them alone. The
+    // selection's text shows which they are, and where there are some each
+    // run of lines between them is indented on its own.
+    std::vector<bool> empty;
+    std::int32_t first = 0;
+    std::uint32_t textUnits = 0;
+    if (command == cmd::Indent) {
+        std::u16string text;
+        textUnits = GetSelectedText(hostWindow_, text);
+        if (textUnits > 0) empty = EmptyLines(text, true);
+        if (std::find(empty.begin(), empty.end(), true) != empty.end()) {
+            const Position start = GetSelectionStart(hostWindow_);
+            first = start.line;
+            if (start.column != 0) empty = EmptyLines(text, false);
+        }
+    }
+    if (std::find(empty.begin(), empty.end(), true) == empty.end()) {
+        // Its size is asked again before passes 1, 2, 4, 8, ... (asking
+        // before every pass would double the messages), so what is charged
+        // is at least half the work done.
+        std::uint32_t work = textUnits;
+        for (std::uint32_t i = 0; i < times && !KeyStopped(); ++i) {
+            if ((i & (i - 1)) == 0 && (i > 0 || textUnits == 0)) work = SelectionWork();
+            ExecuteCommand(command);
+            ChargeWork(work);
+        }
+        return;
+    }
+    const std::int32_t lines = GetLineCount(hostWindow_, kTextPosition);
+    const auto count = static_cast<std::int32_t>(empty.size());
+    for (std::uint32_t i = 0; i < times && !KeyStopped(); ++i) {
+        for (std::int32_t a = 0; a < count && !KeyStopped();) {
+            if (empty[static_cast<std::size_t>(a)]) {
+                ++a;
+                continue;
+            }
+            std::int32_t b = a;
+            while (b + 1 < count && !empty[static_cast<std::size_t>(b + 1)])
+                ++b;
+            SetCaret(hostWindow_, Position{0, first + a}, kTextPosition, false);
+            if (first + b + 1 < lines)
+                SetCaret(hostWindow_, Position{0, first + b + 1}, kTextPosition, true);
+            else
+                ExecuteCommand(cmd::ExtendDocumentEnd);
+            RunOverSelection(command);
+            a = b + 1;
+        }
+    }
+    // The lines are selected again, as one shift would have left them.
+    SetCaret(hostWindow_, Position{0, first}, kTextPosition, false);
+    if (first + count < lines)
+        SetCaret(hostWindow_, Position{0, first + count}, kTextPosition, true);
+    else
+        ExecuteCommand(cmd::ExtendDocumentEnd);
 }
 
 std::uint32_t EmulationVI::SelectionWork() {

@@ -206,6 +206,9 @@ public:
     // the command and counts the size; SelectionWork and ChargeWork are its
     // halves, for a loop that asks the size now and then only.
     void RunOverSelection(std::uint32_t command);
+    // > and < over the selection's lines, `times` times (host command
+    // Indent or Unindent), leaving empty lines alone, as vi does.
+    void ShiftSelectedLines(std::uint32_t command, std::uint32_t times);
     std::uint32_t SelectionWork();
     void ChargeWork(std::uint32_t units);
     // The key being handled must end its loops: it has used its host

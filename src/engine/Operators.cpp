@@ -332,7 +332,9 @@ int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode m1, KeyCode m2, 
     // A copy or shift leaves the range's text in place, and the host's work
     // over it counts once it is done: a repeat stops between whole passes
     // at the ceiling.
-    if (op.command == cmd::Copy || op.command == cmd::Indent || op.command == cmd::Unindent)
+    if (op.command == cmd::Indent || op.command == cmd::Unindent)
+        vi.ShiftSelectedLines(op.command, 1);
+    else if (op.command == cmd::Copy)
         vi.RunOverSelection(op.command);
     else if (op.command != 0)
         Run(vi, op.command);

@@ -131,6 +131,19 @@ TEST_F(Operators, ParagraphAndSentenceMotions) {
     });
 }
 
+TEST_F(Operators, ShiftsLeaveEmptyLinesAlone) {
+    CheckEdits({
+        {u"|a\n\nb", u">2j", u"\t|a\n\n\tb", ModeNormal, nullptr},
+        {u"|a\n\nb", u"3>>", u"\t|a\n\n\tb", ModeNormal, nullptr},
+        {u"|a\n\nb", u"V2j>", u"|\ta\n\n\tb", ModeNormal, nullptr},
+        {u"|a\n\nb\n\nc", u"V4j2>", u"|\t\ta\n\n\t\tb\n\n\t\tc", ModeNormal, nullptr},
+        {u"|a\n\nb", u">2j.", u"\t\t|a\n\n\t\tb", ModeNormal, nullptr},
+        {u"a\n|\nb", u">>", u"a\n|\nb", ModeNormal, nullptr},
+        // A line of blanks is no empty line: it is shifted.
+        {u"|a\n \nb", u">2j", u"\t|a\n\t \n\tb", ModeNormal, nullptr},
+    });
+}
+
 TEST_F(Operators, ARepeatTakesAsManyLinesAgain) {
     CheckEdits({
         {u"a1\na2\na3\na4\na|5\na6", u"dk.", u"a1\na|2", ModeNormal, u"a3\na6\n"},
