@@ -114,8 +114,29 @@ void Append(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
     MoveCaretBy(vi.hostWindow(), vi.rememberedColumn(), 1, 0, false, kTextPosition);
 }
 
+// d in VISUAL mode. Whole lines of VISUAL line mode that end the document
+// go to the clipboard as whole lines, and the line break before them goes
+// with them.
 void CutSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
-    if (HasSelection(vi.hostWindow())) Run(vi, cmd::Cut);
+    if (!HasSelection(vi.hostWindow())) return;
+    WholeLinesAtTheEnd atEnd(vi.hostWindow(), vi.visualFirstLine(),
+                             vi.InVisualLines() ? vi.visualLastLine() : -1, true);
+    atEnd.TakeTheLineBreakBefore();
+    Run(vi, cmd::Cut);
+    atEnd.FinishClipboard(vi.session().platform());
+}
+
+// y in VISUAL mode: whole lines of VISUAL line mode as whole lines.
+void CopySelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
+    WholeLinesAtTheEnd atEnd(vi.hostWindow(), vi.visualFirstLine(),
+                             vi.InVisualLines() ? vi.visualLastLine() : -1, true);
+    vi.RunOverSelection(cmd::Copy);
+    atEnd.FinishClipboard(vi.session().platform());
+}
+
+// c in VISUAL mode: the selection cut; whole lines give way to one empty line.
+void ChangeSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
+    vi.CutKeepingOneLine(vi.InVisualLines());
 }
 
 // x and s: the selection, or up to count characters from the caret.
@@ -284,7 +305,7 @@ const CommandRow kCommands[] = {
     {u'X', CutBackward, 0, 0, ModeNone, kDoneRecorded, {"cut the character before the caret", kDocCount}},
     {u'Y', YankLines, 0, 0, ModeNone, kDone, {"copy whole lines (count lines)", kDocCount}},
     {u'a', Append, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"append after the caret", kDocCount}},
-    {u'c', Once, cmd::Cut, kNeedsSelection, ModeInsert, kDoneRecorded, {"change the selection"}},
+    {u'c', ChangeSelection, 0, kNeedsSelection, ModeInsert, kDoneRecorded, {"change the selection"}},
     {u'd', CutSelection, 0, kNeedsSelection, ModeNone, kDoneRecorded, {"cut the selection"}},
     {u'i', Nothing, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"insert before the caret", kDocCount}},
     {key::Insert, Nothing, 0, 0, ModeInsert, kDoneRecorded, {"insert before the caret"}},
@@ -297,7 +318,7 @@ const CommandRow kCommands[] = {
     {u'u', EachCount, cmd::Undo, 0, ModeNone, kDone, {"undo", kDocCount}},
     {u'v', VisualCharacters, 0, 0, ModeVisual, kDone, {"start VISUAL mode (count characters)", kDocCount}},
     {u'x', CutForward, 0, 0, ModeNone, kDoneRecorded, {"cut the character under the caret", kDocCount}},
-    {u'y', OverSelection, cmd::Copy, kNeedsSelection, ModeNone, kDone, {"copy the selection"}},
+    {u'y', CopySelection, 0, kNeedsSelection, ModeNone, kDone, {"copy the selection"}},
     {u'~', ToggleCase, 0, 0, ModeNone, kDoneRecorded,
      {"switch the case of the character under the caret", kDocCount}},
 };
@@ -421,6 +442,33 @@ void EmulationVI::ShiftSelectedLines(std::uint32_t command, std::uint32_t times)
         SetCaret(hostWindow_, Position{0, first + count}, kTextPosition, true);
     else
         ExecuteCommand(cmd::ExtendDocumentEnd);
+}
+
+// The line-break characters at the end of a line's text as ReadLineText
+// gives it (with its terminating zero).
+static std::u16string LineBreakOf(std::u16string text) {
+    if (!text.empty() && text.back() == u'\0') text.pop_back();
+    std::size_t start = text.size();
+    while (start > 0 && (text[start - 1] == u'\r' || text[start - 1] == u'\n'))
+        --start;
+    return text.substr(start);
+}
+
+void EmulationVI::CutKeepingOneLine(bool wholeLines) {
+    std::u16string lineBreak;
+    const Position start = GetSelectionStart(hostWindow_);
+    if (wholeLines) {
+        const Position end = GetSelectionEnd(hostWindow_);
+        if (end.line > start.line && end.column == 0) {
+            std::u16string text;
+            if (ReadLineText(hostWindow_, end.line - 1, text) > 0) lineBreak = LineBreakOf(text);
+        }
+    }
+    ExecuteCommand(cmd::Cut);
+    if (!lineBreak.empty()) {
+        InsertText(hostWindow_, lineBreak);
+        MoveCaretTo(hostWindow_, 0, start.line, false);
+    }
 }
 
 std::uint32_t EmulationVI::SelectionWork() {

@@ -232,6 +232,13 @@ public:
     // In VISUAL line mode: whole lines from the anchor's line to the caret's,
     // whichever is above, are selected.
     bool InVisualLines() const { return mode_ == ModeVisual && visualLines_.active; }
+    std::int32_t visualFirstLine() const {
+        return std::min(visualLines_.anchorLine, visualLines_.caret.line);
+    }
+    std::int32_t visualLastLine() const { return std::max(visualLines_.anchorLine, visualLines_.caret.line); }
+    // Cuts the selection; of whole lines (`wholeLines`) one empty line stays
+    // where they were, with the caret on it, for an insertion (c, cc, Vc).
+    void CutKeepingOneLine(bool wholeLines);
     // A counted insertion (3i, 2o): when ESC ends the INSERT mode that the
     // command entered, the text typed is inserted `count` − 1 more times,
     // each on a new line below when `onNewLines` (o, O).

@@ -22,16 +22,6 @@ using namespace host;
 
 namespace {
 
-// The line-break characters at the end of a line's text as ReadLineText
-// gives it (with its terminating zero).
-std::u16string LineBreakOf(std::u16string text) {
-    if (!text.empty() && text.back() == u'\0') text.pop_back();
-    std::size_t start = text.size();
-    while (start > 0 && (text[start - 1] == u'\r' || text[start - 1] == u'\n'))
-        --start;
-    return text.substr(start);
-}
-
 std::int32_t ClampToInt32(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
@@ -94,26 +84,12 @@ bool ToggleCaseRange(EmulationVI& vi, OperatorRange&) {
 // one empty line that takes the typed text, so it does not run into the line
 // after them.
 bool ChangeRange(EmulationVI& vi, OperatorRange& range) {
-    const HostWindow hw = vi.hostWindow();
-    std::u16string lineBreak;
-    const Position start = GetSelectionStart(hw);
-    if (range.wholeLines()) {
-        const Position end = GetSelectionEnd(hw);
-        if (end.line > start.line && end.column == 0) {
-            std::u16string text;
-            if (ReadLineText(hw, end.line - 1, text) > 0) lineBreak = LineBreakOf(text);
-        }
-    }
-    Run(vi, cmd::Cut);
-    if (!lineBreak.empty()) {
-        InsertText(hw, lineBreak);
-        MoveCaretTo(hw, 0, start.line, false);
-    }
+    vi.CutKeepingOneLine(range.wholeLines());
     vi.SetMode(ModeInsert);
     Run(vi, cmd::CancelSelection);
     // The caret stays where the cut left it: that is where the insertion
     // starts, whichever way the motion went.
-    SetScrollPosition(hw, range.scroll);
+    SetScrollPosition(vi.hostWindow(), range.scroll);
     return true;
 }
 

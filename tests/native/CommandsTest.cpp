@@ -201,7 +201,8 @@ TEST_F(Commands, VisualSelections) {
         {u"a|bcde", nullptr, u"vlly", u"a|bcde", ModeNormal, u"bc"},
         {u"ab\r\nc|d\r\nef", nullptr, u"Vd", u"ab\r\n|ef", ModeNormal, u"cd\r\n"},
         {u"a|b\r\ncd\r\nef", nullptr, u"2Vd", u"|ef", ModeNormal, u"ab\r\ncd\r\n"},
-        {u"ab\r\nc|d", nullptr, u"Vd", u"ab\r\n|", ModeNormal, u"cd"},
+        // The last line: with the line break before it, whole on the clipboard.
+        {u"ab\r\nc|d", nullptr, u"Vd", u"ab|", ModeNormal, u"cd\r\n"},
         {u"a|bcde", nullptr, u"vllcX<Esc>", u"aX|de", ModeNormal, u"bc"},
     });
     Start(u"a|bcde");

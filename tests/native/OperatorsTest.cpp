@@ -95,7 +95,12 @@ TEST_F(Operators, VisualLineModeTakesWholeLinesUpAndDown) {
         {doc.c_str(), u"VFad", u"a1\na2\n|a4\na5\na6", ModeNormal, u"a3\n"},
         // Onto the last line: that line is taken too.
         {u"a|1\na2", u"Vj>", u"|\ta1\n\ta2", ModeNormal, nullptr},
-        {u"a|1\na2", u"Vjd", u"|", ModeNormal, u"a1\na2"},
+        {u"a|1\na2", u"Vjd", u"|", ModeNormal, u"a1\na2\n"},
+        {u"a1\na|2\na3", u"Vjy", u"a1\n|a2\na3", ModeNormal, u"a2\na3\n"},
+        {u"a1\na|2\na3", u"VGyP", u"a1\n|a2\na3\na2\na3", ModeNormal, u"a2\na3\n"},
+        // c over whole lines leaves one line for the insertion.
+        {u"a1\na|2\na3\na4", u"VjcX<Esc>", u"a1\nX|\na4", ModeNormal, u"a2\na3\n"},
+        {u"a1\na|2\na3", u"VjcX<Esc>", u"a1\nX|", ModeNormal, nullptr},
     });
 }
 
