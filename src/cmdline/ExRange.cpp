@@ -159,7 +159,7 @@ ParsedRange ParseRange(std::u16string_view text, const AddressContext& c) {
                 r.error = kInvalidRange;
                 return r;
             }
-            current = last == 0 ? 1 : last;
+            current = last;
         }
         std::int64_t line = 0;
         const Read rd = ReadAddress(text, pos, c, current, line, r.error);

@@ -929,6 +929,8 @@ bool FindTextMotion(HostWindow hwnd, const Position& caret, KeyCode motion, std:
                 p = next;
                 break;
             }
+            // At the document's edge every further step stays there.
+            if (next == p) break;
             p = next;
         }
     }

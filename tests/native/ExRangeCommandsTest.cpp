@@ -58,6 +58,10 @@ TEST_F(ExRangeCommandsTest, DeleteAndYankWholeLines) {
         {kFive, u"d 2", u"one\r\n|four\r\nfive"},
         {kFive, u"d x", kFive, u"E488: Trailing characters: x"},
         {kFive, u"4,2d", u"one\r\n|five", u"3 fewer lines"}, // a backward range is turned round
+        // After ';' the next address counts from line 0 too.
+        {kFive, u"0;+1d", u"  |two\r\nthree\r\nfour\r\nfive"},
+        {kFive, u"0;/one/d", u"  |two\r\nthree\r\nfour\r\nfive"},
+        {kFive, u"0;/three/d", u"|four\r\nfive", u"3 fewer lines"},
         {kFive, u"y", kFive},
         {u"|", u"d", u"|"},
         {u"|", u"%d", u"|"},

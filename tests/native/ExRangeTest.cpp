@@ -67,6 +67,9 @@ TEST(ExRangeTest, AddressesAndRangesNameTheirLines) {
              RangeCase{u"/ven/+1", "1:8,8 []"},
              RangeCase{u"?o?", "1:2,2 []"},   // the line before the caret's that matches
              RangeCase{u"/one/", "1:1,1 []"}, // wraps round the end
+             // ';' makes the next address count from the one before, line 0 too.
+             RangeCase{u"0;+1d", "2:0,1 [d]"},
+             RangeCase{u"0;/four/d", "2:0,4 [d]"},
              RangeCase{u"/t\\/x", "E486: Pattern not found: t\\/x"},
              RangeCase{u"2;+1", "2:2,3 []"}, // ';' counts from the address before
              RangeCase{u"2,+1", "2:2,5 []"}, // ',' from the caret

@@ -52,6 +52,7 @@ TEST_F(Macros, RecordAndReplay) {
         {u"|abc", u"@1x", u"|bc"},                   // an invalid one drops "@1"
         {u"|ab\nab\nab", u"qajxq5@a", u"ab\nb\n|b"}, // a failing j ends the replay
         {u"|abcdef", u"qbl@bq0@b", u"abcdef|"},      // calls itself until l fails
+        {u"|abcdef", u"qzxqqZlq@z", u"bd|ef"},       // Z appends to z
     });
 }
 

@@ -370,6 +370,11 @@ TEST_F(Motions, WordMotions) {
         {u"fo|o\r\n  bar baz", u"e", u"foo\r\n  ba|r baz"},
         {u"|foo.bar baz", u"E", u"foo.ba|r baz"},
         {u"|a,b", u"e", u"a|,b"},
+        // Letters, digits and _ are one class.
+        {u"|foo_bar baz", u"w", u"foo_bar |baz"},
+        {u"|x12_y z", u"e", u"x12_|y z"},
+        {u"foo_ba|r x", u"b", u"|foo_bar x"},
+        {u"|a1 b2", u"w", u"a1 |b2"},
     };
     for (const MotionCase& c : cases)
         Run(c);

@@ -14,6 +14,10 @@ TEST_F(TextObjects, Words) {
     CheckEdits({
         {u"ab c|de fg", u"diw", u"ab | fg", ModeNormal, u"cde"},
         {u"ab c|de fg", u"daw", u"ab |fg", ModeNormal, u"cde "},
+        // Letters, digits and _ are one class; a non-ASCII run is a word of its own.
+        {u"x fo|o_b4r y", u"diw", u"x | y", ModeNormal, u"foo_b4r"},
+        {u"x fo|o_b4r y", u"daw", u"x |y", ModeNormal, u"foo_b4r "},
+        {u"x ca|f\u00e9 y", u"diw", u"x |\u00e9 y", ModeNormal, u"caf"},
         // No blanks after the last word: aw takes those before it.
         {u"ab c|de", u"daw", u"ab|", ModeNormal, u" cde"},
         // A count takes that many words (a run of blanks is one for iw).
