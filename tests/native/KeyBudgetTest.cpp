@@ -289,5 +289,40 @@ TEST_F(KeyBudget, AReplayThatCopiesALongLineOverAndOverEndsAtTheCeiling) {
     }
 }
 
+TEST_F(KeyBudget, TextReadsCountByTheUnitsTheyBring) {
+    // A read of a line or of the selection counts one message more for each
+    // kTextUnitsPerMessage units it brought, the size requests nothing more.
+    const std::u16string line(std::size_t{1} << 20, u'x');
+    Load(u"|" + line + u"\nend");
+    struct Read {
+        const char* what;
+        std::uint32_t (*read)(HostWindow);
+    } const reads[] = {
+        {"line",
+         [](HostWindow w) {
+             std::u16string text;
+             return ReadLineText(w, 0, text);
+         }},
+        {"selection",
+         [](HostWindow w) {
+             std::u16string text;
+             return GetSelectedText(w, text);
+         }},
+        {"selection size", [](HostWindow w) { return SelectedTextUnits(w); }},
+    };
+    host.SetSelection(Position{0, 0}, Position{static_cast<std::int32_t>(line.size()), 0});
+    for (const Read& r : reads) {
+        KeyBudgetScope key(&port.budget());
+        const std::uint32_t units = r.read(&port);
+        const std::uint32_t messages = port.budget().used();
+        EXPECT_GE(units, line.size()) << r.what;
+        if (std::string(r.what) == "selection size") {
+            EXPECT_LE(messages, 2u) << r.what;
+        } else {
+            EXPECT_GE(messages, units / kTextUnitsPerMessage) << r.what;
+        }
+    }
+}
+
 } // namespace
 } // namespace zandrel::testing

@@ -92,6 +92,22 @@ TEST_F(KeyMappings, AWaitingPrefixRunsAsTypedWhenTheTimerEnds) {
     EXPECT_EQ(timers, (std::vector<std::uint32_t>{250, 250, 250, 0}));
 }
 
+TEST_F(KeyMappings, AfterATimeoutTheKeysLeftWaitAgainForTheirOwnMappings) {
+    // x y waits for xyz; at the timeout x runs as typed, and y, which starts
+    // yz, waits again rather than running at once.
+    std::vector<std::uint32_t> timers;
+    Run({u"nmap xyz ~", u"nmap yz dd"});
+    Start(u"|abc\ndef");
+    vi->SetWaitTimer([&](std::uint32_t ms) { timers.push_back(ms); });
+    Type(u"xy");
+    vi->KeyWaitTimeout();
+    EXPECT_EQ(Utf8(Marked()), "|bc\ndef");
+    EXPECT_TRUE(vi->IsWaitingForKeys());
+    Type(u"z");
+    EXPECT_EQ(Utf8(Marked()), "|def");
+    EXPECT_FALSE(vi->IsWaitingForKeys());
+}
+
 TEST_F(KeyMappings, ARightSideMayRunAnExCommand) {
     std::vector<std::string> ran;
     Run({u"nnoremap <Leader>w :w<CR>", u"nmap Z :wq<BS><Esc>x", u"nmap Y :e a.txt<CR>j"});
