@@ -93,5 +93,19 @@ TEST_F(EditingWineTest, TextObjectsTwoKeyMotionsAndCountedInsertionsWithTheirRep
     EXPECT_TRUE(w.model.unknown.empty());
 }
 
+TEST_F(EditingWineTest, LineMotionsAndVisualLinesTakeWholeLinesUpward) {
+    hostsim::HostWindow& w = WindowWithEngine(u"one\r\ntwo\r\nthree\r\nfour\r\n\r\nfive\r\nsix");
+    // y} from a line's start copies its paragraph's lines.
+    ASSERT_TRUE(w.PressKeys(u"y}"));
+    EXPECT_EQ(hostsim::ToUtf8(ClipboardText()), "one\r\ntwo\r\nthree\r\nfour\r\n");
+    const std::vector<Step> steps = {
+        // dk from the third line takes it and the line above.
+        {u"jjdk", u"one\r\nfour\r\n\r\nfive\r\nsix", {0, 1}, "-- NORMAL --\t\t"},
+        // Vk selects the caret's line and the one above.
+        {u"jVkd", u"one\r\nfive\r\nsix", {0, 1}, "-- NORMAL --\t\t"},
+    };
+    Play(w, steps);
+}
+
 } // namespace
 } // namespace zandrel::wine
