@@ -429,8 +429,12 @@ std::size_t EmulationVI::BuildStatusText() const {
     if (hasSize) {
         const auto width = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.column) -
                                                      static_cast<std::uint32_t>(s.column));
-        const auto lines = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.line) -
-                                                     static_cast<std::uint32_t>(s.line) + 1u);
+        // VISUAL line mode counts its lines (the selection ends at the start
+        // of the line after them).
+        const auto lines = InVisualLines()
+                               ? visualLastLine() - visualFirstLine() + 1
+                               : static_cast<std::int32_t>(static_cast<std::uint32_t>(e.line) -
+                                                           static_cast<std::uint32_t>(s.line) + 1u);
         *out++ = u'(';
         out = WriteDecimal(out, width);
         *out++ = u',';

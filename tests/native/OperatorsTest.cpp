@@ -149,6 +149,16 @@ TEST_F(Operators, ShiftsLeaveEmptyLinesAlone) {
     });
 }
 
+TEST_F(Operators, VisualLineModeShowsHowManyLinesItHolds) {
+    Start(u"a1\na2\na|3\na4\na5");
+    Type(u"Vk");
+    EXPECT_EQ(Utf8(host.status), "-- VISUAL --\t\t(0, 2)");
+    Type(u"jj");
+    EXPECT_EQ(Utf8(host.status), "-- VISUAL --\t\t(0, 2)");
+    Type(u"j");
+    EXPECT_EQ(Utf8(host.status), "-- VISUAL --\t\t(2, 3)") << "to the document's end, the last line's text";
+}
+
 TEST_F(Operators, ARepeatTakesAsManyLinesAgain) {
     CheckEdits({
         {u"a1\na2\na3\na4\na|5\na6", u"dk.", u"a1\na|2", ModeNormal, u"a3\na6\n"},
