@@ -93,7 +93,19 @@ void CutLineTexts(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
     Run(vi, cmd::Cut);
 }
 
-void JoinLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
+// J: count lines joined (two at least); in VISUAL mode the selected lines.
+void JoinLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t) {
+    if (hasSelection && vi.mode() == ModeVisual) {
+        const HostWindow hw = vi.hostWindow();
+        std::int32_t first = vi.visualFirstLine(), last = vi.visualLastLine();
+        if (!vi.InVisualLines()) {
+            const Position s = GetSelectionStart(hw), e = GetSelectionEnd(hw);
+            first = s.line;
+            last = e.column == 0 && e.line > s.line ? e.line - 1 : e.line;
+        }
+        MoveCaretTo(hw, 0, first, false);
+        count = static_cast<std::uint32_t>(std::max(2, last - first + 1));
+    }
     Run(vi, cmd::SelectLine);
     vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
     Run(vi, cmd::JoinLines);
@@ -233,8 +245,10 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
     const std::uint32_t copies = vi.TakePutCopies(std::min(count, kMaxBlindRepeats), text.size());
 
     if (CountTrailingLineFeeds(text) > 0) {
+        // Lines put over the lines of VISUAL line mode take their place.
         const Position caret = MoveCaretBy(hw, vi.rememberedColumn(), 0, 0, false, kTextPosition);
-        const std::int32_t target = caret.line + (after ? 1 : 0);
+        const bool replacesLines = hasSelection && vi.InVisualLines();
+        const std::int32_t target = caret.line + (after && !replacesLines ? 1 : 0);
         for (std::uint32_t i = 0; i < copies && !vi.KeyStopped(); ++i) {
             PutLines(hw, target, text);
             MoveCaretTo(hw, 0, target, false);

@@ -98,6 +98,11 @@ TEST_F(Operators, VisualLineModeTakesWholeLinesUpAndDown) {
         {u"a|1\na2", u"Vjd", u"|", ModeNormal, u"a1\na2\n"},
         {u"a1\na|2\na3", u"Vjy", u"a1\n|a2\na3", ModeNormal, u"a2\na3\n"},
         {u"a1\na|2\na3", u"VGyP", u"a1\n|a2\na3\na2\na3", ModeNormal, u"a2\na3\n"},
+        // J joins the selected lines; p puts lines in their place.
+        {u"|a\nb\nc\nd", u"VjJ", u"a| b\nc\nd", ModeNormal, nullptr},
+        {u"a\n|b\nc\nd", u"VkJ", u"a| b\nc\nd", ModeNormal, nullptr},
+        {u"|a\nb\nc\nd", u"VJ", u"a| b\nc\nd", ModeNormal, nullptr},
+        {u"|a\nb\nc\nd", u"yyjVp", u"a\n|a\nc\nd", ModeNormal, u"a\n"},
         // c over whole lines leaves one line for the insertion.
         {u"a1\na|2\na3\na4", u"VjcX<Esc>", u"a1\nX|\na4", ModeNormal, u"a2\na3\n"},
         {u"a1\na|2\na3", u"VjcX<Esc>", u"a1\nX|", ModeNormal, nullptr},
