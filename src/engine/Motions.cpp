@@ -68,9 +68,9 @@ bool WalkGoesOn(CharClass kp, CharClass kn, bool stopAfterChange, bool extend) {
 }
 
 // Where a word step's walk from `cur` still goes on inside the line: the
-// positions it only passes, looked at in the line's text as read once (a
-// walk along a long line asked the cache twice for every character). The
-// walk itself then takes the step that stops it or leaves the line.
+// positions it only passes, looked at in the line's text as read once
+// rather than through the cache for every character. The walk itself then
+// takes the step that stops it or leaves the line.
 Position SkipPassedCharacters(LineCache& lines, HostWindow hwnd, Position cur, bool backward,
                               bool stopAfterChange, bool extend, bool bigWord) {
     if (cur.column < (backward ? 1 : 0)) return cur;

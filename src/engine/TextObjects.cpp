@@ -73,8 +73,8 @@ public:
     // units passed counted as steps. Forward: up to the first unit at or
     // after p that `stop` takes, at most to the line's last unit. Backward:
     // while the unit before is none that `stop` takes, at most to the
-    // line's start. A sentence search passes most of what it reads, and
-    // looking at each unit through At and Next cost many times as much.
+    // line's start. A sentence search passes most of what it reads, so it
+    // passes it here in one step rather than through At and Next.
     template <typename Stop> std::int32_t PassForward(const Position& p, Stop stop) {
         const Line& l = Get(p.line);
         if (l.length < 0 || p.column < 0 || p.column >= l.length - 1) return p.column;
