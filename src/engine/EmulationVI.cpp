@@ -178,69 +178,16 @@ void EmulationVI::BeginKey() {
     stepsLeft_ = kMaxStepsPerKey;
 }
 
-namespace {
-
-// Whether digits typed after the keys so far still make the count: before
-// any command key, and after an operator (d, c, y, <, >, g~) that has no
-// motion yet, so that 2d3w and g~3w count.
-bool CountGoesOn(const ParsedCommand& p) {
-    if (p.secondKey == 0) return p.firstKey == 0 || IsOperatorKey(p.firstKey);
-    return p.firstKey == u'g' && p.secondKey == u'~' && p.thirdKey == 0;
-}
-
-int CommandKeysTyped(const ParsedCommand& p) {
-    return (p.firstKey != 0) + (p.secondKey != 0) + (p.thirdKey != 0) + (p.fourthKey != 0);
-}
-
-} // namespace
-
 bool EmulationVI::PendingKeysAreACount() const {
-    // 0 starts no count: it is a motion of its own.
-    if (pendingKeys_.empty()) return true;
-    if (pendingKeys_.front() == u'0') return false;
-    for (const KeyCode k : pendingKeys_)
-        if (k < u'0' || k > u'9') return false;
-    return true;
+    return KeysAreACount(pendingKeys_);
 }
 
 bool EmulationVI::LeadingCountGoesOn(KeyCode code) const {
-    if (code < u'0' || code > u'9') return false;
-    if (pendingKeys_.empty()) return code != u'0';
-    return PendingKeysAreACount();
+    return zandrel::LeadingCountGoesOn(pendingKeys_, code);
 }
 
 ParsedCommand EmulationVI::ParsePendingKeys() const {
-    // Runs for every key typed in NORMAL mode, so the count is read as it
-    // goes. A count too large for 32 bits means "as many as there are": it
-    // holds at the largest count, and so does a product of counts, rather
-    // than wrapping to a small one (4294967297x is not x).
-    constexpr std::uint64_t kMost = UINT32_MAX;
-    ParsedCommand p;
-    bool inDigits = false;
-    std::uint64_t n = 0;
-    for (const KeyCode k : pendingKeys_) {
-        const bool isDigit = (inDigits && k >= '0' && k <= '9') || (k >= '1' && k <= '9');
-        if (isDigit && CountGoesOn(p)) {
-            n = std::min<std::uint64_t>(n * 10u + (k - u'0'), kMost);
-            inDigits = true;
-            continue;
-        }
-        if (p.firstKey == 0)
-            p.firstKey = k;
-        else if (p.secondKey == 0)
-            p.secondKey = k;
-        else if (p.thirdKey == 0)
-            p.thirdKey = k;
-        else if (p.fourthKey == 0)
-            p.fourthKey = k;
-        if (inDigits) {
-            p.count = static_cast<std::uint32_t>(
-                p.count == 0 ? n : std::min<std::uint64_t>(std::uint64_t{p.count} * n, kMost));
-            n = 0;
-            inDigits = false;
-        }
-    }
-    return p;
+    return ParseKeys(pendingKeys_);
 }
 
 int EmulationVI::ExecuteParsed(const ParsedCommand& p) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/KeyParser.h"
 #include "engine/Mappings.h"
 #include "engine/MotionRange.h"
 #include "engine/Primitives.h"
@@ -56,24 +57,6 @@ constexpr const char16_t* kKeyStoppedNotice = u"Key stopped: too many host messa
 // by the ceiling above.
 constexpr std::uint32_t kMaxStepsPerKey = 1000000;
 
-// The pending keys read as one command. 0 in a key field is absent; count 0 is
-// no count. Most commands have one or two keys; an operator followed by a
-// motion of two keys (dfx, dgg), or by a text object (diw), has three, and
-// g~ with such a motion four.
-struct ParsedCommand {
-    KeyCode firstKey = 0;
-    KeyCode secondKey = 0;
-    std::uint32_t count = 0;
-    KeyCode thirdKey = 0;
-    KeyCode fourthKey = 0;
-    // The user typed the count: the executor gives an uncounted command the
-    // count 1, and G and gg under an operator tell the two apart (dG, d1G).
-    bool counted = false;
-};
-
-// The last repeatable change: how it was asked for, not what it did. The
-// command as parsed, the typed text and special key codes of the insertion
-// that followed, and the extent of the selection when the command ran.
 // What a linewise motion under an operator starts from: the count (1 when
 // none was typed), whether it was typed, the caret's line and the
 // document's line count.

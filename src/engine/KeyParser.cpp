@@ -1,0 +1,70 @@
+#include "engine/KeyParser.h"
+
+#include <algorithm>
+
+#include "engine/KeyTable.h"
+
+namespace zandrel {
+
+namespace {
+
+// Whether digits typed after the keys so far still make the count: before
+// any command key, and after an operator (d, c, y, <, >, g~) that has no
+// motion yet, so that 2d3w and g~3w count.
+bool CountGoesOn(const ParsedCommand& p) {
+    if (p.secondKey == 0) return p.firstKey == 0 || IsOperatorKey(p.firstKey);
+    return p.firstKey == u'g' && p.secondKey == u'~' && p.thirdKey == 0;
+}
+
+} // namespace
+
+int CommandKeysTyped(const ParsedCommand& p) {
+    return (p.firstKey != 0) + (p.secondKey != 0) + (p.thirdKey != 0) + (p.fourthKey != 0);
+}
+
+bool KeysAreACount(const std::vector<KeyCode>& keys) {
+    if (keys.empty()) return true;
+    if (keys.front() == u'0') return false;
+    for (const KeyCode k : keys)
+        if (k < u'0' || k > u'9') return false;
+    return true;
+}
+
+bool LeadingCountGoesOn(const std::vector<KeyCode>& keys, KeyCode code) {
+    if (code < u'0' || code > u'9') return false;
+    if (keys.empty()) return code != u'0';
+    return KeysAreACount(keys);
+}
+
+ParsedCommand ParseKeys(const std::vector<KeyCode>& keys) {
+    // Runs for every key typed in NORMAL mode, so the count is read as it goes.
+    constexpr std::uint64_t kMost = UINT32_MAX;
+    ParsedCommand p;
+    bool inDigits = false;
+    std::uint64_t n = 0;
+    for (const KeyCode k : keys) {
+        const bool isDigit = (inDigits && k >= '0' && k <= '9') || (k >= '1' && k <= '9');
+        if (isDigit && CountGoesOn(p)) {
+            n = std::min<std::uint64_t>(n * 10u + (k - u'0'), kMost);
+            inDigits = true;
+            continue;
+        }
+        if (p.firstKey == 0)
+            p.firstKey = k;
+        else if (p.secondKey == 0)
+            p.secondKey = k;
+        else if (p.thirdKey == 0)
+            p.thirdKey = k;
+        else if (p.fourthKey == 0)
+            p.fourthKey = k;
+        if (inDigits) {
+            p.count = static_cast<std::uint32_t>(
+                p.count == 0 ? n : std::min<std::uint64_t>(std::uint64_t{p.count} * n, kMost));
+            n = 0;
+            inDigits = false;
+        }
+    }
+    return p;
+}
+
+} // namespace zandrel

@@ -1,0 +1,48 @@
+// The key parser: the keys typed in NORMAL or VISUAL mode and not yet
+// consumed, read as one command: its count (the counts before an operator
+// and before its motion multiplied), and up to four command keys (an
+// operator, its motion, the motion's character or object). It knows no
+// host and no engine state.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "notation/KeyCodes.h"
+
+namespace zandrel {
+
+// The pending keys read as one command. 0 in a key field is absent; count 0 is
+// no count. Most commands have one or two keys; an operator followed by a
+// motion of two keys (dfx, dgg), or by a text object (diw), has three, and
+// g~ with such a motion four.
+struct ParsedCommand {
+    KeyCode firstKey = 0;
+    KeyCode secondKey = 0;
+    std::uint32_t count = 0;
+    KeyCode thirdKey = 0;
+    KeyCode fourthKey = 0;
+    // The user typed the count: the executor gives an uncounted command the
+    // count 1, and G and gg under an operator tell the two apart (dG, d1G).
+    bool counted = false;
+};
+
+// The last repeatable change: how it was asked for, not what it did. The
+// command as parsed, the typed text and special key codes of the insertion
+// that followed, and the extent of the selection when the command ran.
+// The command the keys make so far. A count too large for 32 bits holds at
+// the largest count, and so does a product of counts, rather than wrapping
+// to a small one (4294967297x is not x).
+ParsedCommand ParseKeys(const std::vector<KeyCode>& keys);
+
+// Whether the keys are no more than a count (or none): the parse would find
+// no command key in them. 0 starts no count: it is a motion of its own.
+bool KeysAreACount(const std::vector<KeyCode>& keys);
+
+// Whether `code` is a digit that goes on a count typed before any command key.
+bool LeadingCountGoesOn(const std::vector<KeyCode>& keys, KeyCode code);
+
+// How many command keys the command holds (0 to 4).
+int CommandKeysTyped(const ParsedCommand& p);
+
+} // namespace zandrel
