@@ -18,6 +18,7 @@
 #include "engine/EmulationVI.h"
 #include "engine/KeyTable.h"
 #include "engine/Platform.h"
+#include "hostsim/model/Documents.h"
 #include "hostsim/model/HostModel.h"
 #include "hostsim/model/KeyNotation.h"
 #include "hostsim/native/ModelPlatform.h"
@@ -149,26 +150,14 @@ inline std::u16string Code(std::int64_t lines) {
         u"    return total;",
         u"}",
     };
-    std::u16string text;
-    text.reserve(static_cast<std::size_t>(lines) * 32);
-    for (std::int64_t i = 0; i < lines; ++i) {
-        text += shapes[i % 9];
-        if (i + 1 < lines) text += u"\r\n";
-    }
-    return text;
+    return hostsim::JoinedLines(lines, [](std::int64_t i) { return std::u16string(shapes[i % 9]); });
 }
 
 // Numbered lines of prose: "line 17 of the document, with some words on it".
 inline std::u16string Document(std::int64_t lines) {
-    std::u16string text;
-    text.reserve(static_cast<std::size_t>(lines) * 48);
-    for (std::int64_t i = 0; i < lines; ++i) {
-        text += u"line ";
-        text += Digits(static_cast<std::uint64_t>(i));
-        text += u" of the document, with some words on it";
-        if (i + 1 < lines) text += u"\r\n";
-    }
-    return text;
+    return hostsim::JoinedLines(lines, [](std::int64_t i) {
+        return u"line " + hostsim::Decimal(i) + u" of the document, with some words on it";
+    });
 }
 
 // --- memory ------------------------------------------------------------------

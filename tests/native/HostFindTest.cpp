@@ -16,22 +16,8 @@ using namespace host;
 using hostsim::FindRequest;
 namespace ff = hostsim::findflag;
 
-// The document with the caret marked '|' and, when there is a selection,
-// the anchor '^'.
 std::u16string Marked(const hostsim::HostModel& h) {
-    std::u16string out;
-    const auto& lines = h.Lines();
-    const Position c = h.Caret(), a = h.Anchor();
-    for (std::int32_t l = 0; l < h.LineCount(); ++l) {
-        const auto& text = lines[static_cast<std::size_t>(l)].text;
-        for (std::int32_t i = 0; i <= static_cast<std::int32_t>(text.size()); ++i) {
-            if (Position{i, l} == a && a != c) out.push_back(u'^');
-            if (Position{i, l} == c) out.push_back(u'|');
-            if (i < static_cast<std::int32_t>(text.size())) out.push_back(text[static_cast<std::size_t>(i)]);
-        }
-        out += lines[static_cast<std::size_t>(l)].lineBreak;
-    }
-    return out;
+    return MarkedDocument(h, true);
 }
 
 void Load(hostsim::HostModel& h, const std::u16string& marked) {

@@ -36,12 +36,7 @@ std::u16string BudgetDocument() {
         u"}",
         u"\tstatic const char* name = \"budget\"; // tabbed",
     };
-    std::u16string text = u"|";
-    for (int i = 0; i < 40; ++i) {
-        text += shapes[i % 10];
-        if (i + 1 < 40) text += u"\r\n";
-    }
-    return text;
+    return u"|" + hostsim::JoinedLines(40, [](std::int64_t i) { return std::u16string(shapes[i % 10]); });
 }
 
 // The script, in pieces by what they exercise; typed one after another.

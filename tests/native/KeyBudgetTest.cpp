@@ -49,10 +49,7 @@ protected:
     }
 
     static std::u16string Lines(int n, const std::u16string& line) {
-        std::u16string text;
-        for (int i = 0; i < n; ++i)
-            text += line + (i + 1 < n ? u"\n" : u"");
-        return text;
+        return hostsim::RepeatedLines(n, line, u"\n");
     }
 
     static std::size_t LeadingTabs(const std::u16string& s) {

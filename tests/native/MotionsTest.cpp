@@ -274,12 +274,8 @@ TEST_F(Motions, LineMotionsStepOrMoveToTheirLineThenGoToTheFirstNonBlank) {
 // --- half pages and the lines of the view --------------------------------------
 
 std::u16string NumberedLines(int n, const std::u16string& indent = u"") {
-    std::u16string s;
-    for (int i = 0; i < n; ++i) {
-        s += indent + u"line" + hostsim::FromUtf8(std::to_string(i));
-        if (i + 1 < n) s += u"\n";
-    }
-    return s;
+    return hostsim::JoinedLines(
+        n, [&](std::int64_t i) { return indent + u"line" + hostsim::Decimal(i); }, u"\n");
 }
 
 TEST_F(Motions, HalfPagesMoveTheCaretAndTheViewTogether) {

@@ -15,6 +15,7 @@
 #include "engine/Mappings.h"
 #include "engine/Platform.h"
 #include "engine/Registers.h"
+#include "hostsim/model/Documents.h"
 #include "hostsim/model/HostModel.h"
 #include "hostsim/model/KeyNotation.h"
 #include "hostsim/native/ModelPlatform.h"
@@ -71,6 +72,24 @@ struct EditCase {
     const char16_t* clipboard;
 };
 
+// The document with the caret marked '|' and, with `anchor`, a selection's
+// anchor '^' (the reverse of ParseMarked).
+inline std::u16string MarkedDocument(const hostsim::HostModel& h, bool anchor) {
+    std::u16string out;
+    const auto& lines = h.Lines();
+    const host::Position c = h.Caret(), a = h.Anchor();
+    for (std::int32_t l = 0; l < static_cast<std::int32_t>(lines.size()); ++l) {
+        const auto& text = lines[static_cast<std::size_t>(l)].text;
+        for (std::int32_t i = 0; i <= static_cast<std::int32_t>(text.size()); ++i) {
+            if (anchor && host::Position{i, l} == a && a != c) out.push_back(u'^');
+            if (host::Position{i, l} == c) out.push_back(u'|');
+            if (i < static_cast<std::int32_t>(text.size())) out.push_back(text[static_cast<std::size_t>(i)]);
+        }
+        out += lines[static_cast<std::size_t>(l)].lineBreak;
+    }
+    return out;
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -110,19 +129,7 @@ protected:
     bool TypeStroke(const hostsim::KeyStroke& k) { return hostsim::PressKey(*vi, host, k); }
 
     // The document with the caret marked as '|'.
-    std::u16string Marked() const {
-        std::u16string out;
-        const auto& lines = host.Lines();
-        const host::Position c = host.Caret();
-        for (std::int32_t l = 0; l < static_cast<std::int32_t>(lines.size()); ++l) {
-            for (std::int32_t i = 0; i <= static_cast<std::int32_t>(lines[l].text.size()); ++i) {
-                if (l == c.line && i == c.column) out.push_back(u'|');
-                if (i < static_cast<std::int32_t>(lines[l].text.size())) out.push_back(lines[l].text[i]);
-            }
-            out += lines[l].lineBreak;
-        }
-        return out;
-    }
+    std::u16string Marked() const { return MarkedDocument(host, false); }
 
     // Types each case's keys on its document (the clipboard emptied first)
     // and checks the document with its caret, the mode and the clipboard.
