@@ -247,11 +247,9 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
 }
 
 void EmulationVI::SyncOverwrite(Mode m) {
-    std::int32_t state = 0;
-    SendToHost(hostWindow_, HM_QUERY_STATUS, cmd::ToggleOverwrite, &state);
     const std::int32_t wanted = (m == ModeInsert || m == ModeVisual) ? 0 : 1;
     // The host reports 1 while the toggle is on; anything else counts as off.
-    const std::int32_t current = state == 1 ? 1 : 0;
+    const std::int32_t current = hostWindow_->CommandToggled(cmd::ToggleOverwrite) ? 1 : 0;
     if (current != wanted) ExecuteCommand(cmd::ToggleOverwrite);
 }
 
@@ -406,7 +404,7 @@ void EmulationVI::SendStatus() const {
     // Built in a buffer kept from key to key: the status line is sent after
     // every key.
     BuildStatusText();
-    SendToHost(hostWindow_, HM_SET_STATUS, 0, statusText_.data());
+    hostWindow_->SetStatus(statusText_.data());
 }
 
 } // namespace zandrel

@@ -94,7 +94,7 @@ void MoveInLine(HostWindow hw, RememberedColumn& r, std::int32_t direction, std:
     const Position moved = GetCaret(hw, kTextPosition);
     if (direction > 0 && moved.column < target && moved.line == caret.line && moved.column < INT32_MAX)
         r.desiredColumn = moved.column + 1; // the steps that met the line's end each asked one further
-    if (extend) SendToHost(hw, HM_AFTER_EXTEND, 1, std::intptr_t{0});
+    if (extend) hw->AfterExtend();
     r.lastMovePosition = moved;
 }
 

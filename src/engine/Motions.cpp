@@ -186,7 +186,7 @@ struct MotionHandlers {
         std::uint32_t n = lessOne ? count - 1 : count;
         if (lessOne && count == 0) n = 0;
         if (n > kUncheckedRepeats) {
-            const auto lines = SendToHost(hwnd, HM_GET_LINES, kDisplayPosition, std::intptr_t{0});
+            const std::intptr_t lines = hwnd->LineCount(kDisplayPosition);
             const auto bound = std::max<std::intptr_t>(lines, kUncheckedRepeats);
             if (static_cast<std::uintmax_t>(bound) < n) n = static_cast<std::uint32_t>(bound);
         }
@@ -245,7 +245,7 @@ struct MotionHandlers {
         if ((m.flags & kBottom) != 0) target = Plus(Plus(scroll.line, page.line), -1);
         MoveCaretTo(hwnd, 0, target, extend);
         ExecuteHostCommand(hwnd, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
-        SendToHost(hwnd, HM_AFTER_EXTEND, 1, std::intptr_t{0});
+        hwnd->AfterExtend();
         return kMotionDone;
     }
 
@@ -418,7 +418,7 @@ struct MotionHandlers {
             // 4. With extend, backward motions tell the host the selection
             // grew; e and E take the word's last character in.
             if (extend && backward)
-                SendToHost(hwnd, HM_AFTER_EXTEND, 1, std::intptr_t{0});
+                hwnd->AfterExtend();
             else if (extend && !toStart)
                 ExecuteHostCommand(hwnd, cmd::ExtendRight);
             return true;

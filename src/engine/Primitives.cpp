@@ -41,8 +41,7 @@ void SetScrollPosition(HostWindow hwnd, const Position& p) {
 
 std::int32_t GetLineLength(HostWindow hwnd, std::int32_t line) {
     LineRequest request{0, kLineTextOnly, static_cast<std::uint32_t>(line)};
-    const std::uint32_t units = TextUnitsOf(
-        SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), std::intptr_t{0}));
+    const std::uint32_t units = hwnd->Line(request, nullptr);
     return static_cast<std::int32_t>(units) - 1; // below kMaxTextUnits: no overflow
 }
 
@@ -78,7 +77,7 @@ Position MoveCaretBy(HostWindow hwnd, RememberedColumn& r, std::int32_t columnDe
     if (columnDelta == 0 && lineDelta == 0) return p;
     SetCaret(hwnd, Position{r.desiredColumn, p.line + lineDelta}, kind, extend);
     const Position q = GetCaret(hwnd, kind);
-    if (extend) SendToHost(hwnd, HM_AFTER_EXTEND, 1, std::intptr_t{0});
+    if (extend) hwnd->AfterExtend();
     r.lastMovePosition = q;
     return q;
 }
@@ -107,7 +106,7 @@ Position CaretSteps::Step(std::int32_t columnDelta, std::int32_t lineDelta, bool
     }
     SetCaret(hwnd_, Position{r.desiredColumn, p.line + lineDelta}, kind_, extend);
     const Position q = GetCaret(hwnd_, kind_);
-    if (extend) SendToHost(hwnd_, HM_AFTER_EXTEND, 1, std::intptr_t{0});
+    if (extend) hwnd_->AfterExtend();
     r.lastMovePosition = q;
     caret_ = q;
     haveCaret_ = !extend;
@@ -140,7 +139,7 @@ void FinishMove(HostWindow hwnd, RememberedColumn& r, const Position& target, st
     r.desiredColumn = desired;
     SetCaret(hwnd, target, kind, extend);
     const Position q = GetCaret(hwnd, kind);
-    if (extend) SendToHost(hwnd, HM_AFTER_EXTEND, 1, std::intptr_t{0});
+    if (extend) hwnd->AfterExtend();
     r.lastMovePosition = q;
 }
 
@@ -194,7 +193,7 @@ void MoveRightRepeatedly(HostWindow hwnd, RememberedColumn& r, std::uint32_t cou
     r.desiredColumn = q.column < target
                           ? static_cast<std::int32_t>(std::min<std::int64_t>(q.column + 1, kMaxColumn))
                           : static_cast<std::int32_t>(target);
-    if (extend) SendToHost(hwnd, HM_AFTER_EXTEND, 1, std::intptr_t{0});
+    if (extend) hwnd->AfterExtend();
     r.lastMovePosition = q;
 }
 
@@ -251,12 +250,11 @@ bool IsCaretAtLineEnd(HostWindow hwnd, RememberedColumn& column) {
 
 std::uint32_t ReadLineText(HostWindow hwnd, std::int32_t line, std::u16string& text) {
     LineRequest request{0, kLineWithBreak, static_cast<std::uint32_t>(line)};
-    const std::uint32_t units = TextUnitsOf(
-        SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), std::intptr_t{0}));
+    const std::uint32_t units = hwnd->Line(request, nullptr);
     if (units == 0) return 0;
     text.assign(units, u'\0');
     request.bufferUnits = units;
-    SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), text.data());
+    hwnd->Line(request, text.data());
     return units;
 }
 
@@ -268,8 +266,7 @@ void LineBuffer::Free() {
 
 std::uint32_t ReadLineInto(HostWindow hwnd, std::int32_t line, LineBuffer& buffer) {
     LineRequest request{0, kLineWithBreak, static_cast<std::uint32_t>(line)};
-    const std::uint32_t units = TextUnitsOf(
-        SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), std::intptr_t{0}));
+    const std::uint32_t units = hwnd->Line(request, nullptr);
     buffer.units = 0;
     if (units == 0) return 0;
     if (buffer.capacity < units) {
@@ -280,8 +277,7 @@ std::uint32_t ReadLineInto(HostWindow hwnd, std::int32_t line, LineBuffer& buffe
         buffer.capacity = room;
     }
     request.bufferUnits = units;
-    const auto filled = static_cast<std::uint32_t>(
-        SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), buffer.data.get()));
+    const std::uint32_t filled = hwnd->Line(request, buffer.data.get());
     // A read that fails after the size was given has written nothing to
     // rely on: the line reads as no text rather than as the buffer's old
     // content.
@@ -335,7 +331,7 @@ std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Positi
 }
 
 std::uint32_t SelectedTextUnits(HostWindow hwnd) {
-    return TextUnitsOf(SendToHost(hwnd, HM_GET_SEL_TEXT, 0, std::intptr_t{0}));
+    return hwnd->SelectedText(nullptr, 0);
 }
 
 std::uint32_t GetSelectedText(HostWindow hwnd, std::u16string& text) {
@@ -345,7 +341,7 @@ std::uint32_t GetSelectedText(HostWindow hwnd, std::u16string& text) {
         return 0;
     }
     text.assign(units, u'\0');
-    SendToHost(hwnd, HM_GET_SEL_TEXT, units, text.data());
+    hwnd->SelectedText(text.data(), units);
     text.pop_back();
     return units - 1;
 }
@@ -357,11 +353,9 @@ bool HasSelection(HostWindow hwnd) {
 }
 
 void InsertText(HostWindow hwnd, const std::u16string& text) {
-    std::int32_t toggle = 0;
-    SendToHost(hwnd, HM_QUERY_STATUS, cmd::ToggleOverwrite, &toggle);
-    const bool wasOn = toggle != 0;
+    const bool wasOn = hwnd->CommandState(cmd::ToggleOverwrite) != 0;
     if (wasOn) ExecuteHostCommand(hwnd, cmd::ToggleOverwrite);
-    SendToHost(hwnd, HM_INSERT_TEXT, 16, text.c_str());
+    hwnd->InsertText(text.c_str());
     if (wasOn) ExecuteHostCommand(hwnd, cmd::ToggleOverwrite);
 }
 
@@ -450,8 +444,7 @@ LineCache::Entry& LineCache::Read(HostWindow hwnd, std::int32_t line, std::uint6
     // and a terminating zero.
     LineRequest request{0, kLineWithBreak, static_cast<std::uint32_t>(line)};
     if (!e.hasText) {
-        e.full = TextUnitsOf(
-            SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), std::intptr_t{0}));
+        e.full = hwnd->Line(request, nullptr);
         e.hasText = true;
         e.text.units = 0;
         e.whole = e.full == 0;
@@ -473,13 +466,11 @@ LineCache::Entry& LineCache::Read(HostWindow hwnd, std::int32_t line, std::uint6
     // there (it ignored the short buffer, or copies only whole lines) is
     // noticed, and the whole line is read instead of the buffer's old content.
     e.text.data[units - 1] = kUnwritten;
-    auto filled = static_cast<std::uint32_t>(
-        SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), e.text.data.get()));
+    std::uint32_t filled = hwnd->Line(request, e.text.data.get());
     if (units < e.full && (filled == 0 || e.text.data[units - 1] != u'\0')) {
         units = e.full;
         request.bufferUnits = units;
-        filled = static_cast<std::uint32_t>(
-            SendToHost(hwnd, HM_GET_LINE, reinterpret_cast<std::uintptr_t>(&request), e.text.data.get()));
+        filled = hwnd->Line(request, e.text.data.get());
     }
     if (filled == 0) { // the read failed: no text, as for a missing line
         e.text.units = 0;

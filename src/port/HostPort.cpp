@@ -88,10 +88,10 @@ template <typename T> std::intptr_t Pointer(T* p) {
 }
 } // namespace
 
-bool HostPort::CommandToggled(std::uint32_t command) {
+std::int32_t HostPort::CommandState(std::uint32_t command) {
     std::int32_t state = 0;
     Send(HM_QUERY_STATUS, command, Pointer(&state));
-    return state == 1;
+    return state;
 }
 
 std::int32_t HostPort::LineCount(std::uint32_t kind) {

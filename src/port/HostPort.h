@@ -74,8 +74,11 @@ public:
     bool ExecuteClosingCommand(std::uint32_t command);
 
     // --- the document and its view ---
-    // HM_QUERY_STATUS: whether host command `command`'s toggle is on (the host answers 1).
-    bool CommandToggled(std::uint32_t command);
+    // HM_QUERY_STATUS: the state the host reports of host command
+    // `command` (0 when it does not answer).
+    std::int32_t CommandState(std::uint32_t command);
+    // Whether host command `command`'s toggle is on (the host answers 1).
+    bool CommandToggled(std::uint32_t command) { return CommandState(command) == 1; }
     // HM_GET_LINES: the document's line count in the kind's layout.
     std::int32_t LineCount(std::uint32_t kind);
     // HM_GET_CARET_POS: the caret, in the kind's layout.
