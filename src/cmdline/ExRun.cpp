@@ -249,7 +249,8 @@ std::int64_t FindLineThroughHost(HostWindow window, std::int64_t lineCount, std:
         error = u"E35: No previous regular expression";
         return -1;
     }
-    const auto compiled = CompiledPattern::Compile(wanted, false, Memory().lastReplacement, error);
+    const auto compiled =
+        CompiledPattern::Compile(wanted, false, Memory().lastReplacement, error, &window->budget());
     if (!compiled) return -1;
     Memory().lastPattern = wanted;
     for (std::int64_t n = 1; n <= lineCount; ++n) {

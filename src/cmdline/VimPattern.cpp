@@ -618,10 +618,27 @@ TranslatedPattern TranslateVimPattern(std::u16string_view vim, std::u16string_vi
     return Translator(vim, lastReplacement).Run();
 }
 
+namespace {
+
+// The steps of one match, counted at PCRE2's callout before each item of
+// the pattern; past `limit` the match is abandoned.
+struct StepCount {
+    std::uint64_t used = 0;
+    std::uint64_t limit = 0;
+};
+
+int CountStep(pcre2_callout_block*, void* data) {
+    StepCount& count = *static_cast<StepCount*>(data);
+    return ++count.used > count.limit ? PCRE2_ERROR_CALLOUT : 0;
+}
+
+} // namespace
+
 struct CompiledPattern::Impl {
     pcre2_code* code = nullptr;
     pcre2_match_data* data = nullptr;
     pcre2_match_context* context = nullptr;
+    MessageBudget* steps = nullptr;
     ~Impl() {
         pcre2_match_context_free(context);
         pcre2_match_data_free(data);
@@ -633,7 +650,7 @@ CompiledPattern::~CompiledPattern() = default;
 
 std::unique_ptr<CompiledPattern> CompiledPattern::Compile(std::u16string_view vim, bool ignoreCase,
                                                           std::u16string_view lastReplacement,
-                                                          std::u16string& error) {
+                                                          std::u16string& error, MessageBudget* steps) {
     const TranslatedPattern t = TranslateVimPattern(vim, lastReplacement);
     if (!t.error.empty()) {
         error = t.error;
@@ -643,6 +660,7 @@ std::unique_ptr<CompiledPattern> CompiledPattern::Compile(std::u16string_view vi
     const bool caseless = t.caseMode == TranslatedPattern::Case::kIgnore ||
                           (t.caseMode == TranslatedPattern::Case::kDefault && ignoreCase);
     if (caseless) options |= PCRE2_CASELESS;
+    if (steps) options |= PCRE2_AUTO_CALLOUT;
     int code = 0;
     PCRE2_SIZE offset = 0;
     std::unique_ptr<CompiledPattern> p(new CompiledPattern);
@@ -665,6 +683,7 @@ std::unique_ptr<CompiledPattern> CompiledPattern::Compile(std::u16string_view vi
     pcre2_set_match_limit(p->impl_->context, kPatternMatchLimit);
     pcre2_set_depth_limit(p->impl_->context, kPatternDepthLimit);
     pcre2_set_heap_limit(p->impl_->context, kPatternHeapLimitKiB);
+    p->impl_->steps = steps;
     p->groups_ = t.groups;
     return p;
 }
@@ -677,11 +696,18 @@ CompiledPattern::Result CompiledPattern::Find(std::u16string_view line, std::siz
     // An empty line still needs a valid subject pointer.
     static const char16_t kEmpty[1] = {0};
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(line.empty() ? kEmpty : line.data());
+    StepCount count;
+    if (impl_->steps) {
+        count.limit = impl_->steps->PatternStepsLeft();
+        pcre2_set_callout(impl_->context, CountStep, &count);
+    }
     const int rc =
         pcre2_match(impl_->code, subject, line.size(), start, options, impl_->data, impl_->context);
+    if (impl_->steps) impl_->steps->ChargePatternSteps(count.used);
     if (rc == PCRE2_ERROR_NOMATCH) return Result::kNoMatch;
     if (rc < 0) {
-        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT) {
+        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+            rc == PCRE2_ERROR_CALLOUT) {
             error = u"E363: pattern uses more memory than 'maxmempattern'";
         } else {
             PCRE2_UCHAR message[256] = {};
