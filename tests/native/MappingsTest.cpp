@@ -166,5 +166,27 @@ TEST_F(KeyMappings, StartupScriptsSkipAndReportWhatTheyDoNotUnderstand) {
     EXPECT_FALSE(cmdline::RunScript(u"loop.vim", u"source loop.vim", reader).empty());
 }
 
+// A file that sources itself on every line reads at most 100 files in all,
+// and its report keeps the first few problems and counts the rest.
+TEST_F(KeyMappings, AScriptReadsAtMostAHundredFilesAndReportsAFew) {
+    static int reads;
+    reads = 0;
+    const auto reader = [](const std::u16string&, std::u16string& text) {
+        ++reads;
+        text = u"source self.vim\nsource self.vim\nsource self.vim";
+        return true;
+    };
+    const cmdline::ScriptReport report =
+        cmdline::RunScript(u"self.vim", u"source self.vim\nsource self.vim", reader);
+    EXPECT_EQ(reads, 100);
+    EXPECT_EQ(report.problems.size(), cmdline::kReportedProblems);
+    const std::string text = Utf8(cmdline::DescribeProblems(report));
+    EXPECT_NE(text.find("more problems"), std::string::npos) << text;
+    // A NUL in a line does not end the report: it shows as ^@.
+    const std::u16string nul = u"frob" + std::u16string(1, u'\0') + u"x\nfrob y";
+    EXPECT_EQ(Utf8(cmdline::DescribeProblems(cmdline::RunScript(u"rc", nul, nullptr))),
+              "rc: line 1 \"frob^@x\" (not understood) line 2 \"frob y\" (not understood)");
+}
+
 } // namespace
 } // namespace zandrel::testing
