@@ -491,25 +491,57 @@ private:
         }
     }
 
+    // The first ":]" at or after `from` (npos: none), from a table made
+    // once, so that many "[:" do not each search the rest of the pattern.
+    std::size_t ColonBracketFrom(std::size_t from) {
+        if (colonBracket_.empty()) {
+            colonBracket_.assign(p_.size() + 1, std::u16string_view::npos);
+            for (std::size_t x = p_.size(); x-- > 0;)
+                colonBracket_[x] =
+                    x + 1 < p_.size() && p_[x] == u':' && p_[x + 1] == u']' ? x : colonBracket_[x + 1];
+        }
+        return from < colonBracket_.size() ? colonBracket_[from] : std::u16string_view::npos;
+    }
+
+    // The ']' that closes a class whose items start at `j` (npos: none). A
+    // scan goes from item to item (an escaped character, a [:name:], one
+    // character); each position's answer is kept, so that a pattern of many
+    // unclosed '[' is read once, not once for each of them.
+    std::size_t ClassEnd(std::size_t j) {
+        constexpr std::size_t kUnknown = std::u16string_view::npos - 1;
+        if (classEnd_.empty()) classEnd_.assign(p_.size(), kUnknown);
+        path_.clear();
+        std::size_t end = std::u16string_view::npos;
+        while (j < p_.size()) {
+            if (classEnd_[j] != kUnknown) {
+                end = classEnd_[j];
+                break;
+            }
+            if (p_[j] == u']') {
+                end = j;
+                break;
+            }
+            path_.push_back(j);
+            if (p_[j] == u'\\' && j + 1 < p_.size())
+                j += 2;
+            else if (p_[j] == u'[' && j + 1 < p_.size() && p_[j + 1] == u':') {
+                const std::size_t e = ColonBracketFrom(j + 2);
+                j = e == std::u16string_view::npos ? j + 1 : e + 2;
+            } else
+                ++j;
+        }
+        for (const std::size_t x : path_)
+            classEnd_[x] = end;
+        return end;
+    }
+
     // [...]: a class up to its ']'; without one the '[' matches itself.
     void Class(std::size_t& i) {
         std::size_t j = i;
         if (j < p_.size() && p_[j] == u'^') ++j;
         if (j < p_.size() && p_[j] == u']') ++j;
-        bool closed = false;
-        while (j < p_.size()) {
-            if (p_[j] == u']') {
-                closed = true;
-                break;
-            }
-            if (p_[j] == u'\\' && j + 1 < p_.size())
-                j += 2;
-            else if (p_[j] == u'[' && j + 1 < p_.size() && p_[j + 1] == u':') {
-                const std::size_t e = p_.find(u":]", j + 2);
-                j = e == std::u16string_view::npos ? j + 1 : e + 2;
-            } else
-                ++j;
-        }
+        j = ClassEnd(j);
+        const bool closed = j != std::u16string_view::npos;
         if (!closed) {
             Atom([&] { AppendLiteral(out_, u'['); });
             return;
@@ -525,7 +557,7 @@ private:
             while (k < j) {
                 const char16_t c = p_[k];
                 if (c == u'[' && k + 1 < j && p_[k + 1] == u':') {
-                    const std::size_t e = p_.find(u":]", k + 2);
+                    const std::size_t e = ColonBracketFrom(k + 2);
                     if (e != std::u16string_view::npos && e + 2 <= j) {
                         out_ += p_.substr(k, e + 2 - k);
                         k = e + 2;
@@ -610,6 +642,9 @@ private:
     bool afterMulti_ = false;
     bool atBranchStart_ = true;
     bool zeOpen_ = false;
+    std::vector<std::size_t> colonBracket_; // ColonBracketFrom's table
+    std::vector<std::size_t> classEnd_;     // ClassEnd's answers, by position
+    std::vector<std::size_t> path_;         // the positions of ClassEnd's scan
 };
 
 } // namespace
