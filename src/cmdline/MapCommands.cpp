@@ -138,10 +138,35 @@ std::u16string Listing(MapModes modes, const std::u16string& startingWith) {
     return text;
 }
 
+// Cuts a map command's arguments at their first '|' that is not written
+// \| or Ctrl+V | (those stand for a '|' of the mapping); what follows the
+// '|' goes into `next`.
+std::u16string CutAtBar(std::u16string_view text, std::u16string& next) {
+    std::u16string head;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if ((c == u'\\' || c == 0x16) && i + 1 < text.size() && text[i + 1] == u'|') {
+            head.push_back(u'|');
+            ++i;
+        } else if (c == u'|') {
+            next = std::u16string(text.substr(i + 1));
+            break;
+        } else {
+            head.push_back(c);
+        }
+    }
+    return head;
+}
+
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view lower) {
+    return LowerAscii(text.substr(0, lower.size())) == lower;
+}
+
 SettingsOutcome RunMapCommand(const MapCommand& command, std::u16string_view rest) {
     SettingsOutcome out;
     out.handled = true;
-    std::u16string_view args = TrimLeft(rest);
+    const std::u16string ownArgs = CutAtBar(rest, out.next);
+    std::u16string_view args = TrimLeft(ownArgs);
     // Special arguments vi accepts before the left side; none changes
     // anything here (there are no buffer-local mappings, nothing is echoed).
     while (true) {
@@ -155,6 +180,13 @@ SettingsOutcome RunMapCommand(const MapCommand& command, std::u16string_view res
             }
         }
         if (!found) break;
+    }
+    // An expression mapping's right side would have to be evaluated; there
+    // is no expression language here, and mapping "<expr>" itself would be
+    // a surprise.
+    if (StartsWithNoCase(args, u"<expr>")) {
+        out.error = u"E474: Invalid argument: <expr> mappings are not supported";
+        return out;
     }
     const std::u16string& leader = MappingSettings().leader;
     if (command.action == MapAction::Clear) {
@@ -337,12 +369,16 @@ void ScriptRun::Run(const std::u16string& file, const std::u16string& text, int 
         if (!line.empty() && line.back() == u'\r') line.pop_back();
         const std::u16string_view trimmed = TrimRight(TrimLeft(line));
         if (trimmed.empty() || trimmed.front() == u'"') continue;
-        const SettingsOutcome outcome = RunSettingsCommand(trimmed);
-        std::u16string error = outcome.error;
-        if (!outcome.handled) error = u"not understood";
-        if (outcome.handled && !outcome.source.empty() && error.empty())
-            error = Source(outcome.source, depth);
-        if (!error.empty()) Report(ScriptProblem{file, number, std::u16string(trimmed), error});
+        // The commands of the line, one after the other when a '|' ends a map command.
+        for (std::u16string command(trimmed); !command.empty();) {
+            const SettingsOutcome outcome = RunSettingsCommand(command);
+            std::u16string error = outcome.error;
+            if (!outcome.handled) error = u"not understood";
+            if (outcome.handled && !outcome.source.empty() && error.empty())
+                error = Source(outcome.source, depth);
+            if (!error.empty()) Report(ScriptProblem{file, number, command, error});
+            command = TrimRight(TrimLeft(outcome.next));
+        }
     }
 }
 

@@ -23,10 +23,14 @@ struct SettingsOutcome {
     std::u16string error;   // what was wrong with it; empty when it worked
     std::u16string listing; // a mapping listing to show, one mapping a line
     std::u16string source;  // the file a source command names, for the caller to read
+    // The command after a map command's '|' (written <Bar>, \| or Ctrl+V |
+    // it belongs to the mapping), for the caller to run next.
+    std::u16string next;
 };
 
 // Runs one command line if it is one of these commands. Lines of other
-// commands come back not handled.
+// commands come back not handled. A map command ends at a '|'; the rest
+// comes back as `next`.
 SettingsOutcome RunSettingsCommand(std::u16string_view line);
 
 // Reads a file's text (UTF-8 or UTF-16 with its byte-order mark); false when

@@ -166,6 +166,31 @@ TEST_F(KeyMappings, StartupScriptsSkipAndReportWhatTheyDoNotUnderstand) {
     EXPECT_FALSE(cmdline::RunScript(u"loop.vim", u"source loop.vim", reader).empty());
 }
 
+// As in vi, '|' ends a map command and the next command follows it; <Bar>,
+// \| and Ctrl+V | put a '|' into the mapping. An expression mapping is
+// refused, not taken for a left side "<expr>".
+TEST_F(KeyMappings, ABarEndsAMapCommand) {
+    const std::u16string script = u"nmap Q dd|nmap W x\n"
+                                  u"nmap E a<Bar>b | nmap R c\\|d\n"
+                                  u"nmap Y e\x16|f|frob\n"
+                                  u"nmap <expr> T \"dd\"\n";
+    const auto report = cmdline::RunScript(u"rc", script, nullptr);
+    const auto rhs = [](char16_t key) {
+        const std::vector<Mapping>* m = Mappings().Starting(kMapNormal, key);
+        return m ? Utf8(m->front().rhs) : std::string("(none)");
+    };
+    EXPECT_EQ(rhs(u'Q'), "dd");
+    EXPECT_EQ(rhs(u'W'), "x");
+    EXPECT_EQ(rhs(u'E'), "a|b ");
+    EXPECT_EQ(rhs(u'R'), "c|d");
+    EXPECT_EQ(rhs(u'Y'), "e|f");
+    EXPECT_EQ(rhs(u'T'), "(none)");
+    EXPECT_EQ(Mappings().Starting(kMapNormal, u'<'), nullptr);
+    EXPECT_EQ(Utf8(cmdline::DescribeProblems(report)),
+              "rc: line 3 \"frob\" (not understood) line 4 \"nmap <expr> T \"dd\"\" "
+              "(E474: Invalid argument: <expr> mappings are not supported)");
+}
+
 // A file that sources itself on every line reads at most 100 files in all,
 // and its report keeps the first few problems and counts the rest.
 TEST_F(KeyMappings, AScriptReadsAtMostAHundredFilesAndReportsAFew) {
