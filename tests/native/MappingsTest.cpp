@@ -100,6 +100,13 @@ TEST_F(KeyMappings, ARightSideMayRunAnExCommand) {
     ran.clear();
     Type(u"2@:"); // the last command line again, through the same runner
     EXPECT_EQ(ran, (std::vector<std::string>{"@:", "@:"}));
+    // A count before the mapping gives the command line its lines, as vi
+    // does: 3 is .,.+2, 1 is the caret's line.
+    ran.clear();
+    Run({u"nmap X :s/o/0/<CR>"});
+    Type(u"3X1X");
+    EXPECT_EQ(ran, (std::vector<std::string>{".,.+2s/o/0/", ".s/o/0/"}));
+    EXPECT_TRUE(vi->pendingKeys().empty());
 }
 
 TEST_F(KeyMappings, CommandsAndTheirErrors) {
