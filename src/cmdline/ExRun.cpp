@@ -81,8 +81,10 @@ std::u16string ReadName(std::u16string_view text, std::size_t& pos) {
 // ends and what follows it before anything is sent.
 AddressContext DryContext() {
     AddressContext c;
-    c.caretLine = 1;
+    // The caret in the middle of a document of any length, so that an
+    // address counted back from it (-5,+5) reads as the host's may.
     c.lineCount = std::int64_t{1} << 40;
+    c.caretLine = c.lineCount / 2;
     c.hasVisual = true;
     c.findLine = [](std::u16string_view, std::int64_t, bool, std::u16string&) { return std::int64_t{1}; };
     return c;

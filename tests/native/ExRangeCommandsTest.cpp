@@ -58,6 +58,9 @@ TEST_F(ExRangeCommandsTest, DeleteAndYankWholeLines) {
         {kFive, u"d 2", u"one\r\n|four\r\nfive"},
         {kFive, u"d x", kFive, u"E488: Trailing characters: x"},
         {kFive, u"4,2d", u"one\r\n|five", u"3 fewer lines"}, // a backward range is turned round
+        {kFive, u"-1,+2d", u"|five", u"4 fewer lines"},
+        {kFive, u"-5,+5d", kFive, u"E16: Invalid range"},
+        {kFive, u"-3d", kFive, u"E16: Invalid range"},
         {kFive, u"y", kFive},
         {u"|", u"d", u"|"},
         {u"|", u"%d", u"|"},
