@@ -14,6 +14,8 @@ using namespace host;
 namespace {
 
 long g_liveFrames = 0;
+// A host too old for the bar has been told so at a window's creation.
+bool g_toldAtCreation = false;
 
 // The host's oldest version that can dock the bar.
 constexpr std::uint32_t kBarHostVersion = 7000;
@@ -62,7 +64,7 @@ void CMyFrame::OnCommand(HWND) {
     SetActive(!IsChecked());
 }
 
-void CMyFrame::SetActive(bool on) {
+void CMyFrame::SetActive(bool on, bool userAsked) {
     if (findToolbar) {
         port.ShowBar(customBarId, on);
         active = on;
@@ -70,6 +72,9 @@ void CMyFrame::SetActive(bool on) {
         active = false;
         const std::uint32_t version = port.Version();
         if (version < kBarHostVersion) {
+            // Off, or told already at an earlier window's creation: nothing to say.
+            if (!on || (!userAsked && g_toldAtCreation)) return;
+            if (!userAsked) g_toldAtCreation = true;
             const std::wstring text = LoadResourceString(IDS_VERSION_REQUIRED);
             const std::wstring caption = LoadResourceString(IDS_PLUGIN_NAME);
             // The host may close the window while the box is up; nothing
@@ -98,7 +103,7 @@ void CMyFrame::OnFrameEvent(std::uint32_t flags, LPARAM lParam) {
     // 3. A new host main window.
     if (flags & event::FrameCreate) {
         LoadSettings(*this);
-        SetActive(openAtStartup);
+        SetActive(openAtStartup, false);
     }
 
     // 4. The host main window closes: close the custom bar first.
