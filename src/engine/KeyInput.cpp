@@ -336,9 +336,14 @@ bool EmulationVI::MappingModeNow(MapMode& mode) const {
 bool EmulationVI::ExpandMapping(MapMode mode, bool timedOut, bool& wait) {
     const std::vector<Mapping>* candidates = Mappings().Starting(mode, typeahead_.front().code);
     if (!candidates) return false;
-    // The keys a left side may match: the queue's front run of remappable keys.
+    // The keys a left side may match: the queue's front run of remappable
+    // keys, looked at no further than the longest left side reaches (a long
+    // queue is not walked again at every expansion).
+    std::size_t longest = 0;
+    for (const Mapping& m : *candidates)
+        longest = std::max(longest, m.lhs.size());
     std::size_t available = 0;
-    while (available < typeahead_.size() && typeahead_[available].remap)
+    while (available < typeahead_.size() && available < longest && typeahead_[available].remap)
         ++available;
     const Mapping* full = nullptr;
     bool longer = false;
