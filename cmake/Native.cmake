@@ -14,6 +14,7 @@ add_library(zandrel_bar_core STATIC
   ${CMAKE_SOURCE_DIR}/src/cmdline/ExRun.cpp
   ${CMAKE_SOURCE_DIR}/src/cmdline/LineMarks.cpp
   ${CMAKE_SOURCE_DIR}/src/cmdline/Replacement.cpp
+  ${CMAKE_SOURCE_DIR}/src/cmdline/ScriptText.cpp
   ${CMAKE_SOURCE_DIR}/src/cmdline/Substitute.cpp
   ${CMAKE_SOURCE_DIR}/src/cmdline/VimPattern.cpp
   ${CMAKE_SOURCE_DIR}/src/settings/ProfileStore.cpp

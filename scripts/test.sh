@@ -22,11 +22,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 # Fuzzing for a bounded time: key sequences into the engine, then the history
 # and macro register decoders, the ex-command tokenizer, the ex range parser, the Vim pattern
-# translation, the :s replacement expander and the ex commands on the
-# stand-in host; earlier crash inputs are replayed first.
+# translation, the :s replacement expander, the ex commands on the stand-in
+# host under host faults with a key typed after each, and the startup file's
+# bytes and lines; earlier crash inputs are replayed first.
 FUZZ_SECONDS=30 fuzz/run.sh engine_keys_fuzzer
 FUZZ_SECONDS=5 fuzz/run.sh history_decoder_fuzzer register_decoder_fuzzer ex_tokenizer_fuzzer
-FUZZ_SECONDS=4 fuzz/run.sh ex_range_fuzzer ex_pattern_fuzzer ex_replacement_fuzzer ex_commands_fuzzer
+FUZZ_SECONDS=4 fuzz/run.sh ex_range_fuzzer ex_pattern_fuzzer ex_replacement_fuzzer ex_commands_fuzzer \
+  startup_script_fuzzer
 
 scripts/build-dll.sh
 scripts/wine-prefix.sh
