@@ -12,6 +12,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/Workloads.h"
 #include "cmdline/ExRun.h"
+#include "cmdline/VimPattern.h"
 
 namespace zandrel::bench {
 namespace {
@@ -92,6 +93,46 @@ const RegisterWorkload kGlobalDelete{{"ex-g-d", ":g/drop/d deleting 50 000 of 10
                                           return MakeRun(std::make_unique<ExCommandRun>(n, u"g/drop/d"),
                                                          [](ExCommandRun& r) { return r.Delete(); });
                                       }}};
+
+// A pattern of `units` unclosed '[' (a long mapping or command line can
+// hold one): each reads as a literal '['.
+struct BracketPattern {
+    explicit BracketPattern(std::int64_t units) : pattern(static_cast<std::size_t>(units), u'[') {}
+    std::uint64_t Translate() {
+        const cmdline::TranslatedPattern t = cmdline::TranslateVimPattern(pattern);
+        Check(t.error.empty() && t.pcre.size() == 2 * pattern.size(),
+              "the brackets did not read as literals");
+        return pattern.size();
+    }
+    std::u16string pattern;
+};
+
+// :s/a\(.*b\)\@!/x/g on one line of `units` letters: every match backtracks
+// over the rest of the line, and the command line's steps run out (E363).
+struct BacktrackingSubstitute {
+    explicit BacktrackingSubstitute(std::int64_t units)
+        : s(std::u16string(static_cast<std::size_t>(units), u'a')) {
+        cmdline::Memory() = cmdline::ExMemory{};
+    }
+    std::uint64_t Refused() {
+        cmdline::RunExCommandLine(u"s/a\\(.*b\\)\\@!/x/g", cmdline::ExTarget{&s.port, s.vi.get()});
+        Check(s.host.Lines()[0].text.str().find(u'x') == std::u16string::npos, ":s changed the line");
+        return 1;
+    }
+    EngineOnModel s;
+};
+
+const RegisterWorkload kBrackets{{"pattern-brackets", "translating a pattern of 500 000 unclosed '['",
+                                  "units", 500000, 5000, true, [](std::int64_t n) {
+                                      return MakeRun(std::make_unique<BracketPattern>(n),
+                                                     [](BracketPattern& r) { return r.Translate(); });
+                                  }}};
+const RegisterWorkload kBacktracking{
+    {"ex-s-backtrack", ":s/a\\(.*b\\)\\@!/x/g on a line of 40 000 letters (refused)", "commands", 40000, 400,
+     true, [](std::int64_t n) {
+         return MakeRun(std::make_unique<BacktrackingSubstitute>(n),
+                        [](BacktrackingSubstitute& r) { return r.Refused(); });
+     }}};
 
 } // namespace
 } // namespace zandrel::bench

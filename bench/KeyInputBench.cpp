@@ -83,5 +83,38 @@ const RegisterWorkload kMacro{
          return MakeRun(std::make_unique<MacroReplay>(n), [](MacroReplay& m) { return m.Round(); });
      }}};
 
+// A macro of `keys` Q, with Q mapped to l h: every expansion happens in
+// front of the macro's remaining keys, which the mapping's lookup does not
+// walk again (it did, for each of them: a key of a long replay or mapping
+// chain that expands again and again took seconds).
+struct MappedReplay {
+    explicit MappedReplay(std::int64_t keys) : keys(keys), s(WordLine(200)), replay(Keys(u"@a")) {
+        ResetRegisters();
+        ResetMappings();
+        Registers().loaded = true;
+        Registers().keys[0] = std::u16string(static_cast<std::size_t>(keys), u'Q');
+        Mappings().Define(1u << kMapNormal, u"Q", u"lh", false);
+        s.host.SetCaret(Position{10, 0});
+    }
+    ~MappedReplay() {
+        ResetMappings();
+        ResetRegisters();
+    }
+    std::uint64_t Round() {
+        s.Type(replay);
+        Check(s.host.Caret() == (Position{10, 0}), "the mapped macro did not come back");
+        return static_cast<std::uint64_t>(keys);
+    }
+    std::int64_t keys;
+    EngineOnModel s;
+    std::vector<KeyStroke> replay;
+};
+
+const RegisterWorkload kMappedReplay{
+    {"map-replay", "a 10 000-key macro of a mapped key, replayed once (per key)", "keys", 10000, 100, true,
+     [](std::int64_t n) {
+         return MakeRun(std::make_unique<MappedReplay>(n), [](MappedReplay& m) { return m.Round(); });
+     }}};
+
 } // namespace
 } // namespace zandrel::bench

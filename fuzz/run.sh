@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (key sequences into the engine, the history
 # and macro register value decoders, the ex-command tokenizer, the ex range parser, the Vim
-# pattern translation, the :s replacement expander and the ex commands on
-# the stand-in host) with
+# pattern translation, the :s replacement expander, the ex commands on
+# the stand-in host under host faults, and the startup file's bytes and
+# lines) with
 # clang (fuzzer, address and undefined-behaviour sanitizers) and runs each
 # for a few seconds over its corpus in fuzz/corpus/<name>. Exits non-zero
 # when a target fails to build or finds a crash.
@@ -50,6 +51,7 @@ declare -A sources=(
   [ex_range_fuzzer]="src/cmdline/ExRange.cpp src/cmdline/VimPattern.cpp"
   [ex_pattern_fuzzer]="src/cmdline/VimPattern.cpp"
   [ex_replacement_fuzzer]="src/cmdline/Replacement.cpp src/cmdline/VimPattern.cpp"
+  [startup_script_fuzzer]="src/cmdline/MapCommands.cpp src/cmdline/ScriptText.cpp $(cd "$root" && echo src/engine/*.cpp src/port/*.cpp src/notation/*.cpp)"
   [ex_commands_fuzzer]="src/cmdline/ExCommands.cpp src/cmdline/ExLines.cpp src/cmdline/ExRange.cpp src/cmdline/ExRun.cpp src/cmdline/LineMarks.cpp src/cmdline/Replacement.cpp src/cmdline/Substitute.cpp src/cmdline/VimPattern.cpp $(cd "$root" && echo src/engine/*.cpp src/port/*.cpp src/notation/*.cpp)"
 )
 # The stand-in host's sources a target uses (built without coverage).
@@ -57,6 +59,7 @@ declare -A host_sources=(
   [engine_keys_fuzzer]="$(cd "$root" && echo hostsim/model/*.cpp)"
   [ex_tokenizer_fuzzer]="$(cd "$root" && echo hostsim/model/*.cpp)"
   [ex_commands_fuzzer]="$(cd "$root" && echo hostsim/model/*.cpp)"
+  [startup_script_fuzzer]="$(cd "$root" && echo hostsim/model/*.cpp)"
 )
 
 # Libraries a target links beside the sanitizer runtimes.
@@ -78,7 +81,8 @@ declare -A options=(
 
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(engine_keys_fuzzer history_decoder_fuzzer ex_tokenizer_fuzzer register_decoder_fuzzer
-                                     ex_range_fuzzer ex_pattern_fuzzer ex_replacement_fuzzer ex_commands_fuzzer)
+                                     ex_range_fuzzer ex_pattern_fuzzer ex_replacement_fuzzer ex_commands_fuzzer
+                                     startup_script_fuzzer)
 
 for name in "${targets[@]}"; do
   [ -n "${sources[$name]+x}" ] || { echo "unknown fuzz target: $name" >&2; exit 2; }

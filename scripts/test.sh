@@ -80,13 +80,14 @@ suite sanitizers ctest sanitizers
 
 # Fuzzing for a bounded time: key sequences into the engine, then the history
 # and macro register decoders, the ex-command tokenizer, the ex range parser,
-# the Vim pattern translation, the :s replacement expander and the ex
-# commands on the stand-in host; earlier crash inputs are replayed first.
+# the Vim pattern translation, the :s replacement expander, the ex commands on
+# the stand-in host under host faults with a key typed after each, and the
+# startup file's bytes and lines; earlier crash inputs are replayed first.
 declare -A fuzz_seconds=([engine_keys_fuzzer]=30 [history_decoder_fuzzer]=5 [register_decoder_fuzzer]=5
                          [ex_tokenizer_fuzzer]=5 [ex_range_fuzzer]=4 [ex_pattern_fuzzer]=4
-                         [ex_replacement_fuzzer]=4 [ex_commands_fuzzer]=4)
+                         [ex_replacement_fuzzer]=4 [ex_commands_fuzzer]=4 [startup_script_fuzzer]=4)
 for fuzzer in engine_keys_fuzzer history_decoder_fuzzer register_decoder_fuzzer ex_tokenizer_fuzzer \
-              ex_range_fuzzer ex_pattern_fuzzer ex_replacement_fuzzer ex_commands_fuzzer; do
+              ex_range_fuzzer ex_pattern_fuzzer ex_replacement_fuzzer ex_commands_fuzzer startup_script_fuzzer; do
   suite "$fuzzer" fuzz env FUZZ_SECONDS="${fuzz_seconds[$fuzzer]}" fuzz/run.sh "$fuzzer"
 done
 

@@ -52,19 +52,40 @@ void CommandLine::RunText(const std::u16string& text, const std::shared_ptr<Emul
     if (shell && !port_.closed()) StartCommandProcessor(owner_, *shell);
 }
 
+namespace {
+
+// What one key input command leaves to show: its error, or the problems of
+// the file it sourced.
+std::u16string MessageOf(const SettingsOutcome& outcome) {
+    if (!outcome.error.empty() || outcome.source.empty()) return outcome.error;
+    std::u16string script;
+    if (!ReadScriptFile(outcome.source, script)) return u"E484: Can't open file " + outcome.source;
+    return DescribeProblems(RunScript(outcome.source, script, &ReadScriptFile));
+}
+
+} // namespace
+
 bool CommandLine::RunKeyInputCommand(const std::u16string& text) {
-    const SettingsOutcome outcome = RunSettingsCommand(text);
+    SettingsOutcome outcome = RunSettingsCommand(text);
     if (!outcome.handled) return false;
-    std::u16string message = outcome.error;
-    if (message.empty() && !outcome.source.empty()) {
-        std::u16string script;
-        if (!ReadScriptFile(outcome.source, script))
-            message = u"E484: Can't open file " + outcome.source;
-        else
-            message = DescribeProblems(RunScript(outcome.source, script, &ReadScriptFile));
+    // A '|' after a map command runs the command after it; the first
+    // listing or message is shown.
+    std::u16string message, listing;
+    for (;;) {
+        if (listing.empty()) listing = outcome.listing;
+        if (message.empty()) message = MessageOf(outcome);
+        std::u16string next = outcome.next;
+        while (!next.empty() && (next.front() == u' ' || next.front() == u'\t'))
+            next.erase(0, 1);
+        if (next.empty()) break;
+        outcome = RunSettingsCommand(next);
+        if (!outcome.handled) {
+            if (message.empty()) message = u"E492: Not an editor command: " + next;
+            break;
+        }
     }
-    if (!outcome.listing.empty()) {
-        MessageBoxW(owner_, Wide(outcome.listing), L"Zandrel", MB_OK | MB_ICONINFORMATION);
+    if (!listing.empty()) {
+        MessageBoxW(owner_, Wide(listing), L"Zandrel", MB_OK | MB_ICONINFORMATION);
         return true;
     }
     if (!message.empty() && showMessage_) showMessage_(message);

@@ -81,8 +81,10 @@ std::u16string ReadName(std::u16string_view text, std::size_t& pos) {
 // ends and what follows it before anything is sent.
 AddressContext DryContext() {
     AddressContext c;
-    c.caretLine = 1;
+    // The caret in the middle of a document of any length, so that an
+    // address counted back from it (-5,+5) reads as the host's may.
     c.lineCount = std::int64_t{1} << 40;
+    c.caretLine = c.lineCount / 2;
     c.hasVisual = true;
     c.findLine = [](std::u16string_view, std::int64_t, bool, std::u16string&) { return std::int64_t{1}; };
     return c;
@@ -123,11 +125,31 @@ std::int64_t ToLine(std::int64_t fromOne) {
     return fromOne > 0 ? fromOne - 1 : 0;
 }
 
+// The document's line count as the host gives it, checked against its
+// lines: a host that claims more lines than it has would have the commands
+// edit lines that are not there (and lend the last one a line break). The
+// last line is asked for; when it is missing, the last one there is found
+// by halving. A host whose line reads all fail is taken at its word.
+std::int64_t CheckedLineCount(HostWindow w) {
+    const std::int64_t claimed = std::max<std::int64_t>(1, GetLineCount(w, kTextPosition));
+    if (claimed == 1 || GetLineLength(w, static_cast<std::int32_t>(claimed - 1)) >= 0) return claimed;
+    if (GetLineLength(w, 0) < 0) return claimed;
+    std::int64_t there = 0, missing = claimed - 1;
+    while (missing - there > 1) {
+        const std::int64_t mid = there + (missing - there) / 2;
+        if (GetLineLength(w, static_cast<std::int32_t>(mid)) >= 0)
+            there = mid;
+        else
+            missing = mid;
+    }
+    return there + 1;
+}
+
 AddressContext ContextFromHost(const ExTarget& target) {
     const HostWindow w = target.window;
     AddressContext c;
     c.caretLine = GetCaret(w, kTextPosition).line + 1;
-    c.lineCount = std::max<std::int64_t>(1, GetLineCount(w, kTextPosition));
+    c.lineCount = CheckedLineCount(w);
     if (target.engine) {
         // '< and '>: the lines of the VISUAL selection being made, or of the
         // last one (gv's) when VISUAL mode has ended.
@@ -249,7 +271,8 @@ std::int64_t FindLineThroughHost(HostWindow window, std::int64_t lineCount, std:
         error = u"E35: No previous regular expression";
         return -1;
     }
-    const auto compiled = CompiledPattern::Compile(wanted, false, Memory().lastReplacement, error);
+    const auto compiled =
+        CompiledPattern::Compile(wanted, false, Memory().lastReplacement, error, &window->budget());
     if (!compiled) return -1;
     Memory().lastPattern = wanted;
     for (std::int64_t n = 1; n <= lineCount; ++n) {

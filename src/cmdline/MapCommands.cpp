@@ -138,10 +138,35 @@ std::u16string Listing(MapModes modes, const std::u16string& startingWith) {
     return text;
 }
 
+// Cuts a map command's arguments at their first '|' that is not written
+// \| or Ctrl+V | (those stand for a '|' of the mapping); what follows the
+// '|' goes into `next`.
+std::u16string CutAtBar(std::u16string_view text, std::u16string& next) {
+    std::u16string head;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if ((c == u'\\' || c == 0x16) && i + 1 < text.size() && text[i + 1] == u'|') {
+            head.push_back(u'|');
+            ++i;
+        } else if (c == u'|') {
+            next = std::u16string(text.substr(i + 1));
+            break;
+        } else {
+            head.push_back(c);
+        }
+    }
+    return head;
+}
+
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view lower) {
+    return LowerAscii(text.substr(0, lower.size())) == lower;
+}
+
 SettingsOutcome RunMapCommand(const MapCommand& command, std::u16string_view rest) {
     SettingsOutcome out;
     out.handled = true;
-    std::u16string_view args = TrimLeft(rest);
+    const std::u16string ownArgs = CutAtBar(rest, out.next);
+    std::u16string_view args = TrimLeft(ownArgs);
     // Special arguments vi accepts before the left side; none changes
     // anything here (there are no buffer-local mappings, nothing is echoed).
     while (true) {
@@ -155,6 +180,13 @@ SettingsOutcome RunMapCommand(const MapCommand& command, std::u16string_view res
             }
         }
         if (!found) break;
+    }
+    // An expression mapping's right side would have to be evaluated; there
+    // is no expression language here, and mapping "<expr>" itself would be
+    // a surprise.
+    if (StartsWithNoCase(args, u"<expr>")) {
+        out.error = u"E474: Invalid argument: <expr> mappings are not supported";
+        return out;
     }
     const std::u16string& leader = MappingSettings().leader;
     if (command.action == MapAction::Clear) {
@@ -295,9 +327,38 @@ SettingsOutcome RunSettingsCommand(std::u16string_view line) {
     return {};
 }
 
-std::vector<ScriptProblem> RunScript(const std::u16string& file, const std::u16string& text,
-                                     ScriptReader reader, int depth) {
-    std::vector<ScriptProblem> problems;
+namespace {
+
+// One script run with the files it sourced: what it may still read, and
+// what it found.
+struct ScriptRun {
+    ScriptReader reader;
+    std::size_t filesLeft = kMaxScriptFiles;
+    ScriptReport report;
+
+    void Report(ScriptProblem problem) {
+        if (report.problems.size() < kReportedProblems)
+            report.problems.push_back(std::move(problem));
+        else
+            ++report.more;
+    }
+    void Run(const std::u16string& file, const std::u16string& text, int depth);
+    // Reads and runs the file a source line names; the line's problem, if any.
+    std::u16string Source(const std::u16string& path, int depth);
+};
+
+std::u16string ScriptRun::Source(const std::u16string& path, int depth) {
+    if (depth >= 10) return u"E169: Command too recursive";
+    if (filesLeft == 0)
+        return u"not read: " + Widen(std::to_string(kMaxScriptFiles)) + u" files were read already";
+    --filesLeft;
+    std::u16string text;
+    if (!reader || !reader(path, text)) return u"E484: Can't open file " + path;
+    Run(path, text, depth + 1);
+    return {};
+}
+
+void ScriptRun::Run(const std::u16string& file, const std::u16string& text, int depth) {
     std::uint32_t number = 0;
     for (std::size_t at = 0; at <= text.size();) {
         std::size_t end = text.find(u'\n', at);
@@ -308,35 +369,51 @@ std::vector<ScriptProblem> RunScript(const std::u16string& file, const std::u16s
         if (!line.empty() && line.back() == u'\r') line.pop_back();
         const std::u16string_view trimmed = TrimRight(TrimLeft(line));
         if (trimmed.empty() || trimmed.front() == u'"') continue;
-        const SettingsOutcome outcome = RunSettingsCommand(trimmed);
-        std::u16string error = outcome.error;
-        if (!outcome.handled) error = u"not understood";
-        if (outcome.handled && !outcome.source.empty() && error.empty()) {
-            std::u16string nested;
-            if (depth >= 10)
-                error = u"E169: Command too recursive";
-            else if (!reader || !reader(outcome.source, nested))
-                error = u"E484: Can't open file " + outcome.source;
-            else {
-                auto inner = RunScript(outcome.source, nested, reader, depth + 1);
-                problems.insert(problems.end(), inner.begin(), inner.end());
-            }
+        // The commands of the line, one after the other when a '|' ends a map command.
+        for (std::u16string command(trimmed); !command.empty();) {
+            const SettingsOutcome outcome = RunSettingsCommand(command);
+            std::u16string error = outcome.error;
+            if (!outcome.handled) error = u"not understood";
+            if (outcome.handled && !outcome.source.empty() && error.empty())
+                error = Source(outcome.source, depth);
+            if (!error.empty()) Report(ScriptProblem{file, number, command, error});
+            command = TrimRight(TrimLeft(outcome.next));
         }
-        if (!error.empty()) problems.push_back(ScriptProblem{file, number, std::u16string(trimmed), error});
     }
-    return problems;
 }
 
-std::u16string DescribeProblems(const std::vector<ScriptProblem>& problems) {
+// The text as the status line can show it: a NUL would end it there.
+std::u16string Shown(std::u16string_view text) {
+    std::u16string out;
+    for (const char16_t c : text)
+        if (c == u'\0')
+            out += u"^@";
+        else
+            out.push_back(c);
+    return out;
+}
+
+} // namespace
+
+ScriptReport RunScript(const std::u16string& file, const std::u16string& text, ScriptReader reader) {
+    ScriptRun run;
+    run.reader = reader;
+    run.Run(file, text, 0);
+    return std::move(run.report);
+}
+
+std::u16string DescribeProblems(const ScriptReport& report) {
     std::u16string text;
     std::u16string file;
-    for (const ScriptProblem& p : problems) {
+    for (const ScriptProblem& p : report.problems) {
         if (p.file != file || text.empty()) {
             file = p.file;
-            text += (text.empty() ? u"" : u"; ") + file + u":";
+            text += (text.empty() ? u"" : u"; ") + Shown(file) + u":";
         }
-        text += u" line " + Widen(std::to_string(p.line)) + u" \"" + p.text + u"\" (" + p.error + u")";
+        text += u" line " + Widen(std::to_string(p.line)) + u" \"" + Shown(p.text) + u"\" (" +
+                Shown(p.error) + u")";
     }
+    if (report.more > 0) text += u"; and " + Widen(std::to_string(report.more)) + u" more problems";
     return text;
 }
 

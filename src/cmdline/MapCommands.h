@@ -23,10 +23,14 @@ struct SettingsOutcome {
     std::u16string error;   // what was wrong with it; empty when it worked
     std::u16string listing; // a mapping listing to show, one mapping a line
     std::u16string source;  // the file a source command names, for the caller to read
+    // The command after a map command's '|' (written <Bar>, \| or Ctrl+V |
+    // it belongs to the mapping), for the caller to run next.
+    std::u16string next;
 };
 
 // Runs one command line if it is one of these commands. Lines of other
-// commands come back not handled.
+// commands come back not handled. A map command ends at a '|'; the rest
+// comes back as `next`.
 SettingsOutcome RunSettingsCommand(std::u16string_view line);
 
 // Reads a file's text (UTF-8 or UTF-16 with its byte-order mark); false when
@@ -40,15 +44,28 @@ struct ScriptProblem {
     std::u16string error;
 };
 
+// The most files the source lines of one script read in all, and the most
+// problems a report keeps (the others are counted): a file that sources
+// itself on every line would otherwise be read exponentially often.
+constexpr std::size_t kMaxScriptFiles = 100;
+constexpr std::size_t kReportedProblems = 10;
+
+// The problems of a script: the first kReportedProblems, and how many more.
+struct ScriptReport {
+    std::vector<ScriptProblem> problems;
+    std::size_t more = 0;
+    bool empty() const { return problems.empty(); }
+};
+
 // Runs every line of a script (blank lines and lines starting with '"' are
 // skipped, a leading ':' is allowed); a line that is not understood is
 // skipped and reported, the rest still apply. source lines read their file
-// with `reader`, at most 10 files deep.
-std::vector<ScriptProblem> RunScript(const std::u16string& file, const std::u16string& text,
-                                     ScriptReader reader, int depth = 0);
+// with `reader`, at most 10 files deep and kMaxScriptFiles in all.
+ScriptReport RunScript(const std::u16string& file, const std::u16string& text, ScriptReader reader);
 
 // The problems of a script as one text for the user: the file, then each
-// line's number and text.
-std::u16string DescribeProblems(const std::vector<ScriptProblem>& problems);
+// line's number and text (a NUL character shown as ^@), then the count of
+// the problems not kept.
+std::u16string DescribeProblems(const ScriptReport& report);
 
 } // namespace zandrel::cmdline

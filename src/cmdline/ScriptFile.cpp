@@ -1,4 +1,5 @@
 #include "cmdline/ScriptFile.h"
+#include "cmdline/ScriptText.h"
 
 #include <windows.h>
 
@@ -13,6 +14,17 @@ constexpr LONGLONG kLargestScript = 1 << 20;
 
 const wchar_t* Wide(const std::u16string& s) {
     return reinterpret_cast<const wchar_t*>(s.c_str());
+}
+
+// Bytes in the system's code page, for a file that is not UTF-8.
+bool SystemCodePage(const std::uint8_t* bytes, std::size_t size, std::u16string& text) {
+    const char* p = reinterpret_cast<const char*>(bytes);
+    const int n = static_cast<int>(size);
+    const int units = MultiByteToWideChar(CP_ACP, 0, p, n, nullptr, 0);
+    if (units <= 0) return false;
+    text.resize(static_cast<std::size_t>(units));
+    MultiByteToWideChar(CP_ACP, 0, p, n, reinterpret_cast<wchar_t*>(text.data()), units);
+    return true;
 }
 
 } // namespace
@@ -33,27 +45,8 @@ bool ReadScriptFile(const std::u16string& path, std::u16string& text) {
     }
     CloseHandle(file);
     if (!ok) return false;
-    text.clear();
-    const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (bytes.size() >= 2 && u[0] == 0xFF && u[1] == 0xFE) {
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            text.push_back(static_cast<char16_t>(u[i] | u[i + 1] << 8));
-        return true;
-    }
-    std::size_t skip = bytes.size() >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF ? 3 : 0;
-    const int n = static_cast<int>(bytes.size() - skip);
-    if (n == 0) return true;
-    // UTF-8, or the system's code page for a file that is not.
-    UINT codePage = CP_UTF8;
-    int units = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data() + skip, n, nullptr, 0);
-    if (units == 0) {
-        codePage = CP_ACP;
-        units = MultiByteToWideChar(codePage, 0, bytes.data() + skip, n, nullptr, 0);
-    }
-    if (units <= 0) return false;
-    text.resize(static_cast<std::size_t>(units));
-    MultiByteToWideChar(codePage, 0, bytes.data() + skip, n, reinterpret_cast<wchar_t*>(text.data()), units);
-    return true;
+    return DecodeScriptBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), text,
+                             &SystemCodePage);
 }
 
 } // namespace zandrel::cmdline

@@ -114,8 +114,8 @@ void Substitute(ExCall& call, const std::u16string& pattern, const std::u16strin
                 const SubstituteFlags& flags, bool resolved) {
     ExMemory& memory = Memory();
     std::u16string error;
-    const auto compiled =
-        CompiledPattern::Compile(pattern, flags.ignoreCase == 1, memory.lastReplacement, error);
+    const auto compiled = CompiledPattern::Compile(pattern, flags.ignoreCase == 1, memory.lastReplacement,
+                                                   error, &call.window()->budget());
     if (!compiled) {
         call.Fail(error);
         return;
@@ -307,7 +307,8 @@ void DoGlobal(ExCall& call) {
     }
     std::u16string command = text.substr(pos);
     std::u16string error;
-    const auto compiled = CompiledPattern::Compile(pattern, false, Memory().lastReplacement, error);
+    const auto compiled =
+        CompiledPattern::Compile(pattern, false, Memory().lastReplacement, error, &call.window()->budget());
     if (!compiled) {
         call.Fail(error);
         return;

@@ -491,25 +491,57 @@ private:
         }
     }
 
+    // The first ":]" at or after `from` (npos: none), from a table made
+    // once, so that many "[:" do not each search the rest of the pattern.
+    std::size_t ColonBracketFrom(std::size_t from) {
+        if (colonBracket_.empty()) {
+            colonBracket_.assign(p_.size() + 1, std::u16string_view::npos);
+            for (std::size_t x = p_.size(); x-- > 0;)
+                colonBracket_[x] =
+                    x + 1 < p_.size() && p_[x] == u':' && p_[x + 1] == u']' ? x : colonBracket_[x + 1];
+        }
+        return from < colonBracket_.size() ? colonBracket_[from] : std::u16string_view::npos;
+    }
+
+    // The ']' that closes a class whose items start at `j` (npos: none). A
+    // scan goes from item to item (an escaped character, a [:name:], one
+    // character); each position's answer is kept, so that a pattern of many
+    // unclosed '[' is read once, not once for each of them.
+    std::size_t ClassEnd(std::size_t j) {
+        constexpr std::size_t kUnknown = std::u16string_view::npos - 1;
+        if (classEnd_.empty()) classEnd_.assign(p_.size(), kUnknown);
+        path_.clear();
+        std::size_t end = std::u16string_view::npos;
+        while (j < p_.size()) {
+            if (classEnd_[j] != kUnknown) {
+                end = classEnd_[j];
+                break;
+            }
+            if (p_[j] == u']') {
+                end = j;
+                break;
+            }
+            path_.push_back(j);
+            if (p_[j] == u'\\' && j + 1 < p_.size())
+                j += 2;
+            else if (p_[j] == u'[' && j + 1 < p_.size() && p_[j + 1] == u':') {
+                const std::size_t e = ColonBracketFrom(j + 2);
+                j = e == std::u16string_view::npos ? j + 1 : e + 2;
+            } else
+                ++j;
+        }
+        for (const std::size_t x : path_)
+            classEnd_[x] = end;
+        return end;
+    }
+
     // [...]: a class up to its ']'; without one the '[' matches itself.
     void Class(std::size_t& i) {
         std::size_t j = i;
         if (j < p_.size() && p_[j] == u'^') ++j;
         if (j < p_.size() && p_[j] == u']') ++j;
-        bool closed = false;
-        while (j < p_.size()) {
-            if (p_[j] == u']') {
-                closed = true;
-                break;
-            }
-            if (p_[j] == u'\\' && j + 1 < p_.size())
-                j += 2;
-            else if (p_[j] == u'[' && j + 1 < p_.size() && p_[j + 1] == u':') {
-                const std::size_t e = p_.find(u":]", j + 2);
-                j = e == std::u16string_view::npos ? j + 1 : e + 2;
-            } else
-                ++j;
-        }
+        j = ClassEnd(j);
+        const bool closed = j != std::u16string_view::npos;
         if (!closed) {
             Atom([&] { AppendLiteral(out_, u'['); });
             return;
@@ -525,7 +557,7 @@ private:
             while (k < j) {
                 const char16_t c = p_[k];
                 if (c == u'[' && k + 1 < j && p_[k + 1] == u':') {
-                    const std::size_t e = p_.find(u":]", k + 2);
+                    const std::size_t e = ColonBracketFrom(k + 2);
                     if (e != std::u16string_view::npos && e + 2 <= j) {
                         out_ += p_.substr(k, e + 2 - k);
                         k = e + 2;
@@ -610,6 +642,9 @@ private:
     bool afterMulti_ = false;
     bool atBranchStart_ = true;
     bool zeOpen_ = false;
+    std::vector<std::size_t> colonBracket_; // ColonBracketFrom's table
+    std::vector<std::size_t> classEnd_;     // ClassEnd's answers, by position
+    std::vector<std::size_t> path_;         // the positions of ClassEnd's scan
 };
 
 } // namespace
@@ -618,10 +653,27 @@ TranslatedPattern TranslateVimPattern(std::u16string_view vim, std::u16string_vi
     return Translator(vim, lastReplacement).Run();
 }
 
+namespace {
+
+// The steps of one match, counted at PCRE2's callout before each item of
+// the pattern; past `limit` the match is abandoned.
+struct StepCount {
+    std::uint64_t used = 0;
+    std::uint64_t limit = 0;
+};
+
+int CountStep(pcre2_callout_block*, void* data) {
+    StepCount& count = *static_cast<StepCount*>(data);
+    return ++count.used > count.limit ? PCRE2_ERROR_CALLOUT : 0;
+}
+
+} // namespace
+
 struct CompiledPattern::Impl {
     pcre2_code* code = nullptr;
     pcre2_match_data* data = nullptr;
     pcre2_match_context* context = nullptr;
+    MessageBudget* steps = nullptr;
     ~Impl() {
         pcre2_match_context_free(context);
         pcre2_match_data_free(data);
@@ -633,7 +685,7 @@ CompiledPattern::~CompiledPattern() = default;
 
 std::unique_ptr<CompiledPattern> CompiledPattern::Compile(std::u16string_view vim, bool ignoreCase,
                                                           std::u16string_view lastReplacement,
-                                                          std::u16string& error) {
+                                                          std::u16string& error, MessageBudget* steps) {
     const TranslatedPattern t = TranslateVimPattern(vim, lastReplacement);
     if (!t.error.empty()) {
         error = t.error;
@@ -643,6 +695,7 @@ std::unique_ptr<CompiledPattern> CompiledPattern::Compile(std::u16string_view vi
     const bool caseless = t.caseMode == TranslatedPattern::Case::kIgnore ||
                           (t.caseMode == TranslatedPattern::Case::kDefault && ignoreCase);
     if (caseless) options |= PCRE2_CASELESS;
+    if (steps) options |= PCRE2_AUTO_CALLOUT;
     int code = 0;
     PCRE2_SIZE offset = 0;
     std::unique_ptr<CompiledPattern> p(new CompiledPattern);
@@ -665,6 +718,7 @@ std::unique_ptr<CompiledPattern> CompiledPattern::Compile(std::u16string_view vi
     pcre2_set_match_limit(p->impl_->context, kPatternMatchLimit);
     pcre2_set_depth_limit(p->impl_->context, kPatternDepthLimit);
     pcre2_set_heap_limit(p->impl_->context, kPatternHeapLimitKiB);
+    p->impl_->steps = steps;
     p->groups_ = t.groups;
     return p;
 }
@@ -677,11 +731,18 @@ CompiledPattern::Result CompiledPattern::Find(std::u16string_view line, std::siz
     // An empty line still needs a valid subject pointer.
     static const char16_t kEmpty[1] = {0};
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(line.empty() ? kEmpty : line.data());
+    StepCount count;
+    if (impl_->steps) {
+        count.limit = impl_->steps->PatternStepsLeft();
+        pcre2_set_callout(impl_->context, CountStep, &count);
+    }
     const int rc =
         pcre2_match(impl_->code, subject, line.size(), start, options, impl_->data, impl_->context);
+    if (impl_->steps) impl_->steps->ChargePatternSteps(count.used);
     if (rc == PCRE2_ERROR_NOMATCH) return Result::kNoMatch;
     if (rc < 0) {
-        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT) {
+        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+            rc == PCRE2_ERROR_CALLOUT) {
             error = u"E363: pattern uses more memory than 'maxmempattern'";
         } else {
             PCRE2_UCHAR message[256] = {};

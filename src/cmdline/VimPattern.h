@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "port/MessageBudget.h"
+
 namespace zandrel::cmdline {
 
 // A Vim pattern as PCRE2 reads it. `error` is empty when the translation
@@ -44,10 +46,12 @@ constexpr std::uint32_t kPatternHeapLimitKiB = 16384;
 class CompiledPattern {
 public:
     // Translates and compiles `vim`; null with `error` set when either fails.
-    // `ignoreCase` is the default a \c or \C in the pattern overrides.
+    // `ignoreCase` is the default a \c or \C in the pattern overrides. With
+    // `steps`, every match takes its steps out of the budget's pattern steps
+    // and fails as at PCRE2's limits when they run out.
     static std::unique_ptr<CompiledPattern> Compile(std::u16string_view vim, bool ignoreCase,
                                                     std::u16string_view lastReplacement,
-                                                    std::u16string& error);
+                                                    std::u16string& error, MessageBudget* steps = nullptr);
     ~CompiledPattern();
     CompiledPattern(const CompiledPattern&) = delete;
     CompiledPattern& operator=(const CompiledPattern&) = delete;

@@ -321,7 +321,13 @@ private:
     bool MappingModeNow(MapMode& mode) const;
     bool ExpandMapping(MapMode mode, bool timedOut, bool& wait);
     bool RunQueuedKey(const QueuedKey& key, bool hostTypesIt);
-    void RunQueuedExCommand();
+    // Runs the ex command the queued keys type after a ':', its text begun
+    // with `text`.
+    void RunQueuedExCommand(std::u16string text);
+    // A count typed before a ':' of a mapping or a macro, as vi gives it to
+    // the command line: ".,.+N-1" ("." for 1); empty without a count.
+    // The count is taken off the pending keys.
+    std::u16string TakeCountAsRange();
     void StartRecording(char16_t name, bool append);
     void StopRecording();
     void StartWaitTimer(std::uint32_t milliseconds);

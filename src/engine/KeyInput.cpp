@@ -4,6 +4,7 @@
 // typeahead, so a macro may use mappings, a mapping may replay a macro, and
 // each ends within the budget of the one key the user typed.
 #include <algorithm>
+#include <string>
 
 #include "engine/EmulationVI.h"
 #include "engine/KeyTable.h"
@@ -277,9 +278,9 @@ bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
         }
         // A ':' of a mapping or a macro types an ex command: the typed ':'
         // opens the command line before the engine sees it.
-        if (!key.typed && key.code == u':' && exRunner_ && pendingKeys_.empty() &&
+        if (!key.typed && key.code == u':' && exRunner_ && PendingKeysAreACount() &&
             (mode_ == ModeNormal || mode_ == ModeVisual)) {
-            RunQueuedExCommand();
+            RunQueuedExCommand(TakeCountAsRange());
             if (FrameClosed()) {
                 typeahead_.clear();
                 return true;
@@ -335,9 +336,14 @@ bool EmulationVI::MappingModeNow(MapMode& mode) const {
 bool EmulationVI::ExpandMapping(MapMode mode, bool timedOut, bool& wait) {
     const std::vector<Mapping>* candidates = Mappings().Starting(mode, typeahead_.front().code);
     if (!candidates) return false;
-    // The keys a left side may match: the queue's front run of remappable keys.
+    // The keys a left side may match: the queue's front run of remappable
+    // keys, looked at no further than the longest left side reaches (a long
+    // queue is not walked again at every expansion).
+    std::size_t longest = 0;
+    for (const Mapping& m : *candidates)
+        longest = std::max(longest, m.lhs.size());
     std::size_t available = 0;
-    while (available < typeahead_.size() && typeahead_[available].remap)
+    while (available < typeahead_.size() && available < longest && typeahead_[available].remap)
         ++available;
     const Mapping* full = nullptr;
     bool longer = false;
@@ -393,10 +399,23 @@ bool EmulationVI::RunQueuedKey(const QueuedKey& key, bool hostTypesIt) {
     return taken;
 }
 
-void EmulationVI::RunQueuedExCommand() {
-    // The keys up to <CR> are the command's text; <Esc> or the end of the
-    // keys cancels it, <BS> takes back a character.
-    std::u16string text;
+std::u16string EmulationVI::TakeCountAsRange() {
+    if (pendingKeys_.empty()) return {};
+    std::uint64_t count = 0;
+    for (const KeyCode k : pendingKeys_)
+        count = std::min<std::uint64_t>(count * 10 + (k - u'0'), UINT32_MAX);
+    pendingKeys_.clear();
+    if (count <= 1) return u".";
+    std::u16string range = u".,.+";
+    for (const char c : std::to_string(count - 1))
+        range.push_back(static_cast<char16_t>(c));
+    return range;
+}
+
+void EmulationVI::RunQueuedExCommand(std::u16string text) {
+    // The keys up to <CR> are the command's text, after the range a count
+    // gave; <Esc> or the end of the keys cancels it, <BS> takes back a
+    // character.
     while (!typeahead_.empty()) {
         const KeyCode k = typeahead_.front().code;
         typeahead_.pop_front();

@@ -75,6 +75,27 @@ inline std::uint32_t CommandLineCeiling(std::int64_t lines) {
 // some 50 000.
 constexpr std::uint32_t kTextUnitsPerMessage = 1024;
 
+// The ex commands' pattern matches (:s, :g, :v, the /pattern/ addresses)
+// each stop at PCRE2's limits, but a command's matches together were
+// bounded by nothing: :s/a\(.*b\)\@!/x/g on a line of 40 000 letters makes
+// 40 000 matches of up to 80 000 steps each (800 million in all), and
+// :g/\(.*b\)\@=/d over 5 000 lines of 600 letters tries 600 starts of up
+// to 1 200 steps on every line (900 million). The steps of every match of
+// a key (a command line counts as one) come out of one allowance:
+// kPatternStepsPerKey, and kPatternStepsPerTextUnit more for every unit of
+// text the key has read, up to kMaxPatternStepsPerKey. Measured, steps of
+// the command line on 100 000 lines of 45 units:
+//   :%s/\s\+$//                          1.9 million
+//   :%s/\v(\w+) (\w+)/\2 \1/g             5 million
+//   :%s/\<\(\w\)\(\w*\)\>/\u\1\L\2/g     15 million
+//   :%s/\(\w\+\s*\)\{3}$/X/             262 million (58 a unit: refused)
+// A pattern of a few steps a unit fits on any document a command line can
+// work through; one that backtracks over the line at every start ends at
+// the ceiling with E363, having changed nothing.
+constexpr std::uint64_t kPatternStepsPerKey = 20000000;
+constexpr std::uint64_t kPatternStepsPerTextUnit = 64;
+constexpr std::uint64_t kMaxPatternStepsPerKey = 160000000;
+
 // Past the ceiling a key still finishes what it is doing between two checks
 // (one host step: an insertion and its toggles, a cut and the caret put
 // back). Beyond this many more the port sends nothing, so that a loop that
@@ -91,6 +112,8 @@ public:
             dropped_ = 0;
             carried_ = 0;
             ceiling_ = kMaxHostMessagesPerKey;
+            unitsRead_ = 0;
+            patternSteps_ = 0;
         }
     }
     void EndKey() {
@@ -125,11 +148,24 @@ public:
     // host step under way can still be sent.
     void ChargeText(std::uint32_t units) {
         if (depth_ == 0) return;
+        unitsRead_ += units;
         carried_ += units;
         const std::uint64_t whole = carried_ / kTextUnitsPerMessage;
         carried_ %= kTextUnitsPerMessage;
         if (used_ < ceiling_)
             used_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(ceiling_, used_ + whole));
+    }
+
+    // The pattern steps the key being handled may still take (no limit
+    // outside a key), and the steps its matches took.
+    std::uint64_t PatternStepsLeft() const {
+        if (depth_ == 0) return UINT64_MAX;
+        const std::uint64_t allowed =
+            std::min(kMaxPatternStepsPerKey, kPatternStepsPerKey + unitsRead_ * kPatternStepsPerTextUnit);
+        return patternSteps_ < allowed ? allowed - patternSteps_ : 0;
+    }
+    void ChargePatternSteps(std::uint64_t steps) {
+        if (depth_ > 0) patternSteps_ += steps;
     }
 
     // The key being handled has reached the ceiling.
@@ -143,7 +179,9 @@ private:
     int depth_ = 0;
     std::uint32_t used_ = 0;
     std::uint32_t dropped_ = 0;
-    std::uint64_t carried_ = 0; // text units read and not yet counted as a message
+    std::uint64_t carried_ = 0;      // text units read and not yet counted as a message
+    std::uint64_t unitsRead_ = 0;    // text units the key's reads brought
+    std::uint64_t patternSteps_ = 0; // steps the key's pattern matches took
     std::uint32_t ceiling_ = kMaxHostMessagesPerKey;
 };
 

@@ -15,6 +15,8 @@ using namespace host;
 namespace {
 
 long g_liveFrames = 0;
+// A host too old for the bar has been told so at a window's creation.
+bool g_toldAtCreation = false;
 
 // Bit 0 of a closing bar's state flags: the host closes the bar with its
 // main window, and the bar's hidden bit says whether it was open at the end.
@@ -63,7 +65,7 @@ void Frame::OnCommand() {
     SetActive(!IsChecked());
 }
 
-void Frame::SetActive(bool on) {
+void Frame::SetActive(bool on, bool userAsked) {
     if (findToolbar) {
         port.ShowBar(customBarId, on);
         active = on;
@@ -71,6 +73,9 @@ void Frame::SetActive(bool on) {
         active = false;
         const std::uint32_t version = port.Version();
         if (version < kBarHostVersion) {
+            // Off, or told already at an earlier window's creation: nothing to say.
+            if (!on || (!userAsked && g_toldAtCreation)) return;
+            if (!userAsked) g_toldAtCreation = true;
             const std::wstring text = LoadResourceString(IDS_VERSION_REQUIRED);
             const std::wstring caption = LoadResourceString(IDS_PLUGIN_NAME);
             // The host may close the window while the box is up; the frame
@@ -101,7 +106,7 @@ void Frame::OnFrameEvent(std::uint32_t flags, LPARAM lParam) {
     // 3. A new host main window.
     if (flags & event::FrameCreate) {
         LoadSettings(*this);
-        SetActive(openAtStartup);
+        SetActive(openAtStartup, false);
     }
 
     // 4. The host main window closes: close the custom bar first.

@@ -38,8 +38,10 @@ public:
     void OnCommand();
     // Switches the emulation on or off: shows or hides the custom bar (or
     // creates it the first time) and starts a fresh engine for every switch
-    // to on.
-    void SetActive(bool on);
+    // to on. On a host too old for the bar a switch to on says so: every
+    // time the user asks (`userAsked`), once per process at a window's
+    // creation.
+    void SetActive(bool on, bool userAsked = true);
     // The host's events for this frame, each flag test in a fixed order.
     void OnFrameEvent(std::uint32_t flags, LPARAM lParam);
     // Destroys the bar windows and the engine; sends no host message.

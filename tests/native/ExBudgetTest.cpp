@@ -242,5 +242,36 @@ TEST_F(ExBudgetTest, CommandLinesOfOneKeyShareItsCeiling) {
     EXPECT_LE(port.budget().used(), CommandLineCeiling(kLines) + 10000);
 }
 
+// Every match of a command line takes its steps out of one allowance: a
+// pattern that backtracks over the whole line at every match or start ends
+// with E363, having changed nothing, however many lines or matches it has.
+TEST_F(ExBudgetTest, ThePatternMatchesOfACommandLineShareOneAllowanceOfSteps) {
+    const std::u16string one = std::u16string(40000, u'a');
+    const std::u16string many = Lines(300, [](int) { return std::u16string(600, u'a'); });
+    struct Row {
+        const std::u16string* doc;
+        const char16_t* command;
+    };
+    for (const Row& r : std::initializer_list<Row>{
+             {&one, u"s/a\\(.*b\\)\\@!/x/g"},
+             {&many, u"g/\\(.*b\\)\\@=/d"},
+             {&many, u"v/\\(.*b\\)\\@=/d"},
+             {&many, u"%s/\\(.*b\\)\\@=/x/"},
+             {&many, u"/\\(.*b\\)\\@=/d"},
+         }) {
+        SCOPED_TRACE(Utf8(r.command));
+        Memory() = ExMemory{};
+        Start(u"|" + *r.doc);
+        host.keepTrace = false;
+        Run(r.command);
+        EXPECT_EQ(Document(), *r.doc);
+        EXPECT_EQ(Utf8(host.status), "E363: pattern uses more memory than 'maxmempattern'");
+    }
+    // Everyday patterns over the same lines finish.
+    Start(u"|" + many);
+    Run(u"%s/\\v(a+)$/\\1b/");
+    EXPECT_EQ(Utf8(host.status), "300 substitutions on 300 lines");
+}
+
 } // namespace
 } // namespace zandrel::cmdline

@@ -128,5 +128,22 @@ TEST(ExPatternTest, APatternThatWouldBacktrackForEverEndsWithViError) {
               "error: E363: pattern uses more memory than 'maxmempattern'");
 }
 
+// Where a class ends: escaped characters and [:name:] are items of their
+// own, and a '[' without a ']' after it is a literal, however many there are.
+TEST(ExPatternTest, ClassesEndAtTheirOwnBracket) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"[[:]^-]a]]a", u"[\\[:]\\^-\\]a\\]\\]a"},
+        {u"[[:a]%a", u"[\\[:a]%a"},
+        {u"[[::]]::^%", u"[[::]]::\\^%"},
+        {u"[\\]a::]:[-::", u"[\\]a::]:\\[-::"},
+        {u"[\\][", u"\\[\\]\\["},
+        {u"[[[", u"\\[\\[\\["},
+    };
+    for (const auto& [vim, pcre] : cases)
+        EXPECT_EQ(Utf8(TranslateVimPattern(vim).pcre), Utf8(pcre)) << Utf8(vim);
+    const TranslatedPattern many = TranslateVimPattern(std::u16string(200000, u'[') + u"[a]");
+    EXPECT_EQ(many.pcre.size(), 2u * 200000 + 3);
+}
+
 } // namespace
 } // namespace zandrel::cmdline

@@ -62,6 +62,9 @@ TEST_F(ExRangeCommandsTest, DeleteAndYankWholeLines) {
         {kFive, u"0;+1d", u"  |two\r\nthree\r\nfour\r\nfive"},
         {kFive, u"0;/one/d", u"  |two\r\nthree\r\nfour\r\nfive"},
         {kFive, u"0;/three/d", u"|four\r\nfive", u"3 fewer lines"},
+        {kFive, u"-1,+2d", u"|five", u"4 fewer lines"},
+        {kFive, u"-5,+5d", kFive, u"E16: Invalid range"},
+        {kFive, u"-3d", kFive, u"E16: Invalid range"},
         {kFive, u"y", kFive},
         {u"|", u"d", u"|"},
         {u"|", u"%d", u"|"},
@@ -282,6 +285,35 @@ TEST_F(ExRangeCommandsTest, LineReadsTakeWhatTheHostWrote) {
         host.faults.sizeAnswer = 0;
         EXPECT_EQ(Utf8(Marked()), Utf8(r.after)) << Utf8(r.command);
         EXPECT_EQ(Utf8(Status()), Utf8(r.status)) << Utf8(r.command);
+    }
+}
+
+// A host that claims 2^31 - 1 lines, whatever it holds: the commands work
+// on the lines it has.
+class LineCountLie : public hostsim::ModelPort {
+public:
+    using ModelPort::ModelPort;
+
+protected:
+    std::intptr_t Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override {
+        return msg == host::HM_GET_LINES ? 0x7FFFFFFF : ModelPort::Deliver(msg, wParam, lParam);
+    }
+};
+
+TEST_F(ExRangeCommandsTest, AHostClaimingMoreLinesThanItHasGetsTheLinesItHas) {
+    for (const ExRow& r : std::initializer_list<ExRow>{
+             {kFive, u"$-2,$d", u"one\r\n  |two", u"3 fewer lines"},
+             {kFive, u"$t0", u"|five\r\none\r\n  two\r\nthree\r\nfour\r\nfive"},
+             {kFive, u"%j", u"one two three four| five"},
+         }) {
+        Load(r.before);
+        LineCountLie lying{host};
+        vi = std::make_unique<EmulationVI>(session, &lying);
+        host.status.clear();
+        RunExCommandLine(r.command, ExTarget{&lying, vi.get()});
+        EXPECT_EQ(Utf8(Marked()), Utf8(r.after)) << Utf8(r.command);
+        EXPECT_EQ(Utf8(Status()), Utf8(r.status)) << Utf8(r.command);
+        vi.reset();
     }
 }
 

@@ -119,6 +119,13 @@ TEST_F(KeyMappings, ARightSideMayRunAnExCommand) {
     ran.clear();
     Type(u"2@:"); // the last command line again, through the same runner
     EXPECT_EQ(ran, (std::vector<std::string>{"@:", "@:"}));
+    // A count before the mapping gives the command line its lines, as vi
+    // does: 3 is .,.+2, 1 is the caret's line.
+    ran.clear();
+    Run({u"nmap X :s/o/0/<CR>"});
+    Type(u"3X1X");
+    EXPECT_EQ(ran, (std::vector<std::string>{".,.+2s/o/0/", ".s/o/0/"}));
+    EXPECT_TRUE(vi->pendingKeys().empty());
 }
 
 TEST_F(KeyMappings, CommandsAndTheirErrors) {
@@ -223,6 +230,53 @@ TEST_F(KeyMappings, TheExampleStartupFileHoldsOnlyCommandsTheStartupFileRuns) {
     Type(u"Vj>");
     EXPECT_EQ(vi->mode(), ModeVisual);
     ResetMappings();
+}
+
+// As in vi, '|' ends a map command and the next command follows it; <Bar>,
+// \| and Ctrl+V | put a '|' into the mapping. An expression mapping is
+// refused, not taken for a left side "<expr>".
+TEST_F(KeyMappings, ABarEndsAMapCommand) {
+    const std::u16string script = u"nmap Q dd|nmap W x\n"
+                                  u"nmap E a<Bar>b | nmap R c\\|d\n"
+                                  u"nmap Y e\x16|f|frob\n"
+                                  u"nmap <expr> T \"dd\"\n";
+    const auto report = cmdline::RunScript(u"rc", script, nullptr);
+    const auto rhs = [](char16_t key) {
+        const std::vector<Mapping>* m = Mappings().Starting(kMapNormal, key);
+        return m ? Utf8(m->front().rhs) : std::string("(none)");
+    };
+    EXPECT_EQ(rhs(u'Q'), "dd");
+    EXPECT_EQ(rhs(u'W'), "x");
+    EXPECT_EQ(rhs(u'E'), "a|b ");
+    EXPECT_EQ(rhs(u'R'), "c|d");
+    EXPECT_EQ(rhs(u'Y'), "e|f");
+    EXPECT_EQ(rhs(u'T'), "(none)");
+    EXPECT_EQ(Mappings().Starting(kMapNormal, u'<'), nullptr);
+    EXPECT_EQ(Utf8(cmdline::DescribeProblems(report)),
+              "rc: line 3 \"frob\" (not understood) line 4 \"nmap <expr> T \"dd\"\" "
+              "(E474: Invalid argument: <expr> mappings are not supported)");
+}
+
+// A file that sources itself on every line reads at most 100 files in all,
+// and its report keeps the first few problems and counts the rest.
+TEST_F(KeyMappings, AScriptReadsAtMostAHundredFilesAndReportsAFew) {
+    static int reads;
+    reads = 0;
+    const auto reader = [](const std::u16string&, std::u16string& text) {
+        ++reads;
+        text = u"source self.vim\nsource self.vim\nsource self.vim";
+        return true;
+    };
+    const cmdline::ScriptReport report =
+        cmdline::RunScript(u"self.vim", u"source self.vim\nsource self.vim", reader);
+    EXPECT_EQ(reads, 100);
+    EXPECT_EQ(report.problems.size(), cmdline::kReportedProblems);
+    const std::string text = Utf8(cmdline::DescribeProblems(report));
+    EXPECT_NE(text.find("more problems"), std::string::npos) << text;
+    // A NUL in a line does not end the report: it shows as ^@.
+    const std::u16string nul = u"frob" + std::u16string(1, u'\0') + u"x\nfrob y";
+    EXPECT_EQ(Utf8(cmdline::DescribeProblems(cmdline::RunScript(u"rc", nul, nullptr))),
+              "rc: line 1 \"frob^@x\" (not understood) line 2 \"frob y\" (not understood)");
 }
 
 } // namespace

@@ -295,6 +295,7 @@ TEST_F(FaultInjectionWineTest, HostVersionsDecideBetweenTheMessageAndTheBar) {
         {0, true, false},     {4999, true, false}, {5000, false, false},
         {6999, false, false}, {7000, false, true}, {0xFFFFFFFF, false, true},
     };
+    bool toldAtCreation = false; // the message at a window's creation comes once
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         const std::size_t boxes = answerer.seen().size();
@@ -314,8 +315,9 @@ TEST_F(FaultInjectionWineTest, HostVersionsDecideBetweenTheMessageAndTheBar) {
             Keys(w, u"ix<Esc>");
             EXPECT_EQ(Status(w), L"-- NORMAL --\t\t");
         } else {
-            // The message on the frame-create event and on both commands.
-            EXPECT_EQ(answerer.seen().size(), boxes + 3);
+            // The message on both commands, and on the first frame-create event.
+            EXPECT_EQ(answerer.seen().size(), boxes + (toldAtCreation ? 2 : 3));
+            toldAtCreation = true;
             EXPECT_TRUE(w.model.bars.empty());
             EXPECT_EQ(CountBarWindows(), 0);
             EXPECT_FALSE(Checked(w));

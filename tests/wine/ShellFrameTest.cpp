@@ -162,12 +162,17 @@ TEST_F(ShellFrameTest, TheCaptureEventActsOnlyWithTheHostsOwnParameter) {
     EXPECT_GT(w.model.Count(HM_GET_SEL_START), 0u) << "and the insertion re-anchored";
 }
 
-TEST_F(ShellFrameTest, AHostOlderThan7000GetsTheMessageOnEveryAttemptAndNoBar) {
+TEST_F(ShellFrameTest, AHostOlderThan7000GetsTheMessageWhenAskedAndNoBar) {
     BoxAnswerer answerer(IDOK);
+    // A window whose emulation starts off is not told anything.
+    HostWindow& off = NewWindow();
+    off.model.version = 6999;
+    off.Event(event::FirstCreate, 1);
+    off.Event(event::FrameCreate);
+    EXPECT_TRUE(answerer.seen().empty());
     HostWindow& w = NewWindow();
     w.model.version = 6999;
     w.model.SetProfileNumber(kScopePluginSection, u"Zandrel", u"OpenStartup", 1);
-    w.Event(event::FirstCreate, 1);
     w.Event(event::FrameCreate);
     ASSERT_EQ(answerer.seen().size(), 1u);
     const SeenBox& box = answerer.seen()[0];
@@ -181,11 +186,18 @@ TEST_F(ShellFrameTest, AHostOlderThan7000GetsTheMessageOnEveryAttemptAndNoBar) {
     EXPECT_TRUE(w.QueryStatus(&checked)) << "the frame exists";
     EXPECT_EQ(checked, 0);
 
+    // Each use of the command says it again.
     w.Command();
     w.Command();
     EXPECT_EQ(answerer.seen().size(), 3u);
     EXPECT_TRUE(w.model.bars.empty());
     EXPECT_FALSE(KeyDown(w, w.view(), 'J'));
+    // Another window that would start with the emulation on: once is enough.
+    HostWindow& again = NewWindow();
+    again.model.version = 6999;
+    again.model.SetProfileNumber(kScopePluginSection, u"Zandrel", u"OpenStartup", 1);
+    again.Event(event::FrameCreate);
+    EXPECT_EQ(answerer.seen().size(), 3u);
 }
 
 TEST_F(ShellFrameTest, ARefusedBarLeavesNoWindowsAndTheCommandUnchecked) {
