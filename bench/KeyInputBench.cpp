@@ -20,16 +20,14 @@ constexpr std::int64_t kKeys = 10000;
 // defined, none of them starting with l or h.
 struct UnmappedKeys {
     explicit UnmappedKeys(std::int64_t mappings) : s(WordLine(200)), lh(Keys(u"lh")) {
-        ResetMappings();
         static const std::u16string kFirst = u"abcdefgijkmnopqrstuvwxyzABCDEFGIJKMNOP,;";
         for (std::int64_t i = 0; i < mappings; ++i) {
             std::u16string lhs(1, kFirst[static_cast<std::size_t>(i) % kFirst.size()]);
             lhs += Digits(static_cast<std::uint64_t>(i));
-            Mappings().Define(1u << kMapNormal, lhs, u"dd", false);
+            s.session.mappings.table.Define(1u << kMapNormal, lhs, u"dd", false);
         }
         s.host.SetCaret(Position{10, 0});
     }
-    ~UnmappedKeys() { ResetMappings(); }
     std::uint64_t Round() {
         for (std::int64_t i = 0; i < kKeys / 2; ++i)
             s.Type(lh);
@@ -53,13 +51,11 @@ struct MacroReplay {
     explicit MacroReplay(std::int64_t keys)
         : keys(keys), times(std::max<std::int64_t>(1, kReplayedKeys / keys)), s(WordLine(200)),
           replay(Keys(CountedReplay(times))) {
-        ResetRegisters();
-        Registers().loaded = true;
+        s.session.registers.loaded = true;
         for (std::int64_t i = 0; i < keys / 2; ++i)
-            Registers().keys[0] += u"lh";
+            s.session.registers.keys[0] += u"lh";
         s.host.SetCaret(Position{10, 0});
     }
-    ~MacroReplay() { ResetRegisters(); }
     std::uint64_t Round() {
         s.Type(replay);
         Check(s.host.Caret() == (Position{10, 0}), "the macro did not come back");
@@ -89,16 +85,10 @@ const RegisterWorkload kMacro{
 // chain that expands again and again took seconds).
 struct MappedReplay {
     explicit MappedReplay(std::int64_t keys) : keys(keys), s(WordLine(200)), replay(Keys(u"@a")) {
-        ResetRegisters();
-        ResetMappings();
-        Registers().loaded = true;
-        Registers().keys[0] = std::u16string(static_cast<std::size_t>(keys), u'Q');
-        Mappings().Define(1u << kMapNormal, u"Q", u"lh", false);
+        s.session.registers.loaded = true;
+        s.session.registers.keys[0] = std::u16string(static_cast<std::size_t>(keys), u'Q');
+        s.session.mappings.table.Define(1u << kMapNormal, u"Q", u"lh", false);
         s.host.SetCaret(Position{10, 0});
-    }
-    ~MappedReplay() {
-        ResetMappings();
-        ResetRegisters();
     }
     std::uint64_t Round() {
         s.Type(replay);

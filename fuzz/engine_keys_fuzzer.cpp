@@ -363,10 +363,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // them, and perhaps with a few mappings of every kind (one recursive
     // without end). Replays end soon, so that a macro calling itself does
     // not take seconds per key.
-    ResetRegisters();
-    Registers().loaded = true;
-    ResetMappings();
-    MappingSettings().replayLimit = 2000;
+    session.registers = MacroRegisters{};
+    session.registers.loaded = true;
+    session.mappings = MapSettings{};
+    session.mappings.replayLimit = 2000;
     if (in.Next() & 1) {
         static const struct {
             MapModes modes;
@@ -383,7 +383,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::u16string lhs, rhs;
             KeyCodesFromNotation(m.lhs, u"\\", lhs);
             KeyCodesFromNotation(m.rhs, u"\\", rhs);
-            Mappings().Define(m.modes, lhs, rhs, m.noremap);
+            session.mappings.table.Define(m.modes, lhs, rhs, m.noremap);
         }
     }
 

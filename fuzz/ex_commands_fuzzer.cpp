@@ -119,6 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     vi.reset();
     host->profile.clear();
-    ResetRegisters();
+    session->registers = MacroRegisters{};
     return 0;
 }

@@ -19,9 +19,10 @@ namespace zandrel::cmdline {
 
 class CommandLine {
 public:
-    // `owner` is the host main window (the owner of a '!' command's window);
-    // `section` the plug-in section the history is kept in (empty: none).
-    CommandLine(HostPort& port, HWND owner, const std::u16string& section);
+    // `session` holds the mappings its key input commands set; `owner` is
+    // the host main window (the owner of a '!' command's window); `section`
+    // the plug-in section the history is kept in (empty: none).
+    CommandLine(Session& session, HostPort& port, HWND owner, const std::u16string& section);
     CommandLine(const CommandLine&) = delete;
     CommandLine& operator=(const CommandLine&) = delete;
 
@@ -55,6 +56,7 @@ private:
     // the status line holds one line); errors go to the message sink.
     bool RunKeyInputCommand(const std::u16string& text);
 
+    Session& session_;
     HostPort& port_;
     HWND owner_;
     history::ComboBox box_;

@@ -120,10 +120,10 @@ std::u16string LowerAscii(std::u16string_view s) {
 
 const char16_t kModeLetters[] = {u'n', u'v', u'o', u'i'};
 
-std::u16string Listing(MapModes modes, const std::u16string& startingWith) {
+std::u16string Listing(const MapSettings& settings, MapModes modes, const std::u16string& startingWith) {
     std::u16string text;
     std::size_t shown = 0, total = 0;
-    for (const auto& row : Mappings().List(modes)) {
+    for (const auto& row : settings.table.List(modes)) {
         if (row.mapping->lhs.compare(0, startingWith.size(), startingWith) != 0) continue;
         if (++total > kListedMappings) continue;
         ++shown;
@@ -162,7 +162,7 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view lower) {
     return LowerAscii(text.substr(0, lower.size())) == lower;
 }
 
-SettingsOutcome RunMapCommand(const MapCommand& command, std::u16string_view rest) {
+SettingsOutcome RunMapCommand(MapSettings& settings, const MapCommand& command, std::u16string_view rest) {
     SettingsOutcome out;
     out.handled = true;
     const std::u16string ownArgs = CutAtBar(rest, out.next);
@@ -188,12 +188,12 @@ SettingsOutcome RunMapCommand(const MapCommand& command, std::u16string_view res
         out.error = u"E474: Invalid argument: <expr> mappings are not supported";
         return out;
     }
-    const std::u16string& leader = MappingSettings().leader;
+    const std::u16string& leader = settings.leader;
     if (command.action == MapAction::Clear) {
         if (!TrimRight(args).empty())
             out.error = u"E474: Invalid argument";
         else
-            Mappings().Clear(command.modes);
+            settings.table.Clear(command.modes);
         return out;
     }
     std::u16string_view rhsText = args;
@@ -210,12 +210,12 @@ SettingsOutcome RunMapCommand(const MapCommand& command, std::u16string_view res
     if (command.action == MapAction::Remove) {
         if (lhs.empty())
             out.error = u"E474: Invalid argument";
-        else if (!Mappings().Remove(command.modes, lhs))
+        else if (!settings.table.Remove(command.modes, lhs))
             out.error = u"E31: No such mapping";
         return out;
     }
     if (rhsText.empty()) {
-        out.listing = Listing(command.modes, lhs);
+        out.listing = Listing(settings, command.modes, lhs);
         if (out.listing.empty()) out.error = u"No mapping found";
         return out;
     }
@@ -223,12 +223,12 @@ SettingsOutcome RunMapCommand(const MapCommand& command, std::u16string_view res
         out.error = u"E474: " + Widen(problem) + u": " + std::u16string(rhsText);
         return out;
     }
-    Mappings().Define(command.modes, lhs, rhs, command.noremap);
+    settings.table.Define(command.modes, lhs, rhs, command.noremap);
     return out;
 }
 
 // let mapleader = ","  (also g:mapleader, single quotes, "\<Space>").
-SettingsOutcome RunLet(std::u16string_view rest) {
+SettingsOutcome RunLet(MapSettings& settings, std::u16string_view rest) {
     SettingsOutcome out;
     std::u16string_view text = TrimLeft(rest);
     const std::size_t equals = text.find(u'=');
@@ -274,12 +274,12 @@ SettingsOutcome RunLet(std::u16string_view rest) {
         out.error = u"E15: Invalid expression: " + std::u16string(value);
         return out;
     }
-    MappingSettings().leader = keys;
+    settings.leader = keys;
     return out;
 }
 
 // set timeoutlen=N (also tm=N).
-SettingsOutcome RunSet(std::u16string_view rest) {
+SettingsOutcome RunSet(MapSettings& settings, std::u16string_view rest) {
     SettingsOutcome out;
     const std::u16string_view text = TrimRight(TrimLeft(rest));
     const std::size_t equals = text.find(u'=');
@@ -300,13 +300,13 @@ SettingsOutcome RunSet(std::u16string_view rest) {
         out.error = u"E521: Number required after =: " + std::u16string(text);
         return out;
     }
-    MappingSettings().timeoutMs = static_cast<std::uint32_t>(value);
+    settings.timeoutMs = static_cast<std::uint32_t>(value);
     return out;
 }
 
 } // namespace
 
-SettingsOutcome RunSettingsCommand(std::u16string_view line) {
+SettingsOutcome RunSettingsCommand(MapSettings& settings, std::u16string_view line) {
     std::u16string_view rest = TrimLeft(line);
     while (!rest.empty() && rest.front() == u':')
         rest = TrimLeft(rest.substr(1));
@@ -314,9 +314,9 @@ SettingsOutcome RunSettingsCommand(std::u16string_view line) {
     if (name.empty()) return {};
     for (const MapCommand& command : kMapCommands)
         for (std::u16string_view n : command.names)
-            if (!n.empty() && n == name) return RunMapCommand(command, rest);
-    if (name == u"let") return RunLet(rest);
-    if (name == u"set" || name == u"se") return RunSet(rest);
+            if (!n.empty() && n == name) return RunMapCommand(settings, command, rest);
+    if (name == u"let") return RunLet(settings, rest);
+    if (name == u"set" || name == u"se") return RunSet(settings, rest);
     if (name == u"source" || name == u"so") {
         SettingsOutcome out;
         out.handled = true;
@@ -332,6 +332,7 @@ namespace {
 // One script run with the files it sourced: what it may still read, and
 // what it found.
 struct ScriptRun {
+    MapSettings& settings;
     ScriptReader reader;
     std::size_t filesLeft = kMaxScriptFiles;
     ScriptReport report;
@@ -371,7 +372,7 @@ void ScriptRun::Run(const std::u16string& file, const std::u16string& text, int 
         if (trimmed.empty() || trimmed.front() == u'"') continue;
         // The commands of the line, one after the other when a '|' ends a map command.
         for (std::u16string command(trimmed); !command.empty();) {
-            const SettingsOutcome outcome = RunSettingsCommand(command);
+            const SettingsOutcome outcome = RunSettingsCommand(settings, command);
             std::u16string error = outcome.error;
             if (!outcome.handled) error = u"not understood";
             if (outcome.handled && !outcome.source.empty() && error.empty())
@@ -395,9 +396,9 @@ std::u16string Shown(std::u16string_view text) {
 
 } // namespace
 
-ScriptReport RunScript(const std::u16string& file, const std::u16string& text, ScriptReader reader) {
-    ScriptRun run;
-    run.reader = reader;
+ScriptReport RunScript(MapSettings& settings, const std::u16string& file, const std::u16string& text,
+                       ScriptReader reader) {
+    ScriptRun run{settings, reader, kMaxScriptFiles, {}};
     run.Run(file, text, 0);
     return std::move(run.report);
 }

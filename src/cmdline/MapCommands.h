@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Mappings.h"
 #include "notation/KeyDoc.h"
 
 namespace zandrel::cmdline {
@@ -28,10 +29,11 @@ struct SettingsOutcome {
     std::u16string next;
 };
 
-// Runs one command line if it is one of these commands. Lines of other
+// Runs one command line if it is one of these commands, on the mappings and
+// settings of `settings` (the session's). Lines of other
 // commands come back not handled. A map command ends at a '|'; the rest
 // comes back as `next`.
-SettingsOutcome RunSettingsCommand(std::u16string_view line);
+SettingsOutcome RunSettingsCommand(MapSettings& settings, std::u16string_view line);
 
 // Reads a file's text (UTF-8 or UTF-16 with its byte-order mark); false when
 // the file cannot be read.
@@ -61,7 +63,8 @@ struct ScriptReport {
 // skipped, a leading ':' is allowed); a line that is not understood is
 // skipped and reported, the rest still apply. source lines read their file
 // with `reader`, at most 10 files deep and kMaxScriptFiles in all.
-ScriptReport RunScript(const std::u16string& file, const std::u16string& text, ScriptReader reader);
+ScriptReport RunScript(MapSettings& settings, const std::u16string& file, const std::u16string& text,
+                       ScriptReader reader);
 
 // The problems of a script as one text for the user: the file, then each
 // line's number and text (a NUL character shown as ^@), then the count of

@@ -98,7 +98,7 @@ bool EmulationVI::FeedKeyCounted(KeyCode code) {
         StartWaitTimer(0);
     }
     if (recording_ != 0) {
-        std::u16string& keys = Registers().keys[recording_ - u'a'];
+        std::u16string& keys = session_.registers.keys[recording_ - u'a'];
         if (keys.size() >= kRegisterKeys) {
             const char16_t name = recording_;
             StopRecording();
@@ -111,7 +111,7 @@ bool EmulationVI::FeedKeyCounted(KeyCode code) {
     }
     // The usual case, nothing queued and no mappings: the typed key goes
     // straight to the command handler, with no trip through the queue.
-    if (typeahead_.empty() && Mappings().Empty()) return RunTypedKey(code);
+    if (typeahead_.empty() && session_.mappings.table.Empty()) return RunTypedKey(code);
     typeahead_.push_back(QueuedKey{code, true, true});
     return RunTypeahead(false, true);
 }
@@ -150,12 +150,12 @@ bool EmulationVI::QueueReplay() {
         return true;
     }
     if (replayRegister_ >= u'a' && replayRegister_ <= u'z') {
-        const std::u16string keys = Registers().keys[replayRegister_ - u'a'];
+        const std::u16string keys = session_.registers.keys[replayRegister_ - u'a'];
         std::uint32_t copies = replayCount_;
         replayRegister_ = 0;
-        if (!keys.empty() && typeahead_.size() < MappingSettings().replayLimit) {
+        if (!keys.empty() && typeahead_.size() < session_.mappings.replayLimit) {
             copies = static_cast<std::uint32_t>(std::min<std::size_t>(
-                copies, (MappingSettings().replayLimit - typeahead_.size()) / keys.size() + 1));
+                copies, (session_.mappings.replayLimit - typeahead_.size()) / keys.size() + 1));
             for (std::uint32_t c = 0; c < copies; ++c)
                 for (auto it = keys.rbegin(); it != keys.rend(); ++it)
                     typeahead_.push_front(QueuedKey{static_cast<KeyCode>(*it), false, true});
@@ -248,7 +248,7 @@ bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
     while (!typeahead_.empty()) {
         MapMode mode{};
         // Without any mapping (the usual case) no key is looked up.
-        if (typeahead_.front().remap && !Mappings().Empty() && MappingModeNow(mode)) {
+        if (typeahead_.front().remap && !session_.mappings.table.Empty() && MappingModeNow(mode)) {
             bool wait = false;
             if (ExpandMapping(mode, timedOut, wait)) {
                 if (++mapDepth_ > kMaxMapDepth) {
@@ -261,7 +261,7 @@ bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
             }
             if (wait) {
                 waiting_ = true;
-                StartWaitTimer(MappingSettings().timeoutMs);
+                StartWaitTimer(session_.mappings.timeoutMs);
                 return true;
             }
         }
@@ -272,7 +272,7 @@ bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
         // Replayed and mapped keys take a step of the typed key's budget,
         // and end with its host messages (each of them would otherwise send
         // its own few past the ceiling).
-        if (!key.typed && (++replayed > MappingSettings().replayLimit || TakeSteps(1) == 0 || KeyStopped())) {
+        if (!key.typed && (++replayed > session_.mappings.replayLimit || TakeSteps(1) == 0 || KeyStopped())) {
             abandon();
             break;
         }
@@ -334,7 +334,7 @@ bool EmulationVI::MappingModeNow(MapMode& mode) const {
 }
 
 bool EmulationVI::ExpandMapping(MapMode mode, bool timedOut, bool& wait) {
-    const std::vector<Mapping>* candidates = Mappings().Starting(mode, typeahead_.front().code);
+    const std::vector<Mapping>* candidates = session_.mappings.table.Starting(mode, typeahead_.front().code);
     if (!candidates) return false;
     // The keys a left side may match: the queue's front run of remappable
     // keys, looked at no further than the longest left side reaches (a long
@@ -361,14 +361,14 @@ bool EmulationVI::ExpandMapping(MapMode mode, bool timedOut, bool& wait) {
     }
     // A longer left side may still come: wait for the next typed key, unless
     // the wait is over or the keys were not typed (a replay's last keys).
-    if (longer && !timedOut && typeahead_.back().typed && MappingSettings().timeoutMs > 0) {
+    if (longer && !timedOut && typeahead_.back().typed && session_.mappings.timeoutMs > 0) {
         wait = true;
         return false;
     }
     if (!full) return false;
     const Mapping m = *full; // the table may change while the keys run
     typeahead_.erase(typeahead_.begin(), typeahead_.begin() + static_cast<std::ptrdiff_t>(m.lhs.size()));
-    if (typeahead_.size() + m.rhs.size() > MappingSettings().replayLimit) {
+    if (typeahead_.size() + m.rhs.size() > session_.mappings.replayLimit) {
         typeahead_.clear();
         return true;
     }
@@ -469,7 +469,7 @@ int EmulationVI::DoMacroCommand(const ParsedCommand& p) {
         return kDone;
     }
     if (p.secondKey == 0) return kNotHandled;
-    LoadRegisters(hostWindow_);
+    LoadRegisters(session_.registers, hostWindow_);
     if (p.firstKey == u'q') {
         // An invalid register name drops the keys.
         if (const char16_t name = RegisterName(p.secondKey))
@@ -484,9 +484,9 @@ int EmulationVI::DoMacroCommand(const ParsedCommand& p) {
         }
         return kDone;
     }
-    const char16_t name = p.secondKey == u'@' ? Registers().last : RegisterName(p.secondKey);
+    const char16_t name = p.secondKey == u'@' ? session_.registers.last : RegisterName(p.secondKey);
     if (name != 0 && p.count > 0) {
-        Registers().last = name;
+        session_.registers.last = name;
         replayRegister_ = name;
         replayCount_ = p.count;
     }
@@ -494,16 +494,16 @@ int EmulationVI::DoMacroCommand(const ParsedCommand& p) {
 }
 
 void EmulationVI::StartRecording(char16_t name, bool append) {
-    if (!append) Registers().keys[name - u'a'].clear();
+    if (!append) session_.registers.keys[name - u'a'].clear();
     recording_ = name;
 }
 
 void EmulationVI::StopRecording() {
-    std::u16string& keys = Registers().keys[recording_ - u'a'];
+    std::u16string& keys = session_.registers.keys[recording_ - u'a'];
     // The q that ends the recording was recorded as it was typed.
     if (inTypeahead_ && !keys.empty()) keys.pop_back();
     recording_ = 0;
-    SaveRegisters(hostWindow_);
+    SaveRegisters(session_.registers, hostWindow_);
 }
 
 } // namespace zandrel

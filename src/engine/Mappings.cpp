@@ -70,14 +70,4 @@ std::size_t MappingTable::Size(MapMode mode) const {
     return n;
 }
 
-MapSettings& MappingSettings() {
-    static MapSettings settings;
-    return settings;
-}
-
-void ResetMappings() {
-    Mappings().Clear((1u << kMapModeCount) - 1);
-    MappingSettings() = MapSettings{};
-}
-
 } // namespace zandrel

@@ -65,23 +65,15 @@ private:
     std::array<std::unordered_map<KeyCode, std::vector<Mapping>>, kMapModeCount> byFirstKey_;
 };
 
-// The settings the mappings use, one set per process.
+// The mappings and the settings they use: one set in the session, which
+// every window of the editor shares, as the startup file sets them once.
 struct MapSettings {
+    MappingTable table;
     std::u16string leader = u"\\"; // key codes of <Leader>
     std::uint32_t timeoutMs = kDefaultTimeoutMs;
     // The most replayed and mapped keys one typed key may run (a 1000-key
     // macro replayed 250 times): a macro that calls itself ends there.
     std::size_t replayLimit = 250000;
 };
-
-// The process-wide table and settings (every window of the editor shares
-// them, as the startup file sets them once).
-inline MappingTable& Mappings() {
-    static MappingTable table;
-    return table;
-}
-MapSettings& MappingSettings();
-// Back to no mappings and the default settings (tests).
-void ResetMappings();
 
 } // namespace zandrel

@@ -14,16 +14,11 @@ namespace {
 constexpr std::uint32_t kLargestValue = 1u << 20;
 constexpr char16_t kValueName[] = u"Registers";
 
-std::u16string& Section() {
-    static std::u16string section = u"Zandrel";
-    return section;
-}
-
-ProfileRequest Request() {
+ProfileRequest Request(const MacroRegisters& registers) {
     ProfileRequest r{};
     r.size = sizeof(ProfileRequest);
     r.scope = kScopeCommandHistory;
-    r.section = Section().c_str();
+    r.section = registers.section.c_str();
     r.valueName = kValueName;
     r.type = kProfileBinary;
     return r;
@@ -38,10 +33,10 @@ enum class Stored {
     kTooLarge,   // larger than any value this version writes
 };
 
-Stored ReadValue(HostWindow window, std::vector<std::uint8_t>& value) {
+Stored ReadValue(const MacroRegisters& registers, HostWindow window, std::vector<std::uint8_t>& value) {
     if (!window) return Stored::kUnknown;
     std::uint32_t size = 0;
-    ProfileRequest r = Request();
+    ProfileRequest r = Request(registers);
     r.sizeOrPointer = reinterpret_cast<std::uintptr_t>(&size);
     if (!window->ReadProfile(r)) return Stored::kUnknown;
     if (size == 0) return Stored::kNone;
@@ -58,28 +53,14 @@ Stored ReadValue(HostWindow window, std::vector<std::uint8_t>& value) {
 
 } // namespace
 
-MacroRegisters& Registers() {
-    static MacroRegisters registers;
-    return registers;
-}
-
-void ResetRegisters() {
-    Registers() = MacroRegisters{};
-}
-
-void SetRegisterSection(const std::u16string& section) {
-    Section() = section;
-}
-
 namespace {
 
 // Reads the value into the registers unless it has been read already; what
 // the read gave (kRead once it has been).
-Stored Load(HostWindow window) {
-    MacroRegisters& registers = Registers();
+Stored Load(MacroRegisters& registers, HostWindow window) {
     if (registers.loaded) return Stored::kRead;
     std::vector<std::uint8_t> value;
-    const Stored stored = ReadValue(window, value);
+    const Stored stored = ReadValue(registers, window, value);
     if (stored == Stored::kUnknown || stored == Stored::kUnreadable) return stored;
     registers.loaded = true;
     if (stored == Stored::kTooLarge ||
@@ -97,14 +78,13 @@ Stored Load(HostWindow window) {
 
 } // namespace
 
-void LoadRegisters(HostWindow window) {
-    Load(window);
+void LoadRegisters(MacroRegisters& registers, HostWindow window) {
+    Load(registers, window);
 }
 
-void SaveRegisters(HostWindow window) {
+void SaveRegisters(MacroRegisters& registers, HostWindow window) {
     if (!window) return;
-    MacroRegisters& registers = Registers();
-    const Stored stored = Load(window);
+    const Stored stored = Load(registers, window);
     if (!registers.loaded) {
         // The value could not be read: it stays as it is, unless the
         // profile gives back what is written, which means there is none.
@@ -113,7 +93,7 @@ void SaveRegisters(HostWindow window) {
     }
     if (registers.keepStored) return;
     const std::vector<std::uint8_t> value = EncodeRegisters(registers.keys);
-    ProfileRequest r = Request();
+    ProfileRequest r = Request(registers);
     r.data = const_cast<std::uint8_t*>(value.data());
     r.sizeOrPointer = value.size();
     r.flags = 1;

@@ -1,8 +1,8 @@
-// The macro registers a to z: one set per process, shared by every window
-// of the editor (as in vi), and kept across restarts in the host's profile
-// as the value "Registers" (layout: engine/RegisterValue.h) under the
-// plug-in section. The value is read at the first use of q or @ and written
-// whenever a recording ends.
+// The macro registers a to z: one set in the session, shared by every
+// window of the editor (as in vi), and kept across restarts in the host's
+// profile as the value "Registers" (layout: engine/RegisterValue.h) under
+// the plug-in section. The value is read at the first use of q or @ and
+// written whenever a recording ends.
 #pragma once
 
 #include <string>
@@ -20,23 +20,18 @@ struct MacroRegisters {
     // The stored value is one this version cannot take in (a newer
     // version's, or larger than any it writes): it is never written over.
     bool keepStored = false;
+    // The profile section the value lives in (the plug-in section); the
+    // shell sets it once, before any engine exists.
+    std::u16string section = u"Zandrel";
 };
-
-MacroRegisters& Registers();
-// Empty registers, not yet read from the profile (tests).
-void ResetRegisters();
-
-// The profile section the value lives in (the plug-in section); the shell
-// sets it once, before any engine exists.
-void SetRegisterSection(const std::u16string& section);
 
 // Reads the value through `window` unless it has been read already; a
 // missing or damaged value leaves what could be read. A read that fails is
 // tried again at the next use.
-void LoadRegisters(HostWindow window);
+void LoadRegisters(MacroRegisters& registers, HostWindow window);
 // Writes the registers, unless the stored value could not be read (it is
 // read first when it has not been) or is to be kept as it is.
-void SaveRegisters(HostWindow window);
+void SaveRegisters(MacroRegisters& registers, HostWindow window);
 
 // 'a' to 'z' for a register name (A to Z name the same registers); 0 for
 // any other key.

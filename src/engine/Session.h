@@ -1,11 +1,13 @@
 // What every window of the plug-in shares: the operating system's services,
-// the key table built from the keyboard layout, and the switches that
-// comparison runs set. The plug-in owns one session and hands it to each
-// engine it makes; a test builds a fresh one.
+// the key table built from the keyboard layout, the macro registers, the key
+// mappings and their settings, and the switches that comparison runs set. The plug-in owns one session and
+// hands it to each engine it makes; a test builds a fresh one.
 #pragma once
 
 #include "engine/KeyTable.h"
+#include "engine/Mappings.h"
 #include "engine/Platform.h"
+#include "engine/Registers.h"
 
 namespace zandrel {
 
@@ -38,6 +40,8 @@ public:
     }
 
     EngineOptions options;
+    MacroRegisters registers;
+    MapSettings mappings;
 
 private:
     Platform* platform_;

@@ -42,11 +42,12 @@ void StartKeyInput(HWND host) {
     if (g_started) return;
     g_started = true;
     wchar_t section[MAX_PATH];
-    if (GetPluginSection(section)) SetRegisterSection(reinterpret_cast<const char16_t*>(section));
+    if (GetPluginSection(section))
+        PluginSession().registers.section = reinterpret_cast<const char16_t*>(section);
     const std::u16string path = StartupFilePath();
     std::u16string text;
     if (path.empty() || !cmdline::ReadScriptFile(path, text)) return;
-    const auto problems = cmdline::RunScript(path, text, &cmdline::ReadScriptFile);
+    const auto problems = cmdline::RunScript(PluginSession().mappings, path, text, &cmdline::ReadScriptFile);
     if (problems.empty()) return;
     g_startupReport = cmdline::DescribeProblems(problems);
     // No frame exists yet: the report goes to the window of the event.

@@ -51,7 +51,7 @@ long LiveFrameCount() {
 
 Frame::Frame(HWND hostMainWindow)
     : hostWindow(hostMainWindow), port(hostMainWindow), findBar(port, ModuleHandle()),
-      commandLine(port, hostMainWindow, PluginSection()) {
+      commandLine(PluginSession(), port, hostMainWindow, PluginSection()) {
     ++g_liveFrames;
 }
 

@@ -225,7 +225,7 @@ TEST_F(ExRangeCommandsTest, NormalRunsItsReplaysAndLeavesNoneForTheNextKey) {
          }) {
         SCOPED_TRACE(Utf8(r.keysBefore) + " :" + Utf8(r.commandBefore) + " :" + Utf8(r.command));
         Memory() = ExMemory{};
-        ResetRegisters();
+        session.registers = MacroRegisters{};
         Start(doc);
         vi->SetExRunner([this](const std::u16string& command) { Run(command); });
         Type(r.keysBefore);
@@ -238,11 +238,11 @@ TEST_F(ExRangeCommandsTest, NormalRunsItsReplaysAndLeavesNoneForTheNextKey) {
     }
     // A macro whose keys run :normal @b goes on after b's replay.
     Memory() = ExMemory{};
-    ResetRegisters();
+    session.registers = MacroRegisters{};
     Start(doc);
     vi->SetExRunner([this](const std::u16string& command) { Run(command); });
-    Registers().keys['b' - 'a'] = u"A!\x1b";
-    Registers().keys['a' - 'a'] = u":normal @b\rj";
+    session.registers.keys['b' - 'a'] = u"A!\x1b";
+    session.registers.keys['a' - 'a'] = u":normal @b\rj";
     Type(u"2@a");
     EXPECT_EQ(Utf8(Marked()), Utf8(u"a!\r\nb!\r\nc|"));
 }

@@ -21,7 +21,7 @@ protected:
     void CheckAll(const std::vector<MacroCase>& cases) {
         for (const MacroCase& c : cases) {
             SCOPED_TRACE(Utf8(c.before) + "  +  " + Utf8(c.keys));
-            ResetRegisters();
+            session.registers = MacroRegisters{};
             Start(c.before);
             Type(c.keys);
             EXPECT_EQ(Utf8(Marked()), Utf8(c.after));
@@ -29,7 +29,7 @@ protected:
             EXPECT_EQ(vi->recordingRegister(), 0);
         }
     }
-    std::u16string Register(char16_t name) const { return Registers().keys[name - u'a']; }
+    std::u16string Register(char16_t name) const { return session.registers.keys[name - u'a']; }
     std::u16string Status() const { return host.status; }
     const hostsim::ProfileValue* StoredRegisters() const {
         const auto it = host.profile.find({kScopeCommandHistory, u"Zandrel", u"Registers"});
@@ -60,14 +60,14 @@ TEST_F(Macros, NestedAndSelfCallingReplaysEnd) {
     // "qa@aq" records a call of itself; "qb@a@aq" doubles it at each level.
     for (const char16_t* keys : {u"qa@aq@a", u"qa@aqqb@a@aq@b", u"qa2@aq100@a"}) {
         SCOPED_TRACE(Utf8(keys));
-        ResetRegisters();
+        session.registers = MacroRegisters{};
         Start(u"ab|c");
         Type(keys);
         EXPECT_EQ(Utf8(Marked()), "ab|c");
         EXPECT_TRUE(vi->pendingKeys().empty());
     }
     // A macro that calls another one.
-    ResetRegisters();
+    session.registers = MacroRegisters{};
     Start(u"|abcdef");
     Type(u"qaxqqb@a@alq@b");
     EXPECT_EQ(Utf8(Marked()), "d|"); // x x, then l fails at the end
@@ -120,7 +120,7 @@ TEST_F(Macros, RegistersAreKeptInTheProfile) {
     Type(u"qbdwq");
     ASSERT_NE(StoredRegisters(), nullptr);
     // A restart: the registers are read back at the first @.
-    ResetRegisters();
+    session.registers = MacroRegisters{};
     Start(u"|abcdef");
     Type(u"@a");
     EXPECT_EQ(Utf8(Marked()), "|bcdef");
@@ -129,7 +129,7 @@ TEST_F(Macros, RegistersAreKeptInTheProfile) {
     std::vector<std::uint8_t> bytes = StoredRegisters()->bytes;
     bytes.resize(bytes.size() - 1);
     host.profile[{kScopeCommandHistory, u"Zandrel", u"Registers"}].bytes = bytes;
-    ResetRegisters();
+    session.registers = MacroRegisters{};
     Start(u"|abcdef");
     Type(u"@a@b");
     EXPECT_EQ(Utf8(Marked()), "|bcdef");
@@ -140,7 +140,7 @@ TEST_F(Macros, RegistersAreKeptInTheProfile) {
         bytes = EncodeRegisters(RegisterSet{u"x"});
         bytes[4] = version;
         host.profile[{kScopeCommandHistory, u"Zandrel", u"Registers"}].bytes = bytes;
-        ResetRegisters();
+        session.registers = MacroRegisters{};
         Start(u"|abc");
         Type(u"@a");
         EXPECT_EQ(Utf8(Marked()), "|abc");
@@ -160,7 +160,7 @@ TEST_F(Macros, AStoredValueThatCouldNotBeReadIsNotWrittenOver) {
         SCOPED_TRACE(readsFail ? "reads fail" : "a newer version");
         host.profile[{kScopeCommandHistory, u"Zandrel", u"Registers"}] = {kProfileBinary, bytes};
         host.faults.profileReadsFail = readsFail;
-        ResetRegisters();
+        session.registers = MacroRegisters{};
         Start(u"|abc");
         Type(u"qcA!<Esc>q");
         EXPECT_EQ(Utf8(Marked()), "abc!|");
@@ -171,7 +171,7 @@ TEST_F(Macros, AStoredValueThatCouldNotBeReadIsNotWrittenOver) {
     // Once the reads work again, the stored registers join the new one.
     host.profile[{kScopeCommandHistory, u"Zandrel", u"Registers"}] = {kProfileBinary, EncodeRegisters(ab)};
     host.faults.profileReadsFail = true;
-    ResetRegisters();
+    session.registers = MacroRegisters{};
     Start(u"|abc");
     Type(u"qcA!<Esc>q");
     host.faults.profileReadsFail = false;

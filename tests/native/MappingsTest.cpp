@@ -26,14 +26,14 @@ class KeyMappings : public EngineTest {
 protected:
     void Run(const std::vector<const char16_t*>& commands) {
         for (const char16_t* c : commands) {
-            const auto outcome = cmdline::RunSettingsCommand(c);
+            const auto outcome = cmdline::RunSettingsCommand(session.mappings, c);
             ASSERT_TRUE(outcome.handled && outcome.error.empty()) << Utf8(c) << ": " << Utf8(outcome.error);
         }
     }
     void CheckAll(const std::vector<MapCase>& cases) {
         for (const MapCase& c : cases) {
             SCOPED_TRACE(Utf8(c.before) + "  +  " + Utf8(c.keys));
-            ResetMappings();
+            session.mappings = MapSettings{};
             Run(c.commands);
             Start(c.before);
             Type(c.keys);
@@ -148,7 +148,7 @@ TEST_F(KeyMappings, CommandsAndTheirErrors) {
         {u"source", true, "E471: Argument required"},
     };
     for (const Case& c : cases) {
-        const auto outcome = cmdline::RunSettingsCommand(c.line);
+        const auto outcome = cmdline::RunSettingsCommand(session.mappings, c.line);
         EXPECT_EQ(outcome.handled, c.handled) << Utf8(c.line);
         EXPECT_EQ(Utf8(outcome.error), c.error) << Utf8(c.line);
     }
@@ -156,9 +156,11 @@ TEST_F(KeyMappings, CommandsAndTheirErrors) {
 
 TEST_F(KeyMappings, ListingsShowEachModeAndTheNotation) {
     Run({u"nnoremap <Leader>w :w<CR>", u"imap jk <Esc>", u"vmap <C-r> <lt>gv"});
-    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(u"map").listing), "v  <C-r>          <lt>gv\n"
-                                                                 "n  \\w           * :w<CR>");
-    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(u"imap").listing), "i  jk             <Esc>");
+    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(session.mappings, u"map").listing),
+              "v  <C-r>          <lt>gv\n"
+              "n  \\w           * :w<CR>");
+    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(session.mappings, u"imap").listing),
+              "i  jk             <Esc>");
 }
 
 TEST_F(KeyMappings, StartupScriptsSkipAndReportWhatTheyDoNotUnderstand) {
@@ -179,17 +181,17 @@ TEST_F(KeyMappings, StartupScriptsSkipAndReportWhatTheyDoNotUnderstand) {
                                   u"source more.vim\r\n"
                                   u"source missing.vim\r\n"
                                   u"  imap jk <Esc>";
-    const auto problems = cmdline::RunScript(u"_zandrelrc", script, reader);
+    const auto problems = cmdline::RunScript(session.mappings, u"_zandrelrc", script, reader);
     EXPECT_EQ(Utf8(cmdline::DescribeProblems(problems)),
               "_zandrelrc: line 5 \"set number\" (not understood) line 8 \"source missing.vim\" "
               "(E484: Can't open file missing.vim)");
-    EXPECT_EQ(MappingSettings().timeoutMs, 300u);
-    EXPECT_NE(Mappings().Starting(kMapNormal, u','), nullptr);
-    EXPECT_NE(Mappings().Starting(kMapNormal, u'Q'), nullptr);
-    EXPECT_NE(Mappings().Starting(kMapInsert, u'j'), nullptr);
+    EXPECT_EQ(session.mappings.timeoutMs, 300u);
+    EXPECT_NE(session.mappings.table.Starting(kMapNormal, u','), nullptr);
+    EXPECT_NE(session.mappings.table.Starting(kMapNormal, u'Q'), nullptr);
+    EXPECT_NE(session.mappings.table.Starting(kMapInsert, u'j'), nullptr);
     // A file that sources itself ends.
     files = {{u"loop.vim", u"source loop.vim\n"}};
-    EXPECT_FALSE(cmdline::RunScript(u"loop.vim", u"source loop.vim", reader).empty());
+    EXPECT_FALSE(cmdline::RunScript(session.mappings, u"loop.vim", u"source loop.vim", reader).empty());
 }
 
 // The example startup file of the package: each command in it, once its
@@ -209,12 +211,12 @@ TEST_F(KeyMappings, TheExampleStartupFileHoldsOnlyCommandsTheStartupFileRuns) {
         script += hostsim::FromUtf8(line) + u"\n";
     }
     EXPECT_GT(commands, 0);
-    ResetMappings();
-    const auto problems =
-        cmdline::RunScript(u"_zandrelrc", script, [](const std::u16string&, std::u16string& text) {
-            text.clear();
-            return true;
-        });
+    session.mappings = MapSettings{};
+    const auto problems = cmdline::RunScript(session.mappings, u"_zandrelrc", script,
+                                             [](const std::u16string&, std::u16string& text) {
+                                                 text.clear();
+                                                 return true;
+                                             });
     EXPECT_TRUE(problems.empty()) << Utf8(cmdline::DescribeProblems(problems));
 
     // jk leaves INSERT mode; Y yanks to the end of the line; > keeps the
@@ -229,7 +231,7 @@ TEST_F(KeyMappings, TheExampleStartupFileHoldsOnlyCommandsTheStartupFileRuns) {
     EXPECT_EQ(Utf8(clipboard), "two");
     Type(u"Vj>");
     EXPECT_EQ(vi->mode(), ModeVisual);
-    ResetMappings();
+    session.mappings = MapSettings{};
 }
 
 // As in vi, '|' ends a map command and the next command follows it; <Bar>,
@@ -240,9 +242,9 @@ TEST_F(KeyMappings, ABarEndsAMapCommand) {
                                   u"nmap E a<Bar>b | nmap R c\\|d\n"
                                   u"nmap Y e\x16|f|frob\n"
                                   u"nmap <expr> T \"dd\"\n";
-    const auto report = cmdline::RunScript(u"rc", script, nullptr);
-    const auto rhs = [](char16_t key) {
-        const std::vector<Mapping>* m = Mappings().Starting(kMapNormal, key);
+    const auto report = cmdline::RunScript(session.mappings, u"rc", script, nullptr);
+    const auto rhs = [this](char16_t key) {
+        const std::vector<Mapping>* m = session.mappings.table.Starting(kMapNormal, key);
         return m ? Utf8(m->front().rhs) : std::string("(none)");
     };
     EXPECT_EQ(rhs(u'Q'), "dd");
@@ -251,7 +253,7 @@ TEST_F(KeyMappings, ABarEndsAMapCommand) {
     EXPECT_EQ(rhs(u'R'), "c|d");
     EXPECT_EQ(rhs(u'Y'), "e|f");
     EXPECT_EQ(rhs(u'T'), "(none)");
-    EXPECT_EQ(Mappings().Starting(kMapNormal, u'<'), nullptr);
+    EXPECT_EQ(session.mappings.table.Starting(kMapNormal, u'<'), nullptr);
     EXPECT_EQ(Utf8(cmdline::DescribeProblems(report)),
               "rc: line 3 \"frob\" (not understood) line 4 \"nmap <expr> T \"dd\"\" "
               "(E474: Invalid argument: <expr> mappings are not supported)");
@@ -268,14 +270,14 @@ TEST_F(KeyMappings, AScriptReadsAtMostAHundredFilesAndReportsAFew) {
         return true;
     };
     const cmdline::ScriptReport report =
-        cmdline::RunScript(u"self.vim", u"source self.vim\nsource self.vim", reader);
+        cmdline::RunScript(session.mappings, u"self.vim", u"source self.vim\nsource self.vim", reader);
     EXPECT_EQ(reads, 100);
     EXPECT_EQ(report.problems.size(), cmdline::kReportedProblems);
     const std::string text = Utf8(cmdline::DescribeProblems(report));
     EXPECT_NE(text.find("more problems"), std::string::npos) << text;
     // A NUL in a line does not end the report: it shows as ^@.
     const std::u16string nul = u"frob" + std::u16string(1, u'\0') + u"x\nfrob y";
-    EXPECT_EQ(Utf8(cmdline::DescribeProblems(cmdline::RunScript(u"rc", nul, nullptr))),
+    EXPECT_EQ(Utf8(cmdline::DescribeProblems(cmdline::RunScript(session.mappings, u"rc", nul, nullptr))),
               "rc: line 1 \"frob^@x\" (not understood) line 2 \"frob y\" (not understood)");
 }
 

@@ -92,11 +92,7 @@ inline std::u16string MarkedDocument(const hostsim::HostModel& h, bool anchor) {
 
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform.clipboard = host.memoryClipboard();
-        ResetRegisters();
-        ResetMappings();
-    }
+    void SetUp() override { platform.clipboard = host.memoryClipboard(); }
     void TearDown() override {
         vi.reset();
         EXPECT_TRUE(host.unknown.empty())
