@@ -43,12 +43,10 @@ std::u16string EveryLine(std::int64_t lines) {
 
 struct ExCommandRun {
     ExCommandRun(std::int64_t lines, std::u16string command, bool everyLine = false)
-        : lines(lines), s(everyLine ? EveryLine(lines) : Halves(lines)), command(std::move(command)) {
-        cmdline::Memory() = cmdline::ExMemory{};
-    }
+        : lines(lines), s(everyLine ? EveryLine(lines) : Halves(lines)), command(std::move(command)) {}
     // Every line changed: its last character is `last` afterwards.
     std::uint64_t EveryLineEndsWith(char16_t last) {
-        cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get()});
+        cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get(), &memory});
         Check(s.host.LineCount() == lines && s.host.Lines()[0].text.back() == last &&
                   s.host.Lines().back().text.back() == last,
               "the command did not change every line");
@@ -56,13 +54,13 @@ struct ExCommandRun {
         return static_cast<std::uint64_t>(lines);
     }
     std::uint64_t Substitute() {
-        cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get()});
+        cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get(), &memory});
         Check(s.host.Lines()[0].text.str().find(u'y') != std::u16string::npos, ":%s did not substitute");
         s.host.ClearTrace();
         return static_cast<std::uint64_t>((lines + 1) / 2);
     }
     std::uint64_t Delete() {
-        cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get()});
+        cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get(), &memory});
         Check(s.host.LineCount() == (lines + 1) / 2, ":g/drop/d did not delete half the lines");
         s.host.ClearTrace();
         return static_cast<std::uint64_t>(lines / 2);
@@ -70,6 +68,7 @@ struct ExCommandRun {
     std::int64_t lines;
     EngineOnModel s;
     std::u16string command;
+    cmdline::ExMemory memory;
 };
 
 const RegisterWorkload kSubstitute{{"ex-s", ":%s/x/y/g on 100 000 lines, 50 000 of them changed", "lines",
@@ -111,15 +110,14 @@ struct BracketPattern {
 // over the rest of the line, and the command line's steps run out (E363).
 struct BacktrackingSubstitute {
     explicit BacktrackingSubstitute(std::int64_t units)
-        : s(std::u16string(static_cast<std::size_t>(units), u'a')) {
-        cmdline::Memory() = cmdline::ExMemory{};
-    }
+        : s(std::u16string(static_cast<std::size_t>(units), u'a')) {}
     std::uint64_t Refused() {
-        cmdline::RunExCommandLine(u"s/a\\(.*b\\)\\@!/x/g", cmdline::ExTarget{&s.port, s.vi.get()});
+        cmdline::RunExCommandLine(u"s/a\\(.*b\\)\\@!/x/g", cmdline::ExTarget{&s.port, s.vi.get(), &memory});
         Check(s.host.Lines()[0].text.str().find(u'x') == std::u16string::npos, ":s changed the line");
         return 1;
     }
     EngineOnModel s;
+    cmdline::ExMemory memory;
 };
 
 const RegisterWorkload kBrackets{{"pattern-brackets", "translating a pattern of 500 000 unclosed '['",

@@ -29,8 +29,9 @@ void StartCommandProcessor(HWND owner, const ShellRequest& request) {
 
 } // namespace
 
-CommandLine::CommandLine(Session& session, HostPort& port, HWND owner, const std::u16string& section)
-    : session_(session), port_(port), owner_(owner),
+CommandLine::CommandLine(Session& session, ExMemory& memory, HostPort& port, HWND owner,
+                         const std::u16string& section)
+    : session_(session), memory_(memory), port_(port), owner_(owner),
       history_(port, history::HistoryKey{host::kScopeCommandHistory, section, u"CommandLine"}) {}
 
 void CommandLine::LoadHistory() {
@@ -48,7 +49,8 @@ void CommandLine::RunText(const std::u16string& text, const std::shared_ptr<Emul
     // The frame's caller pins the engine for the range commands (:normal
     // runs keys on it); the host may close the frame's window during a
     // command, after which its port sends nothing.
-    const std::optional<ShellRequest> shell = RunExCommandLine(text, ExTarget{&port_, engine.get()});
+    const std::optional<ShellRequest> shell =
+        RunExCommandLine(text, ExTarget{&port_, engine.get(), &memory_});
     if (shell && !port_.closed()) StartCommandProcessor(owner_, *shell);
 }
 

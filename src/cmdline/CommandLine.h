@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cmdline/ExCommands.h"
+#include "cmdline/ExRun.h"
 #include "engine/EmulationVI.h"
 #include "history/ComboBox.h"
 #include "history/HistoryList.h"
@@ -19,10 +20,13 @@ namespace zandrel::cmdline {
 
 class CommandLine {
 public:
-    // `session` holds the mappings its key input commands set; `owner` is
-    // the host main window (the owner of a '!' command's window); `section`
-    // the plug-in section the history is kept in (empty: none).
-    CommandLine(Session& session, HostPort& port, HWND owner, const std::u16string& section);
+    // `session` holds the mappings its key input commands set and `memory`
+    // what the ex commands remember (both the plug-in's, shared by every
+    // window); `owner` is the host main window (the owner of a '!'
+    // command's window); `section` the plug-in section the history is kept
+    // in (empty: none).
+    CommandLine(Session& session, ExMemory& memory, HostPort& port, HWND owner,
+                const std::u16string& section);
     CommandLine(const CommandLine&) = delete;
     CommandLine& operator=(const CommandLine&) = delete;
 
@@ -57,6 +61,7 @@ private:
     bool RunKeyInputCommand(const std::u16string& text);
 
     Session& session_;
+    ExMemory& memory_;
     HostPort& port_;
     HWND owner_;
     history::ComboBox box_;

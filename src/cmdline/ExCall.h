@@ -135,14 +135,13 @@ void RunRangeCommand(std::u16string_view text, ExCall& call);
 // What is wrong with a command :g would run on each line, before it runs
 // it: not a range command, :g itself, or a :s with an invalid pattern.
 // Empty when it may run.
-std::u16string CheckRangeCommand(std::u16string_view text);
-
-// Starts the count of keys :normal may run for a new command line.
-void ResetNormalKeys();
+std::u16string CheckRangeCommand(std::u16string_view text, const ExMemory& memory);
 
 // Searches for `pattern` line by line through the host from line `from`
 // (from 1) forward or backward, wrapping round: the findLine of addresses.
-std::int64_t FindLineThroughHost(HostWindow window, std::int64_t lineCount, std::u16string_view pattern,
-                                 std::int64_t from, bool forward, std::u16string& error);
+// An empty pattern is the last one (`memory`), which a search sets.
+std::int64_t FindLineThroughHost(HostWindow window, ExMemory& memory, std::int64_t lineCount,
+                                 std::u16string_view pattern, std::int64_t from, bool forward,
+                                 std::u16string& error);
 
 } // namespace zandrel::cmdline

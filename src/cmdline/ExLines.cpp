@@ -338,14 +338,9 @@ void TypeAsHost(HostWindow w, const NotatedKey& k) {
     SendToHost(w, HM_INSERT_TEXT, 16, text.c_str());
 }
 
-int g_normalDepth = 0;
 // What a line of :normal needs beside its keys' messages: Escape to end an
 // unfinished command, the line count, the caret, the status line.
 constexpr std::uint64_t kNormalLineReserve = 64;
-std::int64_t g_normalKeys = 0; // keys :normal has run for the current command line
-// The most host messages one line's keys have sent in the current command
-// line (also over the lines of a :g/pat/normal).
-std::uint32_t g_normalMostPerLine = 0;
 
 // A command line typed in :normal's keys. Only the range commands and line
 // numbers run: a command that may close the window (q, x, e ...) would
@@ -362,12 +357,8 @@ void RunNestedCommandLine(const std::u16string& command, ExCall& call) {
 
 } // namespace
 
-void ResetNormalKeys() {
-    g_normalKeys = 0;
-    g_normalMostPerLine = 0;
-}
-
 void DoNormal(ExCall& call) {
+    ExMemory& memory = *call.target->memory;
     EmulationVI* vi = call.target->engine;
     if (!vi) {
         call.Fail(u"E492: :normal needs the vi emulation on");
@@ -382,27 +373,28 @@ void DoNormal(ExCall& call) {
     // Keys cost what they cost: :normal is not estimated, it stops between
     // lines when the lines so far say the next one may not fit.
     if (keys.empty() || !call.Afford(0)) return;
-    if (g_normalDepth >= kMaxExDepth) {
+    if (memory.normalDepth >= kMaxExDepth) {
         call.Fail(u"E192: Recursive use of :normal too deep");
         return;
     }
-    const Nested nested(g_normalDepth);
+    const Nested nested(memory.normalDepth);
     const HostWindow w = call.window();
     const MessageBudget& budget = w->budget();
     std::int64_t before = GetLineCount(w, kTextPosition);
     for (std::int64_t l = call.first; l <= call.last && l < call.lines() && !call.failed && !w->closed();
          ++l) {
-        if (g_normalKeys + static_cast<std::int64_t>(keys.size()) > kMaxNormalKeys) {
+        if (memory.normalKeys + static_cast<std::int64_t>(keys.size()) > kMaxNormalKeys) {
             call.Fail(u":normal stopped at line " + Decimal(l + 1) + u": more than " +
                       Decimal(kMaxNormalKeys) + u" keys");
             break;
         }
-        if (budget.Counting() && budget.Left() < std::uint64_t{g_normalMostPerLine} + kNormalLineReserve) {
+        if (budget.Counting() &&
+            budget.Left() < std::uint64_t{memory.normalMostPerLine} + kNormalLineReserve) {
             call.StopForMessages(u":normal stopped at line " + Decimal(l + 1) + u": too many host messages");
             break;
         }
         const std::uint32_t usedBefore = budget.used();
-        g_normalKeys += static_cast<std::int64_t>(keys.size());
+        memory.normalKeys += static_cast<std::int64_t>(keys.size());
         if (vi->mode() != ModeNormal || vi->HasPendingKeys()) vi->ReturnToNormal();
         SetCaret(w, At(0, l), kTextPosition, false);
         for (std::size_t i = 0; i < keys.size() && !call.failed && !KeyMustEnd(w); ++i) {
@@ -428,7 +420,7 @@ void DoNormal(ExCall& call) {
         call.addresses->lineCount = before;
         call.Edit(l + 1, after - before);
         before = after;
-        g_normalMostPerLine = std::max(g_normalMostPerLine, budget.used() - usedBefore);
+        memory.normalMostPerLine = std::max(memory.normalMostPerLine, budget.used() - usedBefore);
         // A key of the line reached the ceiling and stopped as a key does.
         if (budget.Spent() && !w->closed()) {
             call.StopForMessages(u":normal stopped at line " + Decimal(l + 1) + u": too many host messages");

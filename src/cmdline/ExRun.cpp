@@ -13,11 +13,6 @@ namespace zandrel::cmdline {
 
 using namespace host;
 
-ExMemory& Memory() {
-    static ExMemory memory;
-    return memory;
-}
-
 namespace {
 
 bool IsBlank(char16_t c) {
@@ -167,9 +162,11 @@ AddressContext ContextFromHost(const ExTarget& target) {
             c.visualLast = std::clamp<std::int64_t>(v.lastLine() + 1, 1, c.lineCount);
         }
     }
-    c.findLine = [w](std::u16string_view pattern, std::int64_t from, bool forward, std::u16string& error) {
-        return FindLineThroughHost(w, std::max<std::int64_t>(1, GetLineCount(w, kTextPosition)), pattern,
-                                   from, forward, error);
+    ExMemory* memory = target.memory;
+    c.findLine = [w, memory](std::u16string_view pattern, std::int64_t from, bool forward,
+                             std::u16string& error) {
+        return FindLineThroughHost(w, *memory, std::max<std::int64_t>(1, GetLineCount(w, kTextPosition)),
+                                   pattern, from, forward, error);
     };
     return c;
 }
@@ -192,8 +189,6 @@ void Finish(const ExTarget& target, ExCall& call) {
     // way to the key's status line: the key says why it did less.
     if (call.outOfMessages && target.engine) target.engine->ShowNotice(call.message);
 }
-
-int g_depth = 0; // @: inside @:
 
 // What ends a command line beside its command: the caret put where the
 // command left it (the line read for its first non-blank) and the status.
@@ -245,7 +240,7 @@ void RunRangeCommand(std::u16string_view text, ExCall& call) {
     p.command->run(call);
 }
 
-std::u16string CheckRangeCommand(std::u16string_view text) {
+std::u16string CheckRangeCommand(std::u16string_view text, const ExMemory& memory) {
     const Parsed p = Parse(text, DryContext());
     if (!p.range.error.empty()) return p.range.error;
     if (!p.command) return u"E492: Not an editor command: " + std::u16string(text);
@@ -257,24 +252,25 @@ std::u16string CheckRangeCommand(std::u16string_view text) {
         const std::size_t end = PatternEnd(p.argument, 1, d);
         const std::u16string pattern = p.argument.substr(1, end - 1);
         std::u16string error;
-        if (!pattern.empty() && !CompiledPattern::Compile(pattern, false, Memory().lastReplacement, error))
+        if (!pattern.empty() && !CompiledPattern::Compile(pattern, false, memory.lastReplacement, error))
             return error;
     }
     return {};
 }
 
-std::int64_t FindLineThroughHost(HostWindow window, std::int64_t lineCount, std::u16string_view pattern,
-                                 std::int64_t from, bool forward, std::u16string& error) {
+std::int64_t FindLineThroughHost(HostWindow window, ExMemory& memory, std::int64_t lineCount,
+                                 std::u16string_view pattern, std::int64_t from, bool forward,
+                                 std::u16string& error) {
     std::u16string wanted(pattern);
-    if (wanted.empty()) wanted = Memory().lastPattern;
+    if (wanted.empty()) wanted = memory.lastPattern;
     if (wanted.empty()) {
         error = u"E35: No previous regular expression";
         return -1;
     }
     const auto compiled =
-        CompiledPattern::Compile(wanted, false, Memory().lastReplacement, error, &window->budget());
+        CompiledPattern::Compile(wanted, false, memory.lastReplacement, error, &window->budget());
     if (!compiled) return -1;
-    Memory().lastPattern = wanted;
+    memory.lastPattern = wanted;
     for (std::int64_t n = 1; n <= lineCount; ++n) {
         if (KeyMustEnd(window)) { // the command line's host messages are used up
             error = kCommandRefused;
@@ -302,8 +298,6 @@ bool ExCall::Afford(std::uint64_t messages) {
 
 namespace {
 
-int g_nesting = 0; // command lines run from :normal's keys
-
 // A typed command line and everything it runs (:normal on every line,
 // command lines in its keys) count as one key: one count of host messages
 // (with the ceiling of a command line on this document once it reads a
@@ -313,7 +307,8 @@ int g_nesting = 0; // command lines run from :normal's keys
 class CommandLineBudget {
 public:
     explicit CommandLineBudget(const ExTarget& target) : engine_(target.engine) {
-        ResetNormalKeys();
+        target.memory->normalKeys = 0;
+        target.memory->normalMostPerLine = 0;
         // The engine's shared budget counts the port's messages; without
         // an engine the port's count is opened here.
         if (engine_)
@@ -335,12 +330,12 @@ private:
 } // namespace
 
 std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExTarget& target) {
+    ExMemory& memory = *target.memory;
     std::optional<CommandLineBudget> budget;
-    if (g_nesting == 0) budget.emplace(target);
-    const Nested nesting(g_nesting);
+    if (memory.nesting == 0) budget.emplace(target);
+    const Nested nesting(memory.nesting);
     const std::vector<std::u16string> tokens = SplitCommandLine(text);
     if (tokens.empty()) return std::nullopt;
-    ExMemory& memory = Memory();
     // The fixed names act as they always have, whatever follows them.
     if (IsExCommandName(tokens[0])) {
         memory.lastCommandLine = std::u16string(text);
@@ -355,8 +350,8 @@ std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExT
             SendStatusText(target.window, u"E30: No previous command line");
             return std::nullopt;
         }
-        if (g_depth >= kMaxExDepth) return std::nullopt;
-        const Nested nested(g_depth);
+        if (memory.replayDepth >= kMaxExDepth) return std::nullopt;
+        const Nested nested(memory.replayDepth);
         const std::u16string again = memory.lastCommandLine;
         return RunExCommandLine(again, target);
     }
@@ -368,7 +363,7 @@ std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExT
         // :normal's keys) repeats the command line before it.
         std::u16string line(text);
         RunRange(text, target, false);
-        Memory().lastCommandLine = std::move(line);
+        memory.lastCommandLine = std::move(line);
         return std::nullopt;
     }
     memory.lastCommandLine = std::u16string(text);

@@ -18,12 +18,16 @@ class EmulationVI;
 
 namespace zandrel::cmdline {
 
+struct ExMemory;
+
 // Where a command line runs: the frame's port and its engine (null while
 // the emulation is off: :normal then has nothing to run keys on, and there
-// is no VISUAL selection for '< and '>).
+// is no VISUAL selection for '< and '>), and what the ex commands remember
+// and keep while they run (the plug-in's one, which every window shares).
 struct ExTarget {
     HostWindow window = nullptr;
     EmulationVI* engine = nullptr;
+    ExMemory* memory = nullptr;
 };
 
 // Runs the whole text of the command-line box: a fixed name of ExCommands.h
@@ -37,7 +41,9 @@ void DescribeRangeCommands(DocRows& out);
 
 // What the ex commands remember between command lines, shared by every
 // window as vi shares them: the last pattern, replacement and :s flags, and
-// the last command line for @:.
+// the last command line for @:. Beside it, the state of the command lines
+// under way: how deeply they run inside one another, and what :normal has
+// run for the typed command line.
 struct ExMemory {
     std::u16string lastPattern;
     bool hasSubstitute = false;
@@ -45,8 +51,16 @@ struct ExMemory {
     std::u16string lastReplacement;
     std::u16string lastFlags;
     std::u16string lastCommandLine;
+
+    int replayDepth = 0;         // @: inside @:
+    int nesting = 0;             // command lines run from :normal's keys
+    int normalDepth = 0;         // :normal inside :normal
+    int globalDepth = 0;         // :g or :v under way
+    std::int64_t normalKeys = 0; // keys :normal has run for the typed command line
+    // The most host messages one line's keys have sent in the typed command
+    // line (also over the lines of a :g/pat/normal).
+    std::uint32_t normalMostPerLine = 0;
 };
-ExMemory& Memory();
 
 // The most lines :g marks, the most keys one command line's :normal runs
 // in all, and how deeply :normal and @: may call themselves.

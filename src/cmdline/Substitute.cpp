@@ -59,7 +59,7 @@ struct SubstituteFlags {
 bool TakeFlags(ExCall& call, std::u16string_view text, SubstituteFlags& f, std::u16string& typed) {
     std::size_t i = 0;
     if (i < text.size() && text[i] == u'&') { // the last flags first
-        typed = Memory().lastFlags;
+        typed = call.target->memory->lastFlags;
         ++i;
     }
     while (i < text.size() && std::u16string_view(u"cegiInp#lr").find(text[i]) != std::u16string_view::npos)
@@ -112,7 +112,7 @@ struct ChangedLine {
 // `resolved` says it is the last replacement used again.
 void Substitute(ExCall& call, const std::u16string& pattern, const std::u16string& replacement,
                 const SubstituteFlags& flags, bool resolved) {
-    ExMemory& memory = Memory();
+    ExMemory& memory = *call.target->memory;
     std::u16string error;
     const auto compiled = CompiledPattern::Compile(pattern, flags.ignoreCase == 1, memory.lastReplacement,
                                                    error, &call.window()->budget());
@@ -258,18 +258,18 @@ void DoSubstitute(ExCall& call) {
     std::u16string typed;
     if (!TakeFlags(call, std::u16string_view(text).substr(pos), flags, typed)) return;
     if (pattern.empty()) {
-        if (Memory().lastPattern.empty()) {
+        if (call.target->memory->lastPattern.empty()) {
             call.Fail(u"E35: No previous regular expression");
             return;
         }
-        pattern = Memory().lastPattern;
+        pattern = call.target->memory->lastPattern;
     }
-    Memory().lastFlags = typed;
+    call.target->memory->lastFlags = typed;
     Substitute(call, pattern, replacement, flags, false);
 }
 
 void DoRepeatSubstitute(ExCall& call) {
-    ExMemory& memory = Memory();
+    ExMemory& memory = *call.target->memory;
     // ":&&" and ":s&" keep the flags (the flag reader takes the '&'); ":&"
     // and ":%s" drop them.
     std::u16string_view text = call.argument;
@@ -285,7 +285,7 @@ void DoRepeatSubstitute(ExCall& call) {
 }
 
 void DoGlobal(ExCall& call) {
-    static int running = 0;
+    int& running = call.target->memory->globalDepth;
     if (running > 0) {
         call.Fail(u"E147: Cannot do :global recursive");
         return;
@@ -299,21 +299,21 @@ void DoGlobal(ExCall& call) {
     std::size_t pos = 1;
     std::u16string pattern = TakePattern(text, pos, text[0]);
     if (pattern.empty()) {
-        if (Memory().lastPattern.empty()) {
+        if (call.target->memory->lastPattern.empty()) {
             call.Fail(u"E35: No previous regular expression");
             return;
         }
-        pattern = Memory().lastPattern;
+        pattern = call.target->memory->lastPattern;
     }
     std::u16string command = text.substr(pos);
     std::u16string error;
-    const auto compiled =
-        CompiledPattern::Compile(pattern, false, Memory().lastReplacement, error, &call.window()->budget());
+    const auto compiled = CompiledPattern::Compile(pattern, false, call.target->memory->lastReplacement,
+                                                   error, &call.window()->budget());
     if (!compiled) {
         call.Fail(error);
         return;
     }
-    Memory().lastPattern = pattern;
+    call.target->memory->lastPattern = pattern;
     if (call.given == 0) { // the whole document by default
         call.first = 0;
         call.last = call.lines() - 1;
@@ -347,7 +347,7 @@ void DoGlobal(ExCall& call) {
         }
     }
     // Check the command before the first change: its name and, for :s, its pattern.
-    if (const std::u16string problem = CheckRangeCommand(command); !problem.empty()) {
+    if (const std::u16string problem = CheckRangeCommand(command, *call.target->memory); !problem.empty()) {
         call.Fail(problem);
         return;
     }

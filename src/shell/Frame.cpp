@@ -51,7 +51,7 @@ long LiveFrameCount() {
 
 Frame::Frame(HWND hostMainWindow)
     : hostWindow(hostMainWindow), port(hostMainWindow), findBar(port, ModuleHandle()),
-      commandLine(PluginSession(), port, hostMainWindow, PluginSection()) {
+      commandLine(PluginSession(), PluginExMemory(), port, hostMainWindow, PluginSection()) {
     ++g_liveFrames;
 }
 

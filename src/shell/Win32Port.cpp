@@ -26,6 +26,11 @@ private:
 
 } // namespace
 
+cmdline::ExMemory& PluginExMemory() {
+    static cmdline::ExMemory memory;
+    return memory;
+}
+
 Session& PluginSession() {
     static Win32Platform platform;
     static Session session(&platform);

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "cmdline/ExRun.h"
 #include "engine/Platform.h"
 #include "engine/Session.h"
 #include "port/HostPort.h"
@@ -14,6 +15,8 @@ namespace zandrel::shell {
 // The plug-in's one session: what every frame's engine shares, over the
 // Win32 platform. It lives as long as the DLL is loaded.
 Session& PluginSession();
+// What the ex commands remember, shared by every window as vi shares it.
+cmdline::ExMemory& PluginExMemory();
 
 // The host port of one frame: every message goes to its host main window.
 class Win32HostPort final : public HostPort {

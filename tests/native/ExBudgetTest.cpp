@@ -31,14 +31,16 @@ std::u16string Number(int i) {
 
 class ExBudgetTest : public testing::EngineTest {
 protected:
+    // What the ex commands remember, as the plug-in keeps it for every window.
+    ExMemory memory;
     void SetUp() override {
         EngineTest::SetUp();
-        Memory() = ExMemory{};
+        memory = ExMemory{};
     }
     // Runs a command line as the bar does; the host messages it sent.
     std::size_t Run(const std::u16string& command, bool emulation = true) {
         const std::size_t before = host.received;
-        RunExCommandLine(command, ExTarget{&port, emulation ? vi.get() : nullptr});
+        RunExCommandLine(command, ExTarget{&port, emulation ? vi.get() : nullptr, &memory});
         return host.received - before;
     }
     std::u16string Document() const {
@@ -169,7 +171,7 @@ TEST_F(ExBudgetTest, EstimatesHoldForEveryLineCommand) {
             AddressContext context;
             context.caretLine = caret + 1;
             context.lineCount = host.LineCount();
-            ExTarget target{&port, vi.get()};
+            ExTarget target{&port, vi.get(), &memory};
             ExCall estimate;
             estimate.target = &target;
             estimate.addresses = &context;
@@ -177,7 +179,7 @@ TEST_F(ExBudgetTest, EstimatesHoldForEveryLineCommand) {
             const std::size_t before = host.received;
             RunRangeCommand(command, estimate);
             EXPECT_EQ(host.received, before) << "estimating sends nothing";
-            Memory() = ExMemory{};
+            memory = ExMemory{};
             host.ClearTrace();
             const std::size_t sent = Run(command);
             // The command line: the line count for its ceiling, the caret
@@ -225,7 +227,7 @@ TEST_F(ExBudgetTest, CommandLinesOfOneKeyShareItsCeiling) {
     constexpr int kLines = 20000;
     Start(u"|" + Lines(kLines, [](int) { return std::u16string(u"-"); }));
     vi->SetExRunner([this](const std::u16string& command) {
-        RunExCommandLine(command, ExTarget{&port, vi.get()});
+        RunExCommandLine(command, ExTarget{&port, vi.get(), &memory});
     });
     host.keepTrace = false;
     Run(u"%s/$/a/");
@@ -260,7 +262,7 @@ TEST_F(ExBudgetTest, ThePatternMatchesOfACommandLineShareOneAllowanceOfSteps) {
              {&many, u"/\\(.*b\\)\\@=/d"},
          }) {
         SCOPED_TRACE(Utf8(r.command));
-        Memory() = ExMemory{};
+        memory = ExMemory{};
         Start(u"|" + *r.doc);
         host.keepTrace = false;
         Run(r.command);

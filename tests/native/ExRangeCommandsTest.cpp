@@ -22,18 +22,20 @@ struct ExRow {
 
 class ExRangeCommandsTest : public testing::EngineTest {
 protected:
+    // What the ex commands remember, as the plug-in keeps it for every window.
+    ExMemory memory;
     void SetUp() override {
         EngineTest::SetUp();
-        Memory() = ExMemory{};
+        memory = ExMemory{};
     }
-    void Run(const std::u16string& command) { RunExCommandLine(command, ExTarget{&port, vi.get()}); }
+    void Run(const std::u16string& command) { RunExCommandLine(command, ExTarget{&port, vi.get(), &memory}); }
     // The status line unless it is the engine's mode text.
     std::u16string Status() const {
         return host.status.find(u'\t') == std::u16string::npos ? host.status : std::u16string{};
     }
     void Check(const std::vector<ExRow>& rows) {
         for (const ExRow& r : rows) {
-            Memory() = ExMemory{};
+            memory = ExMemory{};
             Start(r.before);
             host.status.clear();
             Run(r.command);
@@ -164,7 +166,7 @@ TEST_F(ExRangeCommandsTest, TheLastSubstituteRepeatsWithAmpersandAndTheLastComma
     Run(u"1d");
     Run(u"@:");
     EXPECT_EQ(Utf8(Marked()), Utf8(u"|bb b"));
-    Memory().lastCommandLine.clear();
+    memory.lastCommandLine.clear();
     host.status.clear();
     Run(u"@:");
     EXPECT_EQ(Utf8(host.status), "E30: No previous command line");
@@ -224,7 +226,7 @@ TEST_F(ExRangeCommandsTest, NormalRunsItsReplaysAndLeavesNoneForTheNextKey) {
              {u"qaA!<Esc>q@a", u"", u"normal @@", u"a!!!\r\nb|\r\nc"},
          }) {
         SCOPED_TRACE(Utf8(r.keysBefore) + " :" + Utf8(r.commandBefore) + " :" + Utf8(r.command));
-        Memory() = ExMemory{};
+        memory = ExMemory{};
         session.registers = MacroRegisters{};
         Start(doc);
         vi->SetExRunner([this](const std::u16string& command) { Run(command); });
@@ -237,7 +239,7 @@ TEST_F(ExRangeCommandsTest, NormalRunsItsReplaysAndLeavesNoneForTheNextKey) {
         EXPECT_FALSE(vi->HasPendingKeys());
     }
     // A macro whose keys run :normal @b goes on after b's replay.
-    Memory() = ExMemory{};
+    memory = ExMemory{};
     session.registers = MacroRegisters{};
     Start(doc);
     vi->SetExRunner([this](const std::u16string& command) { Run(command); });
@@ -277,7 +279,7 @@ TEST_F(ExRangeCommandsTest, LineReadsTakeWhatTheHostWrote) {
              {doc, u"1m$", u"cd\r\nef\r\n|ab"},
              {doc, u"%s/$/!/", u"ab!\r\ncd!\r\n|ef!", u"3 substitutions on 3 lines"},
          }) {
-        Memory() = ExMemory{};
+        memory = ExMemory{};
         Start(r.before);
         host.faults.sizeAnswer = 64;
         host.status.clear();
@@ -310,7 +312,7 @@ TEST_F(ExRangeCommandsTest, AHostClaimingMoreLinesThanItHasGetsTheLinesItHas) {
         LineCountLie lying{host};
         vi = std::make_unique<EmulationVI>(session, &lying);
         host.status.clear();
-        RunExCommandLine(r.command, ExTarget{&lying, vi.get()});
+        RunExCommandLine(r.command, ExTarget{&lying, vi.get(), &memory});
         EXPECT_EQ(Utf8(Marked()), Utf8(r.after)) << Utf8(r.command);
         EXPECT_EQ(Utf8(Status()), Utf8(r.status)) << Utf8(r.command);
         vi.reset();
