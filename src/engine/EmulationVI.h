@@ -106,7 +106,7 @@ public:
     // pending keys and says so in the status line.
     bool TranslateKey(unsigned virtualKey, bool shift, bool ctrl);
     bool DispatchKey(KeyCode code);
-    // A key as the user typed it (KeyInput.cpp): recorded into the macro
+    // A key as the user typed it (Typeahead.cpp): recorded into the macro
     // being recorded, read against the key mappings, then dispatched with
     // whatever macro replay it starts. True when consumed.
     bool FeedKey(KeyCode code);
@@ -142,7 +142,7 @@ public:
     int DoMotion(KeyCode key, std::uint32_t count, bool extend);
     int DoCommand(KeyCode key, std::uint32_t count, bool hasSelection);
     int DoOperator(KeyCode key1, KeyCode key2, std::uint32_t count, bool hasSelection);
-    // q{r}, q, @{r} and @@ (KeyInput.cpp).
+    // q{r}, q, @{r} and @@ (Typeahead.cpp).
     int DoMacroCommand(const ParsedCommand& command);
     // The same for a command of up to four keys (an operator with a two-key
     // motion or a text object).
@@ -301,7 +301,7 @@ private:
     // the budgets of the typed key that started it.
     void BeginKey();
 
-    // KeyInput.cpp: the keys typed, mapped and replayed, in order.
+    // Typeahead.cpp: the keys typed, mapped and replayed, in order.
     struct QueuedKey {
         KeyCode code;
         bool typed; // the user typed it (it was not replayed or mapped)

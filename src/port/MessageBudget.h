@@ -6,32 +6,18 @@
 // stops: every loop that sends asks KeyMustEnd (HostPort.h) and ends, the
 // host step under way finishes, and the engine says so in the status line.
 //
-// Measured on the stand-in host (host messages of the one key):
-//   10000w / 10000e / 10000b on code        43 000 /  80 000 /  89 000
-//   dd then 10000.                         110 000
-//   x then 10000.                           80 000
-//   yy then 10000p                          80 000
-//   9999dd, 10000>>, 10000u                 10 000
-//   '.' of a 10 000-key insertion with arrow keys, one pass   53 000
-// The ceiling lets all of these finish and stops what lies far beyond them
-// ('99.' of that insertion: 5.3 million messages before, 13.6 s on the
-// stand-in host alone).
+// The ceiling lets every everyday count finish (10000w, dd then 10000.,
+// yy then 10000p, 9999dd) and stops what lies far beyond them; the
+// measurements it rests on are in docs/performance.md.
 //
 // A command line (from the bar's box, or typed by ':' in a macro or a
 // mapping, @:, and the keys :normal runs) counts as one key, or toward the
 // key that typed it. Its work grows with the document rather than with
 // counts: it reads each line of its range once (two messages), so its
 // ceiling is the key's plus kHostMessagesPerExLine for every line of the
-// document, at most kMaxHostMessagesPerCommandLine. Measured on the stand-in
-// host, 100 000 lines (host messages of the command line):
-//   :%s/x/y/, every line changed            500 000  (5 a line)
-//   :%s/x/y/g, 50 000 of the lines changed  350 000  (7 a changed line)
-//   :g/pat/d deleting 50 000 of the lines   350 000  (2 a line read, 3 a deleted line)
-//   :g/x/s/x/y/, every line                1 000 000  (10 a line)
-//   :g/^/m0 (every line moved to the top)  1 200 000  (12 a line)
-//   :%normal A;                            2 100 000  (21 a line: the keys' own work)
-// 24 a line lets all of these finish (2.6 million on 100 000 lines), and
-// :g with a command over a line or two on every line. The line
+// document, at most kMaxHostMessagesPerCommandLine. 24 a line lets every
+// range command finish on any document, and :g with a command over a line
+// or two on every line (docs/performance.md has what each sends a line). The line
 // commands (:s, :g, d y > < j m t co) work out what they will send before
 // they change anything and refuse, changing nothing, when it does not fit
 // in what is left; :normal runs keys and stops before a line when the
@@ -65,31 +51,20 @@ inline std::uint32_t CommandLineCeiling(std::int64_t lines) {
 // its lines does work for every unit of the text: a line or selection read
 // counts as one message more for every kTextUnitsPerMessage units it
 // brought, and so does each copy, indent, unindent, case change or
-// comment command over a selection for the selection's units. Without this, a
-// macro that copied a line of 3 million units a thousand times stayed well
-// inside the ceiling (13 000 messages) while it moved tens of gigabytes, and
-// 9999> over 10 000 lines asked the host for 100 million line indents in
-// 20 000 messages. A key may read or shift about 200 million units this
-// way; a yank and put of a line of 4 million units reads it a few times
-// (some 12 000 messages), and 100 passes of an indent of 10 000 short lines
-// some 50 000.
+// comment command over a selection for the selection's units, so that a
+// key that moves gigabytes through the host in few messages (a macro that
+// copies a long line again and again, a counted shift of many lines)
+// stops too. A key may read or shift about 200 million units this way.
 constexpr std::uint32_t kTextUnitsPerMessage = 1024;
 
 // The ex commands' pattern matches (:s, :g, :v, the /pattern/ addresses)
 // each stop at PCRE2's limits, but a command's matches together were
-// bounded by nothing: :s/a\(.*b\)\@!/x/g on a line of 40 000 letters makes
-// 40 000 matches of up to 80 000 steps each (800 million in all), and
-// :g/\(.*b\)\@=/d over 5 000 lines of 600 letters tries 600 starts of up
-// to 1 200 steps on every line (900 million). The steps of every match of
-// a key (a command line counts as one) come out of one allowance:
-// kPatternStepsPerKey, and kPatternStepsPerTextUnit more for every unit of
-// text the key has read, up to kMaxPatternStepsPerKey. Measured, steps of
-// the command line on 100 000 lines of 45 units:
-//   :%s/\s\+$//                          1.9 million
-//   :%s/\v(\w+) (\w+)/\2 \1/g             5 million
-//   :%s/\<\(\w\)\(\w*\)\>/\u\1\L\2/g     15 million
-//   :%s/\(\w\+\s*\)\{3}$/X/             262 million (58 a unit: refused)
-// A pattern of a few steps a unit fits on any document a command line can
+// bounded by nothing, and a pattern that backtracks over the line at every
+// match or start (:s/a\(.*b\)\@!/x/g) made a command line quadratic. The
+// steps of every match of a key (a command line counts as one) come out of
+// one allowance: kPatternStepsPerKey, and kPatternStepsPerTextUnit more for
+// every unit of text the key has read, up to kMaxPatternStepsPerKey. A
+// pattern of a few steps a unit fits on any document a command line can
 // work through; one that backtracks over the line at every start ends at
 // the ceiling with E363, having changed nothing.
 constexpr std::uint64_t kPatternStepsPerKey = 20000000;
