@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!tokens.empty()) (void)ReadLineNumber(tokens[0]);
 
     const ExPlan plan = PlanExCommand(text);
-    if (plan.messages.size() > 2 || (plan.runsShell && !plan.messages.empty())) std::abort();
+    if (plan.actions.size() > 2 || (plan.runsShell && !plan.actions.empty())) std::abort();
 
     static hostsim::HostModel* host = new hostsim::HostModel;
     static hostsim::ModelPort* port = new hostsim::ModelPort(*host);
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g_shells = 0;
     g_expectedParameters = tokens.empty() ? u"" : u"/k " + tokens[0].substr(1);
     CarryOut(plan, port, &CountShell);
-    if (host->trace.size() != plan.messages.size() || !host->unknown.empty()) std::abort();
+    if (host->trace.size() != plan.actions.size() || !host->unknown.empty()) std::abort();
     if (g_shells != (plan.runsShell ? 1 : 0)) std::abort();
     return 0;
 }

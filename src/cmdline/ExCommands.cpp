@@ -18,16 +18,16 @@ bool IsSpace(char16_t c) {
     return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
-// One step of a command: a host message, with the command's argument as its
+// One step of a command: a port action, with the command's argument as its
 // text or without one.
 struct Step {
-    std::uint32_t message = 0; // 0: no step
-    std::uint32_t wParam = 0;
+    PortAction action = PortAction::kNone; // kNone: no step
+    std::uint32_t command = 0;
     bool withArgument = false;
 };
 
 constexpr Step Command(std::uint32_t number) {
-    return {HM_EXEC_COMMAND, number, false};
+    return {PortAction::kCommand, number, false};
 }
 
 // A row of the command table: its names, the steps it sends with the name
@@ -44,11 +44,11 @@ struct ExCommand {
 // clang-format off
 constexpr ExCommand kExCommands[] = {
     {{u"q", u"quit"}, {Command(cmd::Close)}, {}, {"close the document"}},
-    {{u"q!", u"quit!"}, {Step{HM_FORCE_QUIT, 0, false}, Command(cmd::Close)}, {},
+    {{u"q!", u"quit!"}, {Step{PortAction::kForceQuit, 0, false}, Command(cmd::Close)}, {},
      {"close the document, dropping its changes"}},
     {{u"clo", u"close"}, {Command(cmd::Close)}, {}, {"close the document"}},
     {{u"bd", u"bdelete"}, {Command(cmd::Close)}, {}, {"close the document"}},
-    {{u"w", u"write"}, {Command(cmd::Save)}, {Step{HM_SAVE_FILE_AS, 1, true}},
+    {{u"w", u"write"}, {Command(cmd::Save)}, {Step{PortAction::kSaveFileAs, 0, true}},
      {"save the document; with a file name, save it under that name"}},
     {{u"wa", u"wall"}, {Command(cmd::SaveAll)}, {}, {"save every document"}},
     {{u"wq", u"qw", u"x"}, {Command(cmd::SaveAndClose)}, {}, {"save the document and close it"}},
@@ -61,7 +61,7 @@ constexpr ExCommand kExCommands[] = {
     {{u"bp", u"N"}, {Command(cmd::PreviousWindow)}, {}, {"the previous document window"}},
     {{u"s", u"sd"}, {Command(cmd::ReplaceDialog)}, {}, {"the editor's Replace dialog"}},
     {{u"f", u"fd"}, {Command(cmd::FindDialog)}, {}, {"the editor's Find dialog"}},
-    {{u"e", u"edit"}, {Command(cmd::OpenFile)}, {Command(cmd::NewFile), Step{HM_OPEN_FILE, 0, true}},
+    {{u"e", u"edit"}, {Command(cmd::OpenFile)}, {Command(cmd::NewFile), Step{PortAction::kOpenFile, 0, true}},
      {"the editor's Open dialog; with a file name, open that file"}},
     {{u"u", u"undo"}, {Command(cmd::Undo)}, {}, {"undo"}},
     {{u"red", u"redo"}, {Command(cmd::Redo)}, {}, {"redo"}},
@@ -117,27 +117,22 @@ ExPlan PlanExCommand(std::u16string_view text) {
     const std::u16string& name = tokens[0];
 
     if (const std::int32_t line = ReadLineNumber(name); line > 0) {
-        HostMessage m;
-        m.message = HM_SET_CARET_POS;
-        m.wParam = kTextPosition;
-        m.argument = HostMessage::Argument::kPoint;
-        m.point = Position{0, line - 1};
-        plan.messages.push_back(m);
+        HostAction a;
+        a.action = PortAction::kGoToLine;
+        a.point = Position{0, line - 1};
+        plan.actions.push_back(a);
         return plan;
     }
 
     if (const ExCommand* row = FindExCommand(name)) {
-        const bool argument = tokens.size() > 1 && row->withArgument[0].message != 0;
+        const bool argument = tokens.size() > 1 && row->withArgument[0].action != PortAction::kNone;
         for (const Step& step : argument ? row->withArgument : row->alone) {
-            if (step.message == 0) break;
-            HostMessage m;
-            m.message = step.message;
-            m.wParam = step.wParam;
-            if (step.withArgument) {
-                m.argument = HostMessage::Argument::kText;
-                m.text = tokens[1];
-            }
-            plan.messages.push_back(std::move(m));
+            if (step.action == PortAction::kNone) break;
+            HostAction a;
+            a.action = step.action;
+            a.command = step.command;
+            if (step.withArgument) a.text = tokens[1];
+            plan.actions.push_back(std::move(a));
         }
         return plan;
     }
@@ -160,17 +155,16 @@ void DescribeExCommands(DocRows& out) {
 }
 
 void CarryOut(const ExPlan& plan, HostWindow window, ShellStarter startShell) {
-    for (const HostMessage& m : plan.messages) {
+    for (const HostAction& a : plan.actions) {
         // A command before this one closed the frame's window (:q, :wq, :qa ...).
-        if (window && window->closed()) return;
-        switch (m.argument) {
-        case HostMessage::Argument::kNone: SendToHost(window, m.message, m.wParam, std::intptr_t{0}); break;
-        case HostMessage::Argument::kText: SendToHost(window, m.message, m.wParam, m.text.c_str()); break;
-        case HostMessage::Argument::kPoint: {
-            Position point = m.point;
-            SendToHost(window, m.message, m.wParam, &point);
-            break;
-        }
+        if (!window || window->closed()) return;
+        switch (a.action) {
+        case PortAction::kNone: break;
+        case PortAction::kCommand: window->ExecuteClosingCommand(a.command); break;
+        case PortAction::kForceQuit: window->ForceQuit(); break;
+        case PortAction::kSaveFileAs: window->SaveFileAs(a.text.c_str()); break;
+        case PortAction::kOpenFile: window->OpenFile(a.text.c_str()); break;
+        case PortAction::kGoToLine: window->SetCaret(a.point, kTextPosition, false); break;
         }
     }
     if (plan.runsShell && startShell && !(window && window->closed())) startShell(window, plan.shell);

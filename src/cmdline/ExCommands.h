@@ -29,12 +29,21 @@ std::int32_t ReadLineNumber(std::u16string_view token);
 // Whether `name` is one of the fixed command names of PlanExCommand (q, w, e, s ...).
 bool IsExCommandName(std::u16string_view name);
 
-// One host message of a command.
-struct HostMessage {
-    std::uint32_t message = 0;
-    std::uintptr_t wParam = 0;
-    enum class Argument { kNone, kText, kPoint } argument = Argument::kNone;
-    std::u16string text; // a file name, sent zero-terminated
+// What a command asks of the host, as the port's members do it.
+enum class PortAction : std::uint8_t {
+    kNone,
+    kCommand,    // a host command (it may close the window)
+    kForceQuit,  // the next close discards the document's changes
+    kSaveFileAs, // save under the name in `text`
+    kOpenFile,   // open the file named in `text`
+    kGoToLine,   // the caret to `point`
+};
+
+// One step of a command's plan.
+struct HostAction {
+    PortAction action = PortAction::kNone;
+    std::uint32_t command = 0; // kCommand: the host command
+    std::u16string text;       // kSaveFileAs, kOpenFile: the file name
     host::Position point{0, 0};
 };
 
@@ -45,9 +54,9 @@ struct ShellRequest {
     std::u16string parameters;
 };
 
-// What a command line asks for: host messages in order, and perhaps a shell.
+// What a command line asks for: host actions in order, and perhaps a shell.
 struct ExPlan {
-    std::vector<HostMessage> messages;
+    std::vector<HostAction> actions;
     bool runsShell = false;
     ShellRequest shell;
 };
@@ -60,8 +69,9 @@ ExPlan PlanExCommand(std::u16string_view text);
 // window. The plug-in passes ShellExecuteW behind this, tests a recorder.
 using ShellStarter = void (*)(HostWindow owner, const ShellRequest& request);
 
-// Sends the plan's messages to `window` through the host port, then starts
-// its shell, if any, with `startShell` (nothing when it is null).
+// Carries the plan's actions out through `window`'s port, stopping once
+// one has closed the window, then starts its shell, if any, with
+// `startShell` (nothing when it is null).
 void CarryOut(const ExPlan& plan, HostWindow window, ShellStarter startShell);
 
 // The command table's rows, for the key reference.

@@ -335,7 +335,7 @@ void TypeAsHost(HostWindow w, const NotatedKey& k) {
         if (c == 0 || c == 27) return;
         text.assign(1, c);
     }
-    SendToHost(w, HM_INSERT_TEXT, 16, text.c_str());
+    if (w) w->InsertText(text.c_str());
 }
 
 // What a line of :normal needs beside its keys' messages: Escape to end an

@@ -111,7 +111,7 @@ Parsed Parse(std::u16string_view text, const AddressContext& context) {
 }
 
 void SendStatusText(HostWindow w, const std::u16string& text) {
-    SendToHost(w, HM_SET_STATUS, 0, text.c_str());
+    if (w) w->SetStatus(text.c_str());
 }
 
 // Lines are counted from 1 in ranges; line 0 (above the first) means the
@@ -368,7 +368,7 @@ std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExT
     }
     memory.lastCommandLine = std::u16string(text);
     const ExPlan plan = PlanExCommand(text);
-    if (!plan.messages.empty() || plan.runsShell) {
+    if (!plan.actions.empty() || plan.runsShell) {
         CarryOut(plan, target.window, nullptr);
         if (plan.runsShell) return plan.shell;
         return std::nullopt;

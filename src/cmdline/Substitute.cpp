@@ -213,8 +213,7 @@ void Substitute(ExCall& call, const std::u16string& pattern, const std::u16strin
     }
     // The overwrite toggle off for all the insertions at once (InsertText
     // would ask for it and turn it off and on around each one).
-    std::int32_t toggle = 0;
-    if (!changes.empty()) SendToHost(w, HM_QUERY_STATUS, cmd::ToggleOverwrite, &toggle);
+    const std::int32_t toggle = changes.empty() ? 0 : w->CommandState(cmd::ToggleOverwrite);
     if (toggle != 0) ExecuteHostCommand(w, cmd::ToggleOverwrite);
     for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
         const auto line = static_cast<std::int32_t>(it->line);
@@ -223,7 +222,7 @@ void Substitute(ExCall& call, const std::u16string& pattern, const std::u16strin
         if (it->middle.empty())
             ExecuteHostCommand(w, cmd::Delete);
         else
-            SendToHost(w, HM_INSERT_TEXT, 16, it->middle.c_str());
+            w->InsertText(it->middle.c_str());
     }
     if (toggle != 0) ExecuteHostCommand(w, cmd::ToggleOverwrite);
     std::int64_t added = 0;

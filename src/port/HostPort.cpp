@@ -242,10 +242,6 @@ bool ProfileReadsWork(HostWindow window) {
     return read;
 }
 
-std::intptr_t SendToHost(HostWindow window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    return window ? window->Send(msg, wParam, lParam) : 0;
-}
-
 void ExecuteHostCommand(HostWindow window, std::uint32_t command) {
     if (window) window->ExecuteCommand(command);
 }

@@ -55,14 +55,10 @@ constexpr bool ReadsOrMovesOnly(std::uint32_t msg) {
 bool MayChangeText(std::uint32_t msg, std::uintptr_t wParam);
 
 // One member per host message the plug-in uses, each with its contract;
-// every member sends through Send.
+// every member sends through Send, which nothing else may call.
 class HostPort {
 public:
     virtual ~HostPort() = default;
-
-    // Sends (msg, wParam, lParam) to the host and returns its result; once
-    // the port is closed, sends nothing and returns 0.
-    std::intptr_t Send(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
 
     // HM_EXEC_COMMAND: executes host command `command`; the result is not used.
     void ExecuteCommand(std::uint32_t command);
@@ -158,6 +154,11 @@ protected:
     virtual std::intptr_t Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) = 0;
 
 private:
+    // Sends (msg, wParam, lParam) to the host and returns its result; once
+    // the port is closed, sends nothing and returns 0. Every member sends
+    // through it, and nothing else reaches the host.
+    std::intptr_t Send(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
+
     bool closed_ = false;
     MessageBudget budget_;
     std::uint32_t textEpoch_ = 0;
@@ -169,15 +170,6 @@ using HostWindow = HostPort*;
 // The port's text epoch (HostPort::textEpoch), 0 without a port.
 inline std::uint32_t TextEpochOf(const HostPort* port) {
     return port ? port->textEpoch() : 0;
-}
-
-// Sends one host message through the window's port (0 without a port).
-std::intptr_t SendToHost(HostWindow window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
-
-// Sends one message whose lParam is a pointer.
-template <typename T>
-std::intptr_t SendToHost(HostWindow window, std::uint32_t msg, std::uintptr_t wParam, T* lParam) {
-    return SendToHost(window, msg, wParam, reinterpret_cast<std::intptr_t>(lParam));
 }
 
 // Whether the host's profile gives back what is written to it: a number

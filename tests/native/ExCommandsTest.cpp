@@ -93,9 +93,9 @@ TEST_F(ExCommandsTest, LineNumbersMoveTheCaretToColumn0OfThatLine) {
 
 TEST_F(ExCommandsTest, ANumberBeyondTheRangeIsHeldAtItsEnd) {
     const ExPlan plan = PlanExCommand(u"99999999999999999999999");
-    ASSERT_EQ(plan.messages.size(), 1u);
-    EXPECT_EQ(plan.messages[0].point, (Position{0, 2147483646}));
-    EXPECT_TRUE(PlanExCommand(u"-99999999999999999999999").messages.empty());
+    ASSERT_EQ(plan.actions.size(), 1u);
+    EXPECT_EQ(plan.actions[0].point, (Position{0, 2147483646}));
+    EXPECT_TRUE(PlanExCommand(u"-99999999999999999999999").actions.empty());
 }
 
 TEST_F(ExCommandsTest, EveryNameOfTheTableSendsItsHostTraffic) {

@@ -312,7 +312,7 @@ TEST_F(Primitives, TheLineCacheForgetsWhenTheTextMayChangeAndWhenReleased) {
         EXPECT_EQ(cache.CharAt(w, Position{0, 0}), u'a');
         EXPECT_EQ(host.Count(HM_GET_LINE), 0u);
         host.SetCaret(Position{0, 0});
-        SendToHost(w, HM_INSERT_TEXT, 16, u"X");
+        w->InsertText(u"X");
         EXPECT_EQ(cache.CharAt(w, Position{0, 0}), u'X');
         ExecuteHostCommand(w, cmd::Undo);
         EXPECT_EQ(cache.CharAt(w, Position{0, 0}), u'a');
