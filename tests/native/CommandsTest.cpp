@@ -7,18 +7,6 @@ namespace {
 
 using namespace host;
 
-// One sentence: a document with the caret marked ('|', '^' the anchor of a
-// selection), what the clipboard holds, the keys typed; then the document,
-// the mode and the clipboard afterwards (nullptr: not looked at).
-struct EditCase {
-    const char16_t* before;
-    const char16_t* clipboardBefore;
-    const char16_t* keys;
-    const char16_t* after;
-    Mode mode;
-    const char16_t* clipboardAfter;
-};
-
 class Commands : public EngineTest {
 protected:
     void Check(const EditCase& c) {
@@ -31,8 +19,8 @@ protected:
         Type(c.keys);
         EXPECT_EQ(Utf8(Marked()), Utf8(c.after));
         EXPECT_EQ(vi->mode(), c.mode);
-        if (c.clipboardAfter) {
-            EXPECT_EQ(Utf8(Clipboard()), Utf8(c.clipboardAfter));
+        if (c.clipboard) {
+            EXPECT_EQ(Utf8(Clipboard()), Utf8(c.clipboard));
         }
     }
     void CheckAll(const std::vector<EditCase>& cases) {
@@ -47,67 +35,67 @@ protected:
 
 TEST_F(Commands, CutCharactersForwardAndBackward) {
     CheckAll({
-        {u"a|bcd", nullptr, u"x", u"a|cd", ModeNormal, u"b"},
-        {u"a|bcd", nullptr, u"2x", u"a|d", ModeNormal, u"bc"},
+        {u"a|bcd", u"x", u"a|cd", ModeNormal, u"b", nullptr},
+        {u"a|bcd", u"2x", u"a|d", ModeNormal, u"bc", nullptr},
         // A count larger than the rest of the line stops at its end.
-        {u"ab|c\r\nde", nullptr, u"5x", u"ab|\r\nde", ModeNormal, u"c"},
-        {u"a|bc", nullptr, u"999999999x", u"a|", ModeNormal, u"bc"},
+        {u"ab|c\r\nde", u"5x", u"ab|\r\nde", ModeNormal, u"c", nullptr},
+        {u"a|bc", u"999999999x", u"a|", ModeNormal, u"bc", nullptr},
         // At the end of a line there is nothing to cut.
-        {u"abc|\r\nde", u"kept", u"x", u"abc|\r\nde", ModeNormal, u"kept"},
-        {u"|", u"kept", u"x", u"|", ModeNormal, u"kept"},
-        {u"ab|cd", nullptr, u"X", u"a|cd", ModeNormal, u"b"},
-        {u"ab|cd", nullptr, u"3X", u"|cd", ModeNormal, u"ab"},
-        {u"ab\r\n|cd", u"kept", u"X", u"ab\r\n|cd", ModeNormal, u"kept"},
-        {u"a|bc", nullptr, u"999999999X", u"|bc", ModeNormal, u"a"},
+        {u"abc|\r\nde", u"x", u"abc|\r\nde", ModeNormal, u"kept", u"kept"},
+        {u"|", u"x", u"|", ModeNormal, u"kept", u"kept"},
+        {u"ab|cd", u"X", u"a|cd", ModeNormal, u"b", nullptr},
+        {u"ab|cd", u"3X", u"|cd", ModeNormal, u"ab", nullptr},
+        {u"ab\r\n|cd", u"X", u"ab\r\n|cd", ModeNormal, u"kept", u"kept"},
+        {u"a|bc", u"999999999X", u"|bc", ModeNormal, u"a", nullptr},
         // Shift+Right selects in NORMAL mode; d then cuts the selection.
-        {u"a|bcd", nullptr, u"<S-Right>d", u"a|cd", ModeNormal, u"b"},
-        {u"a|bcd", nullptr, u"<S-Right><S-Right>x", u"a|d", ModeNormal, u"bc"},
+        {u"a|bcd", u"<S-Right>d", u"a|cd", ModeNormal, u"b", nullptr},
+        {u"a|bcd", u"<S-Right><S-Right>x", u"a|d", ModeNormal, u"bc", nullptr},
     });
 }
 
 TEST_F(Commands, CutToTheLineEndAndSubstitute) {
     CheckAll({
-        {u"ab|cd\r\nef", nullptr, u"D", u"ab|\r\nef", ModeNormal, u"cd"},
-        {u"ab|cd\r\nef\r\ngh", nullptr, u"2D", u"ab|\r\ngh", ModeNormal, u"cd\r\nef"},
-        {u"ab|cd\r\nef", nullptr, u"Cxy<Esc>", u"abxy|\r\nef", ModeNormal, u"cd"},
-        {u"ab|cd\r\nef", nullptr, u"C", u"ab|\r\nef", ModeInsert, u"cd"},
-        {u"a|bcd", nullptr, u"2sXY<Esc>", u"aXY|d", ModeNormal, u"bc"},
-        {u"a|bcd", nullptr, u"s", u"a|cd", ModeInsert, u"b"},
-        {u"ab\r\nc|d\r\nef", nullptr, u"Sxy<Esc>", u"ab\r\nxy|\r\nef", ModeNormal, u"cd"},
+        {u"ab|cd\r\nef", u"D", u"ab|\r\nef", ModeNormal, u"cd", nullptr},
+        {u"ab|cd\r\nef\r\ngh", u"2D", u"ab|\r\ngh", ModeNormal, u"cd\r\nef", nullptr},
+        {u"ab|cd\r\nef", u"Cxy<Esc>", u"abxy|\r\nef", ModeNormal, u"cd", nullptr},
+        {u"ab|cd\r\nef", u"C", u"ab|\r\nef", ModeInsert, u"cd", nullptr},
+        {u"a|bcd", u"2sXY<Esc>", u"aXY|d", ModeNormal, u"bc", nullptr},
+        {u"a|bcd", u"s", u"a|cd", ModeInsert, u"b", nullptr},
+        {u"ab\r\nc|d\r\nef", u"Sxy<Esc>", u"ab\r\nxy|\r\nef", ModeNormal, u"cd", nullptr},
         // S takes whole lines: all of the second one too.
-        {u"a|b\r\ncdef\r\ngh", nullptr, u"2Sxy<Esc>", u"xy|\r\ngh", ModeNormal, u"ab\r\ncdef"},
+        {u"a|b\r\ncdef\r\ngh", u"2Sxy<Esc>", u"xy|\r\ngh", ModeNormal, u"ab\r\ncdef", nullptr},
     });
 }
 
 TEST_F(Commands, PutCharactersAfterAndBefore) {
     CheckAll({
-        {u"a|bc", u"xy", u"p", u"abxy|c", ModeNormal, u"xy"},
-        {u"a|bc", u"xy", u"P", u"axy|bc", ModeNormal, u"xy"},
-        {u"a|bc", u"xy", u"3p", u"abxyxyxy|c", ModeNormal, u"xy"},
+        {u"a|bc", u"p", u"abxy|c", ModeNormal, u"xy", u"xy"},
+        {u"a|bc", u"P", u"axy|bc", ModeNormal, u"xy", u"xy"},
+        {u"a|bc", u"3p", u"abxyxyxy|c", ModeNormal, u"xy", u"xy"},
         // At the end of a line the text goes at the end.
-        {u"abc|\r\nd", u"xy", u"p", u"abcxy|\r\nd", ModeNormal, u"xy"},
+        {u"abc|\r\nd", u"p", u"abcxy|\r\nd", ModeNormal, u"xy", u"xy"},
         // Over a selection the put replaces it, and the clipboard keeps what was put.
-        {u"a^bc|d", u"xy", u"p", u"axy|d", ModeNormal, u"xy"},
-        {u"a|bcd", u"xy", u"vllp", u"axy|d", ModeNormal, u"xy"},
+        {u"a^bc|d", u"p", u"axy|d", ModeNormal, u"xy", u"xy"},
+        {u"a|bcd", u"vllp", u"axy|d", ModeNormal, u"xy", u"xy"},
         // VISUAL with nothing selected yet: nothing is deleted.
-        {u"a|bcd", u"xy", u"vp", u"axy|bcd", ModeNormal, u"xy"},
+        {u"a|bcd", u"vp", u"axy|bcd", ModeNormal, u"xy", u"xy"},
         // An empty clipboard puts nothing; p still steps right.
-        {u"a|bc", nullptr, u"p", u"ab|c", ModeNormal, nullptr},
+        {u"a|bc", u"p", u"ab|c", ModeNormal, nullptr, nullptr},
     });
 }
 
 TEST_F(Commands, PutWholeLines) {
     CheckAll({
-        {u"a|b\r\ncd", u"new\r\n", u"p", u"ab\r\n|new\r\ncd", ModeNormal, u"new\r\n"},
-        {u"ab\r\nc|d", u"new\r\n", u"P", u"ab\r\n|new\r\ncd", ModeNormal, u"new\r\n"},
-        {u"a|b\r\ncd", u"new\r\n", u"2p", u"ab\r\n|new\r\nnew\r\ncd", ModeNormal, nullptr},
-        {u"a|b\r\ncd", u"x\r\ny\r\n", u"P", u"|x\r\ny\r\nab\r\ncd", ModeNormal, nullptr},
+        {u"a|b\r\ncd", u"p", u"ab\r\n|new\r\ncd", ModeNormal, u"new\r\n", u"new\r\n"},
+        {u"ab\r\nc|d", u"P", u"ab\r\n|new\r\ncd", ModeNormal, u"new\r\n", u"new\r\n"},
+        {u"a|b\r\ncd", u"2p", u"ab\r\n|new\r\nnew\r\ncd", ModeNormal, nullptr, u"new\r\n"},
+        {u"a|b\r\ncd", u"P", u"|x\r\ny\r\nab\r\ncd", ModeNormal, nullptr, u"x\r\ny\r\n"},
         // The caret ends on the first non-blank of the first put line.
-        {u"a|b\r\ncd", u"  in\r\n", u"p", u"ab\r\n  |in\r\ncd", ModeNormal, nullptr},
+        {u"a|b\r\ncd", u"p", u"ab\r\n  |in\r\ncd", ModeNormal, nullptr, u"  in\r\n"},
         // Below the document's last line the lines still go below it.
-        {u"ab\r\nc|d", u"new\r\n", u"p", u"ab\r\ncd\r\n|new", ModeNormal, u"new\r\n"},
-        {u"ab\r\nc|d", u"new\r\n", u"2p", u"ab\r\ncd\r\n|new\r\nnew", ModeNormal, nullptr},
-        {u"ab\r\n|", u"new\r\n", u"p", u"ab\r\n\r\n|new", ModeNormal, nullptr},
+        {u"ab\r\nc|d", u"p", u"ab\r\ncd\r\n|new", ModeNormal, u"new\r\n", u"new\r\n"},
+        {u"ab\r\nc|d", u"2p", u"ab\r\ncd\r\n|new\r\nnew", ModeNormal, nullptr, u"new\r\n"},
+        {u"ab\r\n|", u"p", u"ab\r\n\r\n|new", ModeNormal, nullptr, u"new\r\n"},
     });
 }
 
@@ -136,9 +124,9 @@ TEST_F(Commands, PutWithAHugeCountStopsAtABound) {
 
 TEST_F(Commands, YankLinesLeavesCaretAndSelectionAlone) {
     CheckAll({
-        {u"a|b\r\ncd\r\nef", nullptr, u"Y", u"a|b\r\ncd\r\nef", ModeNormal, u"ab\r\n"},
-        {u"a|b\r\ncd\r\nef", nullptr, u"2Y", u"a|b\r\ncd\r\nef", ModeNormal, u"ab\r\ncd\r\n"},
-        {u"a|b\r\ncd\r\nef", nullptr, u"Yjp", u"ab\r\ncd\r\n|ab\r\nef", ModeNormal, u"ab\r\n"},
+        {u"a|b\r\ncd\r\nef", u"Y", u"a|b\r\ncd\r\nef", ModeNormal, u"ab\r\n", nullptr},
+        {u"a|b\r\ncd\r\nef", u"2Y", u"a|b\r\ncd\r\nef", ModeNormal, u"ab\r\ncd\r\n", nullptr},
+        {u"a|b\r\ncd\r\nef", u"Yjp", u"ab\r\ncd\r\n|ab\r\nef", ModeNormal, u"ab\r\n", nullptr},
     });
     Start(u"ab\r\nc|d");
     Type(u"Y");
@@ -148,43 +136,43 @@ TEST_F(Commands, YankLinesLeavesCaretAndSelectionAlone) {
 
 TEST_F(Commands, ToggleCaseOnAsciiLettersOnly) {
     CheckAll({
-        {u"a|Bc1d", nullptr, u"3~", u"abC1|d", ModeNormal, nullptr},
-        {u"a|b", nullptr, u"9~", u"aB|", ModeNormal, nullptr},
-        {u"|\u00e4b\u00c9", nullptr, u"3~", u"\u00e4B\u00c9|", ModeNormal, nullptr},
-        {u"ab|", nullptr, u"~", u"ab|", ModeNormal, nullptr},
-        {u"|abc\r\nDE", nullptr, u"vjl~", u"ABC\r\nd|E", ModeNormal, nullptr},
+        {u"a|Bc1d", u"3~", u"abC1|d", ModeNormal, nullptr, nullptr},
+        {u"a|b", u"9~", u"aB|", ModeNormal, nullptr, nullptr},
+        {u"|\u00e4b\u00c9", u"3~", u"\u00e4B\u00c9|", ModeNormal, nullptr, nullptr},
+        {u"ab|", u"~", u"ab|", ModeNormal, nullptr, nullptr},
+        {u"|abc\r\nDE", u"vjl~", u"ABC\r\nd|E", ModeNormal, nullptr, nullptr},
     });
 }
 
 TEST_F(Commands, JoinLines) {
     CheckAll({
-        {u"a|b\r\n   cd\r\nef", nullptr, u"J", u"ab| cd\r\nef", ModeNormal, nullptr},
+        {u"a|b\r\n   cd\r\nef", u"J", u"ab| cd\r\nef", ModeNormal, nullptr, nullptr},
         // 2J joins two lines, as J does; 3J three.
-        {u"a|b\r\ncd\r\nef\r\ngh", nullptr, u"2J", u"ab| cd\r\nef\r\ngh", ModeNormal, nullptr},
-        {u"a|b\r\ncd\r\nef\r\ngh", nullptr, u"3J", u"ab cd| ef\r\ngh", ModeNormal, nullptr},
-        {u"a|b\r\ncd", nullptr, u"9J", u"ab| cd", ModeNormal, nullptr},
+        {u"a|b\r\ncd\r\nef\r\ngh", u"2J", u"ab| cd\r\nef\r\ngh", ModeNormal, nullptr, nullptr},
+        {u"a|b\r\ncd\r\nef\r\ngh", u"3J", u"ab cd| ef\r\ngh", ModeNormal, nullptr, nullptr},
+        {u"a|b\r\ncd", u"9J", u"ab| cd", ModeNormal, nullptr, nullptr},
         // On the last line nothing joins; the line's selection leaves the caret at its end.
-        {u"a|b", nullptr, u"J", u"ab|", ModeNormal, nullptr},
+        {u"a|b", u"J", u"ab|", ModeNormal, nullptr, nullptr},
     });
 }
 
 TEST_F(Commands, EnteringInsertReplaceAndVisual) {
     CheckAll({
-        {u"a|bc", nullptr, u"iX<Esc>", u"aX|bc", ModeNormal, nullptr},
-        {u"a|bc", nullptr, u"<Ins>X<Esc>", u"aX|bc", ModeNormal, nullptr},
-        {u"a|bc", nullptr, u"aX<Esc>", u"abX|c", ModeNormal, nullptr},
-        {u"abc|", nullptr, u"aX<Esc>", u"abcX|", ModeNormal, nullptr},
-        {u"a|bc\r\nd", nullptr, u"AX<Esc>", u"abcX|\r\nd", ModeNormal, nullptr},
-        {u"  a|bc", nullptr, u"IX<Esc>", u"  X|abc", ModeNormal, nullptr},
-        {u"a|b\r\ncd", nullptr, u"oX<Esc>", u"ab\r\nX|\r\ncd", ModeNormal, nullptr},
-        {u"ab\r\nc|d", nullptr, u"oX<Esc>", u"ab\r\ncd\r\nX|", ModeNormal, nullptr},
-        {u"ab\r\nc|d", nullptr, u"OX<Esc>", u"ab\r\nX|\r\ncd", ModeNormal, nullptr},
-        {u"a|bcd", nullptr, u"RXY<Esc>", u"aXY|d", ModeNormal, nullptr},
-        {u"a|b", nullptr, u"RXYZ<Esc>", u"aXYZ|", ModeNormal, nullptr},
-        {u"a|bc", nullptr, u"i", u"a|bc", ModeInsert, nullptr},
-        {u"a|bc", nullptr, u"R", u"a|bc", ModeReplace, nullptr},
-        {u"a|bc", nullptr, u"v", u"a|bc", ModeVisual, nullptr},
-        {u"a|bc", nullptr, u"V", u"abc|", ModeVisual, nullptr},
+        {u"a|bc", u"iX<Esc>", u"aX|bc", ModeNormal, nullptr, nullptr},
+        {u"a|bc", u"<Ins>X<Esc>", u"aX|bc", ModeNormal, nullptr, nullptr},
+        {u"a|bc", u"aX<Esc>", u"abX|c", ModeNormal, nullptr, nullptr},
+        {u"abc|", u"aX<Esc>", u"abcX|", ModeNormal, nullptr, nullptr},
+        {u"a|bc\r\nd", u"AX<Esc>", u"abcX|\r\nd", ModeNormal, nullptr, nullptr},
+        {u"  a|bc", u"IX<Esc>", u"  X|abc", ModeNormal, nullptr, nullptr},
+        {u"a|b\r\ncd", u"oX<Esc>", u"ab\r\nX|\r\ncd", ModeNormal, nullptr, nullptr},
+        {u"ab\r\nc|d", u"oX<Esc>", u"ab\r\ncd\r\nX|", ModeNormal, nullptr, nullptr},
+        {u"ab\r\nc|d", u"OX<Esc>", u"ab\r\nX|\r\ncd", ModeNormal, nullptr, nullptr},
+        {u"a|bcd", u"RXY<Esc>", u"aXY|d", ModeNormal, nullptr, nullptr},
+        {u"a|b", u"RXYZ<Esc>", u"aXYZ|", ModeNormal, nullptr, nullptr},
+        {u"a|bc", u"i", u"a|bc", ModeInsert, nullptr, nullptr},
+        {u"a|bc", u"R", u"a|bc", ModeReplace, nullptr, nullptr},
+        {u"a|bc", u"v", u"a|bc", ModeVisual, nullptr, nullptr},
+        {u"a|bc", u"V", u"abc|", ModeVisual, nullptr, nullptr},
     });
     Start(u"a|bc");
     Type(u"R");
@@ -196,14 +184,14 @@ TEST_F(Commands, EnteringInsertReplaceAndVisual) {
 TEST_F(Commands, VisualSelections) {
     CheckAll({
         // VISUAL starts with nothing selected; 3v selects two characters.
-        {u"a|bcd", nullptr, u"vx", u"a|bcd", ModeNormal, u"<empty>"},
-        {u"a|bcde", nullptr, u"3vd", u"a|de", ModeNormal, u"bc"},
-        {u"a|bcde", nullptr, u"vlly", u"a|bcde", ModeNormal, u"bc"},
-        {u"ab\r\nc|d\r\nef", nullptr, u"Vd", u"ab\r\n|ef", ModeNormal, u"cd\r\n"},
-        {u"a|b\r\ncd\r\nef", nullptr, u"2Vd", u"|ef", ModeNormal, u"ab\r\ncd\r\n"},
+        {u"a|bcd", u"vx", u"a|bcd", ModeNormal, u"<empty>", nullptr},
+        {u"a|bcde", u"3vd", u"a|de", ModeNormal, u"bc", nullptr},
+        {u"a|bcde", u"vlly", u"a|bcde", ModeNormal, u"bc", nullptr},
+        {u"ab\r\nc|d\r\nef", u"Vd", u"ab\r\n|ef", ModeNormal, u"cd\r\n", nullptr},
+        {u"a|b\r\ncd\r\nef", u"2Vd", u"|ef", ModeNormal, u"ab\r\ncd\r\n", nullptr},
         // The last line: with the line break before it, whole on the clipboard.
-        {u"ab\r\nc|d", nullptr, u"Vd", u"ab|", ModeNormal, u"cd\r\n"},
-        {u"a|bcde", nullptr, u"vllcX<Esc>", u"aX|de", ModeNormal, u"bc"},
+        {u"ab\r\nc|d", u"Vd", u"ab|", ModeNormal, u"cd\r\n", nullptr},
+        {u"a|bcde", u"vllcX<Esc>", u"aX|de", ModeNormal, u"bc", nullptr},
     });
     Start(u"a|bcde");
     Type(u"vll");
@@ -214,18 +202,18 @@ TEST_F(Commands, VisualSelections) {
 TEST_F(Commands, IndentAndUnindentTheSelectedLines) {
     CheckAll({
         // VISUAL ends with the caret at the selection's start.
-        {u"a|b\r\ncd\r\nef", nullptr, u"Vj>", u"|\tab\r\n\tcd\r\nef", ModeNormal, nullptr},
-        {u"a|b\r\ncd", nullptr, u"V3>", u"|\t\t\tab\r\ncd", ModeNormal, nullptr},
-        {u"\t\ta|b\r\n\tcd\r\n\tef", nullptr, u"Vj<lt>", u"|\tab\r\ncd\r\n\tef", ModeNormal, nullptr},
-        {u"a|bc", nullptr, u"<S-Right>>", u"\tab|c", ModeNormal, nullptr},
+        {u"a|b\r\ncd\r\nef", u"Vj>", u"|\tab\r\n\tcd\r\nef", ModeNormal, nullptr, nullptr},
+        {u"a|b\r\ncd", u"V3>", u"|\t\t\tab\r\ncd", ModeNormal, nullptr, nullptr},
+        {u"\t\ta|b\r\n\tcd\r\n\tef", u"Vj<lt>", u"|\tab\r\ncd\r\n\tef", ModeNormal, nullptr, nullptr},
+        {u"a|bc", u"<S-Right>>", u"\tab|c", ModeNormal, nullptr, nullptr},
         // One undo step takes back the indent of every line, one redo makes it again.
-        {u"a|b\r\ncd\r\nef", nullptr, u"Vj>u", u"ab\r\ncd\r\n|ef", ModeNormal, nullptr},
-        {u"a|b\r\ncd\r\nef", nullptr, u"Vj>u<C-r>", u"\tab\r\n\tcd\r\n|ef", ModeNormal, nullptr},
-        {u"a|b\r\ncd\r\nef", nullptr, u"Vj3>2u", u"\tab\r\n\tcd\r\n|ef", ModeNormal, nullptr},
-        {u"\ta|b\r\ncd\r\n  ef\r\ngh", nullptr, u"V2j<lt>", u"|ab\r\ncd\r\nef\r\ngh", ModeNormal, nullptr},
-        {u"\ta|b\r\ncd\r\n  ef\r\ngh", nullptr, u"V2j<lt>u", u"\tab\r\ncd\r\n  ef\r\n|gh", ModeNormal,
+        {u"a|b\r\ncd\r\nef", u"Vj>u", u"ab\r\ncd\r\n|ef", ModeNormal, nullptr, nullptr},
+        {u"a|b\r\ncd\r\nef", u"Vj>u<C-r>", u"\tab\r\n\tcd\r\n|ef", ModeNormal, nullptr, nullptr},
+        {u"a|b\r\ncd\r\nef", u"Vj3>2u", u"\tab\r\n\tcd\r\n|ef", ModeNormal, nullptr, nullptr},
+        {u"\ta|b\r\ncd\r\n  ef\r\ngh", u"V2j<lt>", u"|ab\r\ncd\r\nef\r\ngh", ModeNormal, nullptr, nullptr},
+        {u"\ta|b\r\ncd\r\n  ef\r\ngh", u"V2j<lt>u", u"\tab\r\ncd\r\n  ef\r\n|gh", ModeNormal, nullptr,
          nullptr},
-        {u"\ta|b\r\ncd\r\n  ef\r\ngh", nullptr, u"V2j<lt>u<C-r>", u"ab\r\ncd\r\nef\r\n|gh", ModeNormal,
+        {u"\ta|b\r\ncd\r\n  ef\r\ngh", u"V2j<lt>u<C-r>", u"ab\r\ncd\r\nef\r\n|gh", ModeNormal, nullptr,
          nullptr},
     });
 }
@@ -244,12 +232,12 @@ TEST_F(Commands, OperatorKeysWithoutASelectionWaitForTheirSecondKey) {
 TEST_F(Commands, UndoAndRedoByCounts) {
     CheckAll({
         // Undo gives back the cut character selected, as it was cut.
-        {u"a|bcd", nullptr, u"xxu", u"ac|d", ModeNormal, nullptr},
-        {u"a|bcd", nullptr, u"xx2u", u"ab|cd", ModeNormal, nullptr},
-        {u"a|bcd", nullptr, u"xx2u<C-r>", u"a|cd", ModeNormal, nullptr},
-        {u"a|bcd", nullptr, u"xx2u9<C-r>", u"a|d", ModeNormal, nullptr},
+        {u"a|bcd", u"xxu", u"ac|d", ModeNormal, nullptr, nullptr},
+        {u"a|bcd", u"xx2u", u"ab|cd", ModeNormal, nullptr, nullptr},
+        {u"a|bcd", u"xx2u<C-r>", u"a|cd", ModeNormal, nullptr, nullptr},
+        {u"a|bcd", u"xx2u9<C-r>", u"a|d", ModeNormal, nullptr, nullptr},
         // The whole insertion is one step.
-        {u"a|b", nullptr, u"ixyz<Esc>u", u"a|b", ModeNormal, nullptr},
+        {u"a|b", u"ixyz<Esc>u", u"a|b", ModeNormal, nullptr, nullptr},
     });
     // A count beyond any undo history still ends.
     Start(u"a|b");
@@ -279,9 +267,9 @@ TEST_F(Commands, HostOnlyCommandsAndTheirResults) {
         EXPECT_EQ(vi->mode(), ModeNormal);
     }
     CheckAll({
-        {u"a^bc|d", nullptr, u"<C-x>", u"a|d", ModeNormal, u"bc"},
-        {u"a^bc|d", nullptr, u"<C-c>", u"abc|d", ModeNormal, u"bc"},
-        {u"a|d", u"bc", u"<C-v>", u"abc|d", ModeNormal, u"bc"},
+        {u"a^bc|d", u"<C-x>", u"a|d", ModeNormal, u"bc", nullptr},
+        {u"a^bc|d", u"<C-c>", u"abc|d", ModeNormal, u"bc", nullptr},
+        {u"a|d", u"<C-v>", u"abc|d", ModeNormal, u"bc", u"bc"},
     });
 }
 

@@ -10,16 +10,10 @@ namespace {
 
 using namespace host;
 
-struct MacroCase {
-    const char16_t* before;
-    const char16_t* keys;
-    const char16_t* after;
-};
-
 class Macros : public EngineTest {
 protected:
-    void CheckAll(const std::vector<MacroCase>& cases) {
-        for (const MacroCase& c : cases) {
+    void CheckAll(const std::vector<EditCase>& cases) {
+        for (const EditCase& c : cases) {
             SCOPED_TRACE(Utf8(c.before) + "  +  " + Utf8(c.keys));
             session.registers = MacroRegisters{};
             Start(c.before);

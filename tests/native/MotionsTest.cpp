@@ -12,12 +12,6 @@ using namespace host;
 
 using TraceEntry = hostsim::TraceEntry;
 
-struct MotionCase {
-    const char16_t* doc;
-    const char16_t* keys;
-    const char16_t* expected;
-};
-
 class Motions : public EngineTest {
 protected:
     // The document with the caret as '|' and, when the selection is not
@@ -72,9 +66,9 @@ protected:
         return batched;
     }
 
-    void Run(const MotionCase& c, Mode mode = ModeNormal) {
-        const Outcome o = PlayBothWays(c.doc, c.keys, mode);
-        EXPECT_EQ(o.shown, Utf8(c.expected)) << Utf8(c.doc) << " + " << Utf8(c.keys);
+    void Run(const EditCase& c, Mode mode = ModeNormal) {
+        const Outcome o = PlayBothWays(c.before, c.keys, mode);
+        EXPECT_EQ(o.shown, Utf8(c.after)) << Utf8(c.before) << " + " << Utf8(c.keys);
     }
     void TearDown() override {
         session.options.stepBatching = true;
@@ -90,7 +84,7 @@ protected:
 };
 
 TEST_F(Motions, CharacterAndColumnMotions) {
-    const MotionCase cases[] = {
+    const EditCase cases[] = {
         {u"ab|cd", u"h", u"a|bcd"},
         {u"ab|cd", u"5h", u"|abcd"},
         {u"ab|cd", u"<Left>", u"a|bcd"},
@@ -113,12 +107,12 @@ TEST_F(Motions, CharacterAndColumnMotions) {
         {u"a|b)", u"%", u"a|b)"},    // no match: the caret stays
         {u"|(ab)", u"4%", u"(ab|)"}, // the count is ignored
     };
-    for (const MotionCase& c : cases)
+    for (const EditCase& c : cases)
         Run(c);
 }
 
 TEST_F(Motions, LineMotions) {
-    const MotionCase cases[] = {
+    const EditCase cases[] = {
         {u"ab|c\ndef", u"j", u"abc\nde|f"},
         {u"ab|c\ndef", u"<Down>", u"abc\nde|f"},
         {u"ab|c\ndef", u"<C-Down>", u"abc\nde|f"},
@@ -136,7 +130,7 @@ TEST_F(Motions, LineMotions) {
         {u"a|b\ncd\nef", u"5G", u"ab\ncd\nef|"}, // G always goes to the end
         {u"ab|\ncd\nef", u"<C-a>", u"^ab\ncd\nef|"},
     };
-    for (const MotionCase& c : cases)
+    for (const EditCase& c : cases)
         Run(c);
 }
 
@@ -158,7 +152,7 @@ TEST_F(Motions, VerticalMovesOffTheDocumentSendNoMoveAndHAtColumnZeroSendsOne) {
 }
 
 TEST_F(Motions, ShiftWithHomeEndAndArrowsSelectsInNormalMode) {
-    const MotionCase cases[] = {
+    const EditCase cases[] = {
         {u"ab|cd\nef", u"<S-Right>", u"ab^c|d\nef"},
         {u"ab|cd\nef", u"<S-Left>", u"a|b^cd\nef"},
         {u"ab|cd\nef", u"<S-Down>", u"ab^cd\nef|"},
@@ -167,7 +161,7 @@ TEST_F(Motions, ShiftWithHomeEndAndArrowsSelectsInNormalMode) {
         {u"ab|cd\nef", u"<S-End>", u"ab^cd|\nef"},
         {u"ab|cd\nef", u"<S-Right><S-Right><S-Left>", u"ab^c|d\nef"},
     };
-    for (const MotionCase& c : cases)
+    for (const EditCase& c : cases)
         Run(c);
     Start(u"ab|cd");
     Type(u"<S-Right><S-Right>");
@@ -341,7 +335,7 @@ TEST_F(Motions, HMAndLGoToTheFirstNonBlankOfALineOfTheView) {
 // --- words -------------------------------------------------------------------------
 
 TEST_F(Motions, WordMotions) {
-    const MotionCase cases[] = {
+    const EditCase cases[] = {
         {u"|foo bar baz", u"w", u"foo |bar baz"},
         {u"f|oo bar baz", u"w", u"foo |bar baz"},
         {u"|a b c d e", u"3w", u"a b c |d e"},
@@ -372,12 +366,12 @@ TEST_F(Motions, WordMotions) {
         {u"foo_ba|r x", u"b", u"|foo_bar x"},
         {u"|a1 b2", u"w", u"a1 |b2"},
     };
-    for (const MotionCase& c : cases)
+    for (const EditCase& c : cases)
         Run(c);
 }
 
 TEST_F(Motions, WordMotionsWithExtend) {
-    const MotionCase cases[] = {
+    const EditCase cases[] = {
         {u"fo|o bar", u"w", u"fo^o| bar"}, // w ends at the end of the current word
         {u"|foo   bar x", u"w", u"^foo|   bar x"},
         {u"foo|   bar x", u"w", u"foo^   bar| x"}, // from blanks: over them and the next word
@@ -387,7 +381,7 @@ TEST_F(Motions, WordMotionsWithExtend) {
         {u"foo b|ar", u"b", u"foo |b^ar"},
         {u"foo b|ar", u"2b", u"|foo b^ar"},
     };
-    for (const MotionCase& c : cases)
+    for (const EditCase& c : cases)
         Run(c, ModeVisual);
 }
 
@@ -434,7 +428,7 @@ TEST_F(Motions, MoveByWordBackwardToAnEndServesGe) {
 }
 
 TEST_F(Motions, HugeCountsStopWhereTheCaretCanGoNoFurther) {
-    const MotionCase cases[] = {
+    const EditCase cases[] = {
         {u"|a b\nc", u"4000000000w", u"a b\n|c"},
         {u"a b\n|c", u"4000000000b", u"|a b\nc"},
         {u"|a\nb\nc", u"4000000000j", u"a\nb\n|c"},
@@ -445,7 +439,7 @@ TEST_F(Motions, HugeCountsStopWhereTheCaretCanGoNoFurther) {
         {u"|a\nb\nc", u"4000000000_", u"a\nb\n|c"},
         {u"a|bc", u"4000000000|", u"abc|"},
     };
-    for (const MotionCase& c : cases)
+    for (const EditCase& c : cases)
         Run(c);
 }
 
@@ -503,13 +497,13 @@ TEST_F(Searches, WithExtendTheSelectionRunsFromTheOldStartToTheEndOfTheMatch) {
 }
 
 TEST_F(Searches, StarAndHashSearchTheWordAtTheCaret) {
-    const MotionCase cases[] = {
+    const EditCase cases[] = {
         {u"f|oo bar foo baz foo", u"*", u"foo bar |foo^ baz foo"},
         {u"foo bar foo baz f|oo", u"#", u"foo bar |foo^ baz foo"},
         {u"foo bar f|oo baz foo", u"##", u"foo bar foo baz |foo^"}, // round the document
         {u"foo foobar |foo", u"#", u"|foo^ foobar foo"},            // as a whole word
     };
-    for (const MotionCase& c : cases)
+    for (const EditCase& c : cases)
         Run(c);
     Start(u"f|oo bar foo");
     host.ClearTrace();

@@ -62,14 +62,17 @@ inline MarkedText ParseMarked(const std::u16string& marked) {
     return m;
 }
 
-// A document with the caret marked and the keys typed; the document, the
-// mode and the clipboard afterwards (nullptr: not looked at).
+// One sentence of the tests: a document with the caret marked ('|', '^' the
+// anchor of a selection), the keys typed; then the document, the mode and
+// the clipboard afterwards (nullptr: not looked at), and what the clipboard
+// held before (nullptr: empty).
 struct EditCase {
     const char16_t* before;
     const char16_t* keys;
     const char16_t* after;
-    Mode mode;
-    const char16_t* clipboard;
+    Mode mode = ModeNormal;
+    const char16_t* clipboard = nullptr;
+    const char16_t* clipboardBefore = nullptr;
 };
 
 // The document with the caret marked '|' and, with `anchor`, a selection's
