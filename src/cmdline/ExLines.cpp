@@ -308,7 +308,9 @@ namespace {
 KeyCode CodeOf(const Session& session, const NotatedKey& k) {
     const char16_t c = k.character;
     if (k.virtualKey == 0) return c;
-    if (c != 0 && !k.ctrl && !k.alt && c != 8 && c != 9 && c != 13 && c != 27) return c;
+    if (c != 0 && !k.ctrl && !k.alt && c != key::BackspaceCharacter && c != u'\t' && c != key::Enter &&
+        c != key::Escape)
+        return c;
     return session.KeyCodeFor(k.virtualKey, k.shift, k.ctrl);
 }
 
@@ -319,20 +321,21 @@ void TypeAsHost(HostWindow w, const NotatedKey& k) {
     const char16_t c = k.character;
     if (k.ctrl || k.alt) return;
     std::u16string text;
+    using key::VirtualKeyOf;
     switch (k.virtualKey) {
-    case 0x08: ExecuteHostCommand(w, cmd::Backspace); return;
-    case 0x2E: ExecuteHostCommand(w, cmd::Delete); return;
-    case 0x25: ExecuteHostCommand(w, cmd::Left); return;
-    case 0x27: ExecuteHostCommand(w, cmd::Right); return;
-    case 0x26: ExecuteHostCommand(w, cmd::Up); return;
-    case 0x28: ExecuteHostCommand(w, cmd::Down); return;
-    case 0x24: ExecuteHostCommand(w, cmd::LineStart); return;
-    case 0x23: ExecuteHostCommand(w, cmd::LineEnd); return;
-    case 0x0D: text = u"\r\n"; break;
-    case 0x09: text = u"\t"; break;
-    case 0x1B: return;
+    case VirtualKeyOf(key::Backspace): ExecuteHostCommand(w, cmd::Backspace); return;
+    case VirtualKeyOf(key::Delete): ExecuteHostCommand(w, cmd::Delete); return;
+    case VirtualKeyOf(key::Left): ExecuteHostCommand(w, cmd::Left); return;
+    case VirtualKeyOf(key::Right): ExecuteHostCommand(w, cmd::Right); return;
+    case VirtualKeyOf(key::Up): ExecuteHostCommand(w, cmd::Up); return;
+    case VirtualKeyOf(key::Down): ExecuteHostCommand(w, cmd::Down); return;
+    case VirtualKeyOf(key::Home): ExecuteHostCommand(w, cmd::LineStart); return;
+    case VirtualKeyOf(key::End): ExecuteHostCommand(w, cmd::LineEnd); return;
+    case VirtualKeyOf(key::Tab): text = u"\t"; break;
+    case key::Enter: text = u"\r\n"; break; // the Enter and Escape keys' codes are their characters'
+    case key::Escape: return;
     default:
-        if (c == 0 || c == 27) return;
+        if (c == 0 || c == key::Escape) return;
         text.assign(1, c);
     }
     if (w) w->InsertText(text.c_str());
@@ -405,7 +408,7 @@ void DoNormal(ExCall& call) {
                 // text; without an Enter it is dropped, as in vi.
                 std::u16string command;
                 std::size_t j = i + 1;
-                while (j < keys.size() && keys[j].character != u'\r' && keys[j].virtualKey != 0x0D)
+                while (j < keys.size() && keys[j].character != u'\r' && keys[j].virtualKey != key::Enter)
                     command.push_back(keys[j++].character);
                 i = j;
                 if (j < keys.size()) RunNestedCommandLine(command, call);

@@ -47,6 +47,11 @@ constexpr KeyCode Delete = 0x2E00;
 constexpr KeyCode F3 = 0x7200;
 constexpr KeyCode ProcessKey = 0xE500;
 
+// The virtual-key code of a key that types nothing (Backspace gives 0x08).
+constexpr unsigned VirtualKeyOf(KeyCode k) {
+    return k >> 8;
+}
+
 constexpr KeyCode WithShift(KeyCode k) {
     return static_cast<KeyCode>(k | ShiftBit);
 }
