@@ -317,94 +317,41 @@ void EmulationVI::ReturnToNormal() {
 
 std::u16string EmulationVI::StatusText() const {
     const std::size_t units = BuildStatusText();
-    return std::u16string(statusText_.data(), units);
+    return std::u16string(status_.text(), units);
 }
-
-namespace {
-
-// Writes v in decimal, as %d does.
-char16_t* WriteDecimal(char16_t* out, std::int32_t v) {
-    std::uint32_t u = static_cast<std::uint32_t>(v);
-    if (v < 0) {
-        *out++ = u'-';
-        u = 0u - u;
-    }
-    char16_t digits[10];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char16_t>(u'0' + u % 10u);
-        u /= 10u;
-    } while (u != 0);
-    while (n > 0)
-        *out++ = digits[--n];
-    return out;
-}
-
-} // namespace
 
 std::size_t EmulationVI::BuildStatusText() const {
-    static constexpr std::u16string_view kModeText[] = {u"", u"-- NORMAL --", u"-- INSERT --",
-                                                        u"-- REPLACE --", u"-- VISUAL --"};
-    const std::u16string_view mode = mode_ <= ModeVisual ? kModeText[mode_] : std::u16string_view{};
-    const std::size_t waitingKeys = waiting_ ? typeahead_.size() : 0;
-    // The mode, two tabs, the pending keys, "(width, lines)" of at most
-    // 2 * 11 + 4 units, "\trecording @" and its register, a blank, the
-    // notice and the terminating zero.
-    const std::size_t room =
-        mode.size() + 2 + pendingKeys_.size() + waitingKeys + 26 + 13 + 1 + notice_.size() + 1;
-    if (statusText_.size() < room) statusText_.resize(room);
-    char16_t* const begin = statusText_.data();
-    // The mode's text stays at the front from one key to the next.
-    if (statusMode_ != mode_) {
-        std::copy(mode.begin(), mode.end(), begin);
-        statusMode_ = mode_;
-    }
-    char16_t* out = begin + mode.size();
-    *out++ = u'\t';
-    for (const KeyCode k : pendingKeys_)
-        *out++ = static_cast<char16_t>(k);
-    // Keys waiting for a longer mapping show where pending keys do.
+    static constexpr const char16_t* kModeText[] = {u"", u"-- NORMAL --", u"-- INSERT --", u"-- REPLACE --",
+                                                    u"-- VISUAL --"};
+    StatusLine::Parts parts;
+    parts.modeId = mode_;
+    parts.mode = mode_ <= ModeVisual ? kModeText[mode_] : u"";
+    parts.pending = &pendingKeys_;
     if (waiting_)
         for (const QueuedKey& k : typeahead_)
-            *out++ = static_cast<char16_t>(k.code);
-    *out++ = u'\t';
+            parts.waiting.push_back(k.code);
     const Position s = GetSelectionStart(hostWindow_);
     const Position e = GetSelectionEnd(hostWindow_);
-    const bool hasSize = s != e;
-    if (hasSize) {
-        const auto width = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.column) -
-                                                     static_cast<std::uint32_t>(s.column));
+    parts.hasSize = s != e;
+    if (parts.hasSize) {
+        parts.width = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.column) -
+                                                static_cast<std::uint32_t>(s.column));
         // VISUAL line mode counts its lines (the selection ends at the start
         // of the line after them).
-        const auto lines = InVisualLines()
-                               ? visualLastLine() - visualFirstLine() + 1
-                               : static_cast<std::int32_t>(static_cast<std::uint32_t>(e.line) -
-                                                           static_cast<std::uint32_t>(s.line) + 1u);
-        *out++ = u'(';
-        out = WriteDecimal(out, width);
-        *out++ = u',';
-        *out++ = u' ';
-        out = WriteDecimal(out, lines);
-        *out++ = u')';
+        parts.lines = InVisualLines() ? visualLastLine() - visualFirstLine() + 1
+                                      : static_cast<std::int32_t>(static_cast<std::uint32_t>(e.line) -
+                                                                  static_cast<std::uint32_t>(s.line) + 1u);
     }
-    if (recording_) {
-        static constexpr std::u16string_view kRecording = u"\trecording @";
-        out = std::copy(kRecording.begin(), kRecording.end(), out);
-        *out++ = recording_;
-    }
-    if (!notice_.empty()) {
-        if (hasSize || recording_) *out++ = u' ';
-        out = std::copy(notice_.begin(), notice_.end(), out);
-    }
-    *out = u'\0';
-    return static_cast<std::size_t>(out - begin);
+    parts.recording = recording_;
+    parts.notice = &notice_;
+    return status_.Build(parts);
 }
 
 void EmulationVI::SendStatus() const {
     // Built in a buffer kept from key to key: the status line is sent after
     // every key.
     BuildStatusText();
-    hostWindow_->SetStatus(statusText_.data());
+    hostWindow_->SetStatus(status_.text());
 }
 
 } // namespace zandrel

@@ -16,6 +16,7 @@
 #include "engine/MotionRange.h"
 #include "engine/Primitives.h"
 #include "engine/Session.h"
+#include "engine/StatusLine.h"
 #include "notation/KeyCodes.h"
 #include "port/HostPort.h"
 
@@ -238,7 +239,7 @@ public:
     void ReturnToNormal();
     void SyncOverwrite(Mode m);
     std::u16string StatusText() const;
-    // Writes the status line into statusText_, zero-terminated; its units.
+    // Writes the status line into its buffer, zero-terminated; its units.
     std::size_t BuildStatusText() const;
     void SendStatus() const;
     // Shows `text` (a literal: it is not copied) after the status line's
@@ -406,10 +407,8 @@ private:
     // (its replays capture on the same line again and again).
     LineBuffer typedLine_;
 
-    // The status line's text as last built (SendStatus), zero-terminated; a
-    // buffer that only grows, so a key's status line allocates nothing.
-    mutable std::vector<char16_t> statusText_;
-    mutable std::uint32_t statusMode_ = UINT32_MAX; // the mode whose text statusText_ starts with
+    // The status line as last built (SendStatus).
+    mutable StatusLine status_;
 
     // Motions.cpp: the motion table's handlers, and the lines the word motion
     // reads while one key is handled.
