@@ -15,12 +15,6 @@ std::u16string Text(const char* ascii) {
     return s;
 }
 
-std::u16string Decimal(std::int64_t value) {
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
-    return Text(digits);
-}
-
 namespace {
 
 // How much of the pattern language works without a backslash.

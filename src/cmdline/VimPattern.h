@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "notation/Utf8.h"
 #include "port/MessageBudget.h"
 
 namespace zandrel::cmdline {
@@ -74,8 +75,6 @@ private:
     int groups_ = 0;
 };
 
-// ASCII digits to a message text ("3 substitutions").
-std::u16string Decimal(std::int64_t value);
 // A message text from ASCII (the message texts of the ex commands).
 std::u16string Text(const char* ascii);
 

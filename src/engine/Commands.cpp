@@ -13,6 +13,7 @@
 #include "engine/Platform.h"
 #include "engine/WholeLines.h"
 #include "notation/KeyDoc.h"
+#include "notation/Utf8.h"
 
 namespace zandrel {
 
@@ -51,7 +52,7 @@ void Once(EmulationVI& vi, std::uint32_t, bool, std::uint32_t command) {
 }
 
 void EachCount(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command) {
-    const std::uint32_t times = std::min(count, kMaxBlindRepeats);
+    const std::uint32_t times = vi.LimitRepeats(count, command == cmd::Undo ? u"u" : u"Ctrl+R");
     for (std::uint32_t i = 0; i < times && !vi.KeyStopped(); ++i)
         Run(vi, command);
 }
@@ -68,7 +69,7 @@ void OverSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t command) 
 // pass would double the messages), so what is charged is at least half the
 // work done.
 void ShiftSelection(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command) {
-    vi.ShiftSelectedLines(command, std::min(count, kMaxBlindRepeats));
+    vi.ShiftSelectedLines(command, vi.LimitRepeats(count, command == cmd::Indent ? u">" : u"<"));
 }
 
 void LineStartFirstNonBlank(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
@@ -117,7 +118,7 @@ void VisualLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
 }
 
 void VisualCharacters(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
-    const std::uint32_t times = std::min(count > 0 ? count - 1 : 0, kMaxBlindRepeats);
+    const std::uint32_t times = vi.LimitRepeats(count > 0 ? count - 1 : 0, u"v", u"characters");
     for (std::uint32_t i = 0; i < times && !vi.KeyStopped(); ++i)
         Run(vi, cmd::ExtendRight);
 }
@@ -242,7 +243,8 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
     }
     if (!read || text.empty()) return;
 
-    const std::uint32_t copies = vi.TakePutCopies(std::min(count, kMaxBlindRepeats), text.size());
+    const std::uint32_t copies =
+        vi.TakePutCopies(vi.LimitRepeats(count, after ? u"p" : u"P", u"copies"), text.size());
 
     if (CountTrailingLineFeeds(text) > 0) {
         // Lines put over the lines of VISUAL line mode take their place.
@@ -365,7 +367,16 @@ std::uint32_t EmulationVI::TakePutCopies(std::uint32_t copies, std::size_t units
     if (allowed == 0 && !putThisKey_ && copies > 0) allowed = 1;
     putThisKey_ = true;
     putUnitsLeft_ -= std::min(putUnitsLeft_, allowed * units);
+    if (allowed < copies)
+        ShowNotice(u"Put cut short: one key may put " + Decimal(kMaxPutUnits) + u" characters");
     return static_cast<std::uint32_t>(allowed);
+}
+
+std::uint32_t EmulationVI::LimitRepeats(std::uint32_t asked, const char16_t* what, const char16_t* noun) {
+    if (asked <= kMaxBlindRepeats) return asked;
+    ShowNotice(std::u16string(what) + u": " + Decimal(kMaxBlindRepeats) + u" of " + Decimal(asked) + u" " +
+               noun + u": too many for one key");
+    return kMaxBlindRepeats;
 }
 
 void EmulationVI::RunOverSelection(std::uint32_t command) {

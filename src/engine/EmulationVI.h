@@ -180,7 +180,12 @@ public:
     void ExtendLinesDown(std::uint32_t times);
     // How many of `copies` copies of `units` units a put may insert within
     // what the key's puts have left of kMaxPutUnits; takes them from it.
+    // Fewer than asked: the status line says the put was cut short.
     std::uint32_t TakePutCopies(std::uint32_t copies, std::size_t units);
+    // A count of passes (`noun`: "passes", "copies") that `what` asks for,
+    // at most kMaxBlindRepeats: beyond it the status line says what was
+    // cut ("u: 10000 of 99999 passes: too many for one key").
+    std::uint32_t LimitRepeats(std::uint32_t asked, const char16_t* what, const char16_t* noun = u"passes");
     // A host command that works over the selection's text and leaves it in
     // the document (a copy, an indent, an unindent, a case change, a
     // comment) is one message, but the host's work is the text's: it counts

@@ -30,7 +30,7 @@ private:
 } // namespace
 
 int EmulationVI::RepeatLastChange(std::uint32_t count) {
-    const std::uint32_t passes = std::min(count, kMaxBlindRepeats);
+    const std::uint32_t passes = LimitRepeats(count, u".");
     for (std::uint32_t pass = 0; pass < passes; ++pass) {
         // A counted '.' ends when the commands it repeats have used the
         // key's host messages up, or a repeated ZZ has closed the window.
@@ -65,7 +65,7 @@ int EmulationVI::RepeatLastChange(std::uint32_t count) {
 }
 
 void EmulationVI::FinishCountedInsertion() {
-    std::uint32_t copies = std::min(insertRepeats_, kMaxBlindRepeats) - 1;
+    std::uint32_t copies = LimitRepeats(insertRepeats_, u"The insertion", u"copies") - 1;
     insertRepeats_ = 0;
     if (changeList_.empty()) return;
     CaptureInsertedText();

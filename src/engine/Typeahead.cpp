@@ -138,7 +138,7 @@ bool EmulationVI::RunTypedKey(KeyCode code) {
 bool EmulationVI::QueueReplay() {
     if (replayRegister_ == u':') {
         replayRegister_ = 0;
-        const std::uint32_t times = std::min(replayCount_, kMaxBlindRepeats);
+        const std::uint32_t times = LimitRepeats(replayCount_, u"@:");
         for (std::uint32_t c = 0; c < times && !FrameClosed() && TakeSteps(1) != 0; ++c)
             exRunner_(u"@:");
         if (FrameClosed()) {
@@ -274,6 +274,8 @@ bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
         // its own few past the ceiling).
         if (!key.typed && (++replayed > session_.mappings.replayLimit || TakeSteps(1) == 0 || KeyStopped())) {
             abandon();
+            // At the ceiling of host messages the key says so itself.
+            if (!KeyStopped()) notice_ = u"Replay stopped: too many replayed keys for one typed key";
             break;
         }
         // A ':' of a mapping or a macro types an ex command: the typed ':'

@@ -94,4 +94,9 @@ std::string ToUtf8(const std::u16string& s) {
     return out;
 }
 
+std::u16string Decimal(std::int64_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
 } // namespace zandrel

@@ -2,6 +2,8 @@
 // for minutes stop at kMaxHostMessagesPerKey, leave the document whole and the
 // engine in NORMAL with nothing pending, and say so in the status line; keys
 // below the ceiling do all they were asked.
+#include <cstring>
+
 #include "TestHost.h"
 
 namespace zandrel::testing {
@@ -39,6 +41,12 @@ protected:
         const std::u16string notice = kKeyStoppedNotice;
         return host.status.size() >= notice.size() &&
                host.status.compare(host.status.size() - notice.size(), notice.size(), notice) == 0;
+    }
+
+    // NORMAL (or VISUAL after v), nothing pending.
+    void ExpectNormalOrVisual() {
+        EXPECT_TRUE(vi->mode() == ModeNormal || vi->mode() == ModeVisual);
+        EXPECT_FALSE(vi->HasPendingKeys());
     }
 
     // NORMAL, nothing pending, the overwrite toggle on.
@@ -319,6 +327,49 @@ TEST_F(KeyBudget, TextReadsCountByTheUnitsTheyBring) {
             EXPECT_GE(messages, units / kTextUnitsPerMessage) << r.what;
         }
     }
+}
+
+TEST_F(KeyBudget, ABoundThatCutsACountSaysSo) {
+    // A count of passes beyond what one key may do stops there, and the
+    // status line says what was done of what was asked.
+    struct Case {
+        const char16_t* doc;
+        const char16_t* keys;
+        const char* notice;
+    } const cases[] = {
+        {u"|x", u"99999u", "u: 10000 of 99999 passes: too many for one key"},
+        {u"|x", u"99999<C-r>", "Ctrl+R: 10000 of 99999 passes: too many for one key"},
+        {u"|ab", u"x99999.", ".: 10000 of 99999 passes: too many for one key"},
+        {u"|a", u"V99999>", ">: 10000 of 99999 passes: too many for one key"},
+        {u"|a", u"yy99999p", "p: 10000 of 99999 copies: too many for one key"},
+        {u"|", u"99999ix<Esc>", "The insertion: 10000 of 99999 copies: too many for one key"},
+        {u"|abc", u"99999v", "v: 10000 of 99998 characters: too many for one key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.keys));
+        Start(c.doc);
+        Type(c.keys);
+        const std::string status = Utf8(host.status);
+        EXPECT_EQ(status.substr(status.size() - std::min(status.size(), std::strlen(c.notice))), c.notice)
+            << status;
+        ExpectNormalOrVisual();
+    }
+    // A put that would insert more text than one key may.
+    Start(u"|a");
+    host.memoryClipboard()->SetText(std::u16string(std::size_t{3} << 20, u'x'));
+    Type(u"3p");
+    EXPECT_NE(Utf8(host.status).find("Put cut short: one key may put 4194304 characters"), std::string::npos)
+        << Utf8(host.status);
+    EXPECT_EQ(host.Lines()[0].text.size(), (std::size_t{3} << 20) + 1)
+        << "one copy, as far as the budget goes";
+    // A replay that would run more keys than one typed key may.
+    Start(u"|abc");
+    session.mappings.replayLimit = 50;
+    Type(u"qa0@aq@a");
+    EXPECT_NE(Utf8(host.status).find("Replay stopped: too many replayed keys for one typed key"),
+              std::string::npos)
+        << Utf8(host.status);
+    ExpectNormal();
 }
 
 } // namespace
