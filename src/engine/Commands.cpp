@@ -452,21 +452,13 @@ void EmulationVI::ShiftSelectedLines(std::uint32_t command, std::uint32_t times)
             std::int32_t b = a;
             while (b + 1 < count && !empty[static_cast<std::size_t>(b + 1)])
                 ++b;
-            SetCaret(hostWindow_, Position{0, first + a}, kTextPosition, false);
-            if (first + b + 1 < lines)
-                SetCaret(hostWindow_, Position{0, first + b + 1}, kTextPosition, true);
-            else
-                ExecuteCommand(cmd::ExtendDocumentEnd);
+            SelectWholeLines(hostWindow_, first + a, first + b, lines);
             RunOverSelection(command);
             a = b + 1;
         }
     }
     // The lines are selected again, as one shift would have left them.
-    SetCaret(hostWindow_, Position{0, first}, kTextPosition, false);
-    if (first + count < lines)
-        SetCaret(hostWindow_, Position{0, first + count}, kTextPosition, true);
-    else
-        ExecuteCommand(cmd::ExtendDocumentEnd);
+    SelectWholeLines(hostWindow_, first, first + count - 1, lines);
 }
 
 // The line-break characters at the end of a line's text as ReadLineText

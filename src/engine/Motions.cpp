@@ -662,11 +662,7 @@ void EmulationVI::StartVisualLines(std::uint32_t count) {
 void EmulationVI::SelectVisualLines() {
     const std::int32_t first = std::min(visualLines_.anchorLine, visualLines_.caret.line);
     const std::int32_t last = std::max(visualLines_.anchorLine, visualLines_.caret.line);
-    SetCaret(hostWindow_, Position{0, first}, kTextPosition, false);
-    if (last + 1 < GetLineCount(hostWindow_, kTextPosition))
-        SetCaret(hostWindow_, Position{0, last + 1}, kTextPosition, true);
-    else
-        ExecuteHostCommand(hostWindow_, cmd::ExtendDocumentEnd);
+    SelectWholeLines(hostWindow_, first, last, GetLineCount(hostWindow_, kTextPosition));
 }
 
 bool EmulationVI::MoveByWord(bool extend, bool toStart, bool bigWord, bool backward) {

@@ -129,23 +129,10 @@ const OperatorRow* FindOperator(KeyCode key1, KeyCode key2, bool hasSelection) {
 // (the rows of the two-key table marked kOperatorMotion).
 bool MotionTakesAKey(KeyCode motion);
 
-// Whole lines from `first` to `last`: from the start of the first to the
-// start of the line after the last, or to the document's end. The plug-in
-// forms the lines itself, whichever way the motion went, rather than let a
-// motion move one end of a host line selection.
-void SelectLines(EmulationVI& vi, std::int32_t first, std::int32_t last, std::int32_t lines) {
-    const HostWindow hw = vi.hostWindow();
-    SetCaret(hw, Position{0, first}, kTextPosition, false);
-    if (last + 1 < lines)
-        SetCaret(hw, Position{0, last + 1}, kTextPosition, true);
-    else
-        Run(vi, cmd::ExtendDocumentEnd);
-}
-
 // The lines of a linewise range from the caret's line to `target`, selected.
 void SelectLinesTo(EmulationVI& vi, std::int32_t target, std::int32_t lines, OperatorRange& range) {
     range.motion = MotionRange{range.caret, Position{0, target}, RangeKind::Linewise};
-    SelectLines(vi, range.motion.firstLine(), range.motion.lastLine(), lines);
+    SelectWholeLines(vi.hostWindow(), range.motion.firstLine(), range.motion.lastLine(), lines);
     range.restore = Position{range.caret.column, range.motion.firstLine()};
 }
 
@@ -169,7 +156,7 @@ void EndBeforeLineStart(EmulationVI& vi, OperatorRange& range) {
         ++blanks;
     if (first.column <= blanks) {
         range.motion = MotionRange{first, Position{0, last.line - 1}, RangeKind::Linewise};
-        SelectLines(vi, first.line, last.line - 1, GetLineCount(hw, kTextPosition));
+        SelectWholeLines(vi.hostWindow(), first.line, last.line - 1, GetLineCount(hw, kTextPosition));
         range.restore = Position{range.caret.column, first.line};
         return;
     }

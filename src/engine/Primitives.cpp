@@ -242,6 +242,14 @@ void MoveRightInLine(HostWindow hwnd, RememberedColumn& r, std::uint32_t count, 
     FinishMove(hwnd, r, Position{column, c.line}, column, extend, kTextPosition);
 }
 
+void SelectWholeLines(HostWindow hwnd, std::int32_t first, std::int32_t last, std::int32_t lines) {
+    SetCaret(hwnd, Position{0, first}, kTextPosition, false);
+    if (last + 1 < lines)
+        SetCaret(hwnd, Position{0, last + 1}, kTextPosition, true);
+    else
+        ExecuteHostCommand(hwnd, cmd::ExtendDocumentEnd);
+}
+
 bool IsCaretAtLineEnd(HostWindow hwnd, RememberedColumn& column) {
     const Position caret = GetCaret(hwnd, kTextPosition);
     column.Refresh(caret);

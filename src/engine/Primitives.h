@@ -100,6 +100,12 @@ void MoveCaretRepeatedly(HostWindow hwnd, RememberedColumn& column, std::int32_t
 void MoveRightInLine(HostWindow hwnd, RememberedColumn& column, std::uint32_t count, bool extend,
                      bool batched = true);
 
+// Selects whole lines from `first` to `last` of a document of `lines`
+// lines: from the start of the first to the start of the line after the
+// last, or to the document's end. The plug-in forms the lines itself,
+// rather than let a move take one end of a host line selection.
+void SelectWholeLines(HostWindow hwnd, std::int32_t first, std::int32_t last, std::int32_t lines);
+
 // Whether the caret is at its line's end; refreshes the remembered column.
 bool IsCaretAtLineEnd(HostWindow hwnd, RememberedColumn& column);
 // The line's text with its break and a terminating zero unit; returns the
