@@ -4,6 +4,8 @@
 //
 // The motions are a table: key code -> handler and its arguments, so one
 // handler serves a family of keys (h, j, k, the arrows and space share one).
+// Each row also says what range it gives an operator: exclusive (the
+// default), inclusive, or whole lines up to the line it names.
 #include <algorithm>
 #include <array>
 #include <cstdint>

@@ -3,10 +3,13 @@
 // (i or a and the object's key) or doubled; f/F/t/T with the character to
 // find, r with its replacement, the g and z families and ZZ.
 //
-// An operator works by selecting: the motion handler extends the host's
-// selection from the caret (or whole lines, or the text object, are
-// selected), the host cuts, copies or indents it, the selection is cancelled
-// and caret and view go back where they were.
+// An operator works on the range its motion gives (MotionRange.h), by
+// selecting it: a characterwise motion extends the host's selection from
+// the caret; a linewise one (its row says so, and names its last line) and
+// a text object of whole lines have their lines selected from the top
+// line's start to the start of the line after the bottom one. The host then
+// cuts, copies or indents the selection, it is cancelled, and caret and
+// view go back where they belong.
 #include <algorithm>
 #include <climits>
 #include <iterator>
