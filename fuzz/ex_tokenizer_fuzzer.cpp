@@ -20,7 +20,7 @@ namespace {
 
 int g_shells = 0;
 std::u16string g_expectedParameters;
-void CountShell(HostWindow, const ShellRequest& request) {
+void CountShell(HostPort*, const ShellRequest& request) {
     ++g_shells;
     if (request.file != u"cmd" || request.verb != u"open" || request.parameters != g_expectedParameters)
         std::abort();

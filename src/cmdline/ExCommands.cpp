@@ -154,7 +154,7 @@ void DescribeExCommands(DocRows& out) {
     }
 }
 
-void CarryOut(const ExPlan& plan, HostWindow window, ShellStarter startShell) {
+void CarryOut(const ExPlan& plan, HostPort* window, ShellStarter startShell) {
     for (const HostAction& a : plan.actions) {
         // A command before this one closed the frame's window (:q, :wq, :qa ...).
         if (!window || window->closed()) return;

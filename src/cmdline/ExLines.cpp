@@ -22,7 +22,7 @@ Position At(std::int64_t column, std::int64_t line) {
     return Position{static_cast<std::int32_t>(column), static_cast<std::int32_t>(line)};
 }
 
-std::int64_t LengthOf(HostWindow w, std::int64_t line) {
+std::int64_t LengthOf(HostPort* w, std::int64_t line) {
     const std::int32_t n = GetLineLength(w, static_cast<std::int32_t>(line));
     return n < 0 ? 0 : n;
 }
@@ -61,7 +61,7 @@ bool TakeCount(ExCall& call, std::u16string_view text) {
 }
 
 // The text of lines first..last joined by CR LF.
-std::u16string ReadLines(HostWindow w, std::int64_t first, std::int64_t last) {
+std::u16string ReadLines(HostPort* w, std::int64_t first, std::int64_t last) {
     std::u16string text;
     for (std::int64_t l = first; l <= last; ++l) {
         if (l > first) text += u"\r\n";
@@ -77,7 +77,7 @@ void ReportLines(ExCall& call, std::int64_t lines, const char* what) {
 
 } // namespace
 
-std::u16string ReadLine(HostWindow window, std::int64_t line) {
+std::u16string ReadLine(HostPort* window, std::int64_t line) {
     LineBuffer buffer;
     std::u16string text;
     if (ReadLineInto(window, static_cast<std::int32_t>(line), buffer) == 0) return text;
@@ -96,12 +96,12 @@ std::int32_t FirstNonBlank(std::u16string_view text) {
     return static_cast<std::int32_t>(i);
 }
 
-void SelectSpan(HostWindow window, Position from, Position to) {
+void SelectSpan(HostPort* window, Position from, Position to) {
     SetCaret(window, from, kTextPosition, false);
     SetCaret(window, to, kTextPosition, true);
 }
 
-void CopyWholeLines(HostWindow w, std::int64_t first, std::int64_t last, std::int64_t lineCount, bool cut) {
+void CopyWholeLines(HostPort* w, std::int64_t first, std::int64_t last, std::int64_t lineCount, bool cut) {
     const std::uint32_t command = cut ? cmd::Cut : cmd::Copy;
     if (last + 1 < lineCount) {
         SelectSpan(w, At(0, first), At(0, last + 1));
@@ -125,7 +125,7 @@ void CopyWholeLines(HostWindow w, std::int64_t first, std::int64_t last, std::in
     }
 }
 
-void DeleteWholeLines(HostWindow w, std::int64_t first, std::int64_t last, std::int64_t lineCount) {
+void DeleteWholeLines(HostPort* w, std::int64_t first, std::int64_t last, std::int64_t lineCount) {
     Position from = At(0, first), to = At(0, last + 1);
     if (last + 1 >= lineCount) {
         to = At(LengthOf(w, last), last);
@@ -136,7 +136,7 @@ void DeleteWholeLines(HostWindow w, std::int64_t first, std::int64_t last, std::
     ExecuteHostCommand(w, cmd::Delete);
 }
 
-void InsertLinesBelow(HostWindow w, std::int64_t after, const std::u16string& text, std::int64_t lineCount) {
+void InsertLinesBelow(HostPort* w, std::int64_t after, const std::u16string& text, std::int64_t lineCount) {
     if (after < lineCount) {
         SetCaret(w, At(0, after), kTextPosition, false);
         InsertText(w, text + u"\r\n");
@@ -179,7 +179,7 @@ void DoShift(ExCall& call) {
     // message, so that many shifts of a long range do not freeze the editor.
     if (!TakeCount(call, rest)) return;
     if (!call.Afford(4 + times * static_cast<std::uint64_t>(call.last - call.first + 1))) return;
-    const HostWindow w = call.window();
+    HostPort* const w = call.window();
     const Position end =
         call.last + 1 < call.lines() ? At(0, call.last + 1) : At(LengthOf(w, call.last), call.last);
     SelectSpan(w, At(0, call.first), end);
@@ -204,7 +204,7 @@ void DoJoin(ExCall& call) {
     if (call.last <= call.first) return; // nothing below to join
     const std::uint64_t lines = static_cast<std::uint64_t>(call.last - call.first + 1);
     if (!call.Afford(lines * kReadLineMessages + 2 + kInsertTextMessages)) return;
-    const HostWindow w = call.window();
+    HostPort* const w = call.window();
     std::u16string joined = ReadLine(w, call.first);
     std::size_t joinColumn = 0;
     std::int64_t lastLength = 0;
@@ -268,7 +268,7 @@ void DoMove(ExCall& call) {
     if (!call.Afford(static_cast<std::uint64_t>(n) * kReadLineMessages + kDeleteLinesMessages +
                      kInsertLinesMessages))
         return;
-    const HostWindow w = call.window();
+    HostPort* const w = call.window();
     const std::u16string text = ReadLines(w, call.first, call.last);
     if (HoldsNul(text)) {
         call.Fail(kNulNotInserted);
@@ -288,7 +288,7 @@ void DoCopy(ExCall& call) {
     if (!Destination(call, dest)) return;
     const std::int64_t n = call.last - call.first + 1;
     if (!call.Afford(static_cast<std::uint64_t>(n) * kReadLineMessages + kInsertLinesMessages)) return;
-    const HostWindow w = call.window();
+    HostPort* const w = call.window();
     const std::u16string text = ReadLines(w, call.first, call.last);
     if (HoldsNul(text)) {
         call.Fail(kNulNotInserted);
@@ -317,7 +317,7 @@ KeyCode CodeOf(const Session& session, const NotatedKey& k) {
 // What the host does with a key the engine leaves it, as a plain editor
 // types it: characters are inserted (overwriting while the toggle is on),
 // editing keys are the host's commands.
-void TypeAsHost(HostWindow w, const NotatedKey& k) {
+void TypeAsHost(HostPort* w, const NotatedKey& k) {
     const char16_t c = k.character;
     if (k.ctrl || k.alt) return;
     std::u16string text;
@@ -381,7 +381,7 @@ void DoNormal(ExCall& call) {
         return;
     }
     const Nested nested(memory.normalDepth);
-    const HostWindow w = call.window();
+    HostPort* const w = call.window();
     const MessageBudget& budget = w->budget();
     std::int64_t before = GetLineCount(w, kTextPosition);
     for (std::int64_t l = call.first; l <= call.last && l < call.lines() && !call.failed && !w->closed();

@@ -110,7 +110,7 @@ Parsed Parse(std::u16string_view text, const AddressContext& context) {
     return p;
 }
 
-void SendStatusText(HostWindow w, const std::u16string& text) {
+void SendStatusText(HostPort* w, const std::u16string& text) {
     if (w) w->SetStatus(text.c_str());
 }
 
@@ -125,7 +125,7 @@ std::int64_t ToLine(std::int64_t fromOne) {
 // edit lines that are not there (and lend the last one a line break). The
 // last line is asked for; when it is missing, the last one there is found
 // by halving. A host whose line reads all fail is taken at its word.
-std::int64_t CheckedLineCount(HostWindow w) {
+std::int64_t CheckedLineCount(HostPort* w) {
     const std::int64_t claimed = std::max<std::int64_t>(1, GetLineCount(w, kTextPosition));
     if (claimed == 1 || GetLineLength(w, static_cast<std::int32_t>(claimed - 1)) >= 0) return claimed;
     if (GetLineLength(w, 0) < 0) return claimed;
@@ -141,7 +141,7 @@ std::int64_t CheckedLineCount(HostWindow w) {
 }
 
 AddressContext ContextFromHost(const ExTarget& target) {
-    const HostWindow w = target.window;
+    HostPort* const w = target.window;
     AddressContext c;
     c.caretLine = GetCaret(w, kTextPosition).line + 1;
     c.lineCount = CheckedLineCount(w);
@@ -174,7 +174,7 @@ AddressContext ContextFromHost(const ExTarget& target) {
 // Ends a command line: puts the caret where the command left it and shows
 // its message, or the engine's status when there is none.
 void Finish(const ExTarget& target, ExCall& call) {
-    const HostWindow w = target.window;
+    HostPort* const w = target.window;
     if (call.moveCaret) {
         const std::int64_t line = std::clamp<std::int64_t>(call.caretLine, 0, call.lines() - 1);
         std::int32_t column = call.caretColumn;
@@ -258,7 +258,7 @@ std::u16string CheckRangeCommand(std::u16string_view text, const ExMemory& memor
     return {};
 }
 
-std::int64_t FindLineThroughHost(HostWindow window, ExMemory& memory, std::int64_t lineCount,
+std::int64_t FindLineThroughHost(HostPort* window, ExMemory& memory, std::int64_t lineCount,
                                  std::u16string_view pattern, std::int64_t from, bool forward,
                                  std::u16string& error) {
     std::u16string wanted(pattern);

@@ -137,7 +137,7 @@ void Substitute(ExCall& call, const std::u16string& pattern, const std::u16strin
     memory.lastSubstitutePattern = pattern;
     memory.lastReplacement = template_;
 
-    const HostWindow w = call.window();
+    HostPort* const w = call.window();
     std::vector<ChangedLine> changes;
     std::size_t units = 0;
     std::int64_t matches = 0;
@@ -319,7 +319,7 @@ void DoGlobal(ExCall& call) {
     }
     // Mark first: every line of the range is read once before anything changes.
     if (!call.Afford(static_cast<std::uint64_t>(call.last - call.first + 1) * kReadLineMessages)) return;
-    const HostWindow w = call.window();
+    HostPort* const w = call.window();
     std::vector<std::int64_t> marked;
     for (std::int64_t l = call.first; l <= call.last; ++l) {
         const auto r = compiled->Test(ReadLine(w, l), error);

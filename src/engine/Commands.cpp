@@ -40,7 +40,7 @@ struct CommandRow {
 };
 
 void Run(EmulationVI& vi, std::uint32_t command) {
-    ExecuteHostCommand(vi.hostWindow(), command);
+    ExecuteHostCommand(vi.port(), command);
 }
 
 // --- steps ---------------------------------------------------------------
@@ -97,14 +97,14 @@ void CutLineTexts(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
 // J: count lines joined (two at least); in VISUAL mode the selected lines.
 void JoinLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t) {
     if (hasSelection && vi.mode() == ModeVisual) {
-        const HostWindow hw = vi.hostWindow();
+        HostPort* const port = vi.port();
         std::int32_t first = vi.visualFirstLine(), last = vi.visualLastLine();
         if (!vi.InVisualLines()) {
-            const Position s = GetSelectionStart(hw), e = GetSelectionEnd(hw);
+            const Position s = GetSelectionStart(port), e = GetSelectionEnd(port);
             first = s.line;
             last = e.column == 0 && e.line > s.line ? e.line - 1 : e.line;
         }
-        MoveCaretTo(hw, 0, first, false);
+        MoveCaretTo(port, 0, first, false);
         count = static_cast<std::uint32_t>(std::max(2, last - first + 1));
     }
     Run(vi, cmd::SelectLine);
@@ -124,16 +124,16 @@ void VisualCharacters(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t)
 }
 
 void Append(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
-    MoveCaretBy(vi.hostWindow(), vi.rememberedColumn(), 1, 0, false, kTextPosition);
+    MoveCaretBy(vi.port(), vi.rememberedColumn(), 1, 0, false, kTextPosition);
 }
 
 // d in VISUAL mode. Whole lines of VISUAL line mode that end the document
 // go to the clipboard as whole lines, and the line break before them goes
 // with them.
 void CutSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
-    if (!HasSelection(vi.hostWindow())) return;
-    WholeLinesAtTheEnd atEnd(vi.hostWindow(), vi.visualFirstLine(),
-                             vi.InVisualLines() ? vi.visualLastLine() : -1, true);
+    if (!HasSelection(vi.port())) return;
+    WholeLinesAtTheEnd atEnd(vi.port(), vi.visualFirstLine(), vi.InVisualLines() ? vi.visualLastLine() : -1,
+                             true);
     atEnd.TakeTheLineBreakBefore();
     Run(vi, cmd::Cut);
     atEnd.FinishClipboard(vi.session().platform());
@@ -141,8 +141,8 @@ void CutSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
 
 // y in VISUAL mode: whole lines of VISUAL line mode as whole lines.
 void CopySelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
-    WholeLinesAtTheEnd atEnd(vi.hostWindow(), vi.visualFirstLine(),
-                             vi.InVisualLines() ? vi.visualLastLine() : -1, true);
+    WholeLinesAtTheEnd atEnd(vi.port(), vi.visualFirstLine(), vi.InVisualLines() ? vi.visualLastLine() : -1,
+                             true);
     vi.RunOverSelection(cmd::Copy);
     atEnd.FinishClipboard(vi.session().platform());
 }
@@ -155,12 +155,12 @@ void ChangeSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
 // x and s: the selection, or up to count characters from the caret.
 void CutForward(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t) {
     if (!hasSelection) vi.SelectForward(count);
-    if (HasSelection(vi.hostWindow())) Run(vi, cmd::Cut);
+    if (HasSelection(vi.port())) Run(vi, cmd::Cut);
 }
 
 // X: up to count characters left of the caret, never over the line's start.
 void CutBackward(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
-    const HostWindow hw = vi.hostWindow();
+    HostPort* const port = vi.port();
     Position previous{-1, -1};
     for (std::uint32_t i = 0; i < count; ++i) {
         if (vi.KeyStopped()) {
@@ -169,33 +169,33 @@ void CutBackward(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
             Run(vi, cmd::CancelSelection);
             return;
         }
-        const Position caret = MoveCaretBy(hw, vi.rememberedColumn(), 0, 0, false, kTextPosition);
+        const Position caret = MoveCaretBy(port, vi.rememberedColumn(), 0, 0, false, kTextPosition);
         // At column 0 nothing is left to take; a caret that did not move
         // means the host did not take the last step either.
         if (caret.column == 0 || caret == previous) break;
         previous = caret;
         Run(vi, cmd::ExtendLeft);
     }
-    if (HasSelection(hw)) Run(vi, cmd::Cut);
+    if (HasSelection(port)) Run(vi, cmd::Cut);
 }
 
 // Y: the caret's line and count − 1 more to the clipboard; caret and
 // selection as they were.
 void YankLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
-    const HostWindow hw = vi.hostWindow();
-    const Position caret = MoveCaretBy(hw, vi.rememberedColumn(), 0, 0, false, kTextPosition);
+    HostPort* const port = vi.port();
+    const Position caret = MoveCaretBy(port, vi.rememberedColumn(), 0, 0, false, kTextPosition);
     Run(vi, cmd::SelectLine);
     vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
     if (vi.KeyStopped()) {
         Run(vi, cmd::CancelSelection);
         return;
     }
-    const WholeLinesAtTheEnd atEnd(hw, caret.line, std::int64_t{caret.line} + (count > 0 ? count - 1 : 0),
+    const WholeLinesAtTheEnd atEnd(port, caret.line, std::int64_t{caret.line} + (count > 0 ? count - 1 : 0),
                                    true);
     vi.RunOverSelection(cmd::Copy);
     atEnd.FinishClipboard(vi.session().platform());
     Run(vi, cmd::CancelSelection);
-    MoveCaretTo(hw, caret.column, caret.line, false);
+    MoveCaretTo(port, caret.column, caret.line, false);
 }
 
 // The final line break of a whole-lines text, moved to its front: put after
@@ -209,25 +209,25 @@ std::u16string AsLinesAfterTheEnd(const std::u16string& text) {
 
 // Puts whole lines at the start of line `target`, which may be one past the
 // last line.
-void PutLines(HostWindow hw, std::int32_t target, const std::u16string& text) {
-    const Position at = MoveCaretTo(hw, 0, target, false);
+void PutLines(HostPort* port, std::int32_t target, const std::u16string& text) {
+    const Position at = MoveCaretTo(port, 0, target, false);
     if (at.line != target || at.column != 0) {
-        const std::int32_t lines = GetLineCount(hw, kTextPosition);
+        const std::int32_t lines = GetLineCount(port, kTextPosition);
         if (lines > 0 && target >= lines) {
             // Column 0 of the line after the last does not exist; at the end
             // of the last line the lines still go below it, not above.
             const std::int32_t last = lines - 1;
-            MoveCaretTo(hw, std::max(0, GetLineLength(hw, last)), last, false);
-            InsertText(hw, AsLinesAfterTheEnd(text));
+            MoveCaretTo(port, std::max(0, GetLineLength(port, last)), last, false);
+            InsertText(port, AsLinesAfterTheEnd(text));
             return;
         }
     }
-    InsertText(hw, text);
+    InsertText(port, text);
 }
 
 // p and P.
 void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t after) {
-    const HostWindow hw = vi.hostWindow();
+    HostPort* const port = vi.port();
     std::u16string text;
     const bool read = ReadClipboardText(vi.session().platform(), text);
     if (read && HoldsNul(text)) {
@@ -237,9 +237,9 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
     if (hasSelection) {
         // The put replaces the selection. Delete with nothing selected would
         // take the character after the caret, which nobody chose.
-        if (HasSelection(hw)) Run(vi, cmd::Delete);
-    } else if (after && !IsCaretAtLineEnd(hw, vi.rememberedColumn())) {
-        MoveCaretBy(hw, vi.rememberedColumn(), 1, 0, false, kTextPosition);
+        if (HasSelection(port)) Run(vi, cmd::Delete);
+    } else if (after && !IsCaretAtLineEnd(port, vi.rememberedColumn())) {
+        MoveCaretBy(port, vi.rememberedColumn(), 1, 0, false, kTextPosition);
     }
     if (!read || text.empty()) return;
 
@@ -248,18 +248,18 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
 
     if (CountTrailingLineFeeds(text) > 0) {
         // Lines put over the lines of VISUAL line mode take their place.
-        const Position caret = MoveCaretBy(hw, vi.rememberedColumn(), 0, 0, false, kTextPosition);
+        const Position caret = MoveCaretBy(port, vi.rememberedColumn(), 0, 0, false, kTextPosition);
         const bool replacesLines = hasSelection && vi.InVisualLines();
         const std::int32_t target = caret.line + (after && !replacesLines ? 1 : 0);
         for (std::uint32_t i = 0; i < copies && !vi.KeyStopped(); ++i) {
-            PutLines(hw, target, text);
-            MoveCaretTo(hw, 0, target, false);
+            PutLines(port, target, text);
+            MoveCaretTo(port, 0, target, false);
         }
         Run(vi, cmd::FirstNonBlank);
         return;
     }
     for (std::uint32_t i = 0; i < copies && !vi.KeyStopped(); ++i)
-        InsertText(hw, text);
+        InsertText(port, text);
 }
 
 // Ctrl+V: the host pastes the clipboard. What it inserts counts toward the
@@ -421,10 +421,10 @@ void EmulationVI::ShiftSelectedLines(std::uint32_t command, std::uint32_t times)
     std::uint32_t textUnits = 0;
     if (command == cmd::Indent) {
         std::u16string text;
-        textUnits = GetSelectedText(hostWindow_, text);
+        textUnits = GetSelectedText(port_, text);
         if (textUnits > 0) empty = EmptyLines(text, true);
         if (std::find(empty.begin(), empty.end(), true) != empty.end()) {
-            const Position start = GetSelectionStart(hostWindow_);
+            const Position start = GetSelectionStart(port_);
             first = start.line;
             if (start.column != 0) empty = EmptyLines(text, false);
         }
@@ -441,7 +441,7 @@ void EmulationVI::ShiftSelectedLines(std::uint32_t command, std::uint32_t times)
         }
         return;
     }
-    const std::int32_t lines = GetLineCount(hostWindow_, kTextPosition);
+    const std::int32_t lines = GetLineCount(port_, kTextPosition);
     const auto count = static_cast<std::int32_t>(empty.size());
     for (std::uint32_t i = 0; i < times && !KeyStopped(); ++i) {
         for (std::int32_t a = 0; a < count && !KeyStopped();) {
@@ -452,13 +452,13 @@ void EmulationVI::ShiftSelectedLines(std::uint32_t command, std::uint32_t times)
             std::int32_t b = a;
             while (b + 1 < count && !empty[static_cast<std::size_t>(b + 1)])
                 ++b;
-            SelectWholeLines(hostWindow_, first + a, first + b, lines);
+            SelectWholeLines(port_, first + a, first + b, lines);
             RunOverSelection(command);
             a = b + 1;
         }
     }
     // The lines are selected again, as one shift would have left them.
-    SelectWholeLines(hostWindow_, first, first + count - 1, lines);
+    SelectWholeLines(port_, first, first + count - 1, lines);
 }
 
 // The line-break characters at the end of a line's text as ReadLineText
@@ -473,37 +473,37 @@ static std::u16string LineBreakOf(std::u16string text) {
 
 void EmulationVI::CutKeepingOneLine(bool wholeLines) {
     std::u16string lineBreak;
-    const Position start = GetSelectionStart(hostWindow_);
+    const Position start = GetSelectionStart(port_);
     if (wholeLines) {
-        const Position end = GetSelectionEnd(hostWindow_);
+        const Position end = GetSelectionEnd(port_);
         if (end.line > start.line && end.column == 0) {
             std::u16string text;
-            if (ReadLineText(hostWindow_, end.line - 1, text) > 0) lineBreak = LineBreakOf(text);
+            if (ReadLineText(port_, end.line - 1, text) > 0) lineBreak = LineBreakOf(text);
         }
     }
     ExecuteCommand(cmd::Cut);
     if (!lineBreak.empty()) {
-        InsertText(hostWindow_, lineBreak);
-        MoveCaretTo(hostWindow_, 0, start.line, false);
+        InsertText(port_, lineBreak);
+        MoveCaretTo(port_, 0, start.line, false);
     }
 }
 
 std::uint32_t EmulationVI::SelectionWork() {
-    return SelectedTextUnits(hostWindow_);
+    return SelectedTextUnits(port_);
 }
 
 void EmulationVI::ChargeWork(std::uint32_t units) {
-    if (hostWindow_) hostWindow_->budget().ChargeText(units);
+    if (port_) port_->budget().ChargeText(units);
 }
 
 void EmulationVI::SelectForward(std::uint32_t count) {
-    MoveRightInLine(hostWindow_, column_, count, true, session_.options.stepBatching);
+    MoveRightInLine(port_, column_, count, true, session_.options.stepBatching);
 }
 
 void EmulationVI::ExtendLinesDown(std::uint32_t times) {
     if (times == 0) return;
     // More steps than the view has lines cannot reach further.
-    const std::int32_t lines = GetLineCount(hostWindow_, kDisplayPosition);
+    const std::int32_t lines = GetLineCount(port_, kDisplayPosition);
     if (lines <= 0) return;
     times = std::min(times, static_cast<std::uint32_t>(lines));
     for (std::uint32_t i = 0; i < times && !KeyStopped(); ++i)
@@ -512,7 +512,7 @@ void EmulationVI::ExtendLinesDown(std::uint32_t times) {
 
 void EmulationVI::ToggleSelectionCase() {
     std::u16string text;
-    if (GetSelectedText(hostWindow_, text) == 0) return;
+    if (GetSelectedText(port_, text) == 0) return;
     if (HoldsNul(text)) {
         ShowNotice(kNulNotInserted);
         return;
@@ -524,7 +524,7 @@ void EmulationVI::ToggleSelectionCase() {
         else if (c >= u'A' && c <= u'Z')
             c = static_cast<char16_t>(c + 0x20);
     }
-    InsertText(hostWindow_, text);
+    InsertText(port_, text);
 }
 
 void EmulationVI::RepeatInsertionOnEscape(std::uint32_t count, bool onNewLines) {

@@ -16,8 +16,7 @@ namespace zandrel {
 
 using namespace host;
 
-EmulationVI::EmulationVI(Session& session, HostWindow hostWindow)
-    : session_(session), hostWindow_(hostWindow) {
+EmulationVI::EmulationVI(Session& session, HostPort* port) : session_(session), port_(port) {
     session_.RebuildKeyTable();
     wordLines_.SetEnabled(session_.options.lineCache);
     SetMode(ModeNormal);
@@ -79,7 +78,7 @@ bool EmulationVI::DispatchKey(KeyCode code) {
     bool consumed = false;
     bool stopped = false;
     {
-        KeyBudgetScope budget(hostWindow_ ? &hostWindow_->budget() : nullptr);
+        KeyBudgetScope budget(port_ ? &port_->budget() : nullptr);
         consumed = HandleKey(code);
         stopped = budget.Stopped();
     }
@@ -105,8 +104,8 @@ void EmulationVI::ShareKeyBudget(bool shared) {
     if (shared == budgetShared_) return;
     budgetShared_ = shared;
     sharedBudgetStarted_ = false;
-    if (!hostWindow_) return;
-    MessageBudget& budget = hostWindow_->budget();
+    if (!port_) return;
+    MessageBudget& budget = port_->budget();
     if (shared) {
         // The keys to come are counted as keys inside this one.
         sharedOutermost_ = !budget.Counting();
@@ -193,8 +192,8 @@ ParsedCommand EmulationVI::ParsePendingKeys() const {
 int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     // A count alone is no command yet: nothing to measure the selection for.
     if (p.firstKey == 0) return kNotHandled;
-    const Position s = GetSelectionStart(hostWindow_);
-    const Position e = GetSelectionEnd(hostWindow_);
+    const Position s = GetSelectionStart(port_);
+    const Position e = GetSelectionEnd(port_);
     const std::int32_t dx = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.column) -
                                                       static_cast<std::uint32_t>(s.column));
     const std::int32_t dy =
@@ -213,7 +212,7 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     // when the command leaves VISUAL mode itself, as c does).
     VisualSelection visualBefore = lastVisual_;
     if (inVisual) {
-        const Position caret = GetCaret(hostWindow_, kTextPosition);
+        const Position caret = GetCaret(port_, kTextPosition);
         visualBefore.anchor = caret == e ? s : e;
         visualBefore.caret = caret;
         visualBefore.valid = true;
@@ -239,8 +238,8 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     // A command ends VISUAL mode; a two-key motion of VISUAL line mode
     // only moves its caret.
     if (hasSelection && mode_ == ModeVisual && !(r == kMotionDone && InVisualLines())) {
-        const Position start = GetSelectionStart(hostWindow_);
-        MoveCaretTo(hostWindow_, start.column, start.line, false);
+        const Position start = GetSelectionStart(port_);
+        MoveCaretTo(port_, start.column, start.line, false);
         ReturnToNormal();
     }
     return r;
@@ -249,7 +248,7 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
 void EmulationVI::SyncOverwrite(Mode m) {
     const std::int32_t wanted = (m == ModeInsert || m == ModeVisual) ? 0 : 1;
     // The host reports 1 while the toggle is on; anything else counts as off.
-    const std::int32_t current = hostWindow_->CommandToggled(cmd::ToggleOverwrite) ? 1 : 0;
+    const std::int32_t current = port_->CommandToggled(cmd::ToggleOverwrite) ? 1 : 0;
     if (current != wanted) ExecuteCommand(cmd::ToggleOverwrite);
 }
 
@@ -258,7 +257,7 @@ void EmulationVI::EnterMode(Mode m) {
         pendingKeys_.clear();
         ExecuteCommand(cmd::CancelSelection);
     } else if (m == ModeInsert || m == ModeReplace) {
-        insertionStart_ = GetSelectionStart(hostWindow_);
+        insertionStart_ = GetSelectionStart(port_);
     }
     SyncOverwrite(m);
 }
@@ -268,18 +267,17 @@ void EmulationVI::LeaveMode(Mode m) {
         pendingKeys_.clear();
     } else if (m == ModeInsert || m == ModeReplace) {
         CaptureInsertedText();
-        insertionEnd_ = GetSelectionStart(hostWindow_);
+        insertionEnd_ = GetSelectionStart(port_);
         insertRepeats_ = 0;
     } else if (m == ModeVisual) {
         visualLines_.active = false;
-        if (!visualRemembered_)
-            RememberVisual(GetSelectionStart(hostWindow_), GetSelectionEnd(hostWindow_), nullptr);
+        if (!visualRemembered_) RememberVisual(GetSelectionStart(port_), GetSelectionEnd(port_), nullptr);
         visualRemembered_ = false;
     }
 }
 
 void EmulationVI::RememberVisual(const Position& start, const Position& end, const Position* caret) {
-    const Position at = caret ? *caret : GetCaret(hostWindow_, kTextPosition);
+    const Position at = caret ? *caret : GetCaret(port_, kTextPosition);
     lastVisual_.anchor = at == end ? start : end;
     lastVisual_.caret = at;
     lastVisual_.valid = true;
@@ -330,8 +328,8 @@ std::size_t EmulationVI::BuildStatusText() const {
     if (waiting_)
         for (const QueuedKey& k : typeahead_)
             parts.waiting.push_back(k.code);
-    const Position s = GetSelectionStart(hostWindow_);
-    const Position e = GetSelectionEnd(hostWindow_);
+    const Position s = GetSelectionStart(port_);
+    const Position e = GetSelectionEnd(port_);
     parts.hasSize = s != e;
     if (parts.hasSize) {
         parts.width = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.column) -
@@ -351,7 +349,7 @@ void EmulationVI::SendStatus() const {
     // Built in a buffer kept from key to key: the status line is sent after
     // every key.
     BuildStatusText();
-    hostWindow_->SetStatus(status_.text());
+    port_->SetStatus(status_.text());
 }
 
 } // namespace zandrel

@@ -94,9 +94,9 @@ struct VisualSelection {
 
 class EmulationVI {
 public:
-    // An engine for the frame whose port is `hostWindow`, sharing what every
+    // An engine for the frame whose port is `port`, sharing what every
     // window shares through `session` (which outlives it).
-    EmulationVI(Session& session, HostWindow hostWindow);
+    EmulationVI(Session& session, HostPort* port);
     virtual ~EmulationVI();
     EmulationVI(const EmulationVI&) = delete;
     EmulationVI& operator=(const EmulationVI&) = delete;
@@ -202,7 +202,7 @@ public:
     void ChargeWork(std::uint32_t units);
     // The key being handled must end its loops: it has used its host
     // messages up (kMaxHostMessagesPerKey), or the frame's window closed.
-    bool KeyStopped() const { return KeyMustEnd(hostWindow_); }
+    bool KeyStopped() const { return KeyMustEnd(port_); }
     // How many of `wanted` replayed keys the key being handled may still
     // run (BeginKey starts each typed key with kMaxStepsPerKey); takes them.
     std::uint32_t TakeSteps(std::uint32_t wanted);
@@ -256,10 +256,10 @@ public:
     Mode mode() const { return mode_; }
     const std::vector<KeyCode>& pendingKeys() const { return pendingKeys_; }
     bool HasPendingKeys() const { return !pendingKeys_.empty(); }
-    HostWindow hostWindow() const { return hostWindow_; }
+    HostPort* port() const { return port_; }
     // The host closed the frame's window during a call: the engine sends
     // nothing more and ends the key.
-    bool FrameClosed() const { return hostWindow_ && hostWindow_->closed(); }
+    bool FrameClosed() const { return port_ && port_->closed(); }
     const std::list<ChangeRecord>& changeList() const { return changeList_; }
     Position insertionStart() const { return insertionStart_; }
     Position insertionEnd() const { return insertionEnd_; }
@@ -300,7 +300,7 @@ private:
     bool DeleteOverwritten(std::int64_t typed);
     // Whether InsertModeKey takes the code as a special key (InsertMode.cpp).
     static bool IsInsertModeKey(KeyCode code);
-    void ExecuteCommand(std::uint32_t command) const { ExecuteHostCommand(hostWindow_, command); }
+    void ExecuteCommand(std::uint32_t command) const { ExecuteHostCommand(port_, command); }
     // Inserts one unit as the host would have typed it (Repeat.cpp).
     void TypeAsHost(char16_t unit);
     // Resets the per-key budgets; a key of a replay or a mapping shares
@@ -341,7 +341,7 @@ private:
     Session& session_;
     Mode mode_ = ModeNone;
     std::vector<KeyCode> pendingKeys_;
-    HostWindow hostWindow_;
+    HostPort* port_;
     RememberedColumn column_;
     std::list<ChangeRecord> changeList_;
     Position insertionStart_{0, 0};

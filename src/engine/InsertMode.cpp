@@ -84,53 +84,53 @@ struct ListEntry {
 // steps at once. The host keeps the caret inside the line, so the caret ends
 // where `times` single steps would end, and the remembered column is the one
 // the last single step would leave.
-void MoveInLine(HostWindow hw, RememberedColumn& r, std::int32_t direction, std::uint32_t times,
+void MoveInLine(HostPort* port, RememberedColumn& r, std::int32_t direction, std::uint32_t times,
                 bool extend) {
-    const Position caret = GetCaret(hw, kTextPosition);
+    const Position caret = GetCaret(port, kTextPosition);
     const std::int64_t target =
         std::clamp<std::int64_t>(std::int64_t{caret.column} + std::int64_t{direction} * times, 0, INT32_MAX);
     r.desiredColumn = static_cast<std::int32_t>(target);
-    SetCaret(hw, Position{r.desiredColumn, caret.line}, kTextPosition, extend);
-    const Position moved = GetCaret(hw, kTextPosition);
+    SetCaret(port, Position{r.desiredColumn, caret.line}, kTextPosition, extend);
+    const Position moved = GetCaret(port, kTextPosition);
     if (direction > 0 && moved.column < target && moved.line == caret.line && moved.column < INT32_MAX)
         r.desiredColumn = moved.column + 1; // the steps that met the line's end each asked one further
-    if (extend) hw->AfterExtend();
+    if (extend) port->AfterExtend();
     r.lastMovePosition = moved;
 }
 
 // Up or down one display line (4160, 4161), keeping the remembered column.
-void MoveVertically(HostWindow hw, RememberedColumn& r, std::int32_t direction) {
-    const Position caret = GetCaret(hw, kDisplayPosition);
+void MoveVertically(HostPort* port, RememberedColumn& r, std::int32_t direction) {
+    const Position caret = GetCaret(port, kDisplayPosition);
     if (caret != r.lastMovePosition) r.desiredColumn = std::max(caret.column, 0);
-    const auto lines = static_cast<std::uint32_t>(GetLineCount(hw, kDisplayPosition));
+    const auto lines = static_cast<std::uint32_t>(GetLineCount(port, kDisplayPosition));
     const std::int64_t target = std::int64_t{caret.line} + direction;
     if (target < 0 || static_cast<std::uint64_t>(target) >= lines) return;
-    SetCaret(hw, Position{r.desiredColumn, static_cast<std::int32_t>(target)}, kDisplayPosition, false);
-    r.lastMovePosition = GetCaret(hw, kDisplayPosition);
+    SetCaret(port, Position{r.desiredColumn, static_cast<std::int32_t>(target)}, kDisplayPosition, false);
+    r.lastMovePosition = GetCaret(port, kDisplayPosition);
 }
 
 // Carries out a special key's list: the eight caret moves the engine makes
 // itself, every other command through the host.
-void PerformList(HostWindow hw, RememberedColumn& column, const std::vector<ListEntry>& list) {
+void PerformList(HostPort* port, RememberedColumn& column, const std::vector<ListEntry>& list) {
     for (const ListEntry& e : list) {
         switch (e.command) {
-        case cmd::Right: MoveInLine(hw, column, +1, e.times, false); break;
-        case cmd::Left: MoveInLine(hw, column, -1, e.times, false); break;
-        case cmd::ExtendRight: MoveInLine(hw, column, +1, e.times, true); break;
-        case cmd::ExtendLeft: MoveInLine(hw, column, -1, e.times, true); break;
+        case cmd::Right: MoveInLine(port, column, +1, e.times, false); break;
+        case cmd::Left: MoveInLine(port, column, -1, e.times, false); break;
+        case cmd::ExtendRight: MoveInLine(port, column, +1, e.times, true); break;
+        case cmd::ExtendLeft: MoveInLine(port, column, -1, e.times, true); break;
         case cmd::Down:
         case cmd::Up:
-            for (std::uint32_t i = 0; i < e.times && !KeyMustEnd(hw); ++i)
-                MoveVertically(hw, column, e.command == cmd::Down ? +1 : -1);
+            for (std::uint32_t i = 0; i < e.times && !KeyMustEnd(port); ++i)
+                MoveVertically(port, column, e.command == cmd::Down ? +1 : -1);
             break;
         case cmd::ExtendDown:
         case cmd::ExtendUp:
-            for (std::uint32_t i = 0; i < e.times && !KeyMustEnd(hw); ++i)
-                MoveCaretBy(hw, column, 0, e.command == cmd::ExtendDown ? +1 : -1, true, kDisplayPosition);
+            for (std::uint32_t i = 0; i < e.times && !KeyMustEnd(port); ++i)
+                MoveCaretBy(port, column, 0, e.command == cmd::ExtendDown ? +1 : -1, true, kDisplayPosition);
             break;
         default:
-            for (std::uint32_t i = 0; i < e.times && !KeyMustEnd(hw); ++i)
-                ExecuteHostCommand(hw, e.command);
+            for (std::uint32_t i = 0; i < e.times && !KeyMustEnd(port); ++i)
+                ExecuteHostCommand(port, e.command);
             break;
         }
     }
@@ -193,13 +193,13 @@ bool EmulationVI::InsertModeKey(KeyCode code) {
         // line; the caret stays on the character it stood on.
         const bool indent = row->action == Action::Indent;
         CaptureInsertedText();
-        const Position caret = MoveCaretBy(hostWindow_, column_, 0, 0, false, kTextPosition);
+        const Position caret = MoveCaretBy(port_, column_, 0, 0, false, kTextPosition);
         // Only the line's first unit is looked at: a long line is not copied
         // for it (a replayed Ctrl+D on a line grown long would copy it each time).
-        if (!indent && wordLines_.CharAt(hostWindow_, Position{0, caret.line}) != u'\t') return true;
-        MoveCaretTo(hostWindow_, 0, caret.line, false);
+        if (!indent && wordLines_.CharAt(port_, Position{0, caret.line}) != u'\t') return true;
+        MoveCaretTo(port_, 0, caret.line, false);
         if (indent)
-            InsertText(hostWindow_, u"\t");
+            InsertText(port_, u"\t");
         else
             list.push_back(ListEntry{cmd::Delete, 1});
         const std::uint32_t steps = indent ? static_cast<std::uint32_t>(std::max(caret.column, 0))
@@ -215,11 +215,11 @@ bool EmulationVI::InsertModeKey(KeyCode code) {
         // Only what was typed since the insertion start goes: with the caret
         // before that start (moved there without the engine re-anchoring)
         // the range would hold text that was never typed here.
-        const Position caret = GetCaret(hostWindow_, kTextPosition);
+        const Position caret = GetCaret(port_, kTextPosition);
         const bool after = caret.line > insertionStart_.line ||
                            (caret.line == insertionStart_.line && caret.column > insertionStart_.column);
         if (after) {
-            SetCaret(hostWindow_, insertionStart_, kTextPosition, true);
+            SetCaret(port_, insertionStart_, kTextPosition, true);
             ExecuteCommand(cmd::Delete);
         }
         return true;
@@ -233,24 +233,24 @@ bool EmulationVI::InsertModeKey(KeyCode code) {
     CaptureInsertedText();
     if (!changeList_.empty() && recordsTyping_)
         changeList_.back().text.push_back(static_cast<char16_t>(code));
-    PerformList(hostWindow_, column_, list);
+    PerformList(port_, column_, list);
     AnchorInsertion();
     return true;
 }
 
 void EmulationVI::CaptureInsertedText() {
     if (recordsTyping_) {
-        const Position point = GetSelectionStart(hostWindow_);
+        const Position point = GetSelectionStart(port_);
         const bool before = point.line < insertionStart_.line ||
                             (point.line == insertionStart_.line && point.column < insertionStart_.column);
         if (!changeList_.empty() && !before)
-            GetTextBetween(hostWindow_, insertionStart_, point, changeList_.back().text, typedLine_);
+            GetTextBetween(port_, insertionStart_, point, changeList_.back().text, typedLine_);
     }
     AnchorInsertion();
 }
 
 void EmulationVI::AnchorInsertion() {
-    insertionStart_ = GetSelectionStart(hostWindow_);
+    insertionStart_ = GetSelectionStart(port_);
 }
 
 } // namespace zandrel

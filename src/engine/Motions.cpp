@@ -73,15 +73,15 @@ bool WalkGoesOn(CharClass kp, CharClass kn, bool stopAfterChange, bool extend) {
 // positions it only passes, looked at in the line's text as read once
 // rather than through the cache for every character. The walk itself then
 // takes the step that stops it or leaves the line.
-Position SkipPassedCharacters(LineCache& lines, HostWindow hwnd, Position cur, bool backward,
+Position SkipPassedCharacters(LineCache& lines, HostPort* port, Position cur, bool backward,
                               bool stopAfterChange, bool extend, bool bigWord) {
     if (cur.column < (backward ? 1 : 0)) return cur;
-    const std::int32_t length = lines.Length(hwnd, cur.line);
+    const std::int32_t length = lines.Length(port, cur.line);
     if (std::int64_t{cur.column} + (backward ? 0 : 1) >= length) return cur;
     std::uint32_t units = 0;
     bool whole = false;
     const char16_t* text = lines.TextUpTo(
-        hwnd, cur.line, static_cast<std::uint64_t>(cur.column) + (backward ? 0 : 1), units, whole);
+        port, cur.line, static_cast<std::uint64_t>(cur.column) + (backward ? 0 : 1), units, whole);
     if (!text || units == 0) return cur;
     // The line's characters read: a short read ends with its zero.
     const std::int64_t read = std::min<std::int64_t>(length, std::int64_t{units} - 1);
@@ -156,75 +156,75 @@ struct Motion {
 struct MotionHandlers {
     // The row's host command without extend, its extend command with it.
     static int HostCommand(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
-        ExecuteHostCommand(vi.hostWindow_, extend ? m.extendCommand : m.command);
+        ExecuteHostCommand(vi.port_, extend ? m.extendCommand : m.command);
         return kMotionDone;
     }
 
     // ^: start of line, then the first non-blank.
     static int FirstNonBlank(EmulationVI& vi, const Motion&, std::uint32_t, bool extend) {
-        ExecuteHostCommand(vi.hostWindow_, extend ? cmd::ExtendLineStart : cmd::LineStart);
-        ExecuteHostCommand(vi.hostWindow_, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
+        ExecuteHostCommand(vi.port_, extend ? cmd::ExtendLineStart : cmd::LineStart);
+        ExecuteHostCommand(vi.port_, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
         return kMotionDone;
     }
 
     // MoveCaretBy (the row's columns and lines, in its kind), count times.
     static int Step(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
-        MoveCaretRepeatedly(vi.hostWindow_, vi.column_, m.columns, m.lines, count, extend, m.kind,
+        MoveCaretRepeatedly(vi.port_, vi.column_, m.columns, m.lines, count, extend, m.kind,
                             vi.session_.options.stepBatching);
         return kMotionDone;
     }
 
     // l: one column right, count times, never past the end of the line.
     static int StepRight(EmulationVI& vi, const Motion&, std::uint32_t count, bool extend) {
-        MoveRightInLine(vi.hostWindow_, vi.column_, count, extend, vi.session_.options.stepBatching);
+        MoveRightInLine(vi.port_, vi.column_, count, extend, vi.session_.options.stepBatching);
         return kMotionDone;
     }
 
     // Enter, + and _ down, - up (kBackward); _ moves one line fewer than
     // its count (kCountLessOne). Then the first non-blank.
     static int LineMotion(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
-        const HostWindow hwnd = vi.hostWindow_;
+        HostPort* const port = vi.port_;
         const bool lessOne = (m.flags & kCountLessOne) != 0;
         std::uint32_t n = lessOne ? count - 1 : count;
         if (lessOne && count == 0) n = 0;
         if (n > kUncheckedRepeats) {
-            const std::intptr_t lines = hwnd->LineCount(kDisplayPosition);
+            const std::intptr_t lines = port->LineCount(kDisplayPosition);
             const auto bound = std::max<std::intptr_t>(lines, kUncheckedRepeats);
             if (static_cast<std::uintmax_t>(bound) < n) n = static_cast<std::uint32_t>(bound);
         }
         const bool down = (m.flags & kBackward) == 0;
         if (n > kLineStepsSent && vi.session_.options.stepBatching) {
-            MoveToLineOf(hwnd, down, n, extend);
+            MoveToLineOf(port, down, n, extend);
         } else {
             const std::uint32_t step =
                 down ? (extend ? cmd::ExtendDown : cmd::Down) : (extend ? cmd::ExtendUp : cmd::Up);
-            for (std::uint32_t i = 0; i < n && !KeyMustEnd(hwnd); ++i)
-                ExecuteHostCommand(hwnd, step);
+            for (std::uint32_t i = 0; i < n && !KeyMustEnd(port); ++i)
+                ExecuteHostCommand(port, step);
         }
-        ExecuteHostCommand(hwnd, extend ? cmd::ExtendLineStart : cmd::LineStart);
-        ExecuteHostCommand(hwnd, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
+        ExecuteHostCommand(port, extend ? cmd::ExtendLineStart : cmd::LineStart);
+        ExecuteHostCommand(port, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
         return kMotionDone;
     }
 
     // The line n lines down (or up) from the caret's, or the last (first)
     // one when fewer are left: where n line steps of the host end. The
     // column does not matter, the line motion goes to the line's start next.
-    static void MoveToLineOf(HostWindow hwnd, bool down, std::uint32_t n, bool extend) {
-        const Position p = GetCaret(hwnd, kDisplayPosition);
-        const std::int64_t lines = static_cast<std::uint32_t>(GetLineCount(hwnd, kDisplayPosition));
+    static void MoveToLineOf(HostPort* port, bool down, std::uint32_t n, bool extend) {
+        const Position p = GetCaret(port, kDisplayPosition);
+        const std::int64_t lines = static_cast<std::uint32_t>(GetLineCount(port, kDisplayPosition));
         const std::int64_t first = std::int64_t{p.line} + (down ? 1 : -1);
         if (first < 0 || first >= lines) return;
         const std::int64_t end = std::int64_t{p.line} + (down ? std::int64_t{n} : -std::int64_t{n});
         const std::int64_t line = std::clamp<std::int64_t>(
             end, 0, std::min<std::int64_t>(lines - 1, std::numeric_limits<std::int32_t>::max()));
-        SetCaret(hwnd, Position{0, static_cast<std::int32_t>(line)}, kDisplayPosition, extend);
+        SetCaret(port, Position{0, static_cast<std::int32_t>(line)}, kDisplayPosition, extend);
     }
 
     // Ctrl+D and Ctrl+U (kBackward): caret and view half a page.
     static int HalfPage(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
-        const HostWindow hwnd = vi.hostWindow_;
-        Position scroll = GetScrollPosition(hwnd);
-        const Position page = GetPageSize(hwnd);
+        HostPort* const port = vi.port_;
+        Position scroll = GetScrollPosition(port);
+        const Position page = GetPageSize(port);
         std::int64_t d = page.line / 2;
         if ((m.flags & kBackward) != 0) d = -d;
         if (scroll.line + d < 0) d = -std::int64_t{scroll.line};
@@ -232,73 +232,73 @@ struct MotionHandlers {
         const auto lines = static_cast<std::int32_t>(std::clamp<std::int64_t>(
             d, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
         scroll.line = Plus(scroll.line, lines);
-        MoveCaretBy(hwnd, vi.column_, 0, lines, extend, kTextPosition);
-        SetScrollPosition(hwnd, scroll);
+        MoveCaretBy(port, vi.column_, 0, lines, extend, kTextPosition);
+        SetScrollPosition(port, scroll);
         return kMotionDone;
     }
 
     // H, M (kMiddle), L (kBottom): a line of the view, its first non-blank.
     static int ViewLine(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
-        const HostWindow hwnd = vi.hostWindow_;
-        const Position scroll = GetScrollPosition(hwnd);
-        const Position page = GetPageSize(hwnd);
+        HostPort* const port = vi.port_;
+        const Position scroll = GetScrollPosition(port);
+        const Position page = GetPageSize(port);
         std::int32_t target = scroll.line;
         if ((m.flags & kMiddle) != 0) target = Plus(scroll.line, page.line / 2);
         if ((m.flags & kBottom) != 0) target = Plus(Plus(scroll.line, page.line), -1);
-        MoveCaretTo(hwnd, 0, target, extend);
-        ExecuteHostCommand(hwnd, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
-        hwnd->AfterExtend();
+        MoveCaretTo(port, 0, target, extend);
+        ExecuteHostCommand(port, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
+        port->AfterExtend();
         return kMotionDone;
     }
 
     // |: the display column given by the count, from 0.
     static int Column(EmulationVI& vi, const Motion&, std::uint32_t count, bool extend) {
-        const HostWindow hwnd = vi.hostWindow_;
-        ExecuteHostCommand(hwnd, extend ? cmd::ExtendLineStart : cmd::LineStart);
-        const Position caret = GetCaret(hwnd, kDisplayPosition);
+        HostPort* const port = vi.port_;
+        ExecuteHostCommand(port, extend ? cmd::ExtendLineStart : cmd::LineStart);
+        const Position caret = GetCaret(port, kDisplayPosition);
         // A count beyond the 32-bit column range asks for the last column
         // rather than a negative one.
         const auto column = static_cast<std::int32_t>(
             std::min<std::uint32_t>(count, std::numeric_limits<std::int32_t>::max()));
-        SetCaret(hwnd, Position{column, caret.line}, kDisplayPosition, extend);
+        SetCaret(port, Position{column, caret.line}, kDisplayPosition, extend);
         return kMotionDone;
     }
 
     // With extend, a search's match becomes the caret end of a selection that
     // starts where the old selection started.
-    static void ExtendToMatch(HostWindow hwnd, const Position& start) {
-        const Position end = GetSelectionEnd(hwnd);
-        SetCaret(hwnd, start, kTextPosition, false);
-        SetCaret(hwnd, end, kTextPosition, true);
+    static void ExtendToMatch(HostPort* port, const Position& start) {
+        const Position end = GetSelectionEnd(port);
+        SetCaret(port, start, kTextPosition, false);
+        SetCaret(port, end, kTextPosition, true);
     }
 
     // n, F3 and N, Shift+F3 (kReverse): the last search again.
     static int SearchAgain(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
-        const HostWindow hwnd = vi.hostWindow_;
+        HostPort* const port = vi.port_;
         const bool backward = ((m.flags & kReverse) != 0) != !vi.searchForward_;
-        const Position start = GetSelectionStart(hwnd);
-        const Position caret = backward && extend ? GetCaret(hwnd, kTextPosition) : start;
-        ExecuteHostCommand(hwnd, cmd::CancelSelection);
-        if (backward) ExecuteHostCommand(hwnd, cmd::Left);
-        ExecuteHostCommand(hwnd, backward ? cmd::FindPrevious : cmd::FindNext);
-        Position end = GetSelectionEnd(hwnd);
+        const Position start = GetSelectionStart(port);
+        const Position caret = backward && extend ? GetCaret(port, kTextPosition) : start;
+        ExecuteHostCommand(port, cmd::CancelSelection);
+        if (backward) ExecuteHostCommand(port, cmd::Left);
+        ExecuteHostCommand(port, backward ? cmd::FindPrevious : cmd::FindNext);
+        Position end = GetSelectionEnd(port);
         if (extend) {
             // A backward search that found nothing (the host selected no
             // match) has still made its step left, and an operator would
             // take that character: the range ends where the caret was.
-            if (backward && GetSelectionStart(hwnd) == end) end = caret;
-            SetCaret(hwnd, start, kTextPosition, false);
-            SetCaret(hwnd, end, kTextPosition, true);
+            if (backward && GetSelectionStart(port) == end) end = caret;
+            SetCaret(port, start, kTextPosition, false);
+            SetCaret(port, end, kTextPosition, true);
         }
         return kMotionDone;
     }
 
     // * and #: the host searches the word at the caret with the row's command.
     static int WordSearch(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
-        const HostWindow hwnd = vi.hostWindow_;
-        const Position start = GetSelectionStart(hwnd);
-        ExecuteHostCommand(hwnd, m.command);
-        if (extend) ExtendToMatch(hwnd, start);
+        HostPort* const port = vi.port_;
+        const Position start = GetSelectionStart(port);
+        ExecuteHostCommand(port, m.command);
+        if (extend) ExtendToMatch(port, start);
         return kMotionDone;
     }
 
@@ -333,7 +333,7 @@ struct MotionHandlers {
     // where the caret was left (after the first step) when it found nothing.
     static bool WordRun(EmulationVI& vi, bool extend, bool toStart, bool bigWord, bool backward,
                         Position& caret) {
-        const HostWindow hwnd = vi.hostWindow_;
+        HostPort* const port = vi.port_;
         LineCacheHold hold(vi.wordLines_);
         LineCache& lines = vi.wordLines_;
 
@@ -344,24 +344,24 @@ struct MotionHandlers {
         Position known{0, 0};
         bool haveKnown = false;
         if (!backward && !toStart) {
-            known = MoveCaretBy(hwnd, vi.column_, 1, 0, extend, kTextPosition);
+            known = MoveCaretBy(port, vi.column_, 1, 0, extend, kTextPosition);
             haveKnown = !extend;
         } else if (backward && toStart) {
-            known = GetCaret(hwnd, kTextPosition);
+            known = GetCaret(port, kTextPosition);
             haveKnown = true;
             if (known.column == 0) {
                 if (known.line > 0) {
                     const std::int32_t above = known.line - 1;
-                    known = MoveCaretFrom(hwnd, known, lines.Length(hwnd, above), above, extend);
+                    known = MoveCaretFrom(port, known, lines.Length(port, above), above, extend);
                 }
             } else {
-                known = MoveCaretBy(hwnd, vi.column_, -1, 0, extend, kTextPosition);
+                known = MoveCaretBy(port, vi.column_, -1, 0, extend, kTextPosition);
                 haveKnown = !extend;
             }
         }
 
         // 2.
-        Position cur = haveKnown ? known : GetCaret(hwnd, kTextPosition);
+        Position cur = haveKnown ? known : GetCaret(port, kTextPosition);
         vi.column_.Refresh(cur);
         // Where the caret is until the walk places it.
         const Position start = cur;
@@ -372,12 +372,12 @@ struct MotionHandlers {
         for (;;) {
             // A walk over many empty lines reads two lines per step; it ends
             // with the key's host messages, leaving the caret where it was.
-            if (KeyMustEnd(hwnd)) break;
-            cur = SkipPassedCharacters(lines, hwnd, cur, backward, stopAfterChange, extend, bigWord);
+            if (KeyMustEnd(port)) break;
+            cur = SkipPassedCharacters(lines, port, cur, backward, stopAfterChange, extend, bigWord);
             const Position prev = cur;
             Position next{0, 0};
             if (!backward) {
-                if (cur.column < lines.Length(hwnd, cur.line)) {
+                if (cur.column < lines.Length(port, cur.line)) {
                     next = Position{cur.column + 1, cur.line};
                 } else {
                     if (cur.line == std::numeric_limits<std::int32_t>::max()) break;
@@ -388,11 +388,11 @@ struct MotionHandlers {
                     next = Position{cur.column - 1, cur.line};
                 } else {
                     if (cur.line == std::numeric_limits<std::int32_t>::min()) break;
-                    next = Position{lines.Length(hwnd, cur.line - 1), cur.line - 1};
+                    next = Position{lines.Length(port, cur.line - 1), cur.line - 1};
                 }
             }
-            const char16_t cp = lines.CharAt(hwnd, prev);
-            const char16_t cn = lines.CharAt(hwnd, next);
+            const char16_t cp = lines.CharAt(port, prev);
+            const char16_t cn = lines.CharAt(port, next);
             const CharClass kp = ClassOf(cp, bigWord);
             const CharClass kn = ClassOf(cn, bigWord);
             if (cn == 0) {
@@ -403,9 +403,9 @@ struct MotionHandlers {
                 // the last one. Everything else finds nothing.
                 if (cp == 0 || kp == CharClass::Blank) break;
                 if (!stopAfterChange) {
-                    caret = MoveCaretFrom(hwnd, start, prev.column, prev.line, extend);
+                    caret = MoveCaretFrom(port, start, prev.column, prev.line, extend);
                 } else if (extend && !backward && next.line == cur.line) {
-                    caret = MoveCaretFrom(hwnd, start, next.column, next.line, extend);
+                    caret = MoveCaretFrom(port, start, next.column, next.line, extend);
                 } else {
                     break;
                 }
@@ -414,15 +414,15 @@ struct MotionHandlers {
                 continue;
             } else {
                 const Position stop = stopAfterChange ? next : prev;
-                caret = MoveCaretFrom(hwnd, start, stop.column, stop.line, extend);
+                caret = MoveCaretFrom(port, start, stop.column, stop.line, extend);
             }
 
             // 4. With extend, backward motions tell the host the selection
             // grew; e and E take the word's last character in.
             if (extend && backward)
-                hwnd->AfterExtend();
+                port->AfterExtend();
             else if (extend && !toStart)
-                ExecuteHostCommand(hwnd, cmd::ExtendRight);
+                ExecuteHostCommand(port, cmd::ExtendRight);
             return true;
         }
         caret = cur;
@@ -432,12 +432,12 @@ struct MotionHandlers {
     // }, {, ), (: to where the paragraph or sentence motion goes; nowhere
     // at the document's edge.
     static int TextMotion(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
-        const HostWindow hwnd = vi.hostWindow_;
-        const Position caret = GetCaret(hwnd, kTextPosition);
+        HostPort* const port = vi.port_;
+        const Position caret = GetCaret(port, kTextPosition);
         Position target{0, 0};
-        if (FindTextMotion(hwnd, caret, m.key, count, target))
-            MoveCaretFrom(hwnd, caret, target.column, target.line, extend);
-        vi.column_.Refresh(GetCaret(hwnd, kTextPosition));
+        if (FindTextMotion(port, caret, m.key, count, target))
+            MoveCaretFrom(port, caret, target.column, target.line, extend);
+        vi.column_.Refresh(GetCaret(port, kTextPosition));
         return kMotionDone;
     }
 
@@ -462,8 +462,8 @@ struct MotionHandlers {
     // H, M, L: the line of the view the motion goes to.
     static bool ViewLineTarget(EmulationVI& vi, const Motion& m, const LinewiseMotion& a,
                                std::int32_t& target) {
-        const Position scroll = GetScrollPosition(vi.hostWindow_);
-        const Position page = GetPageSize(vi.hostWindow_);
+        const Position scroll = GetScrollPosition(vi.port_);
+        const Position page = GetPageSize(vi.port_);
         std::int64_t line = scroll.line;
         if ((m.flags & kMiddle) != 0) line += page.line / 2;
         if ((m.flags & kBottom) != 0) line += std::int64_t{page.line} - 1;
@@ -641,17 +641,17 @@ bool EmulationVI::LinewiseTarget(KeyCode key, const LinewiseMotion& motion, std:
 int EmulationVI::MoveVisualLines(KeyCode key, std::uint32_t count) {
     const Motion* m = MotionHandlers::Find(key);
     if (!m || (m->flags & kOnSelection) != 0 || ShiftSelects(key)) return kNotHandled;
-    SetCaret(hostWindow_, visualLines_.caret, kTextPosition, false);
+    SetCaret(port_, visualLines_.caret, kTextPosition, false);
     const int r = m->run(*this, *m, count, false);
-    visualLines_.caret = GetCaret(hostWindow_, kTextPosition);
+    visualLines_.caret = GetCaret(port_, kTextPosition);
     SelectVisualLines();
     return r;
 }
 
 void EmulationVI::StartVisualLines(std::uint32_t count) {
-    const Position caret = GetCaret(hostWindow_, kTextPosition);
+    const Position caret = GetCaret(port_, kTextPosition);
     SetMode(ModeVisual);
-    const std::int32_t lines = GetLineCount(hostWindow_, kTextPosition);
+    const std::int32_t lines = GetLineCount(port_, kTextPosition);
     const std::int64_t last = std::int64_t{caret.line} + (count > 0 ? count - 1 : 0);
     visualLines_.active = true;
     visualLines_.anchorLine = caret.line;
@@ -664,7 +664,7 @@ void EmulationVI::StartVisualLines(std::uint32_t count) {
 void EmulationVI::SelectVisualLines() {
     const std::int32_t first = std::min(visualLines_.anchorLine, visualLines_.caret.line);
     const std::int32_t last = std::max(visualLines_.anchorLine, visualLines_.caret.line);
-    SelectWholeLines(hostWindow_, first, last, GetLineCount(hostWindow_, kTextPosition));
+    SelectWholeLines(port_, first, last, GetLineCount(port_, kTextPosition));
 }
 
 bool EmulationVI::MoveByWord(bool extend, bool toStart, bool bigWord, bool backward) {

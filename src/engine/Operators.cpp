@@ -30,7 +30,7 @@ std::int32_t ClampToInt32(std::int64_t v) {
 }
 
 void Run(EmulationVI& vi, std::uint32_t command) {
-    ExecuteHostCommand(vi.hostWindow(), command);
+    ExecuteHostCommand(vi.port(), command);
 }
 
 // --- operators -------------------------------------------------------------
@@ -92,7 +92,7 @@ bool ChangeRange(EmulationVI& vi, OperatorRange& range) {
     Run(vi, cmd::CancelSelection);
     // The caret stays where the cut left it: that is where the insertion
     // starts, whichever way the motion went.
-    SetScrollPosition(vi.hostWindow(), range.scroll);
+    SetScrollPosition(vi.port(), range.scroll);
     return true;
 }
 
@@ -135,7 +135,7 @@ bool MotionTakesAKey(KeyCode motion);
 // The lines of a linewise range from the caret's line to `target`, selected.
 void SelectLinesTo(EmulationVI& vi, std::int32_t target, std::int32_t lines, OperatorRange& range) {
     range.motion = MotionRange{range.caret, Position{0, target}, RangeKind::Linewise};
-    SelectWholeLines(vi.hostWindow(), range.motion.firstLine(), range.motion.lastLine(), lines);
+    SelectWholeLines(vi.port(), range.motion.firstLine(), range.motion.lastLine(), lines);
     range.restore = Position{range.caret.column, range.motion.firstLine()};
 }
 
@@ -144,8 +144,8 @@ void SelectLinesTo(EmulationVI& vi, std::int32_t target, std::int32_t lines, Ope
 // lines instead, up to that line (d} from a line's start keeps the empty
 // line after the paragraph, and d} from inside a line keeps its break).
 void EndBeforeLineStart(EmulationVI& vi, OperatorRange& range) {
-    const HostWindow hw = vi.hostWindow();
-    const Position to = GetCaret(hw, kTextPosition);
+    HostPort* const port = vi.port();
+    const Position to = GetCaret(port, kTextPosition);
     const bool backward =
         to.line < range.caret.line || (to.line == range.caret.line && to.column < range.caret.column);
     const Position first = backward ? to : range.caret;
@@ -153,35 +153,35 @@ void EndBeforeLineStart(EmulationVI& vi, OperatorRange& range) {
     range.restore = first;
     if (last.column != 0 || last.line <= first.line) return;
     std::u16string text;
-    ReadLineText(hw, first.line, text);
+    ReadLineText(port, first.line, text);
     std::int32_t blanks = 0;
     while (blanks < static_cast<std::int32_t>(text.size()) && (text[blanks] == u' ' || text[blanks] == u'\t'))
         ++blanks;
     if (first.column <= blanks) {
         range.motion = MotionRange{first, Position{0, last.line - 1}, RangeKind::Linewise};
-        SelectWholeLines(vi.hostWindow(), first.line, last.line - 1, GetLineCount(hw, kTextPosition));
+        SelectWholeLines(vi.port(), first.line, last.line - 1, GetLineCount(port, kTextPosition));
         range.restore = Position{range.caret.column, first.line};
         return;
     }
-    SetCaret(hw, first, kTextPosition, false);
-    SetCaret(hw, Position{GetLineLength(hw, last.line - 1), last.line - 1}, kTextPosition, true);
+    SetCaret(port, first, kTextPosition, false);
+    SetCaret(port, Position{GetLineLength(port, last.line - 1), last.line - 1}, kTextPosition, true);
 }
 
 // Selects the range of the motion m1 (and its key m2) from the caret.
 // False when the motion is none or finds nothing; then nothing has changed.
 bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, bool counted, bool allowEmpty,
                   OperatorRange& range) {
-    const HostWindow hw = vi.hostWindow();
+    HostPort* const port = vi.port();
     const Position caret = range.caret;
     range.motion = MotionRange{caret, caret, RangeKind::Exclusive};
     switch (m1) {
     case u'i':
     case u'a': {
         TextRange object;
-        if (!FindTextObject(hw, caret, m1 == u'a', m2, count, object)) return false;
+        if (!FindTextObject(port, caret, m1 == u'a', m2, count, object)) return false;
         if (object.empty() && !allowEmpty) return false;
-        SetCaret(hw, object.start, kTextPosition, false);
-        if (!object.empty()) SetCaret(hw, object.end, kTextPosition, true);
+        SetCaret(port, object.start, kTextPosition, false);
+        if (!object.empty()) SetCaret(port, object.end, kTextPosition, true);
         // Whole lines end at the start of the line after the last.
         Position last = object.end;
         if (object.wholeLines && last.column == 0 && last.line > object.start.line) --last.line;
@@ -196,21 +196,21 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
     case u'T':
         if (!vi.FindInLine(m1, m2, count, true, true)) return false;
         range.motion.kind = m1 == u'f' || m1 == u't' ? RangeKind::Inclusive : RangeKind::Exclusive;
-        range.restore = GetSelectionStart(hw);
+        range.restore = GetSelectionStart(port);
         return true;
     case u';':
     case u',': {
         bool found = false;
         vi.RepeatFind(m1 == u',', count, true, true, &found);
         if (!found) return false;
-        range.restore = GetSelectionStart(hw);
+        range.restore = GetSelectionStart(port);
         return true;
     }
     case u'g':
         if (m2 == u'g') {
             // Whole lines from the caret's to the line of the count (d3gg),
             // else to the first.
-            const std::int32_t lines = GetLineCount(hw, kTextPosition);
+            const std::int32_t lines = GetLineCount(port, kTextPosition);
             const std::int64_t line = counted ? std::int64_t{count} - 1 : 0;
             SelectLinesTo(
                 vi, static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, std::max(lines - 1, 0))),
@@ -223,12 +223,12 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
             // stops after it, as VISUAL mode wants), then selected.
             for (std::uint32_t i = 0; i < count; ++i)
                 if (!vi.MoveByWord(false, false, m2 == u'E', true)) break;
-            const Position to = GetCaret(hw, kTextPosition);
+            const Position to = GetCaret(port, kTextPosition);
             if (to == caret) return false;
-            const std::int32_t lineEnd = GetLineLength(hw, caret.line);
-            SetCaret(hw, Position{std::min(caret.column + 1, std::max(lineEnd, caret.column)), caret.line},
+            const std::int32_t lineEnd = GetLineLength(port, caret.line);
+            SetCaret(port, Position{std::min(caret.column + 1, std::max(lineEnd, caret.column)), caret.line},
                      kTextPosition, false);
-            SetCaret(hw, to, kTextPosition, true);
+            SetCaret(port, to, kTextPosition, true);
             range.motion.kind = RangeKind::Inclusive;
             range.restore = to;
             return true;
@@ -239,7 +239,7 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
         bool endsBeforeLineStart = false;
         if (!vi.MotionKindOf(m1, kind, &endsBeforeLineStart)) return false;
         if (kind == RangeKind::Linewise) {
-            LinewiseMotion motion{count, counted, caret.line, GetLineCount(hw, kTextPosition)};
+            LinewiseMotion motion{count, counted, caret.line, GetLineCount(port, kTextPosition)};
             std::int32_t target = caret.line;
             if (motion.lines <= 0 || !vi.LinewiseTarget(m1, motion, target)) return false;
             SelectLinesTo(vi, target, motion.lines, range);
@@ -259,10 +259,11 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
 // and puts caret and view back. m1 and m2 are the keys after the operator.
 int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode m1, KeyCode m2, std::uint32_t count,
                 bool counted) {
-    const HostWindow hw = vi.hostWindow();
-    const Position caret = GetCaret(hw, kTextPosition);
+    HostPort* const port = vi.port();
+    const Position caret = GetCaret(port, kTextPosition);
     vi.rememberedColumn().Refresh(caret);
-    OperatorRange range{MotionRange{caret, caret, RangeKind::Exclusive}, caret, caret, GetScrollPosition(hw)};
+    OperatorRange range{MotionRange{caret, caret, RangeKind::Exclusive}, caret, caret,
+                        GetScrollPosition(port)};
 
     if (m1 == op.doubled) {
         // The caret's line and the count - 1 below it: the host's line
@@ -282,8 +283,8 @@ int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode m1, KeyCode m2, 
         // or indented, and caret and view go back.
         if (vi.FrameClosed()) return kNotHandled;
         Run(vi, cmd::CancelSelection);
-        MoveCaretTo(hw, caret.column, caret.line, false);
-        SetScrollPosition(hw, range.scroll);
+        MoveCaretTo(port, caret.column, caret.line, false);
+        SetScrollPosition(port, range.scroll);
         return kNotHandled;
     }
 
@@ -291,8 +292,8 @@ int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode m1, KeyCode m2, 
     // as whole lines, ending in a line break, and a cut of them takes the
     // line break before them.
     const bool yanks = op.secondKey == 0 && (op.key == u'd' || op.key == u'c' || op.key == u'y');
-    WholeLinesAtTheEnd atEnd(hw, range.motion.firstLine(), range.wholeLines() ? range.motion.lastLine() : -1,
-                             yanks);
+    WholeLinesAtTheEnd atEnd(port, range.motion.firstLine(),
+                             range.wholeLines() ? range.motion.lastLine() : -1, yanks);
     if (op.key == u'd' && yanks) atEnd.TakeTheLineBreakBefore();
 
     // A copy or shift leaves the range's text in place, and the host's work
@@ -308,8 +309,8 @@ int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode m1, KeyCode m2, 
     atEnd.FinishClipboard(vi.session().platform());
     if (placed) return op.result;
     Run(vi, cmd::CancelSelection);
-    MoveCaretTo(hw, range.restore.column, range.restore.line, false);
-    SetScrollPosition(hw, range.scroll);
+    MoveCaretTo(port, range.restore.column, range.restore.line, false);
+    SetScrollPosition(port, range.scroll);
     return op.result;
 }
 
@@ -363,7 +364,7 @@ bool RunOverSelection(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_
 // ZZ: the host may close the window, and with it this engine's frame, inside
 // the command; the port then sends nothing more.
 bool RunClosingCommand(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) {
-    if (const HostWindow hw = vi.hostWindow()) hw->ExecuteClosingCommand(row.command);
+    if (HostPort* const port = vi.port()) port->ExecuteClosingCommand(row.command);
     return true;
 }
 
@@ -376,14 +377,14 @@ bool FindInLine(EmulationVI& vi, const PairRow& row, KeyCode ch, std::uint32_t c
 // r: every character of the selection, or of up to count characters from the
 // caret, becomes the second key; line breaks inside a selection stay.
 bool ReplaceCharacters(EmulationVI& vi, const PairRow&, KeyCode ch, std::uint32_t count, bool hasSelection) {
-    const HostWindow hw = vi.hostWindow();
+    HostPort* const port = vi.port();
     if (!hasSelection) vi.SelectForward(count);
     std::u16string text;
-    if (GetSelectedText(hw, text) == 0) return true;
+    if (GetSelectedText(port, text) == 0) return true;
     Run(vi, cmd::Delete);
     for (char16_t& c : text)
         if (c != u'\r' && c != u'\n') c = static_cast<char16_t>(ch);
-    InsertText(hw, text);
+    InsertText(port, text);
     return true;
 }
 
@@ -398,22 +399,22 @@ bool WordEndBackward(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t
 // gi: back to where INSERT mode was last left.
 bool ToInsertionEnd(EmulationVI& vi, const PairRow&, KeyCode, std::uint32_t, bool) {
     const Position end = vi.insertionEnd();
-    MoveCaretTo(vi.hostWindow(), end.column, end.line, false);
+    MoveCaretTo(vi.port(), end.column, end.line, false);
     return true;
 }
 
 // z: the view scrolled so that the caret line is at its top, in its middle,
 // or a page below its first line; the caret does not move.
 bool ScrollToCaretLine(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) {
-    const HostWindow hw = vi.hostWindow();
-    Position scroll = GetScrollPosition(hw);
-    const Position caret = GetCaret(hw, kTextPosition);
-    const Position page = GetPageSize(hw);
+    HostPort* const port = vi.port();
+    Position scroll = GetScrollPosition(port);
+    const Position caret = GetCaret(port, kTextPosition);
+    const Position page = GetPageSize(port);
     std::int64_t top = caret.line;
     if ((row.flags & kMiddle) != 0) top = std::int64_t{caret.line} - page.line / 2;
     if ((row.flags & kBottom) != 0) top = std::int64_t{caret.line} - page.line;
     scroll.line = ClampToInt32(std::max<std::int64_t>(top, 0));
-    SetScrollPosition(hw, scroll);
+    SetScrollPosition(port, scroll);
     return true;
 }
 
@@ -504,9 +505,9 @@ int EmulationVI::DoOperator(const ParsedCommand& p, bool hasSelection) {
     if (InVisualLines() && (row->flags & kOperatorMotion) != 0) {
         // A two-key motion in VISUAL line mode moves the kept caret; the
         // lines are then selected again.
-        SetCaret(hostWindow_, visualLines_.caret, kTextPosition, false);
+        SetCaret(port_, visualLines_.caret, kTextPosition, false);
         row->run(*this, *row, p.secondKey, p.count, false);
-        visualLines_.caret = GetCaret(hostWindow_, kTextPosition);
+        visualLines_.caret = GetCaret(port_, kTextPosition);
         SelectVisualLines();
         return kMotionDone;
     }
@@ -537,7 +538,7 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
     const bool backward = key == u'F' || key == u'T';
     const bool before = key == u't' || key == u'T';
 
-    const Position caret = GetCaret(hostWindow_, kTextPosition);
+    const Position caret = GetCaret(port_, kTextPosition);
     column_.Refresh(caret);
     // The line as ReadLineText reads it, into the buffer the word motion
     // keeps, so a long line is not cleared and allocated for every key; of a
@@ -545,8 +546,8 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
     std::uint32_t units = 0;
     bool whole = false;
     const std::int64_t step = backward ? -1 : 1;
-    const char16_t* text = wordLines_.TextUpTo(hostWindow_, caret.line,
-                                               static_cast<std::uint32_t>(caret.column) + 1u, units, whole);
+    const char16_t* text =
+        wordLines_.TextUpTo(port_, caret.line, static_cast<std::uint32_t>(caret.column) + 1u, units, whole);
     std::uint32_t left = std::max<std::uint32_t>(count, 1);
     std::int64_t found = -1;
     if (backward) {
@@ -567,8 +568,7 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
         for (std::int64_t i = std::int64_t{caret.column} + 1;;) {
             // Forward past what was copied: copy further.
             if (!whole && i + 1 >= std::int64_t{units})
-                text =
-                    wordLines_.TextUpTo(hostWindow_, caret.line, static_cast<std::uint64_t>(i), units, whole);
+                text = wordLines_.TextUpTo(port_, caret.line, static_cast<std::uint64_t>(i), units, whole);
             if (i >= std::int64_t{units}) break;
             // Of a short copy its last unit is the zero that ends it.
             const std::int64_t end = whole ? units : std::int64_t{units} - 1;
@@ -585,7 +585,7 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
     std::int64_t target = before ? found - step : found;
     // Under an operator a forward find takes its last character in.
     if (inclusive && !backward) ++target;
-    MoveCaretTo(hostWindow_, static_cast<std::int32_t>(target), caret.line, extend);
+    MoveCaretTo(port_, static_cast<std::int32_t>(target), caret.line, extend);
     return true;
 }
 
@@ -616,18 +616,18 @@ int EmulationVI::RepeatFind(bool reverse, std::uint32_t count, bool extend, bool
 
 bool EmulationVI::ReselectVisual() {
     if (!lastVisual_.valid || mode_ == ModeVisual) return false;
-    const std::int32_t lines = GetLineCount(hostWindow_, kTextPosition);
+    const std::int32_t lines = GetLineCount(port_, kTextPosition);
     if (lines <= 0) return false;
     // The document may have shrunk since: both ends are kept inside it.
     auto inside = [&](Position p) {
         p.line = std::clamp(p.line, 0, lines - 1);
-        p.column = std::clamp(p.column, 0, std::max(GetLineLength(hostWindow_, p.line), 0));
+        p.column = std::clamp(p.column, 0, std::max(GetLineLength(port_, p.line), 0));
         return p;
     };
     const Position anchor = inside(lastVisual_.anchor);
     const Position caret = inside(lastVisual_.caret);
-    SetCaret(hostWindow_, anchor, kTextPosition, false);
-    if (caret != anchor) SetCaret(hostWindow_, caret, kTextPosition, true);
+    SetCaret(port_, anchor, kTextPosition, false);
+    if (caret != anchor) SetCaret(port_, caret, kTextPosition, true);
     SetMode(ModeVisual);
     return true;
 }

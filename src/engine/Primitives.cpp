@@ -11,58 +11,58 @@ using namespace host;
 
 // The primitives below that send one message are thin wrappers of the
 // port's members.
-Position GetCaret(HostWindow hwnd, std::uint32_t kind) {
-    return hwnd->Caret(kind);
+Position GetCaret(HostPort* port, std::uint32_t kind) {
+    return port->Caret(kind);
 }
 
-Position GetSelectionStart(HostWindow hwnd) {
-    return hwnd->SelectionStart();
+Position GetSelectionStart(HostPort* port) {
+    return port->SelectionStart();
 }
 
-Position GetSelectionEnd(HostWindow hwnd) {
-    return hwnd->SelectionEnd();
+Position GetSelectionEnd(HostPort* port) {
+    return port->SelectionEnd();
 }
 
-std::int32_t GetLineCount(HostWindow hwnd, std::uint32_t kind) {
-    return hwnd->LineCount(kind);
+std::int32_t GetLineCount(HostPort* port, std::uint32_t kind) {
+    return port->LineCount(kind);
 }
 
-Position GetScrollPosition(HostWindow hwnd) {
-    return hwnd->ScrollPosition();
+Position GetScrollPosition(HostPort* port) {
+    return port->ScrollPosition();
 }
 
-Position GetPageSize(HostWindow hwnd) {
-    return hwnd->PageSize();
+Position GetPageSize(HostPort* port) {
+    return port->PageSize();
 }
 
-void SetScrollPosition(HostWindow hwnd, const Position& p) {
-    hwnd->SetScrollPosition(p);
+void SetScrollPosition(HostPort* port, const Position& p) {
+    port->SetScrollPosition(p);
 }
 
-std::int32_t GetLineLength(HostWindow hwnd, std::int32_t line) {
+std::int32_t GetLineLength(HostPort* port, std::int32_t line) {
     LineRequest request{0, kLineTextOnly, static_cast<std::uint32_t>(line)};
-    const std::uint32_t units = hwnd->Line(request, nullptr);
+    const std::uint32_t units = port->Line(request, nullptr);
     return static_cast<std::int32_t>(units) - 1; // below kMaxTextUnits: no overflow
 }
 
-void SetCaret(HostWindow hwnd, const Position& p, std::uint32_t kind, bool extend) {
-    hwnd->SetCaret(p, kind, extend);
+void SetCaret(HostPort* port, const Position& p, std::uint32_t kind, bool extend) {
+    port->SetCaret(p, kind, extend);
 }
 
-Position MoveCaretTo(HostWindow hwnd, std::int32_t column, std::int32_t line, bool extend) {
-    return MoveCaretFrom(hwnd, GetCaret(hwnd, kTextPosition), column, line, extend);
+Position MoveCaretTo(HostPort* port, std::int32_t column, std::int32_t line, bool extend) {
+    return MoveCaretFrom(port, GetCaret(port, kTextPosition), column, line, extend);
 }
 
-Position MoveCaretFrom(HostWindow hwnd, const Position& caret, std::int32_t column, std::int32_t line,
+Position MoveCaretFrom(HostPort* port, const Position& caret, std::int32_t column, std::int32_t line,
                        bool extend) {
     if (caret.column == column && caret.line == line) return caret;
-    SetCaret(hwnd, Position{column, line}, kTextPosition, extend);
-    return GetCaret(hwnd, kTextPosition);
+    SetCaret(port, Position{column, line}, kTextPosition, extend);
+    return GetCaret(port, kTextPosition);
 }
 
-Position MoveCaretBy(HostWindow hwnd, RememberedColumn& r, std::int32_t columnDelta, std::int32_t lineDelta,
+Position MoveCaretBy(HostPort* port, RememberedColumn& r, std::int32_t columnDelta, std::int32_t lineDelta,
                      bool extend, std::uint32_t kind) {
-    const Position p = GetCaret(hwnd, kind);
+    const Position p = GetCaret(port, kind);
     if (columnDelta != 0 || p != r.lastMovePosition) {
         const std::int64_t column = std::int64_t{p.column} + columnDelta;
         r.desiredColumn = column < 0 ? 0 : static_cast<std::int32_t>(column);
@@ -70,30 +70,30 @@ Position MoveCaretBy(HostWindow hwnd, RememberedColumn& r, std::int32_t columnDe
     // The line count decides only whether the vertical part is dropped: a
     // move within the line does not ask for it.
     if (lineDelta != 0) {
-        const auto lines = static_cast<std::uint32_t>(GetLineCount(hwnd, kind));
+        const auto lines = static_cast<std::uint32_t>(GetLineCount(port, kind));
         const std::int64_t target = std::int64_t{p.line} + lineDelta;
         if (target < 0 || static_cast<std::uint64_t>(target) >= lines) lineDelta = 0;
     }
     if (columnDelta == 0 && lineDelta == 0) return p;
-    SetCaret(hwnd, Position{r.desiredColumn, p.line + lineDelta}, kind, extend);
-    const Position q = GetCaret(hwnd, kind);
-    if (extend) hwnd->AfterExtend();
+    SetCaret(port, Position{r.desiredColumn, p.line + lineDelta}, kind, extend);
+    const Position q = GetCaret(port, kind);
+    if (extend) port->AfterExtend();
     r.lastMovePosition = q;
     return q;
 }
 
 Position CaretSteps::Step(std::int32_t columnDelta, std::int32_t lineDelta, bool extend) {
     RememberedColumn& r = column_;
-    const Position p = haveCaret_ ? caret_ : GetCaret(hwnd_, kind_);
+    const Position p = haveCaret_ ? caret_ : GetCaret(port_, kind_);
     if (columnDelta != 0 || p != r.lastMovePosition) {
         const std::int64_t column = std::int64_t{p.column} + columnDelta;
         r.desiredColumn = column < 0 ? 0 : static_cast<std::int32_t>(column);
     }
     if (lineDelta != 0) {
-        if (!haveLines_ || epoch_ != TextEpochOf(hwnd_)) {
-            lines_ = GetLineCount(hwnd_, kind_);
+        if (!haveLines_ || epoch_ != TextEpochOf(port_)) {
+            lines_ = GetLineCount(port_, kind_);
             haveLines_ = true;
-            epoch_ = TextEpochOf(hwnd_);
+            epoch_ = TextEpochOf(port_);
         }
         const auto lines = static_cast<std::uint32_t>(lines_);
         const std::int64_t target = std::int64_t{p.line} + lineDelta;
@@ -104,9 +104,9 @@ Position CaretSteps::Step(std::int32_t columnDelta, std::int32_t lineDelta, bool
         haveCaret_ = true;
         return p;
     }
-    SetCaret(hwnd_, Position{r.desiredColumn, p.line + lineDelta}, kind_, extend);
-    const Position q = GetCaret(hwnd_, kind_);
-    if (extend) hwnd_->AfterExtend();
+    SetCaret(port_, Position{r.desiredColumn, p.line + lineDelta}, kind_, extend);
+    const Position q = GetCaret(port_, kind_);
+    if (extend) port_->AfterExtend();
     r.lastMovePosition = q;
     caret_ = q;
     haveCaret_ = !extend;
@@ -119,12 +119,12 @@ constexpr std::int64_t kMaxColumn = INT32_MAX;
 
 // The single steps of MoveCaretRepeatedly. A step that ends where the one
 // before it ended has met an edge: every further step would be the same.
-void StepRepeatedly(HostWindow hwnd, RememberedColumn& column, std::int32_t columnDelta,
+void StepRepeatedly(HostPort* port, RememberedColumn& column, std::int32_t columnDelta,
                     std::int32_t lineDelta, std::uint32_t count, bool extend, std::uint32_t kind) {
     bool moved = false;
     Position last{0, 0};
-    CaretSteps steps(hwnd, column, kind);
-    for (std::uint32_t i = 0; i < count && !KeyMustEnd(hwnd); ++i) {
+    CaretSteps steps(port, column, kind);
+    for (std::uint32_t i = 0; i < count && !KeyMustEnd(port); ++i) {
         const Position q = steps.Step(columnDelta, lineDelta, extend);
         if (moved && q == last) break;
         last = q;
@@ -134,38 +134,38 @@ void StepRepeatedly(HostWindow hwnd, RememberedColumn& column, std::int32_t colu
 
 // The one move that ends a batch: the caret to `target` with the remembered
 // column `desired`, as the last single step would have sent it.
-void FinishMove(HostWindow hwnd, RememberedColumn& r, const Position& target, std::int32_t desired,
+void FinishMove(HostPort* port, RememberedColumn& r, const Position& target, std::int32_t desired,
                 bool extend, std::uint32_t kind) {
     r.desiredColumn = desired;
-    SetCaret(hwnd, target, kind, extend);
-    const Position q = GetCaret(hwnd, kind);
-    if (extend) hwnd->AfterExtend();
+    SetCaret(port, target, kind, extend);
+    const Position q = GetCaret(port, kind);
+    if (extend) port->AfterExtend();
     r.lastMovePosition = q;
 }
 
 // j, k: every step aims at the same column on the next line, so the steps end
 // where one move to the last line they reach ends. The line count decides
 // which lines exist, as it does for each step.
-void MoveLinesRepeatedly(HostWindow hwnd, RememberedColumn& r, std::int32_t lineDelta, std::uint32_t count,
+void MoveLinesRepeatedly(HostPort* port, RememberedColumn& r, std::int32_t lineDelta, std::uint32_t count,
                          bool extend, std::uint32_t kind) {
-    const Position p = GetCaret(hwnd, kind);
+    const Position p = GetCaret(port, kind);
     if (p != r.lastMovePosition) r.desiredColumn = p.column < 0 ? 0 : p.column;
-    const std::int64_t lines = static_cast<std::uint32_t>(GetLineCount(hwnd, kind));
+    const std::int64_t lines = static_cast<std::uint32_t>(GetLineCount(port, kind));
     const std::int64_t first = std::int64_t{p.line} + lineDelta;
     if (first < 0 || first >= lines) return; // the first step is dropped, and so is every other
     const std::int64_t end = std::int64_t{p.line} + std::int64_t{lineDelta} * count;
     const std::int64_t line = std::clamp<std::int64_t>(end, 0, std::min<std::int64_t>(lines - 1, INT32_MAX));
-    FinishMove(hwnd, r, Position{r.desiredColumn, static_cast<std::int32_t>(line)}, r.desiredColumn, extend,
+    FinishMove(port, r, Position{r.desiredColumn, static_cast<std::int32_t>(line)}, r.desiredColumn, extend,
                kind);
 }
 
 // h: in text positions every step takes one column, down to column 0, which
 // the last step asks for again.
-void MoveLeftRepeatedly(HostWindow hwnd, RememberedColumn& r, std::uint32_t count, bool extend) {
-    const Position p = GetCaret(hwnd, kTextPosition);
+void MoveLeftRepeatedly(HostPort* port, RememberedColumn& r, std::uint32_t count, bool extend) {
+    const Position p = GetCaret(port, kTextPosition);
     const auto column =
         static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{p.column} - count, 0, kMaxColumn));
-    FinishMove(hwnd, r, Position{column, p.line}, column, extend, kTextPosition);
+    FinishMove(port, r, Position{column, p.line}, column, extend, kTextPosition);
 }
 
 // space: one display column right per step, up to the line's end. Over a run
@@ -173,36 +173,36 @@ void MoveLeftRepeatedly(HostWindow hwnd, RememberedColumn& r, std::uint32_t coun
 // move `count` columns on ends where the steps end: the host's answer shows
 // whether the run was such a run (the text column moved as far as the display
 // column). Over a wider character (a tab) the steps are taken one by one.
-void MoveRightRepeatedly(HostWindow hwnd, RememberedColumn& r, std::uint32_t count, bool extend,
+void MoveRightRepeatedly(HostPort* port, RememberedColumn& r, std::uint32_t count, bool extend,
                          std::uint32_t kind) {
-    const Position p = GetCaret(hwnd, kind);
-    const Position pt = kind == kTextPosition ? p : GetCaret(hwnd, kTextPosition);
+    const Position p = GetCaret(port, kind);
+    const Position pt = kind == kTextPosition ? p : GetCaret(port, kTextPosition);
     const std::int64_t target = std::min<std::int64_t>(std::int64_t{p.column} + count, kMaxColumn);
-    SetCaret(hwnd, Position{static_cast<std::int32_t>(target), p.line}, kind, extend);
-    const Position q = GetCaret(hwnd, kind);
-    const Position qt = kind == kTextPosition ? q : GetCaret(hwnd, kTextPosition);
+    SetCaret(port, Position{static_cast<std::int32_t>(target), p.line}, kind, extend);
+    const Position q = GetCaret(port, kind);
+    const Position qt = kind == kTextPosition ? q : GetCaret(port, kTextPosition);
     const std::int64_t cells = std::int64_t{q.column} - p.column;
     const bool oneCellEach = q.line == p.line && qt.line == pt.line && cells >= 0 && q.column <= target &&
                              std::int64_t{qt.column} - pt.column == cells;
     if (!oneCellEach) {
-        SetCaret(hwnd, pt, kTextPosition, extend);
-        StepRepeatedly(hwnd, r, 1, 0, count, extend, kind);
+        SetCaret(port, pt, kTextPosition, extend);
+        StepRepeatedly(port, r, 1, 0, count, extend, kind);
         return;
     }
     // Steps that met the line's end each asked for one column past it.
     r.desiredColumn = q.column < target
                           ? static_cast<std::int32_t>(std::min<std::int64_t>(q.column + 1, kMaxColumn))
                           : static_cast<std::int32_t>(target);
-    if (extend) hwnd->AfterExtend();
+    if (extend) port->AfterExtend();
     r.lastMovePosition = q;
 }
 
-void StepRightInLine(HostWindow hwnd, RememberedColumn& column, std::uint32_t count, bool extend) {
+void StepRightInLine(HostPort* port, RememberedColumn& column, std::uint32_t count, bool extend) {
     bool moved = false;
     Position last{0, 0};
-    for (std::uint32_t i = 0; i < count && !KeyMustEnd(hwnd); ++i) {
-        if (IsCaretAtLineEnd(hwnd, column)) break;
-        const Position q = MoveCaretBy(hwnd, column, 1, 0, extend, kTextPosition);
+    for (std::uint32_t i = 0; i < count && !KeyMustEnd(port); ++i) {
+        if (IsCaretAtLineEnd(port, column)) break;
+        const Position q = MoveCaretBy(port, column, 1, 0, extend, kTextPosition);
         if (moved && q == last) break;
         last = q;
         moved = true;
@@ -211,58 +211,58 @@ void StepRightInLine(HostWindow hwnd, RememberedColumn& column, std::uint32_t co
 
 } // namespace
 
-void MoveCaretRepeatedly(HostWindow hwnd, RememberedColumn& column, std::int32_t columnDelta,
+void MoveCaretRepeatedly(HostPort* port, RememberedColumn& column, std::int32_t columnDelta,
                          std::int32_t lineDelta, std::uint32_t count, bool extend, std::uint32_t kind,
                          bool batched) {
     if (count == 0) return;
     if (batched) {
         if (columnDelta == 0 && lineDelta != 0)
-            return MoveLinesRepeatedly(hwnd, column, lineDelta, count, extend, kind);
+            return MoveLinesRepeatedly(port, column, lineDelta, count, extend, kind);
         if (lineDelta == 0 && columnDelta == -1 && kind == kTextPosition)
-            return MoveLeftRepeatedly(hwnd, column, count, extend);
+            return MoveLeftRepeatedly(port, column, count, extend);
         // One single step is cheaper than the move and its check.
         if (lineDelta == 0 && columnDelta == 1 && count > 1)
-            return MoveRightRepeatedly(hwnd, column, count, extend, kind);
+            return MoveRightRepeatedly(port, column, count, extend, kind);
     }
-    StepRepeatedly(hwnd, column, columnDelta, lineDelta, count, extend, kind);
+    StepRepeatedly(port, column, columnDelta, lineDelta, count, extend, kind);
 }
 
-void MoveRightInLine(HostWindow hwnd, RememberedColumn& r, std::uint32_t count, bool extend, bool batched) {
+void MoveRightInLine(HostPort* port, RememberedColumn& r, std::uint32_t count, bool extend, bool batched) {
     if (count == 0) return;
-    if (!batched) return StepRightInLine(hwnd, r, count, extend);
-    const Position c = GetCaret(hwnd, kTextPosition);
+    if (!batched) return StepRightInLine(port, r, count, extend);
+    const Position c = GetCaret(port, kTextPosition);
     r.Refresh(c);
-    const std::int32_t length = GetLineLength(hwnd, c.line);
+    const std::int32_t length = GetLineLength(port, c.line);
     if (c.column == length) return;
     // A caret the host reports past its line's end: the steps see how the
     // host answers each of them.
-    if (c.column > length) return StepRightInLine(hwnd, r, count, extend);
+    if (c.column > length) return StepRightInLine(port, r, count, extend);
     const auto column =
         static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{c.column} + count, length));
-    FinishMove(hwnd, r, Position{column, c.line}, column, extend, kTextPosition);
+    FinishMove(port, r, Position{column, c.line}, column, extend, kTextPosition);
 }
 
-void SelectWholeLines(HostWindow hwnd, std::int32_t first, std::int32_t last, std::int32_t lines) {
-    SetCaret(hwnd, Position{0, first}, kTextPosition, false);
+void SelectWholeLines(HostPort* port, std::int32_t first, std::int32_t last, std::int32_t lines) {
+    SetCaret(port, Position{0, first}, kTextPosition, false);
     if (last + 1 < lines)
-        SetCaret(hwnd, Position{0, last + 1}, kTextPosition, true);
+        SetCaret(port, Position{0, last + 1}, kTextPosition, true);
     else
-        ExecuteHostCommand(hwnd, cmd::ExtendDocumentEnd);
+        ExecuteHostCommand(port, cmd::ExtendDocumentEnd);
 }
 
-bool IsCaretAtLineEnd(HostWindow hwnd, RememberedColumn& column) {
-    const Position caret = GetCaret(hwnd, kTextPosition);
+bool IsCaretAtLineEnd(HostPort* port, RememberedColumn& column) {
+    const Position caret = GetCaret(port, kTextPosition);
     column.Refresh(caret);
-    return caret.column == GetLineLength(hwnd, caret.line);
+    return caret.column == GetLineLength(port, caret.line);
 }
 
-std::uint32_t ReadLineText(HostWindow hwnd, std::int32_t line, std::u16string& text) {
+std::uint32_t ReadLineText(HostPort* port, std::int32_t line, std::u16string& text) {
     LineRequest request{0, kLineWithBreak, static_cast<std::uint32_t>(line)};
-    const std::uint32_t units = hwnd->Line(request, nullptr);
+    const std::uint32_t units = port->Line(request, nullptr);
     if (units == 0) return 0;
     text.assign(units, u'\0');
     request.bufferUnits = units;
-    hwnd->Line(request, text.data());
+    port->Line(request, text.data());
     return units;
 }
 
@@ -272,9 +272,9 @@ void LineBuffer::Free() {
     units = 0;
 }
 
-std::uint32_t ReadLineInto(HostWindow hwnd, std::int32_t line, LineBuffer& buffer) {
+std::uint32_t ReadLineInto(HostPort* port, std::int32_t line, LineBuffer& buffer) {
     LineRequest request{0, kLineWithBreak, static_cast<std::uint32_t>(line)};
-    const std::uint32_t units = hwnd->Line(request, nullptr);
+    const std::uint32_t units = port->Line(request, nullptr);
     buffer.units = 0;
     if (units == 0) return 0;
     if (buffer.capacity < units) {
@@ -285,7 +285,7 @@ std::uint32_t ReadLineInto(HostWindow hwnd, std::int32_t line, LineBuffer& buffe
         buffer.capacity = room;
     }
     request.bufferUnits = units;
-    const std::uint32_t filled = hwnd->Line(request, buffer.data.get());
+    const std::uint32_t filled = port->Line(request, buffer.data.get());
     // A read that fails after the size was given has written nothing to
     // rely on: the line reads as no text rather than as the buffer's old
     // content.
@@ -297,20 +297,19 @@ std::uint32_t ReadLineInto(HostWindow hwnd, std::int32_t line, LineBuffer& buffe
     return units;
 }
 
-char16_t GetCharAt(HostWindow hwnd, const Position& p) {
+char16_t GetCharAt(HostPort* port, const Position& p) {
     std::u16string text;
-    ReadLineText(hwnd, p.line, text);
+    ReadLineText(port, p.line, text);
     const auto column = static_cast<std::uint32_t>(p.column);
     return column < text.size() ? text[column] : u'\0';
 }
 
-std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Position& to,
-                             std::u16string& text) {
+std::uint32_t GetTextBetween(HostPort* port, const Position& from, const Position& to, std::u16string& text) {
     LineBuffer line;
-    return GetTextBetween(hwnd, from, to, text, line);
+    return GetTextBetween(port, from, to, text, line);
 }
 
-std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Position& to, std::u16string& text,
+std::uint32_t GetTextBetween(HostPort* port, const Position& from, const Position& to, std::u16string& text,
                              LineBuffer& line) {
     std::uint32_t appended = 0;
     // An empty range has no text to read: a caret move in INSERT mode with
@@ -320,8 +319,8 @@ std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Positi
     // that is not cleared first: a few units typed on a long line would
     // otherwise cost the engine the whole line.
     // 64-bit so that a last line of INT32_MAX ends the loop.
-    for (std::int64_t l = from.line; l <= to.line && !KeyMustEnd(hwnd); ++l) {
-        if (ReadLineInto(hwnd, static_cast<std::int32_t>(l), line) == 0) continue;
+    for (std::int64_t l = from.line; l <= to.line && !KeyMustEnd(port); ++l) {
+        if (ReadLineInto(port, static_cast<std::int32_t>(l), line) == 0) continue;
         const std::uint32_t units = line.units;
         const auto first = static_cast<std::uint32_t>(l == from.line ? from.column : 0);
         const auto end = l == to.line ? static_cast<std::uint32_t>(to.column) : units - 1;
@@ -338,33 +337,33 @@ std::uint32_t GetTextBetween(HostWindow hwnd, const Position& from, const Positi
     return appended;
 }
 
-std::uint32_t SelectedTextUnits(HostWindow hwnd) {
-    return hwnd->SelectedText(nullptr, 0);
+std::uint32_t SelectedTextUnits(HostPort* port) {
+    return port->SelectedText(nullptr, 0);
 }
 
-std::uint32_t GetSelectedText(HostWindow hwnd, std::u16string& text) {
-    const std::uint32_t units = SelectedTextUnits(hwnd);
+std::uint32_t GetSelectedText(HostPort* port, std::u16string& text) {
+    const std::uint32_t units = SelectedTextUnits(port);
     if (units == 0) {
         text.clear();
         return 0;
     }
     text.assign(units, u'\0');
-    hwnd->SelectedText(text.data(), units);
+    port->SelectedText(text.data(), units);
     text.pop_back();
     return units - 1;
 }
 
-bool HasSelection(HostWindow hwnd) {
-    const Position s = GetSelectionStart(hwnd);
-    const Position e = GetSelectionEnd(hwnd);
+bool HasSelection(HostPort* port) {
+    const Position s = GetSelectionStart(port);
+    const Position e = GetSelectionEnd(port);
     return s != e;
 }
 
-void InsertText(HostWindow hwnd, const std::u16string& text) {
-    const bool wasOn = hwnd->CommandState(cmd::ToggleOverwrite) != 0;
-    if (wasOn) ExecuteHostCommand(hwnd, cmd::ToggleOverwrite);
-    hwnd->InsertText(text.c_str());
-    if (wasOn) ExecuteHostCommand(hwnd, cmd::ToggleOverwrite);
+void InsertText(HostPort* port, const std::u16string& text) {
+    const bool wasOn = port->CommandState(cmd::ToggleOverwrite) != 0;
+    if (wasOn) ExecuteHostCommand(port, cmd::ToggleOverwrite);
+    port->InsertText(text.c_str());
+    if (wasOn) ExecuteHostCommand(port, cmd::ToggleOverwrite);
 }
 
 std::uint32_t CountTrailingLineFeeds(const std::u16string& text) {
@@ -396,11 +395,11 @@ void LineBuffer::FreeIfLong() {
     if (capacity > kKeptBufferUnits) Free();
 }
 
-bool LineCache::Active(HostWindow hwnd) {
+bool LineCache::Active(HostPort* port) {
     if (holds_ <= 0 || !enabled_) return false;
-    if (epoch_ != TextEpochOf(hwnd)) {
+    if (epoch_ != TextEpochOf(port)) {
         Forget();
-        epoch_ = TextEpochOf(hwnd);
+        epoch_ = TextEpochOf(port);
     }
     return true;
 }
@@ -433,17 +432,17 @@ LineCache::Entry& LineCache::EntryFor(std::int32_t line) {
     return e;
 }
 
-std::int32_t LineCache::Length(HostWindow hwnd, std::int32_t line) {
-    if (!Active(hwnd)) return GetLineLength(hwnd, line);
+std::int32_t LineCache::Length(HostPort* port, std::int32_t line) {
+    if (!Active(port)) return GetLineLength(port, line);
     Entry& e = EntryFor(line);
     if (!e.hasLength) {
-        e.length = GetLineLength(hwnd, line);
+        e.length = GetLineLength(port, line);
         e.hasLength = true;
     }
     return e.length;
 }
 
-LineCache::Entry& LineCache::Read(HostWindow hwnd, std::int32_t line, std::uint64_t column) {
+LineCache::Entry& LineCache::Read(HostPort* port, std::int32_t line, std::uint64_t column) {
     Entry& e = EntryFor(line);
     if (e.hasText && (e.whole || column + 1 < e.text.units)) return e;
     // The requests ReadLineText sends: the size, then the text into a
@@ -452,7 +451,7 @@ LineCache::Entry& LineCache::Read(HostWindow hwnd, std::int32_t line, std::uint6
     // and a terminating zero.
     LineRequest request{0, kLineWithBreak, static_cast<std::uint32_t>(line)};
     if (!e.hasText) {
-        e.full = hwnd->Line(request, nullptr);
+        e.full = port->Line(request, nullptr);
         e.hasText = true;
         e.text.units = 0;
         e.whole = e.full == 0;
@@ -474,11 +473,11 @@ LineCache::Entry& LineCache::Read(HostWindow hwnd, std::int32_t line, std::uint6
     // there (it ignored the short buffer, or copies only whole lines) is
     // noticed, and the whole line is read instead of the buffer's old content.
     e.text.data[units - 1] = kUnwritten;
-    std::uint32_t filled = hwnd->Line(request, e.text.data.get());
+    std::uint32_t filled = port->Line(request, e.text.data.get());
     if (units < e.full && (filled == 0 || e.text.data[units - 1] != u'\0')) {
         units = e.full;
         request.bufferUnits = units;
-        filled = hwnd->Line(request, e.text.data.get());
+        filled = port->Line(request, e.text.data.get());
     }
     if (filled == 0) { // the read failed: no text, as for a missing line
         e.text.units = 0;
@@ -493,31 +492,31 @@ LineCache::Entry& LineCache::Read(HostWindow hwnd, std::int32_t line, std::uint6
     return e;
 }
 
-char16_t LineCache::CharAt(HostWindow hwnd, const Position& p) {
-    if (!Active(hwnd)) return GetCharAt(hwnd, p);
+char16_t LineCache::CharAt(HostPort* port, const Position& p) {
+    if (!Active(port)) return GetCharAt(port, p);
     const auto column = static_cast<std::uint32_t>(p.column);
-    return Read(hwnd, p.line, column).text.At(column);
+    return Read(port, p.line, column).text.At(column);
 }
 
-const char16_t* LineCache::TextUpTo(HostWindow hwnd, std::int32_t line, std::uint64_t column,
+const char16_t* LineCache::TextUpTo(HostPort* port, std::int32_t line, std::uint64_t column,
                                     std::uint32_t& units, bool& whole) {
-    if (!Active(hwnd)) {
+    if (!Active(port)) {
         whole = true;
-        return Text(hwnd, line, units);
+        return Text(port, line, units);
     }
-    Entry& e = Read(hwnd, line, column);
+    Entry& e = Read(port, line, column);
     whole = e.whole;
     units = e.text.units;
     return e.text.data.get();
 }
 
-const char16_t* LineCache::Text(HostWindow hwnd, std::int32_t line, std::uint32_t& units) {
+const char16_t* LineCache::Text(HostPort* port, std::int32_t line, std::uint32_t& units) {
     LineBuffer* buffer = &uncached_;
-    if (Active(hwnd))
-        buffer = &Read(hwnd, line, UINT64_MAX / 4).text;
+    if (Active(port))
+        buffer = &Read(port, line, UINT64_MAX / 4).text;
     else {
         filled_ = true;
-        ReadLineInto(hwnd, line, uncached_);
+        ReadLineInto(port, line, uncached_);
     }
     units = buffer->units;
     return buffer->data.get();

@@ -33,7 +33,7 @@ enum class Stored {
     kTooLarge,   // larger than any value this version writes
 };
 
-Stored ReadValue(const MacroRegisters& registers, HostWindow window, std::vector<std::uint8_t>& value) {
+Stored ReadValue(const MacroRegisters& registers, HostPort* window, std::vector<std::uint8_t>& value) {
     if (!window) return Stored::kUnknown;
     std::uint32_t size = 0;
     ProfileRequest r = Request(registers);
@@ -57,7 +57,7 @@ namespace {
 
 // Reads the value into the registers unless it has been read already; what
 // the read gave (kRead once it has been).
-Stored Load(MacroRegisters& registers, HostWindow window) {
+Stored Load(MacroRegisters& registers, HostPort* window) {
     if (registers.loaded) return Stored::kRead;
     std::vector<std::uint8_t> value;
     const Stored stored = ReadValue(registers, window, value);
@@ -78,11 +78,11 @@ Stored Load(MacroRegisters& registers, HostWindow window) {
 
 } // namespace
 
-void LoadRegisters(MacroRegisters& registers, HostWindow window) {
+void LoadRegisters(MacroRegisters& registers, HostPort* window) {
     Load(registers, window);
 }
 
-void SaveRegisters(MacroRegisters& registers, HostWindow window) {
+void SaveRegisters(MacroRegisters& registers, HostPort* window) {
     if (!window) return;
     const Stored stored = Load(registers, window);
     if (!registers.loaded) {

@@ -43,7 +43,7 @@ int EmulationVI::RepeatLastChange(std::uint32_t count) {
             // A selection of the recorded extent, from the caret: VISUAL is
             // stored without entry actions so the command sees a selection.
             if (record.dx != 0 || record.dy != 0) mode_ = ModeVisual;
-            MoveCaretBy(hostWindow_, column_, record.dx, record.dy, true, kTextPosition);
+            MoveCaretBy(port_, column_, record.dx, record.dy, true, kTextPosition);
             ExecuteParsed(record.command);
             {
                 // The replay's record goes when the snapshot comes back; only
@@ -168,11 +168,11 @@ void EmulationVI::ReplayUnit(char16_t unit) {
 void EmulationVI::TypeAsHost(char16_t unit) {
     // REPLACE overwrote one character for each one typed on the line (a
     // line break overwrites nothing); the repeat deletes it first.
-    if (mode_ == ModeReplace && unit != u'\n' && !IsCaretAtLineEnd(hostWindow_, column_)) {
-        MoveCaretBy(hostWindow_, column_, 1, 0, false, kTextPosition);
+    if (mode_ == ModeReplace && unit != u'\n' && !IsCaretAtLineEnd(port_, column_)) {
+        MoveCaretBy(port_, column_, 1, 0, false, kTextPosition);
         ExecuteCommand(cmd::Backspace);
     }
-    InsertText(hostWindow_, std::u16string(1, unit));
+    InsertText(port_, std::u16string(1, unit));
 }
 
 void EmulationVI::ReplayText(const std::u16string& run) {
@@ -186,12 +186,12 @@ void EmulationVI::ReplayText(const std::u16string& run) {
             return;
         }
     }
-    InsertText(hostWindow_, run);
+    InsertText(port_, run);
 }
 
 bool EmulationVI::DeleteOverwritten(std::int64_t typed) {
-    const Position caret = GetCaret(hostWindow_, kTextPosition);
-    const std::int32_t length = GetLineLength(hostWindow_, caret.line);
+    const Position caret = GetCaret(port_, kTextPosition);
+    const std::int32_t length = GetLineLength(port_, caret.line);
     if (caret.column < 0 || caret.column > length) return false; // the single steps see how the host answers
     const std::int64_t overwritten = std::min<std::int64_t>(typed, length - caret.column);
     // The remembered column as the single steps leave it: each unit checks
@@ -210,9 +210,9 @@ bool EmulationVI::DeleteOverwritten(std::int64_t typed) {
     if (overwritten > 0) {
         // From the caret (any selection dropped, as the first step's plain
         // move drops it) over the characters to go, then one delete.
-        SetCaret(hostWindow_, Position{static_cast<std::int32_t>(caret.column + overwritten), caret.line},
+        SetCaret(port_, Position{static_cast<std::int32_t>(caret.column + overwritten), caret.line},
                  kTextPosition, false);
-        SetCaret(hostWindow_, caret, kTextPosition, true);
+        SetCaret(port_, caret, kTextPosition, true);
         ExecuteCommand(cmd::Delete);
     }
     return true;

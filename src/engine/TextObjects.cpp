@@ -28,7 +28,7 @@ namespace {
 // trading a second read of a line for bounded memory.
 class ObjectText {
 public:
-    explicit ObjectText(HostWindow hwnd) : hwnd_(hwnd) {}
+    explicit ObjectText(HostPort* port) : port_(port) {}
 
     // The line's length without its break; -1 when there is no such line.
     std::int32_t Length(std::int32_t line) { return Get(line).length; }
@@ -124,7 +124,7 @@ private:
     const Line& Get(std::int32_t line) {
         if (last_ && lastLine_ == line) return *last_;
         auto it = lines_.find(line);
-        if (it == lines_.end() && KeyMustEnd(hwnd_)) {
+        if (it == lines_.end() && KeyMustEnd(port_)) {
             // The key has used its host messages up (or the window is
             // gone): no more lines are read, and the search finds nothing.
             stopped_ = true;
@@ -137,7 +137,7 @@ private:
                 keptUnits_ = 0;
             }
             Line l;
-            if (line >= 0 && ReadLineInto(hwnd_, line, l.buffer) > 0) {
+            if (line >= 0 && ReadLineInto(port_, line, l.buffer) > 0) {
                 std::uint32_t n = l.buffer.units - 1; // without the terminating zero
                 std::uint32_t breakUnits = 0;
                 while (n > 0 && (l.buffer.data[n - 1] == u'\r' || l.buffer.data[n - 1] == u'\n')) {
@@ -155,7 +155,7 @@ private:
         return *last_;
     }
 
-    HostWindow hwnd_;
+    HostPort* port_;
     std::unordered_map<std::int32_t, Line> lines_;
     std::size_t keptUnits_ = 0;
     const Line* last_ = nullptr;
@@ -907,9 +907,9 @@ bool PreviousSentence(ObjectText& text, Position p, Position& target) {
 
 } // namespace
 
-bool FindTextMotion(HostWindow hwnd, const Position& caret, KeyCode motion, std::uint32_t count,
+bool FindTextMotion(HostPort* port, const Position& caret, KeyCode motion, std::uint32_t count,
                     Position& target) {
-    ObjectText text(hwnd);
+    ObjectText text(port);
     const std::uint32_t n = std::max<std::uint32_t>(count, 1);
     Position p = caret;
     if (motion == u'}' || motion == u'{') {
@@ -939,11 +939,11 @@ bool FindTextMotion(HostWindow hwnd, const Position& caret, KeyCode motion, std:
     return true;
 }
 
-bool FindTextObject(HostWindow hwnd, const Position& caret, bool around, KeyCode object, std::uint32_t count,
+bool FindTextObject(HostPort* port, const Position& caret, bool around, KeyCode object, std::uint32_t count,
                     TextRange& range) {
     const ObjectRow* row = ObjectFor(object);
     if (!row) return false;
-    ObjectText text(hwnd);
+    ObjectText text(port);
     const bool found = row->find(text, *row, caret, around, std::max<std::uint32_t>(count, 1), range);
     // A search cut short by the key's ceiling did not see all of the text:
     // an operator must not take what it found for the object.

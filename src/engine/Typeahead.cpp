@@ -81,7 +81,7 @@ bool EmulationVI::FeedKey(KeyCode code) {
     {
         // The typed key and every key its macros and mappings replay count
         // toward one ceiling of host messages.
-        KeyBudgetScope budget(hostWindow_ ? &hostWindow_->budget() : nullptr);
+        KeyBudgetScope budget(port_ ? &port_->budget() : nullptr);
         consumed = FeedKeyCounted(code);
         stopped = budget.Stopped();
     }
@@ -221,7 +221,7 @@ void EmulationVI::KeyWaitTimeout() {
     BeginKey();
     bool stopped = false;
     {
-        KeyBudgetScope budget(hostWindow_ ? &hostWindow_->budget() : nullptr);
+        KeyBudgetScope budget(port_ ? &port_->budget() : nullptr);
         RunTypeahead(true, false);
         stopped = budget.Stopped();
     }
@@ -384,11 +384,11 @@ bool EmulationVI::RunQueuedKey(const QueuedKey& key, bool hostTypesIt) {
     // has failed; the rest of the replay is dropped.
     const bool commandMode = mode_ == ModeNormal || mode_ == ModeVisual;
     const bool check = !key.typed && commandMode && (!pendingKeys_.empty() || IsFallibleMotion(key.code));
-    const Position before = check ? GetCaret(hostWindow_, kTextPosition) : Position{0, 0};
+    const Position before = check ? GetCaret(port_, kTextPosition) : Position{0, 0};
     lastMotion_ = 0;
     const bool taken = DispatchKey(key.code);
     if (check && lastMotion_ != 0 && IsFallibleMotion(lastMotion_) &&
-        GetCaret(hostWindow_, kTextPosition) == before)
+        GetCaret(port_, kTextPosition) == before)
         replayFailed_ = true;
     if (!taken && !hostTypesIt && (mode_ == ModeInsert || mode_ == ModeReplace)) {
         // What the host would have typed for the key: its character, a line
@@ -471,7 +471,7 @@ int EmulationVI::DoMacroCommand(const ParsedCommand& p) {
         return kDone;
     }
     if (p.secondKey == 0) return kNotHandled;
-    LoadRegisters(session_.registers, hostWindow_);
+    LoadRegisters(session_.registers, port_);
     if (p.firstKey == u'q') {
         // An invalid register name drops the keys.
         if (const char16_t name = RegisterName(p.secondKey))
@@ -505,7 +505,7 @@ void EmulationVI::StopRecording() {
     // The q that ends the recording was recorded as it was typed.
     if (inTypeahead_ && !keys.empty()) keys.pop_back();
     recording_ = 0;
-    SaveRegisters(session_.registers, hostWindow_);
+    SaveRegisters(session_.registers, port_);
 }
 
 } // namespace zandrel

@@ -27,44 +27,44 @@ std::size_t LeadingBreak(const std::u16string& text) {
 
 } // namespace
 
-WholeLinesAtTheEnd::WholeLinesAtTheEnd(HostWindow hw, std::int32_t first, std::int64_t last, bool yanks)
-    : hw_(hw) {
+WholeLinesAtTheEnd::WholeLinesAtTheEnd(HostPort* port, std::int32_t first, std::int64_t last, bool yanks)
+    : port_(port) {
     if (last < first) return;
-    const std::int32_t lines = GetLineCount(hw, kTextPosition);
+    const std::int32_t lines = GetLineCount(port, kTextPosition);
     if (lines <= 0 || last < lines - 1) return;
-    ExecuteHostCommand(hw, cmd::ExtendDocumentEnd);
+    ExecuteHostCommand(port, cmd::ExtendDocumentEnd);
     if (!yanks) return;
-    start_ = GetSelectionStart(hw);
-    end_ = GetSelectionEnd(hw);
+    start_ = GetSelectionStart(port);
+    end_ = GetSelectionEnd(port);
     // Whole lines start at a line's start; they end the document when the
     // selection ends at the end of its last line (a selection that ends at
     // column 0 of a later line ends with a line break).
     if (start_.column != 0 || end_.line != lines - 1) return;
     if (end_.column == 0 && end_.line > start_.line) return;
-    if (end_.column != GetLineLength(hw, end_.line)) return;
+    if (end_.column != GetLineLength(port, end_.line)) return;
     reaches_ = true;
 
     // The document's line break: the one of the line above the last. Lines
     // put later must end in a line feed to be put as lines; a document of
     // one line, or of lone CRs, gets CR LF.
     std::u16string above;
-    if (end_.line > 0 && ReadLineText(hw, end_.line - 1, above) > 0) lineBreak_ = BreakOf(above);
+    if (end_.line > 0 && ReadLineText(port, end_.line - 1, above) > 0) lineBreak_ = BreakOf(above);
     if (lineBreak_.find(u'\n') == std::u16string::npos) lineBreak_ = u"\r\n";
 
     // What the host copies: the selected text (an empty last line selects
     // nothing, and the host then copies nothing).
-    known_ = start_ == end_ || GetSelectedText(hw, text_) > 0;
+    known_ = start_ == end_ || GetSelectedText(port, text_) > 0;
 }
 
 void WholeLinesAtTheEnd::TakeTheLineBreakBefore() {
     if (!reaches_ || start_.line <= 0) return;
     const std::int32_t above = start_.line - 1;
-    const std::int32_t length = GetLineLength(hw_, above);
+    const std::int32_t length = GetLineLength(port_, above);
     if (length < 0) return;
-    SetCaret(hw_, Position{length, above}, kTextPosition, false);
-    SetCaret(hw_, end_, kTextPosition, true);
+    SetCaret(port_, Position{length, above}, kTextPosition, false);
+    SetCaret(port_, end_, kTextPosition, true);
     breakBefore_ = true;
-    known_ = GetSelectedText(hw_, text_) > 0;
+    known_ = GetSelectedText(port_, text_) > 0;
 }
 
 void WholeLinesAtTheEnd::FinishClipboard(Platform* platform) const {

@@ -213,7 +213,7 @@ bool HostPort::ExecuteClosingCommand(std::uint32_t command) {
     return !closed_;
 }
 
-bool ProfileReadsWork(HostWindow window) {
+bool ProfileReadsWork(HostPort* window) {
     if (!window) return false;
     static constexpr char16_t kSection[] = u"Zandrel profile check";
     static constexpr char16_t kName[] = u"Check";
@@ -242,7 +242,7 @@ bool ProfileReadsWork(HostWindow window) {
     return read;
 }
 
-void ExecuteHostCommand(HostWindow window, std::uint32_t command) {
+void ExecuteHostCommand(HostPort* window, std::uint32_t command) {
     if (window) window->ExecuteCommand(command);
 }
 

@@ -164,9 +164,6 @@ private:
     std::uint32_t textEpoch_ = 0;
 };
 
-// What the engine keeps of its host: the frame's port (borrowed).
-using HostWindow = HostPort*;
-
 // The port's text epoch (HostPort::textEpoch), 0 without a port.
 inline std::uint32_t TextEpochOf(const HostPort* port) {
     return port ? port->textEpoch() : 0;
@@ -176,14 +173,14 @@ inline std::uint32_t TextEpochOf(const HostPort* port) {
 // written under a section of its own, read back, and that section erased
 // again. A value whose read failed on a profile that works is not there; on
 // one that does not, it may be, and is not to be written over.
-bool ProfileReadsWork(HostWindow window);
+bool ProfileReadsWork(HostPort* window);
 
 // Executes host command `command` (HM_EXEC_COMMAND); the result is not used.
-void ExecuteHostCommand(HostWindow window, std::uint32_t command);
+void ExecuteHostCommand(HostPort* window, std::uint32_t command);
 
 // A loop that sends host messages ends when this is true: the frame's window
 // has closed, or the key being handled has used its host messages up.
-inline bool KeyMustEnd(HostWindow window) {
+inline bool KeyMustEnd(HostPort* window) {
     return !window || window->closed() || window->budget().Spent();
 }
 

@@ -14,7 +14,7 @@ namespace {
 using namespace host;
 
 std::vector<ShellRequest> g_shells;
-void RecordShell(HostWindow, const ShellRequest& request) {
+void RecordShell(HostPort*, const ShellRequest& request) {
     g_shells.push_back(request);
 }
 

@@ -301,19 +301,19 @@ TEST_F(KeyBudget, TextReadsCountByTheUnitsTheyBring) {
     Load(u"|" + line + u"\nend");
     struct Read {
         const char* what;
-        std::uint32_t (*read)(HostWindow);
+        std::uint32_t (*read)(HostPort*);
     } const reads[] = {
         {"line",
-         [](HostWindow w) {
+         [](HostPort* w) {
              std::u16string text;
              return ReadLineText(w, 0, text);
          }},
         {"selection",
-         [](HostWindow w) {
+         [](HostPort* w) {
              std::u16string text;
              return GetSelectedText(w, text);
          }},
-        {"selection size", [](HostWindow w) { return SelectedTextUnits(w); }},
+        {"selection size", [](HostPort* w) { return SelectedTextUnits(w); }},
     };
     host.SetSelection(Position{0, 0}, Position{static_cast<std::int32_t>(line.size()), 0});
     for (const Read& r : reads) {
