@@ -95,7 +95,7 @@ void EmulationVI::EndStoppedKey() {
     // between an insertion's two toggles), and the status line says why the
     // key did less than asked.
     pendingKeys_.clear();
-    typeahead_.clear();
+    typeahead_.keys.clear();
     SyncOverwrite(mode_);
     ShowNotice(kKeyStoppedNotice);
 }
@@ -122,7 +122,7 @@ bool EmulationVI::HandleKey(KeyCode code) {
     // something that may change the text is sent), so counted and repeated
     // word steps of one key read each line once.
     LineCacheHold lines(wordLines_);
-    if (!inTypeahead_ && (!budgetShared_ || !sharedBudgetStarted_)) {
+    if (!typeahead_.running && (!budgetShared_ || !sharedBudgetStarted_)) {
         BeginKey();
         sharedBudgetStarted_ = budgetShared_;
     }
@@ -325,8 +325,8 @@ std::size_t EmulationVI::BuildStatusText() const {
     parts.modeId = mode_;
     parts.mode = mode_ <= ModeVisual ? kModeText[mode_] : u"";
     parts.pending = &pendingKeys_;
-    if (waiting_)
-        for (const QueuedKey& k : typeahead_)
+    if (typeahead_.waiting)
+        for (const QueuedKey& k : typeahead_.keys)
             parts.waiting.push_back(k.code);
     const Position s = GetSelectionStart(port_);
     const Position e = GetSelectionEnd(port_);
@@ -340,7 +340,7 @@ std::size_t EmulationVI::BuildStatusText() const {
                                       : static_cast<std::int32_t>(static_cast<std::uint32_t>(e.line) -
                                                                   static_cast<std::uint32_t>(s.line) + 1u);
     }
-    parts.recording = recording_;
+    parts.recording = typeahead_.recording;
     parts.notice = &notice_;
     return status_.Build(parts);
 }

@@ -118,19 +118,19 @@ public:
     bool DispatchKeyAndReplay(KeyCode code);
     // The wait for a longer mapping is over: the waiting keys run as typed.
     void KeyWaitTimeout();
-    bool IsWaitingForKeys() const { return waiting_; }
+    bool IsWaitingForKeys() const { return typeahead_.waiting; }
     // Starts (milliseconds) or stops (0) the timer of the wait for a longer
     // mapping; the frame owns the timer and calls KeyWaitTimeout.
     using WaitTimer = std::function<void(std::uint32_t milliseconds)>;
-    void SetWaitTimer(WaitTimer timer) { waitTimer_ = std::move(timer); }
+    void SetWaitTimer(WaitTimer timer) { typeahead_.waitTimer = std::move(timer); }
     // Runs an ex command that a mapping's right side types after ':' (up to
     // its <CR>), as the command line would; the frame installs it.
     using ExRunner = std::function<void(const std::u16string& command)>;
-    void SetExRunner(ExRunner runner) { exRunner_ = std::move(runner); }
+    void SetExRunner(ExRunner runner) { typeahead_.exRunner = std::move(runner); }
     // The register being recorded into, 'a' to 'z'; 0 when not recording.
-    char16_t recordingRegister() const { return recording_; }
+    char16_t recordingRegister() const { return typeahead_.recording; }
     // How many replayed and mapped keys the last typed key (or timeout) ran.
-    std::size_t replayedKeys() const { return replayedKeys_; }
+    std::size_t replayedKeys() const { return typeahead_.replayedKeys; }
     ParsedCommand ParsePendingKeys() const;
     // Whether the pending keys are no more than a count (or none): the parse
     // would find no command key in them.
@@ -357,18 +357,23 @@ private:
     std::uint32_t stepsLeft_ = kMaxStepsPerKey;
     std::u16string notice_;
 
-    std::deque<QueuedKey> typeahead_;
-    bool inTypeahead_ = false;
-    bool waiting_ = false;       // keys wait for a longer mapping
-    bool replayFailed_ = false;  // a motion of a replay or mapping failed
-    std::uint32_t mapDepth_ = 0; // mappings expanded since a key last ran
-    std::size_t replayedKeys_ = 0;
+    // The typeahead (Typeahead.cpp): the keys typed, mapped and replayed,
+    // in order, and what macros and mappings keep while they run.
+    struct TypeaheadState {
+        std::deque<QueuedKey> keys;
+        bool running = false;
+        bool waiting = false;       // keys wait for a longer mapping
+        bool replayFailed = false;  // a motion of a replay or mapping failed
+        std::uint32_t mapDepth = 0; // mappings expanded since a key last ran
+        std::size_t replayedKeys = 0;
+        char16_t recording = 0;
+        char16_t replayRegister = 0; // set by @: the replay the typeahead runs next
+        std::uint32_t replayCount = 0;
+        WaitTimer waitTimer;
+        ExRunner exRunner;
+    };
+    TypeaheadState typeahead_;
     KeyCode lastMotion_ = 0; // first key of the motion the last key completed
-    char16_t recording_ = 0;
-    char16_t replayRegister_ = 0; // set by @: the replay the typeahead runs next
-    std::uint32_t replayCount_ = 0;
-    WaitTimer waitTimer_;
-    ExRunner exRunner_;
     bool budgetShared_ = false;
     bool sharedBudgetStarted_ = false;
     bool sharedOutermost_ = false;

@@ -93,14 +93,14 @@ bool EmulationVI::FeedKey(KeyCode code) {
 bool EmulationVI::FeedKeyCounted(KeyCode code) {
     BeginKey();
     notice_.clear();
-    if (waiting_) {
-        waiting_ = false;
+    if (typeahead_.waiting) {
+        typeahead_.waiting = false;
         StartWaitTimer(0);
     }
-    if (recording_ != 0) {
-        std::u16string& keys = session_.registers.keys[recording_ - u'a'];
+    if (typeahead_.recording != 0) {
+        std::u16string& keys = session_.registers.keys[typeahead_.recording - u'a'];
         if (keys.size() >= kRegisterKeys) {
-            const char16_t name = recording_;
+            const char16_t name = typeahead_.recording;
             StopRecording();
             notice_ = u"register ";
             notice_.push_back(name);
@@ -111,65 +111,65 @@ bool EmulationVI::FeedKeyCounted(KeyCode code) {
     }
     // The usual case, nothing queued and no mappings: the typed key goes
     // straight to the command handler, with no trip through the queue.
-    if (typeahead_.empty() && session_.mappings.table.Empty()) return RunTypedKey(code);
-    typeahead_.push_back(QueuedKey{code, true, true});
+    if (typeahead_.keys.empty() && session_.mappings.table.Empty()) return RunTypedKey(code);
+    typeahead_.keys.push_back(QueuedKey{code, true, true});
     return RunTypeahead(false, true);
 }
 
 bool EmulationVI::RunTypedKey(KeyCode code) {
     bool taken = true;
     {
-        RunningFlag running(inTypeahead_);
-        replayFailed_ = false;
-        replayedKeys_ = 0;
-        mapDepth_ = 0;
+        RunningFlag running(typeahead_.running);
+        typeahead_.replayFailed = false;
+        typeahead_.replayedKeys = 0;
+        typeahead_.mapDepth = 0;
         lastMotion_ = 0;
         // Inside FeedKey's budget, so the key's own stop is handled there.
         taken = HandleKey(code);
         if (FrameClosed()) return true;
-        if (replayRegister_ == 0) return taken;
+        if (typeahead_.replayRegister == 0) return taken;
         // The key asked for a replay (@a, @:): its keys run through the queue.
         if (!QueueReplay()) return true;
     }
-    if (!typeahead_.empty()) RunTypeahead(false, false);
+    if (!typeahead_.keys.empty()) RunTypeahead(false, false);
     return taken;
 }
 
 bool EmulationVI::QueueReplay() {
-    if (replayRegister_ == u':') {
-        replayRegister_ = 0;
-        const std::uint32_t times = LimitRepeats(replayCount_, u"@:");
+    if (typeahead_.replayRegister == u':') {
+        typeahead_.replayRegister = 0;
+        const std::uint32_t times = LimitRepeats(typeahead_.replayCount, u"@:");
         for (std::uint32_t c = 0; c < times && !FrameClosed() && TakeSteps(1) != 0; ++c)
-            exRunner_(u"@:");
+            typeahead_.exRunner(u"@:");
         if (FrameClosed()) {
-            typeahead_.clear();
+            typeahead_.keys.clear();
             return false;
         }
         // A command line it ran may not leave a replay behind for the typeahead.
-        replayRegister_ = 0;
+        typeahead_.replayRegister = 0;
         return true;
     }
-    if (replayRegister_ >= u'a' && replayRegister_ <= u'z') {
-        const std::u16string keys = session_.registers.keys[replayRegister_ - u'a'];
-        std::uint32_t copies = replayCount_;
-        replayRegister_ = 0;
-        if (!keys.empty() && typeahead_.size() < session_.mappings.replayLimit) {
+    if (typeahead_.replayRegister >= u'a' && typeahead_.replayRegister <= u'z') {
+        const std::u16string keys = session_.registers.keys[typeahead_.replayRegister - u'a'];
+        std::uint32_t copies = typeahead_.replayCount;
+        typeahead_.replayRegister = 0;
+        if (!keys.empty() && typeahead_.keys.size() < session_.mappings.replayLimit) {
             copies = static_cast<std::uint32_t>(std::min<std::size_t>(
-                copies, (session_.mappings.replayLimit - typeahead_.size()) / keys.size() + 1));
+                copies, (session_.mappings.replayLimit - typeahead_.keys.size()) / keys.size() + 1));
             for (std::uint32_t c = 0; c < copies; ++c)
                 for (auto it = keys.rbegin(); it != keys.rend(); ++it)
-                    typeahead_.push_front(QueuedKey{static_cast<KeyCode>(*it), false, true});
+                    typeahead_.keys.push_front(QueuedKey{static_cast<KeyCode>(*it), false, true});
         }
     }
-    replayRegister_ = 0;
+    typeahead_.replayRegister = 0;
     return true;
 }
 
 bool EmulationVI::DispatchKeyAndReplay(KeyCode code) {
     const bool taken = DispatchKey(code);
-    if (replayRegister_ == 0) return taken;
+    if (typeahead_.replayRegister == 0) return taken;
     if (FrameClosed()) {
-        replayRegister_ = 0;
+        typeahead_.replayRegister = 0;
         return taken;
     }
     // The replay runs alone, and whatever it ends with stays its own: the
@@ -182,32 +182,33 @@ bool EmulationVI::DispatchKeyAndReplay(KeyCode code) {
         std::size_t replayed;
         std::uint32_t depth;
         explicit Outer(EmulationVI& e)
-            : vi(e), failed(e.replayFailed_), replayed(e.replayedKeys_), depth(e.mapDepth_) {
-            keys.swap(vi.typeahead_);
+            : vi(e), failed(e.typeahead_.replayFailed), replayed(e.typeahead_.replayedKeys),
+              depth(e.typeahead_.mapDepth) {
+            keys.swap(vi.typeahead_.keys);
         }
         ~Outer() {
-            if (!vi.FrameClosed()) vi.typeahead_.swap(keys);
-            vi.replayFailed_ = failed;
-            vi.replayedKeys_ = replayed;
-            vi.mapDepth_ = depth;
+            if (!vi.FrameClosed()) vi.typeahead_.keys.swap(keys);
+            vi.typeahead_.replayFailed = failed;
+            vi.typeahead_.replayedKeys = replayed;
+            vi.typeahead_.mapDepth = depth;
         }
     } outer(*this);
     bool open = true;
     {
-        RunningFlag running(inTypeahead_);
+        RunningFlag running(typeahead_.running);
         open = QueueReplay();
     }
-    if (open && !typeahead_.empty()) RunTypeahead(false, false);
-    typeahead_.clear();
+    if (open && !typeahead_.keys.empty()) RunTypeahead(false, false);
+    typeahead_.keys.clear();
     return taken;
 }
 
 void EmulationVI::DropQueuedKeys() noexcept {
-    typeahead_.clear();
-    replayRegister_ = 0;
-    mapDepth_ = 0;
-    if (!waiting_) return;
-    waiting_ = false;
+    typeahead_.keys.clear();
+    typeahead_.replayRegister = 0;
+    typeahead_.mapDepth = 0;
+    if (!typeahead_.waiting) return;
+    typeahead_.waiting = false;
     try {
         StartWaitTimer(0);
     } catch (...) {
@@ -216,8 +217,8 @@ void EmulationVI::DropQueuedKeys() noexcept {
 }
 
 void EmulationVI::KeyWaitTimeout() {
-    if (!waiting_) return;
-    waiting_ = false;
+    if (!typeahead_.waiting) return;
+    typeahead_.waiting = false;
     BeginKey();
     bool stopped = false;
     {
@@ -230,45 +231,45 @@ void EmulationVI::KeyWaitTimeout() {
 }
 
 void EmulationVI::StartWaitTimer(std::uint32_t milliseconds) {
-    if (waitTimer_) waitTimer_(milliseconds);
+    if (typeahead_.waitTimer) typeahead_.waitTimer(milliseconds);
 }
 
 bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
-    RunningFlag running(inTypeahead_);
+    RunningFlag running(typeahead_.running);
     bool consumed = true;
-    replayFailed_ = false;
-    std::size_t& replayed = replayedKeys_;
+    typeahead_.replayFailed = false;
+    std::size_t& replayed = typeahead_.replayedKeys;
     replayed = 0;
     // A replay or mapping that ends early drops the rest and the command
     // its keys had begun.
     auto abandon = [this] {
-        typeahead_.clear();
+        typeahead_.keys.clear();
         pendingKeys_.clear();
     };
-    while (!typeahead_.empty()) {
+    while (!typeahead_.keys.empty()) {
         MapMode mode{};
         // Without any mapping (the usual case) no key is looked up.
-        if (typeahead_.front().remap && !session_.mappings.table.Empty() && MappingModeNow(mode)) {
+        if (typeahead_.keys.front().remap && !session_.mappings.table.Empty() && MappingModeNow(mode)) {
             bool wait = false;
             if (ExpandMapping(mode, timedOut, wait)) {
-                if (++mapDepth_ > kMaxMapDepth) {
+                if (++typeahead_.mapDepth > kMaxMapDepth) {
                     abandon();
-                    mapDepth_ = 0;
+                    typeahead_.mapDepth = 0;
                     notice_ = u"E223: recursive mapping";
                     break;
                 }
                 continue;
             }
             if (wait) {
-                waiting_ = true;
+                typeahead_.waiting = true;
                 StartWaitTimer(session_.mappings.timeoutMs);
                 return true;
             }
         }
         timedOut = false;
-        mapDepth_ = 0;
-        const QueuedKey key = typeahead_.front();
-        typeahead_.pop_front();
+        typeahead_.mapDepth = 0;
+        const QueuedKey key = typeahead_.keys.front();
+        typeahead_.keys.pop_front();
         // Replayed and mapped keys take a step of the typed key's budget,
         // and end with its host messages (each of them would otherwise send
         // its own few past the ceiling).
@@ -280,26 +281,26 @@ bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
         }
         // A ':' of a mapping or a macro types an ex command: the typed ':'
         // opens the command line before the engine sees it.
-        if (!key.typed && key.code == u':' && exRunner_ && PendingKeysAreACount() &&
+        if (!key.typed && key.code == u':' && typeahead_.exRunner && PendingKeysAreACount() &&
             (mode_ == ModeNormal || mode_ == ModeVisual)) {
             RunQueuedExCommand(TakeCountAsRange());
             if (FrameClosed()) {
-                typeahead_.clear();
+                typeahead_.keys.clear();
                 return true;
             }
             continue;
         }
         // Only the key just typed, with nothing queued behind it, is left to
         // the host; every other key the engine does not take is typed here.
-        const bool hostTypesIt = hostTypesLastKey && key.typed && typeahead_.empty();
+        const bool hostTypesIt = hostTypesLastKey && key.typed && typeahead_.keys.empty();
         const bool taken = RunQueuedKey(key, hostTypesIt);
         if (hostTypesIt) consumed = taken;
         // The host closed the frame's window (a replayed ZZ): nothing more runs.
         if (FrameClosed()) {
-            typeahead_.clear();
+            typeahead_.keys.clear();
             return true;
         }
-        if (replayFailed_) {
+        if (typeahead_.replayFailed) {
             abandon();
             break;
         }
@@ -336,7 +337,8 @@ bool EmulationVI::MappingModeNow(MapMode& mode) const {
 }
 
 bool EmulationVI::ExpandMapping(MapMode mode, bool timedOut, bool& wait) {
-    const std::vector<Mapping>* candidates = session_.mappings.table.Starting(mode, typeahead_.front().code);
+    const std::vector<Mapping>* candidates =
+        session_.mappings.table.Starting(mode, typeahead_.keys.front().code);
     if (!candidates) return false;
     // The keys a left side may match: the queue's front run of remappable
     // keys, looked at no further than the longest left side reaches (a long
@@ -345,7 +347,7 @@ bool EmulationVI::ExpandMapping(MapMode mode, bool timedOut, bool& wait) {
     for (const Mapping& m : *candidates)
         longest = std::max(longest, m.lhs.size());
     std::size_t available = 0;
-    while (available < typeahead_.size() && available < longest && typeahead_[available].remap)
+    while (available < typeahead_.keys.size() && available < longest && typeahead_.keys[available].remap)
         ++available;
     const Mapping* full = nullptr;
     bool longer = false;
@@ -353,29 +355,30 @@ bool EmulationVI::ExpandMapping(MapMode mode, bool timedOut, bool& wait) {
         const std::size_t n = std::min(m.lhs.size(), available);
         bool matches = true;
         for (std::size_t i = 1; i < n && matches; ++i)
-            matches = typeahead_[i].code == m.lhs[i];
+            matches = typeahead_.keys[i].code == m.lhs[i];
         if (!matches) continue;
         if (m.lhs.size() <= available) {
             if (!full || m.lhs.size() > full->lhs.size()) full = &m;
-        } else if (available == typeahead_.size()) {
+        } else if (available == typeahead_.keys.size()) {
             longer = true;
         }
     }
     // A longer left side may still come: wait for the next typed key, unless
     // the wait is over or the keys were not typed (a replay's last keys).
-    if (longer && !timedOut && typeahead_.back().typed && session_.mappings.timeoutMs > 0) {
+    if (longer && !timedOut && typeahead_.keys.back().typed && session_.mappings.timeoutMs > 0) {
         wait = true;
         return false;
     }
     if (!full) return false;
     const Mapping m = *full; // the table may change while the keys run
-    typeahead_.erase(typeahead_.begin(), typeahead_.begin() + static_cast<std::ptrdiff_t>(m.lhs.size()));
-    if (typeahead_.size() + m.rhs.size() > session_.mappings.replayLimit) {
-        typeahead_.clear();
+    typeahead_.keys.erase(typeahead_.keys.begin(),
+                          typeahead_.keys.begin() + static_cast<std::ptrdiff_t>(m.lhs.size()));
+    if (typeahead_.keys.size() + m.rhs.size() > session_.mappings.replayLimit) {
+        typeahead_.keys.clear();
         return true;
     }
     for (auto it = m.rhs.rbegin(); it != m.rhs.rend(); ++it)
-        typeahead_.push_front(QueuedKey{static_cast<KeyCode>(*it), false, !m.noremap});
+        typeahead_.keys.push_front(QueuedKey{static_cast<KeyCode>(*it), false, !m.noremap});
     return true;
 }
 
@@ -389,7 +392,7 @@ bool EmulationVI::RunQueuedKey(const QueuedKey& key, bool hostTypesIt) {
     const bool taken = DispatchKey(key.code);
     if (check && lastMotion_ != 0 && IsFallibleMotion(lastMotion_) &&
         GetCaret(port_, kTextPosition) == before)
-        replayFailed_ = true;
+        typeahead_.replayFailed = true;
     if (!taken && !hostTypesIt && (mode_ == ModeInsert || mode_ == ModeReplace)) {
         // What the host would have typed for the key: its character, a line
         // break for Enter; keys that type nothing are dropped.
@@ -418,11 +421,11 @@ void EmulationVI::RunQueuedExCommand(std::u16string text) {
     // The keys up to <CR> are the command's text, after the range a count
     // gave; <Esc> or the end of the keys cancels it, <BS> takes back a
     // character.
-    while (!typeahead_.empty()) {
-        const KeyCode k = typeahead_.front().code;
-        typeahead_.pop_front();
+    while (!typeahead_.keys.empty()) {
+        const KeyCode k = typeahead_.keys.front().code;
+        typeahead_.keys.pop_front();
         if (k == key::Enter) {
-            exRunner_(text);
+            typeahead_.exRunner(text);
             return;
         }
         if (k == key::Escape) return;
@@ -466,7 +469,7 @@ void DescribeMacroKeys(DocRows& out) {
 
 int EmulationVI::DoMacroCommand(const ParsedCommand& p) {
     if (mode_ != ModeNormal || !IsMacroKey(p.firstKey)) return kNotHandled;
-    if (p.firstKey == u'q' && recording_ != 0) {
+    if (p.firstKey == u'q' && typeahead_.recording != 0) {
         StopRecording();
         return kDone;
     }
@@ -480,31 +483,31 @@ int EmulationVI::DoMacroCommand(const ParsedCommand& p) {
     }
     // @: repeats the last command line, through the frame's ex runner.
     if (p.secondKey == u':') {
-        if (exRunner_ && p.count > 0) {
-            replayRegister_ = u':';
-            replayCount_ = p.count;
+        if (typeahead_.exRunner && p.count > 0) {
+            typeahead_.replayRegister = u':';
+            typeahead_.replayCount = p.count;
         }
         return kDone;
     }
     const char16_t name = p.secondKey == u'@' ? session_.registers.last : RegisterName(p.secondKey);
     if (name != 0 && p.count > 0) {
         session_.registers.last = name;
-        replayRegister_ = name;
-        replayCount_ = p.count;
+        typeahead_.replayRegister = name;
+        typeahead_.replayCount = p.count;
     }
     return kDone;
 }
 
 void EmulationVI::StartRecording(char16_t name, bool append) {
     if (!append) session_.registers.keys[name - u'a'].clear();
-    recording_ = name;
+    typeahead_.recording = name;
 }
 
 void EmulationVI::StopRecording() {
-    std::u16string& keys = session_.registers.keys[recording_ - u'a'];
+    std::u16string& keys = session_.registers.keys[typeahead_.recording - u'a'];
     // The q that ends the recording was recorded as it was typed.
-    if (inTypeahead_ && !keys.empty()) keys.pop_back();
-    recording_ = 0;
+    if (typeahead_.running && !keys.empty()) keys.pop_back();
+    typeahead_.recording = 0;
     SaveRegisters(session_.registers, port_);
 }
 
