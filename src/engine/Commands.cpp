@@ -21,23 +21,22 @@ using namespace host;
 
 namespace {
 
-using Step = void (*)(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
-
-enum RowFlags : unsigned {
-    kNeedsSelection = 1u << 0, // declines (result 0) without a selection
-    kCountedInsert = 1u << 1,  // a count repeats the insertion the command starts (3ix)
-    kOnNewLines = 1u << 2,     // ... each copy on a new line below (3ox)
-};
-
-struct CommandRow {
-    KeyCode key;
-    Step step;
-    std::uint32_t arg; // a host command number, or the step's own argument
-    unsigned flags;
-    Mode then; // switched to after the step; ModeNone keeps the mode
-    int result;
-    KeyDoc doc; // what the key reference says of the key
-};
+// A command's row: its key, its step and the host command (or the step's
+// own argument) the step takes, its flags, the mode it switches to
+// (ModeNone keeps the mode) and the result the executor sees.
+constexpr CommandRow Cmd(KeyCode key, StepFn step, std::uint32_t arg, unsigned flags, Mode then, int result,
+                         KeyDoc doc) {
+    CommandRow r;
+    r.key = key;
+    r.kind = RowKind::Command;
+    r.step = step;
+    r.command = arg;
+    r.flags = flags;
+    r.then = then;
+    r.result = result;
+    r.doc = doc;
+    return r;
+}
 
 void Run(EmulationVI& vi, std::uint32_t command) {
     ExecuteHostCommand(vi.port(), command);
@@ -287,56 +286,42 @@ void RepeatChange(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
 constexpr std::uint32_t kBefore = 0, kAfter = 1;
 
 // clang-format off
-const CommandRow kCommands[] = {
-    {key::CtrlC, OverSelection, cmd::Copy, 0, ModeNone, kDone, {"copy the selection to the clipboard"}},
-    {key::CtrlR, EachCount, cmd::Redo, 0, ModeNone, kDone, {"redo", kDocCount}},
-    {key::CtrlV, PasteClipboard, 0, 0, ModeNone, kDoneRecorded, {"paste the clipboard at the caret"}},
-    {key::CtrlX, Once, cmd::Cut, 0, ModeNone, kDone, {"cut the selection to the clipboard"}},
-    {u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone, {"to the previous bookmark"}},
-    {u'\'', Once, cmd::NextBookmark, 0, ModeNone, kDone, {"to the next bookmark"}},
-    {u'.', RepeatChange, 0, 0, ModeNone, kDone,
-     {"repeat the last change (a count: that many times)", kDocCount}},
-    {u'<', ShiftSelection, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded,
-     {"unindent the selected lines", kDocCount}},
-    {u'>', ShiftSelection, cmd::Indent, kNeedsSelection, ModeNone, kDoneRecorded,
-     {"indent the selected lines", kDocCount}},
-    {u'A', Once, cmd::LogicalLineEnd, kCountedInsert, ModeInsert, kDoneRecorded,
-     {"append at the end of the line", kDocCount}},
-    {u'C', CutToLineEnd, 0, 0, ModeInsert, kDoneRecorded,
-     {"change to the end of the line (of count lines)", kDocCount}},
-    {u'D', CutToLineEnd, 0, 0, ModeNone, kDoneRecorded,
-     {"cut to the end of the line (of count lines)", kDocCount}},
-    {u'I', LineStartFirstNonBlank, 0, kCountedInsert, ModeInsert, kDoneRecorded,
-     {"insert before the first non-blank of the line", kDocCount}},
-    {u'J', JoinLines, 0, 0, ModeNone, kDoneRecorded,
-     {"join the line with the next (count lines)", kDocCount}},
-    {u'O', Once, cmd::NewLineAbove, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded,
-     {"open a new line above and insert", kDocCount}},
-    {u'P', Put, kBefore, 0, ModeNone, kDoneRecorded,
-     {"put the clipboard before the caret (whole lines: above), count copies", kDocCount}},
-    {u'R', Nothing, 0, 0, ModeReplace, kDoneRecorded, {"start REPLACE mode"}},
-    {u'S', CutLineTexts, 0, 0, ModeInsert, kDoneRecorded, {"change whole lines (count lines)", kDocCount}},
-    {u'V', VisualLines, 0, 0, ModeNone, kDone,
-     {"start VISUAL mode with whole lines (count lines)", kDocCount}},
-    {u'X', CutBackward, 0, 0, ModeNone, kDoneRecorded, {"cut the character before the caret", kDocCount}},
-    {u'Y', YankLines, 0, 0, ModeNone, kDone, {"copy whole lines (count lines)", kDocCount}},
-    {u'a', Append, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"append after the caret", kDocCount}},
-    {u'c', ChangeSelection, 0, kNeedsSelection, ModeInsert, kDoneRecorded, {"change the selection"}},
-    {u'd', CutSelection, 0, kNeedsSelection, ModeNone, kDoneRecorded, {"cut the selection"}},
-    {u'i', Nothing, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"insert before the caret", kDocCount}},
-    {key::Insert, Nothing, 0, 0, ModeInsert, kDoneRecorded, {"insert before the caret"}},
-    {u'm', Once, cmd::SetBookmark, 0, ModeNone, kDone, {"set a bookmark on the caret's line"}},
-    {u'o', Once, cmd::NewLineBelow, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded,
-     {"open a new line below and insert", kDocCount}},
-    {u'p', Put, kAfter, 0, ModeNone, kDoneRecorded,
-     {"put the clipboard after the caret (whole lines: below), count copies", kDocCount}},
-    {u's', CutForward, 0, 0, ModeInsert, kDoneRecorded, {"change the character under the caret", kDocCount}},
-    {u'u', EachCount, cmd::Undo, 0, ModeNone, kDone, {"undo", kDocCount}},
-    {u'v', VisualCharacters, 0, 0, ModeVisual, kDone, {"start VISUAL mode (count characters)", kDocCount}},
-    {u'x', CutForward, 0, 0, ModeNone, kDoneRecorded, {"cut the character under the caret", kDocCount}},
-    {u'y', CopySelection, 0, kNeedsSelection, ModeNone, kDone, {"copy the selection"}},
-    {u'~', ToggleCase, 0, 0, ModeNone, kDoneRecorded,
-     {"switch the case of the character under the caret", kDocCount}},
+constexpr CommandRow kCommands[] = {
+    Cmd(key::CtrlC, OverSelection, cmd::Copy, 0, ModeNone, kDone, {"copy the selection to the clipboard"}),
+    Cmd(key::CtrlR, EachCount, cmd::Redo, 0, ModeNone, kDone, {"redo", kDocCount}),
+    Cmd(key::CtrlV, PasteClipboard, 0, 0, ModeNone, kDoneRecorded, {"paste the clipboard at the caret"}),
+    Cmd(key::CtrlX, Once, cmd::Cut, 0, ModeNone, kDone, {"cut the selection to the clipboard"}),
+    Cmd(u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone, {"to the previous bookmark"}),
+    Cmd(u'\'', Once, cmd::NextBookmark, 0, ModeNone, kDone, {"to the next bookmark"}),
+    Cmd(u'.', RepeatChange, 0, 0, ModeNone, kDone, {"repeat the last change (a count: that many times)", kDocCount}),
+    Cmd(u'<', ShiftSelection, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded, {"unindent the selected lines", kDocCount}),
+    Cmd(u'>', ShiftSelection, cmd::Indent, kNeedsSelection, ModeNone, kDoneRecorded, {"indent the selected lines", kDocCount}),
+    Cmd(u'A', Once, cmd::LogicalLineEnd, kCountedInsert, ModeInsert, kDoneRecorded, {"append at the end of the line", kDocCount}),
+    Cmd(u'C', CutToLineEnd, 0, 0, ModeInsert, kDoneRecorded, {"change to the end of the line (of count lines)", kDocCount}),
+    Cmd(u'D', CutToLineEnd, 0, 0, ModeNone, kDoneRecorded, {"cut to the end of the line (of count lines)", kDocCount}),
+    Cmd(u'I', LineStartFirstNonBlank, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"insert before the first non-blank of the line", kDocCount}),
+    Cmd(u'J', JoinLines, 0, 0, ModeNone, kDoneRecorded, {"join the line with the next (count lines)", kDocCount}),
+    Cmd(u'O', Once, cmd::NewLineAbove, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded, {"open a new line above and insert", kDocCount}),
+    Cmd(u'P', Put, kBefore, 0, ModeNone, kDoneRecorded, {"put the clipboard before the caret (whole lines: above), count copies", kDocCount}),
+    Cmd(u'R', Nothing, 0, 0, ModeReplace, kDoneRecorded, {"start REPLACE mode"}),
+    Cmd(u'S', CutLineTexts, 0, 0, ModeInsert, kDoneRecorded, {"change whole lines (count lines)", kDocCount}),
+    Cmd(u'V', VisualLines, 0, 0, ModeNone, kDone, {"start VISUAL mode with whole lines (count lines)", kDocCount}),
+    Cmd(u'X', CutBackward, 0, 0, ModeNone, kDoneRecorded, {"cut the character before the caret", kDocCount}),
+    Cmd(u'Y', YankLines, 0, 0, ModeNone, kDone, {"copy whole lines (count lines)", kDocCount}),
+    Cmd(u'a', Append, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"append after the caret", kDocCount}),
+    Cmd(u'c', ChangeSelection, 0, kNeedsSelection, ModeInsert, kDoneRecorded, {"change the selection"}),
+    Cmd(u'd', CutSelection, 0, kNeedsSelection, ModeNone, kDoneRecorded, {"cut the selection"}),
+    Cmd(u'i', Nothing, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"insert before the caret", kDocCount}),
+    Cmd(key::Insert, Nothing, 0, 0, ModeInsert, kDoneRecorded, {"insert before the caret"}),
+    Cmd(u'm', Once, cmd::SetBookmark, 0, ModeNone, kDone, {"set a bookmark on the caret's line"}),
+    Cmd(u'o', Once, cmd::NewLineBelow, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded, {"open a new line below and insert", kDocCount}),
+    Cmd(u'p', Put, kAfter, 0, ModeNone, kDoneRecorded, {"put the clipboard after the caret (whole lines: below), count copies", kDocCount}),
+    Cmd(u's', CutForward, 0, 0, ModeInsert, kDoneRecorded, {"change the character under the caret", kDocCount}),
+    Cmd(u'u', EachCount, cmd::Undo, 0, ModeNone, kDone, {"undo", kDocCount}),
+    Cmd(u'v', VisualCharacters, 0, 0, ModeVisual, kDone, {"start VISUAL mode (count characters)", kDocCount}),
+    Cmd(u'x', CutForward, 0, 0, ModeNone, kDoneRecorded, {"cut the character under the caret", kDocCount}),
+    Cmd(u'y', CopySelection, 0, kNeedsSelection, ModeNone, kDone, {"copy the selection"}),
+    Cmd(u'~', ToggleCase, 0, 0, ModeNone, kDoneRecorded, {"switch the case of the character under the caret", kDocCount}),
 };
 // clang-format on
 
@@ -346,7 +331,7 @@ int EmulationVI::DoCommand(KeyCode key, std::uint32_t count, bool hasSelection) 
     for (const CommandRow& row : kCommands) {
         if (row.key != key) continue;
         if ((row.flags & kNeedsSelection) != 0 && !hasSelection) return kNotHandled;
-        row.step(*this, count, hasSelection, row.arg);
+        row.step(*this, count, hasSelection, row.command);
         if (row.then != ModeNone) SetMode(row.then);
         if ((row.flags & kCountedInsert) != 0) RepeatInsertionOnEscape(count, (row.flags & kOnNewLines) != 0);
         return row.result;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CommandTable.h"
 #include "engine/KeyParser.h"
 #include "engine/Mappings.h"
 #include "engine/MotionRange.h"
@@ -21,22 +22,6 @@
 #include "port/HostPort.h"
 
 namespace zandrel {
-
-enum Mode : std::uint32_t {
-    ModeNone = 0,
-    ModeNormal = 1,
-    ModeInsert = 2,
-    ModeReplace = 3,
-    ModeVisual = 4,
-};
-
-// What the motion, command and two-key handlers and the executor return.
-enum HandlerResult : int {
-    kNotHandled = 0,
-    kMotionDone = 1,
-    kDone = 2,
-    kDoneRecorded = 3,
-};
 
 // The most times a command repeats a host step whose end the engine cannot
 // see (undo, redo, indent, the copies of a put, the passes of a repeat): a
@@ -57,16 +42,6 @@ constexpr const char16_t* kKeyStoppedNotice = u"Key stopped: too many host messa
 // passes of @: (each takes a step). The host messages they send are bounded
 // by the ceiling above.
 constexpr std::uint32_t kMaxStepsPerKey = 1000000;
-
-// What a linewise motion under an operator starts from: the count (1 when
-// none was typed), whether it was typed, the caret's line and the
-// document's line count.
-struct LinewiseMotion {
-    std::uint32_t count = 1;
-    bool counted = false;
-    std::int32_t caretLine = 0;
-    std::int32_t lines = 0;
-};
 
 struct ChangeRecord {
     ParsedCommand command;

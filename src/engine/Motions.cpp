@@ -110,79 +110,36 @@ bool ShiftSelects(KeyCode k) {
 
 } // namespace
 
-struct Motion;
-using MotionFn = int (*)(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend);
-// A linewise motion's last line under an operator, from the caret's line in
-// a document of `lines` lines; false when the motion cannot move there (j on
-// the last line), and then the operator does nothing.
-using LineTargetFn = bool (*)(EmulationVI& vi, const Motion& m, const LinewiseMotion& motion,
-                              std::int32_t& target);
-
-// What a row's handler reads besides the count and extend.
-enum MotionFlag : unsigned {
-    kBackward = 1u << 0,     // up (line motions, half pages), toward the start (words)
-    kToStart = 1u << 1,      // word motions: to a word's start (w, b), not its end (e, ge)
-    kBigWord = 1u << 2,      // word motions: words are runs of non-blanks (W, B, E)
-    kReverse = 1u << 3,      // n and ';' turned around: N and ','
-    kCountLessOne = 1u << 4, // _: one line fewer than the count
-    kMiddle = 1u << 5,       // view lines: M (without kMiddle or kBottom, H)
-    kBottom = 1u << 6,       // view lines: L
-    kOnSelection = 1u << 7,  // works on the selection, not a move (Delete, select all, undo)
-    // Under an operator, a range that ends at a line's start ends at the end
-    // of the line before instead, and takes whole lines when it starts at or
-    // before its line's first non-blank (d} from a line's start).
-    kEndsBeforeLineStart = 1u << 8,
-};
-
-// One row of the motion table: the key, its handler and what the handler
-// reads. The rows are built by the helpers below the handlers.
-struct Motion {
-    KeyCode key;
-    MotionFn run;
-    unsigned flags;              // MotionFlag bits
-    std::uint32_t command;       // HostCommand: without extend; WordSearch: the search
-    std::uint32_t extendCommand; // HostCommand: with extend
-    std::int32_t columns;        // Step: columns per step
-    std::int32_t lines;          // Step: lines per step
-    std::uint32_t kind;          // Step: text or display position
-    KeyDoc doc;                  // what the key reference says of the key
-    // The kind of range the motion gives an operator. A characterwise motion
-    // made with extend leaves the selection as its kind wants it (e takes
-    // the word's last character in); a linewise one names its last line.
-    RangeKind range = RangeKind::Exclusive;
-    LineTargetFn lineTarget = nullptr; // linewise rows
-};
-
 struct MotionHandlers {
     // The row's host command without extend, its extend command with it.
-    static int HostCommand(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
+    static int HostCommand(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
         ExecuteHostCommand(vi.port_, extend ? m.extendCommand : m.command);
         return kMotionDone;
     }
 
     // ^: start of line, then the first non-blank.
-    static int FirstNonBlank(EmulationVI& vi, const Motion&, std::uint32_t, bool extend) {
+    static int FirstNonBlank(EmulationVI& vi, const CommandRow&, std::uint32_t, bool extend) {
         ExecuteHostCommand(vi.port_, extend ? cmd::ExtendLineStart : cmd::LineStart);
         ExecuteHostCommand(vi.port_, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
         return kMotionDone;
     }
 
     // MoveCaretBy (the row's columns and lines, in its kind), count times.
-    static int Step(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
-        MoveCaretRepeatedly(vi.port_, vi.column_, m.columns, m.lines, count, extend, m.kind,
+    static int Step(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
+        MoveCaretRepeatedly(vi.port_, vi.column_, m.columns, m.lines, count, extend, m.position,
                             vi.session_.options.stepBatching);
         return kMotionDone;
     }
 
     // l: one column right, count times, never past the end of the line.
-    static int StepRight(EmulationVI& vi, const Motion&, std::uint32_t count, bool extend) {
+    static int StepRight(EmulationVI& vi, const CommandRow&, std::uint32_t count, bool extend) {
         MoveRightInLine(vi.port_, vi.column_, count, extend, vi.session_.options.stepBatching);
         return kMotionDone;
     }
 
     // Enter, + and _ down, - up (kBackward); _ moves one line fewer than
     // its count (kCountLessOne). Then the first non-blank.
-    static int LineMotion(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
+    static int LineMotion(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
         HostPort* const port = vi.port_;
         const bool lessOne = (m.flags & kCountLessOne) != 0;
         std::uint32_t n = lessOne ? count - 1 : count;
@@ -221,7 +178,7 @@ struct MotionHandlers {
     }
 
     // Ctrl+D and Ctrl+U (kBackward): caret and view half a page.
-    static int HalfPage(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
+    static int HalfPage(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
         HostPort* const port = vi.port_;
         Position scroll = GetScrollPosition(port);
         const Position page = GetPageSize(port);
@@ -238,7 +195,7 @@ struct MotionHandlers {
     }
 
     // H, M (kMiddle), L (kBottom): a line of the view, its first non-blank.
-    static int ViewLine(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
+    static int ViewLine(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
         HostPort* const port = vi.port_;
         const Position scroll = GetScrollPosition(port);
         const Position page = GetPageSize(port);
@@ -252,7 +209,7 @@ struct MotionHandlers {
     }
 
     // |: the display column given by the count, from 0.
-    static int Column(EmulationVI& vi, const Motion&, std::uint32_t count, bool extend) {
+    static int Column(EmulationVI& vi, const CommandRow&, std::uint32_t count, bool extend) {
         HostPort* const port = vi.port_;
         ExecuteHostCommand(port, extend ? cmd::ExtendLineStart : cmd::LineStart);
         const Position caret = GetCaret(port, kDisplayPosition);
@@ -273,7 +230,7 @@ struct MotionHandlers {
     }
 
     // n, F3 and N, Shift+F3 (kReverse): the last search again.
-    static int SearchAgain(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
+    static int SearchAgain(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
         HostPort* const port = vi.port_;
         const bool backward = ((m.flags & kReverse) != 0) != !vi.searchForward_;
         const Position start = GetSelectionStart(port);
@@ -294,7 +251,7 @@ struct MotionHandlers {
     }
 
     // * and #: the host searches the word at the caret with the row's command.
-    static int WordSearch(EmulationVI& vi, const Motion& m, std::uint32_t, bool extend) {
+    static int WordSearch(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
         HostPort* const port = vi.port_;
         const Position start = GetSelectionStart(port);
         ExecuteHostCommand(port, m.command);
@@ -304,12 +261,12 @@ struct MotionHandlers {
 
     // ; and , (kReverse): the last f, F, t or T again, reversed for ',', to
     // the count-th match.
-    static int RepeatFind(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
+    static int RepeatFind(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
         return vi.RepeatFind((m.flags & kReverse) != 0, count, extend, false);
     }
 
     // w, W, b, B, e, E: kToStart, kBigWord and kBackward say which.
-    static int Word(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
+    static int Word(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
         LineCacheHold hold(vi.wordLines_);
         bool haveLast = false;
         bool lastFound = false;
@@ -431,7 +388,7 @@ struct MotionHandlers {
 
     // }, {, ), (: to where the paragraph or sentence motion goes; nowhere
     // at the document's edge.
-    static int TextMotion(EmulationVI& vi, const Motion& m, std::uint32_t count, bool extend) {
+    static int TextMotion(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
         HostPort* const port = vi.port_;
         const Position caret = GetCaret(port, kTextPosition);
         Position target{0, 0};
@@ -446,7 +403,7 @@ struct MotionHandlers {
     // j, k, the arrows, Enter, +, - (one line a step, up with kBackward or a
     // negative step) and _ (kCountLessOne: one line fewer than the count, so
     // d_ takes the caret's line): as far as the document reaches.
-    static bool LinesAway(EmulationVI&, const Motion& m, const LinewiseMotion& a, std::int32_t& target) {
+    static bool LinesAway(EmulationVI&, const CommandRow& m, const LinewiseMotion& a, std::int32_t& target) {
         const bool up = m.lines < 0 || (m.flags & kBackward) != 0;
         const bool lessOne = (m.flags & kCountLessOne) != 0;
         const std::int64_t steps = lessOne ? std::int64_t{a.count} - 1 : std::int64_t{a.count};
@@ -460,7 +417,7 @@ struct MotionHandlers {
     }
 
     // H, M, L: the line of the view the motion goes to.
-    static bool ViewLineTarget(EmulationVI& vi, const Motion& m, const LinewiseMotion& a,
+    static bool ViewLineTarget(EmulationVI& vi, const CommandRow& m, const LinewiseMotion& a,
                                std::int32_t& target) {
         const Position scroll = GetScrollPosition(vi.port_);
         const Position page = GetPageSize(vi.port_);
@@ -472,50 +429,70 @@ struct MotionHandlers {
     }
 
     // G: the line of the count (d3G), else the last one.
-    static bool DocumentLine(EmulationVI&, const Motion&, const LinewiseMotion& a, std::int32_t& target) {
+    static bool DocumentLine(EmulationVI&, const CommandRow&, const LinewiseMotion& a, std::int32_t& target) {
         const std::int64_t line = a.counted ? std::int64_t{a.count} - 1 : std::int64_t{a.lines} - 1;
         target = static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, std::max(a.lines - 1, 0)));
         return true;
     }
 
-    static const Motion* Find(KeyCode key);
+    static const CommandRow* Find(KeyCode key);
 };
 
 namespace {
 
 using H = MotionHandlers;
 
+// A motion's row: its key, handler, flags and description.
+constexpr CommandRow MotionRow(KeyCode key, MotionFn run, unsigned flags, KeyDoc doc) {
+    CommandRow r;
+    r.key = key;
+    r.kind = RowKind::Motion;
+    r.motion = run;
+    r.flags = flags;
+    r.doc = doc;
+    return r;
+}
+
 // Row builders: a host command without and with extend; a caret step of
 // `columns` and `lines` in `kind`; any other handler with its flags.
 // Each ends with the row's description.
-constexpr Motion Command(KeyCode key, std::uint32_t plain, std::uint32_t extended, KeyDoc doc = {}) {
-    return Motion{key, H::HostCommand, 0, plain, extended, 0, 0, 0, doc};
+constexpr CommandRow Command(KeyCode key, std::uint32_t plain, std::uint32_t extended, KeyDoc doc = {}) {
+    CommandRow r = MotionRow(key, H::HostCommand, 0, doc);
+    r.command = plain;
+    r.extendCommand = extended;
+    return r;
 }
-constexpr Motion Steps(KeyCode key, std::int32_t columns, std::int32_t lines, std::uint32_t kind,
-                       KeyDoc doc = {}) {
-    return Motion{key, H::Step, 0, 0, 0, columns, lines, kind, doc};
+constexpr CommandRow Steps(KeyCode key, std::int32_t columns, std::int32_t lines, std::uint32_t kind,
+                           KeyDoc doc = {}) {
+    CommandRow r = MotionRow(key, H::Step, 0, doc);
+    r.columns = columns;
+    r.lines = lines;
+    r.position = kind;
+    return r;
 }
-constexpr Motion Run(KeyCode key, MotionFn run, unsigned flags = 0, KeyDoc doc = {}) {
-    return Motion{key, run, flags, 0, 0, 0, 0, 0, doc};
+constexpr CommandRow Run(KeyCode key, MotionFn run, unsigned flags = 0, KeyDoc doc = {}) {
+    return MotionRow(key, run, flags, doc);
 }
-constexpr Motion WordSearch(KeyCode key, std::uint32_t command, KeyDoc doc = {}) {
-    return Motion{key, H::WordSearch, 0, command, 0, 0, 0, 0, doc};
+constexpr CommandRow WordSearch(KeyCode key, std::uint32_t command, KeyDoc doc = {}) {
+    CommandRow r = MotionRow(key, H::WordSearch, 0, doc);
+    r.command = command;
+    return r;
 }
 // The row's range kind under an operator: inclusive, or whole lines up to
 // the line `target` names.
-constexpr Motion Inclusive(Motion m) {
+constexpr CommandRow Inclusive(CommandRow m) {
     m.range = RangeKind::Inclusive;
     return m;
 }
-constexpr Motion EndsBeforeLineStart(Motion m) {
+constexpr CommandRow EndsBeforeLineStart(CommandRow m) {
     m.flags |= kEndsBeforeLineStart;
     return m;
 }
-constexpr Motion OnSelection(Motion m) {
+constexpr CommandRow OnSelection(CommandRow m) {
     m.flags |= kOnSelection;
     return m;
 }
-constexpr Motion Linewise(Motion m, LineTargetFn target) {
+constexpr CommandRow Linewise(CommandRow m, LineTargetFn target) {
     m.range = RangeKind::Linewise;
     m.lineTarget = target;
     return m;
@@ -526,7 +503,7 @@ using key::WithShift;
 
 // Sorted by key code (checked below).
 // clang-format off
-constexpr Motion kMotions[] = {
+constexpr CommandRow kMotions[] = {
     OnSelection(Command(key::CtrlA, cmd::SelectAll, cmd::SelectAll, {"select the whole document"})),
     Command(key::CtrlB, cmd::PageUp, cmd::ExtendPageUp, {"a page up"}),
     Run(key::CtrlD, H::HalfPage, 0, {"caret and view half a page down"}),
@@ -611,21 +588,21 @@ static_assert(SortedByKey(), "the motion table is searched by key code");
 
 } // namespace
 
-const Motion* MotionHandlers::Find(KeyCode key) {
-    const Motion* end = std::end(kMotions);
-    const Motion* row = std::lower_bound(std::begin(kMotions), end, key,
-                                         [](const Motion& m, KeyCode k) { return m.key < k; });
+const CommandRow* MotionHandlers::Find(KeyCode key) {
+    const CommandRow* end = std::end(kMotions);
+    const CommandRow* row = std::lower_bound(std::begin(kMotions), end, key,
+                                             [](const CommandRow& m, KeyCode k) { return m.key < k; });
     return row != end && row->key == key ? row : nullptr;
 }
 
 int EmulationVI::DoMotion(KeyCode key, std::uint32_t count, bool extend) {
-    const Motion* m = MotionHandlers::Find(key);
+    const CommandRow* m = MotionHandlers::Find(key);
     if (!m) return kNotHandled;
-    return m->run(*this, *m, count, extend || ShiftSelects(key));
+    return m->motion(*this, *m, count, extend || ShiftSelects(key));
 }
 
 bool EmulationVI::MotionKindOf(KeyCode key, RangeKind& kind, bool* endsBeforeLineStart) const {
-    const Motion* m = MotionHandlers::Find(key);
+    const CommandRow* m = MotionHandlers::Find(key);
     if (!m) return false;
     kind = m->range;
     if (endsBeforeLineStart) *endsBeforeLineStart = (m->flags & kEndsBeforeLineStart) != 0;
@@ -633,16 +610,16 @@ bool EmulationVI::MotionKindOf(KeyCode key, RangeKind& kind, bool* endsBeforeLin
 }
 
 bool EmulationVI::LinewiseTarget(KeyCode key, const LinewiseMotion& motion, std::int32_t& target) {
-    const Motion* m = MotionHandlers::Find(key);
+    const CommandRow* m = MotionHandlers::Find(key);
     if (!m || !m->lineTarget) return false;
     return m->lineTarget(*this, *m, motion, target);
 }
 
 int EmulationVI::MoveVisualLines(KeyCode key, std::uint32_t count) {
-    const Motion* m = MotionHandlers::Find(key);
+    const CommandRow* m = MotionHandlers::Find(key);
     if (!m || (m->flags & kOnSelection) != 0 || ShiftSelects(key)) return kNotHandled;
     SetCaret(port_, visualLines_.caret, kTextPosition, false);
-    const int r = m->run(*this, *m, count, false);
+    const int r = m->motion(*this, *m, count, false);
     visualLines_.caret = GetCaret(port_, kTextPosition);
     SelectVisualLines();
     return r;
@@ -673,7 +650,7 @@ bool EmulationVI::MoveByWord(bool extend, bool toStart, bool bigWord, bool backw
 }
 
 void DescribeMotions(DocRows& out) {
-    for (const Motion& m : kMotions)
+    for (const CommandRow& m : kMotions)
         out.push_back(KeyRow("motion", m.key, kInNormal | kInVisual | kAfterOperator, m.doc, false));
 }
 

@@ -35,6 +35,8 @@ void Run(EmulationVI& vi, std::uint32_t command) {
 
 // --- operators -------------------------------------------------------------
 
+} // namespace
+
 // What an operator works on once the range is selected: the motion's range
 // (its kind, and for whole lines which ones), where the caret stood before,
 // where it goes back to (which the step may change) and the view's scroll
@@ -48,17 +50,25 @@ struct OperatorRange {
 
     bool wholeLines() const { return motion.kind == RangeKind::Linewise; }
 };
-using OperatorStep = bool (*)(EmulationVI& vi, OperatorRange& range);
 
-struct OperatorRow {
-    KeyCode key;
-    KeyCode secondKey; // g~ is two keys; 0 for the others
-    KeyCode doubled;   // the motion key that means whole lines (dd, g~~)
-    OperatorStep act;
-    std::uint32_t command; // the host command run on the selection first
-    int result;
-    KeyDoc doc; // what the key reference says of the operator
-};
+namespace {
+
+// An operator's row: its key (and g~'s ~), the motion key that means whole
+// lines (dd, g~~), its step, the host command run on the selection first
+// and the result the executor sees.
+constexpr CommandRow Op(KeyCode key, KeyCode second, KeyCode doubled, OperatorFn act, std::uint32_t command,
+                        int result, KeyDoc doc) {
+    CommandRow r;
+    r.key = key;
+    r.second = second;
+    r.kind = RowKind::Operator;
+    r.doubled = doubled;
+    r.act = act;
+    r.command = command;
+    r.result = result;
+    r.doc = doc;
+    return r;
+}
 
 // d and y: the row's command (cut or copy) is all.
 bool CommandOnRange(EmulationVI&, OperatorRange&) {
@@ -100,29 +110,23 @@ bool ChangeRange(EmulationVI& vi, OperatorRange& range) {
 // its own cut, g~ its own replacement), the step around it, and the result
 // (y changes nothing and is not recorded).
 // clang-format off
-const OperatorRow kOperators[] = {
-    {u'd', 0, u'd', CommandOnRange, cmd::Cut, kDoneRecorded,
-     {"cut the text the motion moves over to the clipboard (dd: whole lines)", kDocCount}},
-    {u'c', 0, u'c', ChangeRange, 0, kDoneRecorded,
-     {"change: cut the text the motion moves over and insert (cc: whole lines)", kDocCount}},
-    {u'y', 0, u'y', CommandOnRange, cmd::Copy, kDone,
-     {"copy the text the motion moves over to the clipboard (yy: whole lines)", kDocCount}},
-    {u'>', 0, u'>', IndentRange, cmd::Indent, kDoneRecorded,
-     {"indent the lines the motion moves over", kDocCount}},
-    {u'<', 0, u'<', UnindentRange, cmd::Unindent, kDoneRecorded,
-     {"unindent the lines the motion moves over", kDocCount}},
-    {u'g', u'~', u'~', ToggleCaseRange, 0, kDoneRecorded,
-     {"switch the case of the text the motion moves over (g~~: whole lines)", kDocCount}},
+constexpr CommandRow kOperators[] = {
+    Op(u'd', 0, u'd', CommandOnRange, cmd::Cut, kDoneRecorded, {"cut the text the motion moves over to the clipboard (dd: whole lines)", kDocCount}),
+    Op(u'c', 0, u'c', ChangeRange, 0, kDoneRecorded, {"change: cut the text the motion moves over and insert (cc: whole lines)", kDocCount}),
+    Op(u'y', 0, u'y', CommandOnRange, cmd::Copy, kDone, {"copy the text the motion moves over to the clipboard (yy: whole lines)", kDocCount}),
+    Op(u'>', 0, u'>', IndentRange, cmd::Indent, kDoneRecorded, {"indent the lines the motion moves over", kDocCount}),
+    Op(u'<', 0, u'<', UnindentRange, cmd::Unindent, kDoneRecorded, {"unindent the lines the motion moves over", kDocCount}),
+    Op(u'g', u'~', u'~', ToggleCaseRange, 0, kDoneRecorded, {"switch the case of the text the motion moves over (g~~: whole lines)", kDocCount}),
 };
 // clang-format on
 
 // The operator that the keys start. With a selection g~ is no operator but
 // a command on the selection (a row of the two-key table).
-const OperatorRow* FindOperator(KeyCode key1, KeyCode key2, bool hasSelection) {
-    for (const OperatorRow& row : kOperators) {
+const CommandRow* FindOperator(KeyCode key1, KeyCode key2, bool hasSelection) {
+    for (const CommandRow& row : kOperators) {
         if (row.key != key1) continue;
-        if (row.secondKey == 0) return &row;
-        if (row.secondKey == key2 && !hasSelection) return &row;
+        if (row.second == 0) return &row;
+        if (row.second == key2 && !hasSelection) return &row;
     }
     return nullptr;
 }
@@ -257,7 +261,7 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
 
 // Selects the range, runs the operator's step on it, cancels the selection
 // and puts caret and view back. m1 and m2 are the keys after the operator.
-int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode m1, KeyCode m2, std::uint32_t count,
+int RunOperator(EmulationVI& vi, const CommandRow& op, KeyCode m1, KeyCode m2, std::uint32_t count,
                 bool counted) {
     HostPort* const port = vi.port();
     const Position caret = GetCaret(port, kTextPosition);
@@ -291,7 +295,7 @@ int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode m1, KeyCode m2, 
     // Whole lines that reach the document's last line go to the clipboard
     // as whole lines, ending in a line break, and a cut of them takes the
     // line break before them.
-    const bool yanks = op.secondKey == 0 && (op.key == u'd' || op.key == u'c' || op.key == u'y');
+    const bool yanks = op.second == 0 && (op.key == u'd' || op.key == u'c' || op.key == u'y');
     WholeLinesAtTheEnd atEnd(port, range.motion.firstLine(),
                              range.wholeLines() ? range.motion.lastLine() : -1, yanks);
     if (op.key == u'd' && yanks) atEnd.TakeTheLineBreakBefore();
@@ -316,39 +320,27 @@ int RunOperator(EmulationVI& vi, const OperatorRow& op, KeyCode m1, KeyCode m2, 
 
 // --- the other two-key commands ---------------------------------------------
 
-// A second key that any character fills (f, t, r and the like).
-constexpr KeyCode kAnyKey = 0;
+// A two-key row: the keys (kAnyKey: any character), the step, the host
+// command or flags it reads, the mode it switches to (ModeNone keeps the
+// mode) and the result the executor sees. A step returns false when it
+// found nothing to do (the executor then drops the keys as for an unknown
+// pair).
+constexpr CommandRow Pair(KeyCode key, KeyCode second, PairFn run, std::uint32_t command, unsigned flags,
+                          Mode then, int result, KeyDoc doc) {
+    CommandRow r;
+    r.key = key;
+    r.second = second;
+    r.kind = RowKind::TwoKey;
+    r.pair = run;
+    r.command = command;
+    r.flags = flags;
+    r.then = then;
+    r.result = result;
+    r.doc = doc;
+    return r;
+}
 
-enum PairFlag : unsigned {
-    kBigWord = 1u << 0,        // ge, gE: words are runs of non-blanks
-    kTop = 1u << 1,            // z scrolling: the caret line at the top of the view
-    kMiddle = 1u << 2,         // ... in the middle
-    kBottom = 1u << 3,         // ... at the bottom (a page above)
-    kOperatorMotion = 1u << 4, // also a motion after an operator (df, dgg, dge)
-    kCountedInsert = 1u << 5,  // a count repeats the insertion it starts (3gI)
-};
-
-struct PairRow;
-// A row's step; false when it found nothing to do (the executor then drops
-// the keys as for an unknown pair).
-using PairFn = bool (*)(EmulationVI& vi, const PairRow& row, KeyCode key2, std::uint32_t count,
-                        bool hasSelection);
-
-// One row of the two-key table: the keys, the step, the host command or
-// flags it reads, the mode it switches to (ModeNone keeps the mode) and the
-// result the executor sees.
-struct PairRow {
-    KeyCode key1;
-    KeyCode key2; // kAnyKey: every character
-    PairFn run;
-    std::uint32_t command;
-    unsigned flags;
-    Mode then;
-    int result;
-    KeyDoc doc; // what the key reference says of the pair
-};
-
-bool RunCommand(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) {
+bool RunCommand(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint32_t, bool) {
     Run(vi, row.command);
     return true;
 }
@@ -356,27 +348,28 @@ bool RunCommand(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, boo
 // gu, gU, gc, gC: the host rewrites the selection's text or lines, work
 // that counts toward the key's ceiling as a copy's does, so that a counted
 // '.' of one over a long selection stops between whole passes.
-bool RunOverSelection(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) {
+bool RunOverSelection(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint32_t, bool) {
     vi.RunOverSelection(row.command);
     return true;
 }
 
 // ZZ: the host may close the window, and with it this engine's frame, inside
 // the command; the port then sends nothing more.
-bool RunClosingCommand(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) {
+bool RunClosingCommand(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint32_t, bool) {
     if (HostPort* const port = vi.port()) port->ExecuteClosingCommand(row.command);
     return true;
 }
 
 // f, F, t, T: the count-th one in the line; found or not, the command is done.
-bool FindInLine(EmulationVI& vi, const PairRow& row, KeyCode ch, std::uint32_t count, bool hasSelection) {
-    vi.FindInLine(row.key1, ch, count, hasSelection, false);
+bool FindInLine(EmulationVI& vi, const CommandRow& row, KeyCode ch, std::uint32_t count, bool hasSelection) {
+    vi.FindInLine(row.key, ch, count, hasSelection, false);
     return true;
 }
 
 // r: every character of the selection, or of up to count characters from the
 // caret, becomes the second key; line breaks inside a selection stay.
-bool ReplaceCharacters(EmulationVI& vi, const PairRow&, KeyCode ch, std::uint32_t count, bool hasSelection) {
+bool ReplaceCharacters(EmulationVI& vi, const CommandRow&, KeyCode ch, std::uint32_t count,
+                       bool hasSelection) {
     HostPort* const port = vi.port();
     if (!hasSelection) vi.SelectForward(count);
     std::u16string text;
@@ -390,14 +383,15 @@ bool ReplaceCharacters(EmulationVI& vi, const PairRow&, KeyCode ch, std::uint32_
 
 // ge, gE: backward to a word's end. A run that finds no word end has reached
 // the document's start; the ones after it would find none either.
-bool WordEndBackward(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t count, bool hasSelection) {
+bool WordEndBackward(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint32_t count,
+                     bool hasSelection) {
     for (std::uint32_t i = 0; i < count && !vi.KeyStopped(); ++i)
         if (!vi.MoveByWord(hasSelection, false, (row.flags & kBigWord) != 0, true)) break;
     return true;
 }
 
 // gi: back to where INSERT mode was last left.
-bool ToInsertionEnd(EmulationVI& vi, const PairRow&, KeyCode, std::uint32_t, bool) {
+bool ToInsertionEnd(EmulationVI& vi, const CommandRow&, KeyCode, std::uint32_t, bool) {
     const Position end = vi.insertionEnd();
     MoveCaretTo(vi.port(), end.column, end.line, false);
     return true;
@@ -405,7 +399,7 @@ bool ToInsertionEnd(EmulationVI& vi, const PairRow&, KeyCode, std::uint32_t, boo
 
 // z: the view scrolled so that the caret line is at its top, in its middle,
 // or a page below its first line; the caret does not move.
-bool ScrollToCaretLine(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32_t, bool) {
+bool ScrollToCaretLine(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint32_t, bool) {
     HostPort* const port = vi.port();
     Position scroll = GetScrollPosition(port);
     const Position caret = GetCaret(port, kTextPosition);
@@ -419,73 +413,54 @@ bool ScrollToCaretLine(EmulationVI& vi, const PairRow& row, KeyCode, std::uint32
 }
 
 // g~ over a selection (VISUAL mode, or the host's own selection).
-bool ToggleCaseOfSelection(EmulationVI& vi, const PairRow&, KeyCode, std::uint32_t, bool) {
+bool ToggleCaseOfSelection(EmulationVI& vi, const CommandRow&, KeyCode, std::uint32_t, bool) {
     vi.ToggleSelectionCase();
     return true;
 }
 
 // gv: the last VISUAL selection again.
-bool Reselect(EmulationVI& vi, const PairRow&, KeyCode, std::uint32_t, bool) {
+bool Reselect(EmulationVI& vi, const CommandRow&, KeyCode, std::uint32_t, bool) {
     return vi.ReselectVisual();
 }
 
 // clang-format off
-const PairRow kPairs[] = {
-    {u'f', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to the next {char} in the line", kDocCount}},
-    {u'F', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone,
-     {"back to the previous {char} in the line", kDocCount}},
-    {u't', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone,
-     {"to just before the next {char} in the line", kDocCount}},
-    {u'T', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone,
-     {"back to just after the previous {char} in the line", kDocCount}},
-    {u'r', kAnyKey, ReplaceCharacters, 0, 0, ModeNone, kDoneRecorded,
-     {"replace the character under the caret (or the selection's) with {char}", kDocCount}},
-    {u'g', u'g', RunCommand, cmd::DocumentStart, kOperatorMotion, ModeNone, kMotionDone,
-     {"to the start of the document"}},
-    {u'g', u'e', WordEndBackward, 0, kOperatorMotion, ModeNone, kMotionDone,
-     {"back to the end of a word", kDocCount}},
-    {u'g', u'E', WordEndBackward, 0, kOperatorMotion | kBigWord, ModeNone, kMotionDone,
-     {"back to the end of a WORD (non-blanks)", kDocCount}},
-    {u'g', u'i', ToInsertionEnd, 0, 0, ModeInsert, kDoneRecorded, {"insert where INSERT mode was last left"}},
-    {u'g', u'I', RunCommand, cmd::LineStart, kCountedInsert, ModeInsert, kDoneRecorded,
-     {"insert at the start of the line"}},
-    {u'g', u'u', RunOverSelection, cmd::LowerCase, 0, ModeNone, kDoneRecorded,
-     {"lower case (the editor's command, on the selection)"}},
-    {u'g', u'U', RunOverSelection, cmd::UpperCase, 0, ModeNone, kDoneRecorded,
-     {"upper case (the editor's command, on the selection)"}},
-    {u'g', u'c', RunOverSelection, cmd::CommentLines, 0, ModeNone, kDoneRecorded,
-     {"comment the lines (the editor's command)"}},
-    {u'g', u'C', RunOverSelection, cmd::UncommentLines, 0, ModeNone, kDoneRecorded,
-     {"uncomment the lines (the editor's command)"}},
-    {u'g', u'v', Reselect, 0, 0, ModeNone, kDone, {"select again what VISUAL mode last selected"}},
-    {u'g', u'~', ToggleCaseOfSelection, 0, 0, ModeNone, kDoneRecorded, {"switch the case of the selection"}},
-    {u'z', key::Enter, ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone,
-     {"scroll the caret's line to the top of the view"}},
-    {u'z', u't', ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone,
-     {"scroll the caret's line to the top of the view"}},
-    {u'z', u'.', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone,
-     {"scroll the caret's line to the middle of the view"}},
-    {u'z', u'z', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone,
-     {"scroll the caret's line to the middle of the view"}},
-    {u'z', u'-', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone,
-     {"scroll the caret's line to the bottom of the view"}},
-    {u'z', u'b', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone,
-     {"scroll the caret's line to the bottom of the view"}},
-    {u'Z', u'Z', RunClosingCommand, cmd::SaveAndClose, 0, ModeNone, kDoneRecorded,
-     {"save the document and close it"}},
+constexpr CommandRow kPairs[] = {
+    Pair(u'f', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to the next {char} in the line", kDocCount}),
+    Pair(u'F', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"back to the previous {char} in the line", kDocCount}),
+    Pair(u't', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to just before the next {char} in the line", kDocCount}),
+    Pair(u'T', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"back to just after the previous {char} in the line", kDocCount}),
+    Pair(u'r', kAnyKey, ReplaceCharacters, 0, 0, ModeNone, kDoneRecorded, {"replace the character under the caret (or the selection's) with {char}", kDocCount}),
+    Pair(u'g', u'g', RunCommand, cmd::DocumentStart, kOperatorMotion, ModeNone, kMotionDone, {"to the start of the document"}),
+    Pair(u'g', u'e', WordEndBackward, 0, kOperatorMotion, ModeNone, kMotionDone, {"back to the end of a word", kDocCount}),
+    Pair(u'g', u'E', WordEndBackward, 0, kOperatorMotion | kBigWord, ModeNone, kMotionDone, {"back to the end of a WORD (non-blanks)", kDocCount}),
+    Pair(u'g', u'i', ToInsertionEnd, 0, 0, ModeInsert, kDoneRecorded, {"insert where INSERT mode was last left"}),
+    Pair(u'g', u'I', RunCommand, cmd::LineStart, kCountedInsert, ModeInsert, kDoneRecorded, {"insert at the start of the line"}),
+    Pair(u'g', u'u', RunOverSelection, cmd::LowerCase, 0, ModeNone, kDoneRecorded, {"lower case (the editor's command, on the selection)"}),
+    Pair(u'g', u'U', RunOverSelection, cmd::UpperCase, 0, ModeNone, kDoneRecorded, {"upper case (the editor's command, on the selection)"}),
+    Pair(u'g', u'c', RunOverSelection, cmd::CommentLines, 0, ModeNone, kDoneRecorded, {"comment the lines (the editor's command)"}),
+    Pair(u'g', u'C', RunOverSelection, cmd::UncommentLines, 0, ModeNone, kDoneRecorded, {"uncomment the lines (the editor's command)"}),
+    Pair(u'g', u'v', Reselect, 0, 0, ModeNone, kDone, {"select again what VISUAL mode last selected"}),
+    Pair(u'g', u'~', ToggleCaseOfSelection, 0, 0, ModeNone, kDoneRecorded, {"switch the case of the selection"}),
+    Pair(u'z', key::Enter, ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone, {"scroll the caret's line to the top of the view"}),
+    Pair(u'z', u't', ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone, {"scroll the caret's line to the top of the view"}),
+    Pair(u'z', u'.', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone, {"scroll the caret's line to the middle of the view"}),
+    Pair(u'z', u'z', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone, {"scroll the caret's line to the middle of the view"}),
+    Pair(u'z', u'-', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone, {"scroll the caret's line to the bottom of the view"}),
+    Pair(u'z', u'b', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone, {"scroll the caret's line to the bottom of the view"}),
+    Pair(u'Z', u'Z', RunClosingCommand, cmd::SaveAndClose, 0, ModeNone, kDoneRecorded, {"save the document and close it"}),
 };
 // clang-format on
 
-const PairRow* FindPair(KeyCode key1, KeyCode key2) {
-    for (const PairRow& row : kPairs)
-        if (row.key1 == key1 && (row.key2 == key2 || row.key2 == kAnyKey)) return &row;
+const CommandRow* FindPair(KeyCode key1, KeyCode key2) {
+    for (const CommandRow& row : kPairs)
+        if (row.key == key1 && (row.second == key2 || row.second == kAnyKey)) return &row;
     return nullptr;
 }
 
 bool MotionTakesAKey(KeyCode motion) {
     if (motion == u'i' || motion == u'a') return true;
-    for (const PairRow& row : kPairs)
-        if (row.key1 == motion && (row.flags & kOperatorMotion) != 0) return true;
+    for (const CommandRow& row : kPairs)
+        if (row.key == motion && (row.flags & kOperatorMotion) != 0) return true;
     return false;
 }
 
@@ -496,31 +471,31 @@ int EmulationVI::DoOperator(KeyCode key1, KeyCode key2, std::uint32_t count, boo
 }
 
 int EmulationVI::DoOperator(const ParsedCommand& p, bool hasSelection) {
-    if (const OperatorRow* op = FindOperator(p.firstKey, p.secondKey, hasSelection)) {
-        if (op->secondKey == 0) return RunOperator(*this, *op, p.secondKey, p.thirdKey, p.count, p.counted);
+    if (const CommandRow* op = FindOperator(p.firstKey, p.secondKey, hasSelection)) {
+        if (op->second == 0) return RunOperator(*this, *op, p.secondKey, p.thirdKey, p.count, p.counted);
         return RunOperator(*this, *op, p.thirdKey, p.fourthKey, p.count, p.counted);
     }
-    const PairRow* row = FindPair(p.firstKey, p.secondKey);
+    const CommandRow* row = FindPair(p.firstKey, p.secondKey);
     if (!row || p.secondKey == 0) return kNotHandled;
     if (InVisualLines() && (row->flags & kOperatorMotion) != 0) {
         // A two-key motion in VISUAL line mode moves the kept caret; the
         // lines are then selected again.
         SetCaret(port_, visualLines_.caret, kTextPosition, false);
-        row->run(*this, *row, p.secondKey, p.count, false);
+        row->pair(*this, *row, p.secondKey, p.count, false);
         visualLines_.caret = GetCaret(port_, kTextPosition);
         SelectVisualLines();
         return kMotionDone;
     }
-    if (!row->run(*this, *row, p.secondKey, p.count, hasSelection)) return kNotHandled;
+    if (!row->pair(*this, *row, p.secondKey, p.count, hasSelection)) return kNotHandled;
     if (row->then != ModeNone) SetMode(row->then);
     if ((row->flags & kCountedInsert) != 0) RepeatInsertionOnEscape(p.count, false);
     return row->result;
 }
 
 int EmulationVI::CommandKeysWanted(const ParsedCommand& p, bool hasSelection) const {
-    const OperatorRow* op = FindOperator(p.firstKey, p.secondKey, hasSelection);
+    const CommandRow* op = FindOperator(p.firstKey, p.secondKey, hasSelection);
     if (!op) return 2;
-    const int operatorKeys = op->secondKey == 0 ? 1 : 2;
+    const int operatorKeys = op->second == 0 ? 1 : 2;
     const KeyCode motion = operatorKeys == 1 ? p.secondKey : p.thirdKey;
     if (motion == 0 || motion == op->doubled || !MotionTakesAKey(motion)) return operatorKeys + 1;
     return operatorKeys + 2;
@@ -633,26 +608,26 @@ bool EmulationVI::ReselectVisual() {
 }
 
 void DescribeOperators(DocRows& out) {
-    for (const OperatorRow& row : kOperators) {
+    for (const CommandRow& row : kOperators) {
         // With a motion, and with the key that means whole lines.
         DocRow doc = KeyRow("operator", row.key, kInNormal, row.doc, row.result == kDoneRecorded);
         std::u16string keys = doc.keys[0];
-        if (row.secondKey != 0) {
-            keys += KeyNotation(row.secondKey);
-            doc.codes.push_back(row.secondKey);
+        if (row.second != 0) {
+            keys += KeyNotation(row.second);
+            doc.codes.push_back(row.second);
         }
         doc.keys = {keys + u"{motion}", keys + KeyNotation(row.doubled)};
         out.push_back(doc);
     }
-    for (const PairRow& row : kPairs) {
+    for (const CommandRow& row : kPairs) {
         const unsigned modes =
             kInNormal | kInVisual | ((row.flags & kOperatorMotion) != 0 ? unsigned{kAfterOperator} : 0u);
-        DocRow doc = KeyRow("two-key", row.key1, modes, row.doc, row.result == kDoneRecorded);
-        if (row.key2 == kAnyKey) {
+        DocRow doc = KeyRow("two-key", row.key, modes, row.doc, row.result == kDoneRecorded);
+        if (row.second == kAnyKey) {
             doc.keys[0] += u"{char}";
         } else {
-            doc.keys[0] += KeyNotation(row.key2);
-            doc.codes.push_back(row.key2);
+            doc.keys[0] += KeyNotation(row.second);
+            doc.codes.push_back(row.second);
         }
         out.push_back(doc);
     }
