@@ -3,13 +3,14 @@
 // that say how the executor and the key reference treat it.
 //
 // Adding a key:
-//  1. Write its handler beside those of its kind: a motion in Motions.cpp,
-//     a command in Commands.cpp, an operator or a two-key command in
-//     Operators.cpp (paragraph, sentence and object searches in
-//     TextObjects.cpp).
-//  2. Add its row to that file's table with the kind's row builder: its
-//     key (and second key), its flags, and for a motion its range kind
-//     (Inclusive(...), Linewise(..., target)).
+//  1. Write its handler beside those of its kind, with its kind's signature
+//     (below): a motion in Motions.cpp, a command's step in Commands.cpp,
+//     an operator's step or a two-key command in Operators.cpp; declare it
+//     in engine/Handlers.h.
+//  2. Add its row to kCommandTable (CommandTable.cpp), in its kind's group,
+//     with the kind's row builder: its key (and second key), its flags, and
+//     for a motion its range kind (Inclusive(...), Linewise(..., target)).
+//     Motions stay sorted by key code.
 //  3. Give the row its KeyDoc ({"what it does", kDocCount when a count
 //     changes it}) and run build/native/make_keys docs/keys.md docs/keys.txt.
 //  4. Add a case to the tests of its kind (a row of their tables).
@@ -122,5 +123,29 @@ struct CommandRow {
     // The key wants any character after it (f, t, r).
     bool needsCharacter() const { return second == kAnyKey; }
 };
+
+// The rows of one kind: a range of the table.
+class RowRange {
+public:
+    constexpr RowRange(const CommandRow* begin, const CommandRow* end) : begin_(begin), end_(end) {}
+    constexpr const CommandRow* begin() const { return begin_; }
+    constexpr const CommandRow* end() const { return end_; }
+
+private:
+    const CommandRow* begin_;
+    const CommandRow* end_;
+};
+
+// The table's rows of `kind`, in their order.
+RowRange CommandTableRows(RowKind kind);
+// The motion of `key`; null for none.
+const CommandRow* FindMotionRow(KeyCode key);
+// The command of `key` (the first row); null for none.
+const CommandRow* FindCommandRow(KeyCode key);
+// The operator the keys start: d, c, y, <, > alone, g~ with its ~ (with a
+// selection g~ is no operator but a command of two keys); null for none.
+const CommandRow* FindOperatorRow(KeyCode key, KeyCode second, bool hasSelection);
+// The command of two keys the keys make; null for none.
+const CommandRow* FindTwoKeyRow(KeyCode key, KeyCode second);
 
 } // namespace zandrel

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/EmulationVI.h"
+#include "engine/Handlers.h"
 #include "engine/Platform.h"
 #include "engine/WholeLines.h"
 #include "notation/KeyDoc.h"
@@ -19,24 +20,7 @@ namespace zandrel {
 
 using namespace host;
 
-namespace {
-
-// A command's row: its key, its step and the host command (or the step's
-// own argument) the step takes, its flags, the mode it switches to
-// (ModeNone keeps the mode) and the result the executor sees.
-constexpr CommandRow Cmd(KeyCode key, StepFn step, std::uint32_t arg, unsigned flags, Mode then, int result,
-                         KeyDoc doc) {
-    CommandRow r;
-    r.key = key;
-    r.kind = RowKind::Command;
-    r.step = step;
-    r.command = arg;
-    r.flags = flags;
-    r.then = then;
-    r.result = result;
-    r.doc = doc;
-    return r;
-}
+namespace steps {
 
 void Run(EmulationVI& vi, std::uint32_t command) {
     ExecuteHostCommand(vi.port(), command);
@@ -283,53 +267,11 @@ void RepeatChange(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
     vi.RepeatLastChange(count);
 }
 
-constexpr std::uint32_t kBefore = 0, kAfter = 1;
-
-// clang-format off
-constexpr CommandRow kCommands[] = {
-    Cmd(key::CtrlC, OverSelection, cmd::Copy, 0, ModeNone, kDone, {"copy the selection to the clipboard"}),
-    Cmd(key::CtrlR, EachCount, cmd::Redo, 0, ModeNone, kDone, {"redo", kDocCount}),
-    Cmd(key::CtrlV, PasteClipboard, 0, 0, ModeNone, kDoneRecorded, {"paste the clipboard at the caret"}),
-    Cmd(key::CtrlX, Once, cmd::Cut, 0, ModeNone, kDone, {"cut the selection to the clipboard"}),
-    Cmd(u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone, {"to the previous bookmark"}),
-    Cmd(u'\'', Once, cmd::NextBookmark, 0, ModeNone, kDone, {"to the next bookmark"}),
-    Cmd(u'.', RepeatChange, 0, 0, ModeNone, kDone, {"repeat the last change (a count: that many times)", kDocCount}),
-    Cmd(u'<', ShiftSelection, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded, {"unindent the selected lines", kDocCount}),
-    Cmd(u'>', ShiftSelection, cmd::Indent, kNeedsSelection, ModeNone, kDoneRecorded, {"indent the selected lines", kDocCount}),
-    Cmd(u'A', Once, cmd::LogicalLineEnd, kCountedInsert, ModeInsert, kDoneRecorded, {"append at the end of the line", kDocCount}),
-    Cmd(u'C', CutToLineEnd, 0, 0, ModeInsert, kDoneRecorded, {"change to the end of the line (of count lines)", kDocCount}),
-    Cmd(u'D', CutToLineEnd, 0, 0, ModeNone, kDoneRecorded, {"cut to the end of the line (of count lines)", kDocCount}),
-    Cmd(u'I', LineStartFirstNonBlank, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"insert before the first non-blank of the line", kDocCount}),
-    Cmd(u'J', JoinLines, 0, 0, ModeNone, kDoneRecorded, {"join the line with the next (count lines)", kDocCount}),
-    Cmd(u'O', Once, cmd::NewLineAbove, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded, {"open a new line above and insert", kDocCount}),
-    Cmd(u'P', Put, kBefore, 0, ModeNone, kDoneRecorded, {"put the clipboard before the caret (whole lines: above), count copies", kDocCount}),
-    Cmd(u'R', Nothing, 0, 0, ModeReplace, kDoneRecorded, {"start REPLACE mode"}),
-    Cmd(u'S', CutLineTexts, 0, 0, ModeInsert, kDoneRecorded, {"change whole lines (count lines)", kDocCount}),
-    Cmd(u'V', VisualLines, 0, 0, ModeNone, kDone, {"start VISUAL mode with whole lines (count lines)", kDocCount}),
-    Cmd(u'X', CutBackward, 0, 0, ModeNone, kDoneRecorded, {"cut the character before the caret", kDocCount}),
-    Cmd(u'Y', YankLines, 0, 0, ModeNone, kDone, {"copy whole lines (count lines)", kDocCount}),
-    Cmd(u'a', Append, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"append after the caret", kDocCount}),
-    Cmd(u'c', ChangeSelection, 0, kNeedsSelection, ModeInsert, kDoneRecorded, {"change the selection"}),
-    Cmd(u'd', CutSelection, 0, kNeedsSelection, ModeNone, kDoneRecorded, {"cut the selection"}),
-    Cmd(u'i', Nothing, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"insert before the caret", kDocCount}),
-    Cmd(key::Insert, Nothing, 0, 0, ModeInsert, kDoneRecorded, {"insert before the caret"}),
-    Cmd(u'm', Once, cmd::SetBookmark, 0, ModeNone, kDone, {"set a bookmark on the caret's line"}),
-    Cmd(u'o', Once, cmd::NewLineBelow, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded, {"open a new line below and insert", kDocCount}),
-    Cmd(u'p', Put, kAfter, 0, ModeNone, kDoneRecorded, {"put the clipboard after the caret (whole lines: below), count copies", kDocCount}),
-    Cmd(u's', CutForward, 0, 0, ModeInsert, kDoneRecorded, {"change the character under the caret", kDocCount}),
-    Cmd(u'u', EachCount, cmd::Undo, 0, ModeNone, kDone, {"undo", kDocCount}),
-    Cmd(u'v', VisualCharacters, 0, 0, ModeVisual, kDone, {"start VISUAL mode (count characters)", kDocCount}),
-    Cmd(u'x', CutForward, 0, 0, ModeNone, kDoneRecorded, {"cut the character under the caret", kDocCount}),
-    Cmd(u'y', CopySelection, 0, kNeedsSelection, ModeNone, kDone, {"copy the selection"}),
-    Cmd(u'~', ToggleCase, 0, 0, ModeNone, kDoneRecorded, {"switch the case of the character under the caret", kDocCount}),
-};
-// clang-format on
-
-} // namespace
+} // namespace steps
 
 int EmulationVI::DoCommand(KeyCode key, std::uint32_t count, bool hasSelection) {
-    for (const CommandRow& row : kCommands) {
-        if (row.key != key) continue;
+    if (const CommandRow* found = FindCommandRow(key)) {
+        const CommandRow& row = *found;
         if ((row.flags & kNeedsSelection) != 0 && !hasSelection) return kNotHandled;
         row.step(*this, count, hasSelection, row.command);
         if (row.then != ModeNone) SetMode(row.then);
@@ -340,7 +282,7 @@ int EmulationVI::DoCommand(KeyCode key, std::uint32_t count, bool hasSelection) 
 }
 
 void DescribeCommands(DocRows& out) {
-    for (const CommandRow& row : kCommands) {
+    for (const CommandRow& row : CommandTableRows(RowKind::Command)) {
         // A row that needs a selection is an operator without one.
         const unsigned modes = (row.flags & kNeedsSelection) != 0 ? kInVisual : kInNormal | kInVisual;
         out.push_back(KeyRow("command", row.key, modes, row.doc, row.result == kDoneRecorded));

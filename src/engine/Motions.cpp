@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "engine/EmulationVI.h"
+#include "engine/Handlers.h"
 #include "engine/TextObjects.h"
 #include "notation/KeyDoc.h"
 
@@ -110,489 +111,334 @@ bool ShiftSelects(KeyCode k) {
 
 } // namespace
 
-struct MotionHandlers {
-    // The row's host command without extend, its extend command with it.
-    static int HostCommand(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
-        ExecuteHostCommand(vi.port_, extend ? m.extendCommand : m.command);
-        return kMotionDone;
-    }
+// The row's host command without extend, its extend command with it.
+int MotionHandlers::HostCommand(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
+    ExecuteHostCommand(vi.port_, extend ? m.extendCommand : m.command);
+    return kMotionDone;
+}
 
-    // ^: start of line, then the first non-blank.
-    static int FirstNonBlank(EmulationVI& vi, const CommandRow&, std::uint32_t, bool extend) {
-        ExecuteHostCommand(vi.port_, extend ? cmd::ExtendLineStart : cmd::LineStart);
-        ExecuteHostCommand(vi.port_, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
-        return kMotionDone;
-    }
+// ^: start of line, then the first non-blank.
+int MotionHandlers::FirstNonBlank(EmulationVI& vi, const CommandRow&, std::uint32_t, bool extend) {
+    ExecuteHostCommand(vi.port_, extend ? cmd::ExtendLineStart : cmd::LineStart);
+    ExecuteHostCommand(vi.port_, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
+    return kMotionDone;
+}
 
-    // MoveCaretBy (the row's columns and lines, in its kind), count times.
-    static int Step(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
-        MoveCaretRepeatedly(vi.port_, vi.column_, m.columns, m.lines, count, extend, m.position,
-                            vi.session_.options.stepBatching);
-        return kMotionDone;
-    }
+// MoveCaretBy (the row's columns and lines, in its kind), count times.
+int MotionHandlers::Step(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
+    MoveCaretRepeatedly(vi.port_, vi.column_, m.columns, m.lines, count, extend, m.position,
+                        vi.session_.options.stepBatching);
+    return kMotionDone;
+}
 
-    // l: one column right, count times, never past the end of the line.
-    static int StepRight(EmulationVI& vi, const CommandRow&, std::uint32_t count, bool extend) {
-        MoveRightInLine(vi.port_, vi.column_, count, extend, vi.session_.options.stepBatching);
-        return kMotionDone;
-    }
+// l: one column right, count times, never past the end of the line.
+int MotionHandlers::StepRight(EmulationVI& vi, const CommandRow&, std::uint32_t count, bool extend) {
+    MoveRightInLine(vi.port_, vi.column_, count, extend, vi.session_.options.stepBatching);
+    return kMotionDone;
+}
 
-    // Enter, + and _ down, - up (kBackward); _ moves one line fewer than
-    // its count (kCountLessOne). Then the first non-blank.
-    static int LineMotion(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
-        HostPort* const port = vi.port_;
-        const bool lessOne = (m.flags & kCountLessOne) != 0;
-        std::uint32_t n = lessOne ? count - 1 : count;
-        if (lessOne && count == 0) n = 0;
-        if (n > kUncheckedRepeats) {
-            const std::intptr_t lines = port->LineCount(kDisplayPosition);
-            const auto bound = std::max<std::intptr_t>(lines, kUncheckedRepeats);
-            if (static_cast<std::uintmax_t>(bound) < n) n = static_cast<std::uint32_t>(bound);
-        }
-        const bool down = (m.flags & kBackward) == 0;
-        if (n > kLineStepsSent && vi.session_.options.stepBatching) {
-            MoveToLineOf(port, down, n, extend);
-        } else {
-            const std::uint32_t step =
-                down ? (extend ? cmd::ExtendDown : cmd::Down) : (extend ? cmd::ExtendUp : cmd::Up);
-            for (std::uint32_t i = 0; i < n && !KeyMustEnd(port); ++i)
-                ExecuteHostCommand(port, step);
-        }
-        ExecuteHostCommand(port, extend ? cmd::ExtendLineStart : cmd::LineStart);
-        ExecuteHostCommand(port, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
-        return kMotionDone;
+// Enter, + and _ down, - up (kBackward); _ moves one line fewer than
+// its count (kCountLessOne). Then the first non-blank.
+int MotionHandlers::LineMotion(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
+    HostPort* const port = vi.port_;
+    const bool lessOne = (m.flags & kCountLessOne) != 0;
+    std::uint32_t n = lessOne ? count - 1 : count;
+    if (lessOne && count == 0) n = 0;
+    if (n > kUncheckedRepeats) {
+        const std::intptr_t lines = port->LineCount(kDisplayPosition);
+        const auto bound = std::max<std::intptr_t>(lines, kUncheckedRepeats);
+        if (static_cast<std::uintmax_t>(bound) < n) n = static_cast<std::uint32_t>(bound);
     }
-
-    // The line n lines down (or up) from the caret's, or the last (first)
-    // one when fewer are left: where n line steps of the host end. The
-    // column does not matter, the line motion goes to the line's start next.
-    static void MoveToLineOf(HostPort* port, bool down, std::uint32_t n, bool extend) {
-        const Position p = GetCaret(port, kDisplayPosition);
-        const std::int64_t lines = static_cast<std::uint32_t>(GetLineCount(port, kDisplayPosition));
-        const std::int64_t first = std::int64_t{p.line} + (down ? 1 : -1);
-        if (first < 0 || first >= lines) return;
-        const std::int64_t end = std::int64_t{p.line} + (down ? std::int64_t{n} : -std::int64_t{n});
-        const std::int64_t line = std::clamp<std::int64_t>(
-            end, 0, std::min<std::int64_t>(lines - 1, std::numeric_limits<std::int32_t>::max()));
-        SetCaret(port, Position{0, static_cast<std::int32_t>(line)}, kDisplayPosition, extend);
+    const bool down = (m.flags & kBackward) == 0;
+    if (n > kLineStepsSent && vi.session_.options.stepBatching) {
+        MoveToLineOf(port, down, n, extend);
+    } else {
+        const std::uint32_t step =
+            down ? (extend ? cmd::ExtendDown : cmd::Down) : (extend ? cmd::ExtendUp : cmd::Up);
+        for (std::uint32_t i = 0; i < n && !KeyMustEnd(port); ++i)
+            ExecuteHostCommand(port, step);
     }
+    ExecuteHostCommand(port, extend ? cmd::ExtendLineStart : cmd::LineStart);
+    ExecuteHostCommand(port, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
+    return kMotionDone;
+}
 
-    // Ctrl+D and Ctrl+U (kBackward): caret and view half a page.
-    static int HalfPage(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
-        HostPort* const port = vi.port_;
-        Position scroll = GetScrollPosition(port);
-        const Position page = GetPageSize(port);
-        std::int64_t d = page.line / 2;
-        if ((m.flags & kBackward) != 0) d = -d;
-        if (scroll.line + d < 0) d = -std::int64_t{scroll.line};
-        // d is at most half of a 32-bit page, or minus a 32-bit line.
-        const auto lines = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-            d, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-        scroll.line = Plus(scroll.line, lines);
-        MoveCaretBy(port, vi.column_, 0, lines, extend, kTextPosition);
-        SetScrollPosition(port, scroll);
-        return kMotionDone;
-    }
+// The line n lines down (or up) from the caret's, or the last (first)
+// one when fewer are left: where n line steps of the host end. The
+// column does not matter, the line motion goes to the line's start next.
+void MotionHandlers::MoveToLineOf(HostPort* port, bool down, std::uint32_t n, bool extend) {
+    const Position p = GetCaret(port, kDisplayPosition);
+    const std::int64_t lines = static_cast<std::uint32_t>(GetLineCount(port, kDisplayPosition));
+    const std::int64_t first = std::int64_t{p.line} + (down ? 1 : -1);
+    if (first < 0 || first >= lines) return;
+    const std::int64_t end = std::int64_t{p.line} + (down ? std::int64_t{n} : -std::int64_t{n});
+    const std::int64_t line = std::clamp<std::int64_t>(
+        end, 0, std::min<std::int64_t>(lines - 1, std::numeric_limits<std::int32_t>::max()));
+    SetCaret(port, Position{0, static_cast<std::int32_t>(line)}, kDisplayPosition, extend);
+}
 
-    // H, M (kMiddle), L (kBottom): a line of the view, its first non-blank.
-    static int ViewLine(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
-        HostPort* const port = vi.port_;
-        const Position scroll = GetScrollPosition(port);
-        const Position page = GetPageSize(port);
-        std::int32_t target = scroll.line;
-        if ((m.flags & kMiddle) != 0) target = Plus(scroll.line, page.line / 2);
-        if ((m.flags & kBottom) != 0) target = Plus(Plus(scroll.line, page.line), -1);
-        MoveCaretTo(port, 0, target, extend);
-        ExecuteHostCommand(port, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
-        port->AfterExtend();
-        return kMotionDone;
-    }
+// Ctrl+D and Ctrl+U (kBackward): caret and view half a page.
+int MotionHandlers::HalfPage(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
+    HostPort* const port = vi.port_;
+    Position scroll = GetScrollPosition(port);
+    const Position page = GetPageSize(port);
+    std::int64_t d = page.line / 2;
+    if ((m.flags & kBackward) != 0) d = -d;
+    if (scroll.line + d < 0) d = -std::int64_t{scroll.line};
+    // d is at most half of a 32-bit page, or minus a 32-bit line.
+    const auto lines = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        d, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    scroll.line = Plus(scroll.line, lines);
+    MoveCaretBy(port, vi.column_, 0, lines, extend, kTextPosition);
+    SetScrollPosition(port, scroll);
+    return kMotionDone;
+}
 
-    // |: the display column given by the count, from 0.
-    static int Column(EmulationVI& vi, const CommandRow&, std::uint32_t count, bool extend) {
-        HostPort* const port = vi.port_;
-        ExecuteHostCommand(port, extend ? cmd::ExtendLineStart : cmd::LineStart);
-        const Position caret = GetCaret(port, kDisplayPosition);
-        // A count beyond the 32-bit column range asks for the last column
-        // rather than a negative one.
-        const auto column = static_cast<std::int32_t>(
-            std::min<std::uint32_t>(count, std::numeric_limits<std::int32_t>::max()));
-        SetCaret(port, Position{column, caret.line}, kDisplayPosition, extend);
-        return kMotionDone;
-    }
+// H, M (kMiddle), L (kBottom): a line of the view, its first non-blank.
+int MotionHandlers::ViewLine(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
+    HostPort* const port = vi.port_;
+    const Position scroll = GetScrollPosition(port);
+    const Position page = GetPageSize(port);
+    std::int32_t target = scroll.line;
+    if ((m.flags & kMiddle) != 0) target = Plus(scroll.line, page.line / 2);
+    if ((m.flags & kBottom) != 0) target = Plus(Plus(scroll.line, page.line), -1);
+    MoveCaretTo(port, 0, target, extend);
+    ExecuteHostCommand(port, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
+    port->AfterExtend();
+    return kMotionDone;
+}
 
-    // With extend, a search's match becomes the caret end of a selection that
-    // starts where the old selection started.
-    static void ExtendToMatch(HostPort* port, const Position& start) {
-        const Position end = GetSelectionEnd(port);
+// |: the display column given by the count, from 0.
+int MotionHandlers::Column(EmulationVI& vi, const CommandRow&, std::uint32_t count, bool extend) {
+    HostPort* const port = vi.port_;
+    ExecuteHostCommand(port, extend ? cmd::ExtendLineStart : cmd::LineStart);
+    const Position caret = GetCaret(port, kDisplayPosition);
+    // A count beyond the 32-bit column range asks for the last column
+    // rather than a negative one.
+    const auto column =
+        static_cast<std::int32_t>(std::min<std::uint32_t>(count, std::numeric_limits<std::int32_t>::max()));
+    SetCaret(port, Position{column, caret.line}, kDisplayPosition, extend);
+    return kMotionDone;
+}
+
+// With extend, a search's match becomes the caret end of a selection that
+// starts where the old selection started.
+void MotionHandlers::ExtendToMatch(HostPort* port, const Position& start) {
+    const Position end = GetSelectionEnd(port);
+    SetCaret(port, start, kTextPosition, false);
+    SetCaret(port, end, kTextPosition, true);
+}
+
+// n, F3 and N, Shift+F3 (kReverse): the last search again.
+int MotionHandlers::SearchAgain(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
+    HostPort* const port = vi.port_;
+    const bool backward = ((m.flags & kReverse) != 0) != !vi.searchForward_;
+    const Position start = GetSelectionStart(port);
+    const Position caret = backward && extend ? GetCaret(port, kTextPosition) : start;
+    ExecuteHostCommand(port, cmd::CancelSelection);
+    if (backward) ExecuteHostCommand(port, cmd::Left);
+    ExecuteHostCommand(port, backward ? cmd::FindPrevious : cmd::FindNext);
+    Position end = GetSelectionEnd(port);
+    if (extend) {
+        // A backward search that found nothing (the host selected no
+        // match) has still made its step left, and an operator would
+        // take that character: the range ends where the caret was.
+        if (backward && GetSelectionStart(port) == end) end = caret;
         SetCaret(port, start, kTextPosition, false);
         SetCaret(port, end, kTextPosition, true);
     }
+    return kMotionDone;
+}
 
-    // n, F3 and N, Shift+F3 (kReverse): the last search again.
-    static int SearchAgain(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
-        HostPort* const port = vi.port_;
-        const bool backward = ((m.flags & kReverse) != 0) != !vi.searchForward_;
-        const Position start = GetSelectionStart(port);
-        const Position caret = backward && extend ? GetCaret(port, kTextPosition) : start;
-        ExecuteHostCommand(port, cmd::CancelSelection);
-        if (backward) ExecuteHostCommand(port, cmd::Left);
-        ExecuteHostCommand(port, backward ? cmd::FindPrevious : cmd::FindNext);
-        Position end = GetSelectionEnd(port);
-        if (extend) {
-            // A backward search that found nothing (the host selected no
-            // match) has still made its step left, and an operator would
-            // take that character: the range ends where the caret was.
-            if (backward && GetSelectionStart(port) == end) end = caret;
-            SetCaret(port, start, kTextPosition, false);
-            SetCaret(port, end, kTextPosition, true);
-        }
-        return kMotionDone;
+// * and #: the host searches the word at the caret with the row's command.
+int MotionHandlers::WordSearch(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
+    HostPort* const port = vi.port_;
+    const Position start = GetSelectionStart(port);
+    ExecuteHostCommand(port, m.command);
+    if (extend) ExtendToMatch(port, start);
+    return kMotionDone;
+}
+
+// ; and , (kReverse): the last f, F, t or T again, reversed for ',', to
+// the count-th match.
+int MotionHandlers::RepeatFind(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
+    return vi.RepeatFind((m.flags & kReverse) != 0, count, extend, false);
+}
+
+// w, W, b, B, e, E: kToStart, kBigWord and kBackward say which.
+int MotionHandlers::Word(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
+    LineCacheHold hold(vi.wordLines_);
+    bool haveLast = false;
+    bool lastFound = false;
+    Position last{0, 0};
+    for (std::uint32_t i = 0; i < count && !vi.KeyStopped(); ++i) {
+        Position caret{0, 0};
+        const bool found = WordRun(vi, extend, (m.flags & kToStart) != 0, (m.flags & kBigWord) != 0,
+                                   (m.flags & kBackward) != 0, caret);
+        // Two runs in a row with the same outcome at the same place: the
+        // second started where the first left off and got nowhere, so
+        // every further run would do exactly the same.
+        if (haveLast && found == lastFound && caret == last) break;
+        haveLast = true;
+        lastFound = found;
+        last = caret;
     }
+    return kMotionDone;
+}
 
-    // * and #: the host searches the word at the caret with the row's command.
-    static int WordSearch(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
-        HostPort* const port = vi.port_;
-        const Position start = GetSelectionStart(port);
-        ExecuteHostCommand(port, m.command);
-        if (extend) ExtendToMatch(port, start);
-        return kMotionDone;
-    }
+// One word step. `caret` receives where the step placed the caret, or
+// where the caret was left (after the first step) when it found nothing.
+bool MotionHandlers::WordRun(EmulationVI& vi, bool extend, bool toStart, bool bigWord, bool backward,
+                             Position& caret) {
+    HostPort* const port = vi.port_;
+    LineCacheHold hold(vi.wordLines_);
+    LineCache& lines = vi.wordLines_;
 
-    // ; and , (kReverse): the last f, F, t or T again, reversed for ',', to
-    // the count-th match.
-    static int RepeatFind(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
-        return vi.RepeatFind((m.flags & kReverse) != 0, count, extend, false);
-    }
-
-    // w, W, b, B, e, E: kToStart, kBigWord and kBackward say which.
-    static int Word(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
-        LineCacheHold hold(vi.wordLines_);
-        bool haveLast = false;
-        bool lastFound = false;
-        Position last{0, 0};
-        for (std::uint32_t i = 0; i < count && !vi.KeyStopped(); ++i) {
-            Position caret{0, 0};
-            const bool found = WordRun(vi, extend, (m.flags & kToStart) != 0, (m.flags & kBigWord) != 0,
-                                       (m.flags & kBackward) != 0, caret);
-            // Two runs in a row with the same outcome at the same place: the
-            // second started where the first left off and got nowhere, so
-            // every further run would do exactly the same.
-            if (haveLast && found == lastFound && caret == last) break;
-            haveLast = true;
-            lastFound = found;
-            last = caret;
-        }
-        return kMotionDone;
-    }
-
-    // One word step. `caret` receives where the step placed the caret, or
-    // where the caret was left (after the first step) when it found nothing.
-    static bool WordRun(EmulationVI& vi, bool extend, bool toStart, bool bigWord, bool backward,
-                        Position& caret) {
-        HostPort* const port = vi.port_;
-        LineCacheHold hold(vi.wordLines_);
-        LineCache& lines = vi.wordLines_;
-
-        // 1. The first step, so that a caret already on a word's end (e) or
-        // start (b) goes on to the next one. Where the caret it leaves is
-        // known (read back, and no HM_AFTER_EXTEND sent since), step 2 does
-        // not ask for it again.
-        Position known{0, 0};
-        bool haveKnown = false;
-        if (!backward && !toStart) {
-            known = MoveCaretBy(port, vi.column_, 1, 0, extend, kTextPosition);
+    // 1. The first step, so that a caret already on a word's end (e) or
+    // start (b) goes on to the next one. Where the caret it leaves is
+    // known (read back, and no HM_AFTER_EXTEND sent since), step 2 does
+    // not ask for it again.
+    Position known{0, 0};
+    bool haveKnown = false;
+    if (!backward && !toStart) {
+        known = MoveCaretBy(port, vi.column_, 1, 0, extend, kTextPosition);
+        haveKnown = !extend;
+    } else if (backward && toStart) {
+        known = GetCaret(port, kTextPosition);
+        haveKnown = true;
+        if (known.column == 0) {
+            if (known.line > 0) {
+                const std::int32_t above = known.line - 1;
+                known = MoveCaretFrom(port, known, lines.Length(port, above), above, extend);
+            }
+        } else {
+            known = MoveCaretBy(port, vi.column_, -1, 0, extend, kTextPosition);
             haveKnown = !extend;
-        } else if (backward && toStart) {
-            known = GetCaret(port, kTextPosition);
-            haveKnown = true;
-            if (known.column == 0) {
-                if (known.line > 0) {
-                    const std::int32_t above = known.line - 1;
-                    known = MoveCaretFrom(port, known, lines.Length(port, above), above, extend);
-                }
-            } else {
-                known = MoveCaretBy(port, vi.column_, -1, 0, extend, kTextPosition);
-                haveKnown = !extend;
-            }
         }
-
-        // 2.
-        Position cur = haveKnown ? known : GetCaret(port, kTextPosition);
-        vi.column_.Refresh(cur);
-        // Where the caret is until the walk places it.
-        const Position start = cur;
-
-        // 3. Walk one position at a time; line ends are positions whose
-        // character is a line break, a blank.
-        const bool stopAfterChange = toStart != backward; // w, W, ge, gE
-        for (;;) {
-            // A walk over many empty lines reads two lines per step; it ends
-            // with the key's host messages, leaving the caret where it was.
-            if (KeyMustEnd(port)) break;
-            cur = SkipPassedCharacters(lines, port, cur, backward, stopAfterChange, extend, bigWord);
-            const Position prev = cur;
-            Position next{0, 0};
-            if (!backward) {
-                if (cur.column < lines.Length(port, cur.line)) {
-                    next = Position{cur.column + 1, cur.line};
-                } else {
-                    if (cur.line == std::numeric_limits<std::int32_t>::max()) break;
-                    next = Position{0, cur.line + 1};
-                }
-            } else {
-                if (std::int64_t{cur.column} - 1 >= 0) {
-                    next = Position{cur.column - 1, cur.line};
-                } else {
-                    if (cur.line == std::numeric_limits<std::int32_t>::min()) break;
-                    next = Position{lines.Length(port, cur.line - 1), cur.line - 1};
-                }
-            }
-            const char16_t cp = lines.CharAt(port, prev);
-            const char16_t cn = lines.CharAt(port, next);
-            const CharClass kp = ClassOf(cp, bigWord);
-            const CharClass kn = ClassOf(cn, bigWord);
-            if (cn == 0) {
-                // No character beyond: the document ends (or begins) here. A
-                // word that reaches its edge still has its end or its start
-                // there, so e and b take the first or last word of the
-                // document, and w with extend (dw, cw, yw) reaches the end of
-                // the last one. Everything else finds nothing.
-                if (cp == 0 || kp == CharClass::Blank) break;
-                if (!stopAfterChange) {
-                    caret = MoveCaretFrom(port, start, prev.column, prev.line, extend);
-                } else if (extend && !backward && next.line == cur.line) {
-                    caret = MoveCaretFrom(port, start, next.column, next.line, extend);
-                } else {
-                    break;
-                }
-            } else if (WalkGoesOn(kp, kn, stopAfterChange, extend)) {
-                cur = next;
-                continue;
-            } else {
-                const Position stop = stopAfterChange ? next : prev;
-                caret = MoveCaretFrom(port, start, stop.column, stop.line, extend);
-            }
-
-            // 4. With extend, backward motions tell the host the selection
-            // grew; e and E take the word's last character in.
-            if (extend && backward)
-                port->AfterExtend();
-            else if (extend && !toStart)
-                ExecuteHostCommand(port, cmd::ExtendRight);
-            return true;
-        }
-        caret = cur;
-        return false;
     }
 
-    // }, {, ), (: to where the paragraph or sentence motion goes; nowhere
-    // at the document's edge.
-    static int TextMotion(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
-        HostPort* const port = vi.port_;
-        const Position caret = GetCaret(port, kTextPosition);
-        Position target{0, 0};
-        if (FindTextMotion(port, caret, m.key, count, target))
-            MoveCaretFrom(port, caret, target.column, target.line, extend);
-        vi.column_.Refresh(GetCaret(port, kTextPosition));
-        return kMotionDone;
-    }
+    // 2.
+    Position cur = haveKnown ? known : GetCaret(port, kTextPosition);
+    vi.column_.Refresh(cur);
+    // Where the caret is until the walk places it.
+    const Position start = cur;
 
-    // --- the last line of a linewise motion under an operator ---
-
-    // j, k, the arrows, Enter, +, - (one line a step, up with kBackward or a
-    // negative step) and _ (kCountLessOne: one line fewer than the count, so
-    // d_ takes the caret's line): as far as the document reaches.
-    static bool LinesAway(EmulationVI&, const CommandRow& m, const LinewiseMotion& a, std::int32_t& target) {
-        const bool up = m.lines < 0 || (m.flags & kBackward) != 0;
-        const bool lessOne = (m.flags & kCountLessOne) != 0;
-        const std::int64_t steps = lessOne ? std::int64_t{a.count} - 1 : std::int64_t{a.count};
-        if (steps <= 0) {
-            target = a.caretLine;
-            return true;
+    // 3. Walk one position at a time; line ends are positions whose
+    // character is a line break, a blank.
+    const bool stopAfterChange = toStart != backward; // w, W, ge, gE
+    for (;;) {
+        // A walk over many empty lines reads two lines per step; it ends
+        // with the key's host messages, leaving the caret where it was.
+        if (KeyMustEnd(port)) break;
+        cur = SkipPassedCharacters(lines, port, cur, backward, stopAfterChange, extend, bigWord);
+        const Position prev = cur;
+        Position next{0, 0};
+        if (!backward) {
+            if (cur.column < lines.Length(port, cur.line)) {
+                next = Position{cur.column + 1, cur.line};
+            } else {
+                if (cur.line == std::numeric_limits<std::int32_t>::max()) break;
+                next = Position{0, cur.line + 1};
+            }
+        } else {
+            if (std::int64_t{cur.column} - 1 >= 0) {
+                next = Position{cur.column - 1, cur.line};
+            } else {
+                if (cur.line == std::numeric_limits<std::int32_t>::min()) break;
+                next = Position{lines.Length(port, cur.line - 1), cur.line - 1};
+            }
         }
-        const std::int64_t line = std::int64_t{a.caretLine} + (up ? -steps : steps);
-        target = static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, std::max(a.lines - 1, 0)));
-        return target != a.caretLine;
-    }
+        const char16_t cp = lines.CharAt(port, prev);
+        const char16_t cn = lines.CharAt(port, next);
+        const CharClass kp = ClassOf(cp, bigWord);
+        const CharClass kn = ClassOf(cn, bigWord);
+        if (cn == 0) {
+            // No character beyond: the document ends (or begins) here. A
+            // word that reaches its edge still has its end or its start
+            // there, so e and b take the first or last word of the
+            // document, and w with extend (dw, cw, yw) reaches the end of
+            // the last one. Everything else finds nothing.
+            if (cp == 0 || kp == CharClass::Blank) break;
+            if (!stopAfterChange) {
+                caret = MoveCaretFrom(port, start, prev.column, prev.line, extend);
+            } else if (extend && !backward && next.line == cur.line) {
+                caret = MoveCaretFrom(port, start, next.column, next.line, extend);
+            } else {
+                break;
+            }
+        } else if (WalkGoesOn(kp, kn, stopAfterChange, extend)) {
+            cur = next;
+            continue;
+        } else {
+            const Position stop = stopAfterChange ? next : prev;
+            caret = MoveCaretFrom(port, start, stop.column, stop.line, extend);
+        }
 
-    // H, M, L: the line of the view the motion goes to.
-    static bool ViewLineTarget(EmulationVI& vi, const CommandRow& m, const LinewiseMotion& a,
+        // 4. With extend, backward motions tell the host the selection
+        // grew; e and E take the word's last character in.
+        if (extend && backward)
+            port->AfterExtend();
+        else if (extend && !toStart)
+            ExecuteHostCommand(port, cmd::ExtendRight);
+        return true;
+    }
+    caret = cur;
+    return false;
+}
+
+// }, {, ), (: to where the paragraph or sentence motion goes; nowhere
+// at the document's edge.
+int MotionHandlers::TextMotion(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
+    HostPort* const port = vi.port_;
+    const Position caret = GetCaret(port, kTextPosition);
+    Position target{0, 0};
+    if (FindTextMotion(port, caret, m.key, count, target))
+        MoveCaretFrom(port, caret, target.column, target.line, extend);
+    vi.column_.Refresh(GetCaret(port, kTextPosition));
+    return kMotionDone;
+}
+
+// --- the last line of a linewise motion under an operator ---
+
+// j, k, the arrows, Enter, +, - (one line a step, up with kBackward or a
+// negative step) and _ (kCountLessOne: one line fewer than the count, so
+// d_ takes the caret's line): as far as the document reaches.
+bool MotionHandlers::LinesAway(EmulationVI&, const CommandRow& m, const LinewiseMotion& a,
                                std::int32_t& target) {
-        const Position scroll = GetScrollPosition(vi.port_);
-        const Position page = GetPageSize(vi.port_);
-        std::int64_t line = scroll.line;
-        if ((m.flags & kMiddle) != 0) line += page.line / 2;
-        if ((m.flags & kBottom) != 0) line += std::int64_t{page.line} - 1;
-        target = static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, std::max(a.lines - 1, 0)));
+    const bool up = m.lines < 0 || (m.flags & kBackward) != 0;
+    const bool lessOne = (m.flags & kCountLessOne) != 0;
+    const std::int64_t steps = lessOne ? std::int64_t{a.count} - 1 : std::int64_t{a.count};
+    if (steps <= 0) {
+        target = a.caretLine;
         return true;
     }
-
-    // G: the line of the count (d3G), else the last one.
-    static bool DocumentLine(EmulationVI&, const CommandRow&, const LinewiseMotion& a, std::int32_t& target) {
-        const std::int64_t line = a.counted ? std::int64_t{a.count} - 1 : std::int64_t{a.lines} - 1;
-        target = static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, std::max(a.lines - 1, 0)));
-        return true;
-    }
-
-    static const CommandRow* Find(KeyCode key);
-};
-
-namespace {
-
-using H = MotionHandlers;
-
-// A motion's row: its key, handler, flags and description.
-constexpr CommandRow MotionRow(KeyCode key, MotionFn run, unsigned flags, KeyDoc doc) {
-    CommandRow r;
-    r.key = key;
-    r.kind = RowKind::Motion;
-    r.motion = run;
-    r.flags = flags;
-    r.doc = doc;
-    return r;
+    const std::int64_t line = std::int64_t{a.caretLine} + (up ? -steps : steps);
+    target = static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, std::max(a.lines - 1, 0)));
+    return target != a.caretLine;
 }
 
-// Row builders: a host command without and with extend; a caret step of
-// `columns` and `lines` in `kind`; any other handler with its flags.
-// Each ends with the row's description.
-constexpr CommandRow Command(KeyCode key, std::uint32_t plain, std::uint32_t extended, KeyDoc doc = {}) {
-    CommandRow r = MotionRow(key, H::HostCommand, 0, doc);
-    r.command = plain;
-    r.extendCommand = extended;
-    return r;
-}
-constexpr CommandRow Steps(KeyCode key, std::int32_t columns, std::int32_t lines, std::uint32_t kind,
-                           KeyDoc doc = {}) {
-    CommandRow r = MotionRow(key, H::Step, 0, doc);
-    r.columns = columns;
-    r.lines = lines;
-    r.position = kind;
-    return r;
-}
-constexpr CommandRow Run(KeyCode key, MotionFn run, unsigned flags = 0, KeyDoc doc = {}) {
-    return MotionRow(key, run, flags, doc);
-}
-constexpr CommandRow WordSearch(KeyCode key, std::uint32_t command, KeyDoc doc = {}) {
-    CommandRow r = MotionRow(key, H::WordSearch, 0, doc);
-    r.command = command;
-    return r;
-}
-// The row's range kind under an operator: inclusive, or whole lines up to
-// the line `target` names.
-constexpr CommandRow Inclusive(CommandRow m) {
-    m.range = RangeKind::Inclusive;
-    return m;
-}
-constexpr CommandRow EndsBeforeLineStart(CommandRow m) {
-    m.flags |= kEndsBeforeLineStart;
-    return m;
-}
-constexpr CommandRow OnSelection(CommandRow m) {
-    m.flags |= kOnSelection;
-    return m;
-}
-constexpr CommandRow Linewise(CommandRow m, LineTargetFn target) {
-    m.range = RangeKind::Linewise;
-    m.lineTarget = target;
-    return m;
-}
-
-using key::WithCtrl;
-using key::WithShift;
-
-// Sorted by key code (checked below).
-// clang-format off
-constexpr CommandRow kMotions[] = {
-    OnSelection(Command(key::CtrlA, cmd::SelectAll, cmd::SelectAll, {"select the whole document"})),
-    Command(key::CtrlB, cmd::PageUp, cmd::ExtendPageUp, {"a page up"}),
-    Run(key::CtrlD, H::HalfPage, 0, {"caret and view half a page down"}),
-    Command(key::CtrlE, cmd::ScrollLineDown, cmd::ScrollLineDown, {"scroll the view a line down"}),
-    Command(key::CtrlF, cmd::PageDown, cmd::ExtendPageDown, {"a page down"}),
-    // Backspace on a layout that types character 8 with it (as every common
-    // one does): the rebuilt key table gives it code 8, not 0x0800.
-    Command(key::BackspaceCharacter, cmd::Left, cmd::ExtendLeft, {"one character left"}),
-    Linewise(Run(key::Enter, H::LineMotion, 0, {"to the first non-blank of the next line", kDocCount}), H::LinesAway),
-    Run(key::CtrlU, H::HalfPage, kBackward, {"caret and view half a page up"}),
-    Command(key::CtrlY, cmd::ScrollLineUp, cmd::ScrollLineUp, {"scroll the view a line up"}),
-    OnSelection(Command(key::CtrlZ, cmd::Undo, cmd::Undo, {"undo the editor's last step"})),
-    Steps(u' ', +1, 0, kDisplayPosition, {"one character right", kDocCount}),
-    WordSearch(u'#', cmd::FindWordPrevious, {"search backward for the word under the caret"}),
-    Command(u'$', cmd::LineEnd, cmd::ExtendLineEnd, {"to the end of the line"}),
-    Command(u'%', cmd::MatchBracket, cmd::ExtendMatchBracket, {"to the matching bracket"}),
-    EndsBeforeLineStart(Run(u'(', H::TextMotion, 0, {"back to the start of a sentence", kDocCount})),
-    EndsBeforeLineStart(Run(u')', H::TextMotion, 0, {"to the start of the next sentence", kDocCount})),
-    WordSearch(u'*', cmd::FindWordNext, {"search forward for the word under the caret"}),
-    Linewise(Run(u'+', H::LineMotion, 0, {"to the first non-blank of the next line", kDocCount}), H::LinesAway),
-    Run(u',', H::RepeatFind, kReverse, {"repeat the last f, F, t or T the other way"}),
-    Linewise(Run(u'-', H::LineMotion, kBackward, {"to the first non-blank of the line above", kDocCount}),
-             H::LinesAway),
-    Command(u'0', cmd::LineStart, cmd::ExtendLineStart, {"to the start of the line"}),
-    Run(u';', H::RepeatFind, 0, {"repeat the last f, F, t or T"}),
-    Run(u'B', H::Word, kToStart | kBigWord | kBackward,
-        {"back to the start of a WORD (non-blanks)", kDocCount}),
-    Inclusive(Run(u'E', H::Word, kBigWord, {"to the end of a WORD (non-blanks)", kDocCount})),
-    Linewise(Command(u'G', cmd::DocumentEnd, cmd::ExtendDocumentEnd, {"to the end of the document"}), H::DocumentLine),
-    Linewise(Run(u'H', H::ViewLine, 0, {"to the first line of the view"}), H::ViewLineTarget),
-    Linewise(Run(u'L', H::ViewLine, kBottom, {"to the last line of the view"}), H::ViewLineTarget),
-    Linewise(Run(u'M', H::ViewLine, kMiddle, {"to the middle line of the view"}), H::ViewLineTarget),
-    Run(u'N', H::SearchAgain, kReverse, {"the last search again, the other way"}),
-    Run(u'W', H::Word, kToStart | kBigWord, {"to the start of the next WORD (non-blanks)", kDocCount}),
-    Run(u'^', H::FirstNonBlank, 0, {"to the first non-blank of the line"}),
-    Linewise(Run(u'_', H::LineMotion, kCountLessOne, {"to the first non-blank, count - 1 lines down", kDocCount}),
-             H::LinesAway),
-    Run(u'b', H::Word, kToStart | kBackward, {"back to the start of a word", kDocCount}),
-    Inclusive(Run(u'e', H::Word, 0, {"to the end of a word", kDocCount})),
-    Steps(u'h', -1, 0, kTextPosition, {"one character left", kDocCount}),
-    Linewise(Steps(u'j', 0, +1, kDisplayPosition, {"one line down", kDocCount}), H::LinesAway),
-    Linewise(Steps(u'k', 0, -1, kDisplayPosition, {"one line up", kDocCount}), H::LinesAway),
-    Run(u'l', H::StepRight, 0, {"one character right, not past the line's end", kDocCount}),
-    Run(u'n', H::SearchAgain, 0, {"the last search again"}),
-    Run(u'w', H::Word, kToStart, {"to the start of the next word", kDocCount}),
-    EndsBeforeLineStart(Run(u'{', H::TextMotion, 0, {"back to the empty line before the paragraph", kDocCount})),
-    Run(u'|', H::Column, 0, {"to the column given by the count", kDocCount}),
-    EndsBeforeLineStart(Run(u'}', H::TextMotion, 0, {"to the empty line after the paragraph", kDocCount})),
-    Command(key::Backspace, cmd::Left, cmd::ExtendLeft, {"one character left"}),
-    Command(WithCtrl(key::Tab), cmd::NextWindow, cmd::NextWindow, {"the editor's next document window"}),
-    Command(WithShift(WithCtrl(key::Tab)), cmd::PreviousWindow, cmd::PreviousWindow,
-        {"the editor's previous document window"}),
-    Command(key::End, cmd::LineEnd, cmd::ExtendLineEnd, {"to the end of the line"}),
-    Command(WithShift(key::End), cmd::LineEnd, cmd::ExtendLineEnd, {"select to the end of the line"}),
-    Command(key::Home, cmd::LineStart, cmd::ExtendLineStart, {"to the start of the line"}),
-    Command(WithShift(key::Home), cmd::LineStart, cmd::ExtendLineStart, {"select to the start of the line"}),
-    Steps(key::Left, -1, 0, kTextPosition, {"one character left", kDocCount}),
-    Steps(WithShift(key::Left), -1, 0, kTextPosition, {"select one character left", kDocCount}),
-    Linewise(Steps(key::Up, 0, -1, kDisplayPosition, {"one line up", kDocCount}), H::LinesAway),
-    Steps(WithShift(key::Up), 0, -1, kDisplayPosition, {"select one line up", kDocCount}),
-    Linewise(Steps(WithCtrl(key::Up), 0, -1, kDisplayPosition, {"one line up", kDocCount}), H::LinesAway),
-    Run(key::Right, H::StepRight, 0, {"one character right, not past the line's end", kDocCount}),
-    Run(WithShift(key::Right), H::StepRight, 0, {"select one character right", kDocCount}),
-    Linewise(Steps(key::Down, 0, +1, kDisplayPosition, {"one line down", kDocCount}), H::LinesAway),
-    Steps(WithShift(key::Down), 0, +1, kDisplayPosition, {"select one line down", kDocCount}),
-    Linewise(Steps(WithCtrl(key::Down), 0, +1, kDisplayPosition, {"one line down", kDocCount}), H::LinesAway),
-    OnSelection(Command(key::Delete, cmd::Delete, cmd::Delete,
-        {"delete the character under the caret (the selection in VISUAL mode)"})),
-    OnSelection(Command(WithShift(key::Delete), cmd::Delete, cmd::Delete,
-        {"delete the character under the caret (the selection in VISUAL mode)"})),
-    Run(key::F3, H::SearchAgain, 0, {"the last search again"}),
-    Run(WithShift(key::F3), H::SearchAgain, kReverse, {"the last search again, the other way"}),
-};
-// clang-format on
-
-constexpr bool SortedByKey() {
-    for (std::size_t i = 1; i < std::size(kMotions); ++i)
-        if (kMotions[i - 1].key >= kMotions[i].key) return false;
+// H, M, L: the line of the view the motion goes to.
+bool MotionHandlers::ViewLineTarget(EmulationVI& vi, const CommandRow& m, const LinewiseMotion& a,
+                                    std::int32_t& target) {
+    const Position scroll = GetScrollPosition(vi.port_);
+    const Position page = GetPageSize(vi.port_);
+    std::int64_t line = scroll.line;
+    if ((m.flags & kMiddle) != 0) line += page.line / 2;
+    if ((m.flags & kBottom) != 0) line += std::int64_t{page.line} - 1;
+    target = static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, std::max(a.lines - 1, 0)));
     return true;
 }
-static_assert(SortedByKey(), "the motion table is searched by key code");
 
-} // namespace
+// G: the line of the count (d3G), else the last one.
+bool MotionHandlers::DocumentLine(EmulationVI&, const CommandRow&, const LinewiseMotion& a,
+                                  std::int32_t& target) {
+    const std::int64_t line = a.counted ? std::int64_t{a.count} - 1 : std::int64_t{a.lines} - 1;
+    target = static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, std::max(a.lines - 1, 0)));
+    return true;
+}
 
 const CommandRow* MotionHandlers::Find(KeyCode key) {
-    const CommandRow* end = std::end(kMotions);
-    const CommandRow* row = std::lower_bound(std::begin(kMotions), end, key,
-                                             [](const CommandRow& m, KeyCode k) { return m.key < k; });
-    return row != end && row->key == key ? row : nullptr;
+    return FindMotionRow(key);
 }
 
 int EmulationVI::DoMotion(KeyCode key, std::uint32_t count, bool extend) {
@@ -650,7 +496,7 @@ bool EmulationVI::MoveByWord(bool extend, bool toStart, bool bigWord, bool backw
 }
 
 void DescribeMotions(DocRows& out) {
-    for (const CommandRow& m : kMotions)
+    for (const CommandRow& m : CommandTableRows(RowKind::Motion))
         out.push_back(KeyRow("motion", m.key, kInNormal | kInVisual | kAfterOperator, m.doc, false));
 }
 

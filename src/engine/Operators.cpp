@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "engine/EmulationVI.h"
+#include "engine/Handlers.h"
 #include "engine/TextObjects.h"
 #include "engine/WholeLines.h"
 #include "notation/KeyDoc.h"
@@ -51,24 +52,7 @@ struct OperatorRange {
     bool wholeLines() const { return motion.kind == RangeKind::Linewise; }
 };
 
-namespace {
-
-// An operator's row: its key (and g~'s ~), the motion key that means whole
-// lines (dd, g~~), its step, the host command run on the selection first
-// and the result the executor sees.
-constexpr CommandRow Op(KeyCode key, KeyCode second, KeyCode doubled, OperatorFn act, std::uint32_t command,
-                        int result, KeyDoc doc) {
-    CommandRow r;
-    r.key = key;
-    r.second = second;
-    r.kind = RowKind::Operator;
-    r.doubled = doubled;
-    r.act = act;
-    r.command = command;
-    r.result = result;
-    r.doc = doc;
-    return r;
-}
+namespace ops {
 
 // d and y: the row's command (cut or copy) is all.
 bool CommandOnRange(EmulationVI&, OperatorRange&) {
@@ -106,29 +90,10 @@ bool ChangeRange(EmulationVI& vi, OperatorRange& range) {
     return true;
 }
 
-// The operators: the host command each runs on the selected range (c runs
-// its own cut, g~ its own replacement), the step around it, and the result
-// (y changes nothing and is not recorded).
-// clang-format off
-constexpr CommandRow kOperators[] = {
-    Op(u'd', 0, u'd', CommandOnRange, cmd::Cut, kDoneRecorded, {"cut the text the motion moves over to the clipboard (dd: whole lines)", kDocCount}),
-    Op(u'c', 0, u'c', ChangeRange, 0, kDoneRecorded, {"change: cut the text the motion moves over and insert (cc: whole lines)", kDocCount}),
-    Op(u'y', 0, u'y', CommandOnRange, cmd::Copy, kDone, {"copy the text the motion moves over to the clipboard (yy: whole lines)", kDocCount}),
-    Op(u'>', 0, u'>', IndentRange, cmd::Indent, kDoneRecorded, {"indent the lines the motion moves over", kDocCount}),
-    Op(u'<', 0, u'<', UnindentRange, cmd::Unindent, kDoneRecorded, {"unindent the lines the motion moves over", kDocCount}),
-    Op(u'g', u'~', u'~', ToggleCaseRange, 0, kDoneRecorded, {"switch the case of the text the motion moves over (g~~: whole lines)", kDocCount}),
-};
-// clang-format on
-
 // The operator that the keys start. With a selection g~ is no operator but
 // a command on the selection (a row of the two-key table).
 const CommandRow* FindOperator(KeyCode key1, KeyCode key2, bool hasSelection) {
-    for (const CommandRow& row : kOperators) {
-        if (row.key != key1) continue;
-        if (row.second == 0) return &row;
-        if (row.second == key2 && !hasSelection) return &row;
-    }
-    return nullptr;
+    return FindOperatorRow(key1, key2, hasSelection);
 }
 
 // Motion keys after an operator that take a key of their own: the text
@@ -320,26 +285,6 @@ int RunOperator(EmulationVI& vi, const CommandRow& op, KeyCode m1, KeyCode m2, s
 
 // --- the other two-key commands ---------------------------------------------
 
-// A two-key row: the keys (kAnyKey: any character), the step, the host
-// command or flags it reads, the mode it switches to (ModeNone keeps the
-// mode) and the result the executor sees. A step returns false when it
-// found nothing to do (the executor then drops the keys as for an unknown
-// pair).
-constexpr CommandRow Pair(KeyCode key, KeyCode second, PairFn run, std::uint32_t command, unsigned flags,
-                          Mode then, int result, KeyDoc doc) {
-    CommandRow r;
-    r.key = key;
-    r.second = second;
-    r.kind = RowKind::TwoKey;
-    r.pair = run;
-    r.command = command;
-    r.flags = flags;
-    r.then = then;
-    r.result = result;
-    r.doc = doc;
-    return r;
-}
-
 bool RunCommand(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint32_t, bool) {
     Run(vi, row.command);
     return true;
@@ -423,48 +368,23 @@ bool Reselect(EmulationVI& vi, const CommandRow&, KeyCode, std::uint32_t, bool) 
     return vi.ReselectVisual();
 }
 
-// clang-format off
-constexpr CommandRow kPairs[] = {
-    Pair(u'f', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to the next {char} in the line", kDocCount}),
-    Pair(u'F', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"back to the previous {char} in the line", kDocCount}),
-    Pair(u't', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to just before the next {char} in the line", kDocCount}),
-    Pair(u'T', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"back to just after the previous {char} in the line", kDocCount}),
-    Pair(u'r', kAnyKey, ReplaceCharacters, 0, 0, ModeNone, kDoneRecorded, {"replace the character under the caret (or the selection's) with {char}", kDocCount}),
-    Pair(u'g', u'g', RunCommand, cmd::DocumentStart, kOperatorMotion, ModeNone, kMotionDone, {"to the start of the document"}),
-    Pair(u'g', u'e', WordEndBackward, 0, kOperatorMotion, ModeNone, kMotionDone, {"back to the end of a word", kDocCount}),
-    Pair(u'g', u'E', WordEndBackward, 0, kOperatorMotion | kBigWord, ModeNone, kMotionDone, {"back to the end of a WORD (non-blanks)", kDocCount}),
-    Pair(u'g', u'i', ToInsertionEnd, 0, 0, ModeInsert, kDoneRecorded, {"insert where INSERT mode was last left"}),
-    Pair(u'g', u'I', RunCommand, cmd::LineStart, kCountedInsert, ModeInsert, kDoneRecorded, {"insert at the start of the line"}),
-    Pair(u'g', u'u', RunOverSelection, cmd::LowerCase, 0, ModeNone, kDoneRecorded, {"lower case (the editor's command, on the selection)"}),
-    Pair(u'g', u'U', RunOverSelection, cmd::UpperCase, 0, ModeNone, kDoneRecorded, {"upper case (the editor's command, on the selection)"}),
-    Pair(u'g', u'c', RunOverSelection, cmd::CommentLines, 0, ModeNone, kDoneRecorded, {"comment the lines (the editor's command)"}),
-    Pair(u'g', u'C', RunOverSelection, cmd::UncommentLines, 0, ModeNone, kDoneRecorded, {"uncomment the lines (the editor's command)"}),
-    Pair(u'g', u'v', Reselect, 0, 0, ModeNone, kDone, {"select again what VISUAL mode last selected"}),
-    Pair(u'g', u'~', ToggleCaseOfSelection, 0, 0, ModeNone, kDoneRecorded, {"switch the case of the selection"}),
-    Pair(u'z', key::Enter, ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone, {"scroll the caret's line to the top of the view"}),
-    Pair(u'z', u't', ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone, {"scroll the caret's line to the top of the view"}),
-    Pair(u'z', u'.', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone, {"scroll the caret's line to the middle of the view"}),
-    Pair(u'z', u'z', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone, {"scroll the caret's line to the middle of the view"}),
-    Pair(u'z', u'-', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone, {"scroll the caret's line to the bottom of the view"}),
-    Pair(u'z', u'b', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone, {"scroll the caret's line to the bottom of the view"}),
-    Pair(u'Z', u'Z', RunClosingCommand, cmd::SaveAndClose, 0, ModeNone, kDoneRecorded, {"save the document and close it"}),
-};
-// clang-format on
-
 const CommandRow* FindPair(KeyCode key1, KeyCode key2) {
-    for (const CommandRow& row : kPairs)
-        if (row.key == key1 && (row.second == key2 || row.second == kAnyKey)) return &row;
-    return nullptr;
+    return FindTwoKeyRow(key1, key2);
 }
 
 bool MotionTakesAKey(KeyCode motion) {
     if (motion == u'i' || motion == u'a') return true;
-    for (const CommandRow& row : kPairs)
+    for (const CommandRow& row : CommandTableRows(RowKind::TwoKey))
         if (row.key == motion && (row.flags & kOperatorMotion) != 0) return true;
     return false;
 }
 
-} // namespace
+} // namespace ops
+
+using ops::FindOperator;
+using ops::FindPair;
+using ops::MotionTakesAKey;
+using ops::RunOperator;
 
 int EmulationVI::DoOperator(KeyCode key1, KeyCode key2, std::uint32_t count, bool hasSelection) {
     return DoOperator(ParsedCommand{key1, key2, count}, hasSelection);
@@ -608,7 +528,7 @@ bool EmulationVI::ReselectVisual() {
 }
 
 void DescribeOperators(DocRows& out) {
-    for (const CommandRow& row : kOperators) {
+    for (const CommandRow& row : CommandTableRows(RowKind::Operator)) {
         // With a motion, and with the key that means whole lines.
         DocRow doc = KeyRow("operator", row.key, kInNormal, row.doc, row.result == kDoneRecorded);
         std::u16string keys = doc.keys[0];
@@ -619,7 +539,7 @@ void DescribeOperators(DocRows& out) {
         doc.keys = {keys + u"{motion}", keys + KeyNotation(row.doubled)};
         out.push_back(doc);
     }
-    for (const CommandRow& row : kPairs) {
+    for (const CommandRow& row : CommandTableRows(RowKind::TwoKey)) {
         const unsigned modes =
             kInNormal | kInVisual | ((row.flags & kOperatorMotion) != 0 ? unsigned{kAfterOperator} : 0u);
         DocRow doc = KeyRow("two-key", row.key, modes, row.doc, row.result == kDoneRecorded);

@@ -1,0 +1,355 @@
+// The command table: one row for every key of NORMAL and VISUAL mode (how
+// to add one: engine/CommandTable.h). The rows come in four groups, by
+// kind: the motions (sorted by key code, searched by it), the commands, the
+// operators and the commands of two keys. A key may have a row of more
+// than one kind (d is an operator, and a command over a VISUAL selection);
+// the executor offers a key to the motions first, then to the commands,
+// then to the operators and the two-key commands.
+#include "engine/CommandTable.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+#include "engine/EmulationVI.h"
+#include "engine/Handlers.h"
+
+namespace zandrel {
+
+using namespace host;
+
+namespace {
+
+using H = MotionHandlers;
+using namespace steps;
+using namespace ops;
+
+// A motion's row: its key, handler, flags and description.
+constexpr CommandRow MotionRow(KeyCode key, MotionFn run, unsigned flags, KeyDoc doc) {
+    CommandRow r;
+    r.key = key;
+    r.kind = RowKind::Motion;
+    r.motion = run;
+    r.flags = flags;
+    r.doc = doc;
+    return r;
+}
+
+// Row builders: a host command without and with extend; a caret step of
+// `columns` and `lines` in `kind`; any other handler with its flags.
+// Each ends with the row's description.
+constexpr CommandRow Command(KeyCode key, std::uint32_t plain, std::uint32_t extended, KeyDoc doc = {}) {
+    CommandRow r = MotionRow(key, H::HostCommand, 0, doc);
+    r.command = plain;
+    r.extendCommand = extended;
+    return r;
+}
+constexpr CommandRow Steps(KeyCode key, std::int32_t columns, std::int32_t lines, std::uint32_t kind,
+                           KeyDoc doc = {}) {
+    CommandRow r = MotionRow(key, H::Step, 0, doc);
+    r.columns = columns;
+    r.lines = lines;
+    r.position = kind;
+    return r;
+}
+constexpr CommandRow Run(KeyCode key, MotionFn run, unsigned flags = 0, KeyDoc doc = {}) {
+    return MotionRow(key, run, flags, doc);
+}
+constexpr CommandRow WordSearch(KeyCode key, std::uint32_t command, KeyDoc doc = {}) {
+    CommandRow r = MotionRow(key, H::WordSearch, 0, doc);
+    r.command = command;
+    return r;
+}
+// The row's range kind under an operator: inclusive, or whole lines up to
+// the line `target` names.
+constexpr CommandRow Inclusive(CommandRow m) {
+    m.range = RangeKind::Inclusive;
+    return m;
+}
+constexpr CommandRow EndsBeforeLineStart(CommandRow m) {
+    m.flags |= kEndsBeforeLineStart;
+    return m;
+}
+constexpr CommandRow OnSelection(CommandRow m) {
+    m.flags |= kOnSelection;
+    return m;
+}
+constexpr CommandRow Linewise(CommandRow m, LineTargetFn target) {
+    m.range = RangeKind::Linewise;
+    m.lineTarget = target;
+    return m;
+}
+
+using key::WithCtrl;
+using key::WithShift;
+
+// A command's row: its key, its step and the host command (or the step's
+// own argument) the step takes, its flags, the mode it switches to
+// (ModeNone keeps the mode) and the result the executor sees.
+constexpr CommandRow Cmd(KeyCode key, StepFn step, std::uint32_t arg, unsigned flags, Mode then, int result,
+                         KeyDoc doc) {
+    CommandRow r;
+    r.key = key;
+    r.kind = RowKind::Command;
+    r.step = step;
+    r.command = arg;
+    r.flags = flags;
+    r.then = then;
+    r.result = result;
+    r.doc = doc;
+    return r;
+}
+
+// An operator's row: its key (and g~'s ~), the motion key that means whole
+// lines (dd, g~~), its step, the host command run on the selection first
+// and the result the executor sees.
+constexpr CommandRow Op(KeyCode key, KeyCode second, KeyCode doubled, OperatorFn act, std::uint32_t command,
+                        int result, KeyDoc doc) {
+    CommandRow r;
+    r.key = key;
+    r.second = second;
+    r.kind = RowKind::Operator;
+    r.doubled = doubled;
+    r.act = act;
+    r.command = command;
+    r.result = result;
+    r.doc = doc;
+    return r;
+}
+
+// A two-key row: the keys (kAnyKey: any character), the step, the host
+// command or flags it reads, the mode it switches to (ModeNone keeps the
+// mode) and the result the executor sees. A step returns false when it
+// found nothing to do (the executor then drops the keys as for an unknown
+// pair).
+constexpr CommandRow Pair(KeyCode key, KeyCode second, PairFn run, std::uint32_t command, unsigned flags,
+                          Mode then, int result, KeyDoc doc) {
+    CommandRow r;
+    r.key = key;
+    r.second = second;
+    r.kind = RowKind::TwoKey;
+    r.pair = run;
+    r.command = command;
+    r.flags = flags;
+    r.then = then;
+    r.result = result;
+    r.doc = doc;
+    return r;
+}
+
+using key::WithCtrl;
+using key::WithShift;
+
+// clang-format off
+constexpr CommandRow kCommandTable[] = {
+    // --- motions, sorted by key code ---
+    OnSelection(Command(key::CtrlA, cmd::SelectAll, cmd::SelectAll, {"select the whole document"})),
+    Command(key::CtrlB, cmd::PageUp, cmd::ExtendPageUp, {"a page up"}),
+    Run(key::CtrlD, H::HalfPage, 0, {"caret and view half a page down"}),
+    Command(key::CtrlE, cmd::ScrollLineDown, cmd::ScrollLineDown, {"scroll the view a line down"}),
+    Command(key::CtrlF, cmd::PageDown, cmd::ExtendPageDown, {"a page down"}),
+    // Backspace on a layout that types character 8 with it (as every common
+    // one does): the rebuilt key table gives it code 8, not 0x0800.
+    Command(key::BackspaceCharacter, cmd::Left, cmd::ExtendLeft, {"one character left"}),
+    Linewise(Run(key::Enter, H::LineMotion, 0, {"to the first non-blank of the next line", kDocCount}), H::LinesAway),
+    Run(key::CtrlU, H::HalfPage, kBackward, {"caret and view half a page up"}),
+    Command(key::CtrlY, cmd::ScrollLineUp, cmd::ScrollLineUp, {"scroll the view a line up"}),
+    OnSelection(Command(key::CtrlZ, cmd::Undo, cmd::Undo, {"undo the editor's last step"})),
+    Steps(u' ', +1, 0, kDisplayPosition, {"one character right", kDocCount}),
+    WordSearch(u'#', cmd::FindWordPrevious, {"search backward for the word under the caret"}),
+    Command(u'$', cmd::LineEnd, cmd::ExtendLineEnd, {"to the end of the line"}),
+    Command(u'%', cmd::MatchBracket, cmd::ExtendMatchBracket, {"to the matching bracket"}),
+    EndsBeforeLineStart(Run(u'(', H::TextMotion, 0, {"back to the start of a sentence", kDocCount})),
+    EndsBeforeLineStart(Run(u')', H::TextMotion, 0, {"to the start of the next sentence", kDocCount})),
+    WordSearch(u'*', cmd::FindWordNext, {"search forward for the word under the caret"}),
+    Linewise(Run(u'+', H::LineMotion, 0, {"to the first non-blank of the next line", kDocCount}), H::LinesAway),
+    Run(u',', H::RepeatFind, kReverse, {"repeat the last f, F, t or T the other way"}),
+    Linewise(Run(u'-', H::LineMotion, kBackward, {"to the first non-blank of the line above", kDocCount}),
+             H::LinesAway),
+    Command(u'0', cmd::LineStart, cmd::ExtendLineStart, {"to the start of the line"}),
+    Run(u';', H::RepeatFind, 0, {"repeat the last f, F, t or T"}),
+    Run(u'B', H::Word, kToStart | kBigWord | kBackward,
+        {"back to the start of a WORD (non-blanks)", kDocCount}),
+    Inclusive(Run(u'E', H::Word, kBigWord, {"to the end of a WORD (non-blanks)", kDocCount})),
+    Linewise(Command(u'G', cmd::DocumentEnd, cmd::ExtendDocumentEnd, {"to the end of the document"}), H::DocumentLine),
+    Linewise(Run(u'H', H::ViewLine, 0, {"to the first line of the view"}), H::ViewLineTarget),
+    Linewise(Run(u'L', H::ViewLine, kBottom, {"to the last line of the view"}), H::ViewLineTarget),
+    Linewise(Run(u'M', H::ViewLine, kMiddle, {"to the middle line of the view"}), H::ViewLineTarget),
+    Run(u'N', H::SearchAgain, kReverse, {"the last search again, the other way"}),
+    Run(u'W', H::Word, kToStart | kBigWord, {"to the start of the next WORD (non-blanks)", kDocCount}),
+    Run(u'^', H::FirstNonBlank, 0, {"to the first non-blank of the line"}),
+    Linewise(Run(u'_', H::LineMotion, kCountLessOne, {"to the first non-blank, count - 1 lines down", kDocCount}),
+             H::LinesAway),
+    Run(u'b', H::Word, kToStart | kBackward, {"back to the start of a word", kDocCount}),
+    Inclusive(Run(u'e', H::Word, 0, {"to the end of a word", kDocCount})),
+    Steps(u'h', -1, 0, kTextPosition, {"one character left", kDocCount}),
+    Linewise(Steps(u'j', 0, +1, kDisplayPosition, {"one line down", kDocCount}), H::LinesAway),
+    Linewise(Steps(u'k', 0, -1, kDisplayPosition, {"one line up", kDocCount}), H::LinesAway),
+    Run(u'l', H::StepRight, 0, {"one character right, not past the line's end", kDocCount}),
+    Run(u'n', H::SearchAgain, 0, {"the last search again"}),
+    Run(u'w', H::Word, kToStart, {"to the start of the next word", kDocCount}),
+    EndsBeforeLineStart(Run(u'{', H::TextMotion, 0, {"back to the empty line before the paragraph", kDocCount})),
+    Run(u'|', H::Column, 0, {"to the column given by the count", kDocCount}),
+    EndsBeforeLineStart(Run(u'}', H::TextMotion, 0, {"to the empty line after the paragraph", kDocCount})),
+    Command(key::Backspace, cmd::Left, cmd::ExtendLeft, {"one character left"}),
+    Command(WithCtrl(key::Tab), cmd::NextWindow, cmd::NextWindow, {"the editor's next document window"}),
+    Command(WithShift(WithCtrl(key::Tab)), cmd::PreviousWindow, cmd::PreviousWindow,
+        {"the editor's previous document window"}),
+    Command(key::End, cmd::LineEnd, cmd::ExtendLineEnd, {"to the end of the line"}),
+    Command(WithShift(key::End), cmd::LineEnd, cmd::ExtendLineEnd, {"select to the end of the line"}),
+    Command(key::Home, cmd::LineStart, cmd::ExtendLineStart, {"to the start of the line"}),
+    Command(WithShift(key::Home), cmd::LineStart, cmd::ExtendLineStart, {"select to the start of the line"}),
+    Steps(key::Left, -1, 0, kTextPosition, {"one character left", kDocCount}),
+    Steps(WithShift(key::Left), -1, 0, kTextPosition, {"select one character left", kDocCount}),
+    Linewise(Steps(key::Up, 0, -1, kDisplayPosition, {"one line up", kDocCount}), H::LinesAway),
+    Steps(WithShift(key::Up), 0, -1, kDisplayPosition, {"select one line up", kDocCount}),
+    Linewise(Steps(WithCtrl(key::Up), 0, -1, kDisplayPosition, {"one line up", kDocCount}), H::LinesAway),
+    Run(key::Right, H::StepRight, 0, {"one character right, not past the line's end", kDocCount}),
+    Run(WithShift(key::Right), H::StepRight, 0, {"select one character right", kDocCount}),
+    Linewise(Steps(key::Down, 0, +1, kDisplayPosition, {"one line down", kDocCount}), H::LinesAway),
+    Steps(WithShift(key::Down), 0, +1, kDisplayPosition, {"select one line down", kDocCount}),
+    Linewise(Steps(WithCtrl(key::Down), 0, +1, kDisplayPosition, {"one line down", kDocCount}), H::LinesAway),
+    OnSelection(Command(key::Delete, cmd::Delete, cmd::Delete,
+        {"delete the character under the caret (the selection in VISUAL mode)"})),
+    OnSelection(Command(WithShift(key::Delete), cmd::Delete, cmd::Delete,
+        {"delete the character under the caret (the selection in VISUAL mode)"})),
+    Run(key::F3, H::SearchAgain, 0, {"the last search again"}),
+    Run(WithShift(key::F3), H::SearchAgain, kReverse, {"the last search again, the other way"}),
+
+    // --- commands ---
+    Cmd(key::CtrlC, OverSelection, cmd::Copy, 0, ModeNone, kDone, {"copy the selection to the clipboard"}),
+    Cmd(key::CtrlR, EachCount, cmd::Redo, 0, ModeNone, kDone, {"redo", kDocCount}),
+    Cmd(key::CtrlV, PasteClipboard, 0, 0, ModeNone, kDoneRecorded, {"paste the clipboard at the caret"}),
+    Cmd(key::CtrlX, Once, cmd::Cut, 0, ModeNone, kDone, {"cut the selection to the clipboard"}),
+    Cmd(u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone, {"to the previous bookmark"}),
+    Cmd(u'\'', Once, cmd::NextBookmark, 0, ModeNone, kDone, {"to the next bookmark"}),
+    Cmd(u'.', RepeatChange, 0, 0, ModeNone, kDone, {"repeat the last change (a count: that many times)", kDocCount}),
+    Cmd(u'<', ShiftSelection, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded, {"unindent the selected lines", kDocCount}),
+    Cmd(u'>', ShiftSelection, cmd::Indent, kNeedsSelection, ModeNone, kDoneRecorded, {"indent the selected lines", kDocCount}),
+    Cmd(u'A', Once, cmd::LogicalLineEnd, kCountedInsert, ModeInsert, kDoneRecorded, {"append at the end of the line", kDocCount}),
+    Cmd(u'C', CutToLineEnd, 0, 0, ModeInsert, kDoneRecorded, {"change to the end of the line (of count lines)", kDocCount}),
+    Cmd(u'D', CutToLineEnd, 0, 0, ModeNone, kDoneRecorded, {"cut to the end of the line (of count lines)", kDocCount}),
+    Cmd(u'I', LineStartFirstNonBlank, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"insert before the first non-blank of the line", kDocCount}),
+    Cmd(u'J', JoinLines, 0, 0, ModeNone, kDoneRecorded, {"join the line with the next (count lines)", kDocCount}),
+    Cmd(u'O', Once, cmd::NewLineAbove, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded, {"open a new line above and insert", kDocCount}),
+    Cmd(u'P', Put, kBefore, 0, ModeNone, kDoneRecorded, {"put the clipboard before the caret (whole lines: above), count copies", kDocCount}),
+    Cmd(u'R', Nothing, 0, 0, ModeReplace, kDoneRecorded, {"start REPLACE mode"}),
+    Cmd(u'S', CutLineTexts, 0, 0, ModeInsert, kDoneRecorded, {"change whole lines (count lines)", kDocCount}),
+    Cmd(u'V', VisualLines, 0, 0, ModeNone, kDone, {"start VISUAL mode with whole lines (count lines)", kDocCount}),
+    Cmd(u'X', CutBackward, 0, 0, ModeNone, kDoneRecorded, {"cut the character before the caret", kDocCount}),
+    Cmd(u'Y', YankLines, 0, 0, ModeNone, kDone, {"copy whole lines (count lines)", kDocCount}),
+    Cmd(u'a', Append, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"append after the caret", kDocCount}),
+    Cmd(u'c', ChangeSelection, 0, kNeedsSelection, ModeInsert, kDoneRecorded, {"change the selection"}),
+    Cmd(u'd', CutSelection, 0, kNeedsSelection, ModeNone, kDoneRecorded, {"cut the selection"}),
+    Cmd(u'i', Nothing, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"insert before the caret", kDocCount}),
+    Cmd(key::Insert, Nothing, 0, 0, ModeInsert, kDoneRecorded, {"insert before the caret"}),
+    Cmd(u'm', Once, cmd::SetBookmark, 0, ModeNone, kDone, {"set a bookmark on the caret's line"}),
+    Cmd(u'o', Once, cmd::NewLineBelow, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded, {"open a new line below and insert", kDocCount}),
+    Cmd(u'p', Put, kAfter, 0, ModeNone, kDoneRecorded, {"put the clipboard after the caret (whole lines: below), count copies", kDocCount}),
+    Cmd(u's', CutForward, 0, 0, ModeInsert, kDoneRecorded, {"change the character under the caret", kDocCount}),
+    Cmd(u'u', EachCount, cmd::Undo, 0, ModeNone, kDone, {"undo", kDocCount}),
+    Cmd(u'v', VisualCharacters, 0, 0, ModeVisual, kDone, {"start VISUAL mode (count characters)", kDocCount}),
+    Cmd(u'x', CutForward, 0, 0, ModeNone, kDoneRecorded, {"cut the character under the caret", kDocCount}),
+    Cmd(u'y', CopySelection, 0, kNeedsSelection, ModeNone, kDone, {"copy the selection"}),
+    Cmd(u'~', ToggleCase, 0, 0, ModeNone, kDoneRecorded, {"switch the case of the character under the caret", kDocCount}),
+
+    // --- operators: the host command each runs on the selected range (c
+    // runs its own cut, g~ its own replacement), the step around it, and the
+    // result (y changes nothing and is not recorded) ---
+    Op(u'd', 0, u'd', CommandOnRange, cmd::Cut, kDoneRecorded, {"cut the text the motion moves over to the clipboard (dd: whole lines)", kDocCount}),
+    Op(u'c', 0, u'c', ChangeRange, 0, kDoneRecorded, {"change: cut the text the motion moves over and insert (cc: whole lines)", kDocCount}),
+    Op(u'y', 0, u'y', CommandOnRange, cmd::Copy, kDone, {"copy the text the motion moves over to the clipboard (yy: whole lines)", kDocCount}),
+    Op(u'>', 0, u'>', IndentRange, cmd::Indent, kDoneRecorded, {"indent the lines the motion moves over", kDocCount}),
+    Op(u'<', 0, u'<', UnindentRange, cmd::Unindent, kDoneRecorded, {"unindent the lines the motion moves over", kDocCount}),
+    Op(u'g', u'~', u'~', ToggleCaseRange, 0, kDoneRecorded, {"switch the case of the text the motion moves over (g~~: whole lines)", kDocCount}),
+
+    // --- commands of two keys ---
+    Pair(u'f', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to the next {char} in the line", kDocCount}),
+    Pair(u'F', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"back to the previous {char} in the line", kDocCount}),
+    Pair(u't', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to just before the next {char} in the line", kDocCount}),
+    Pair(u'T', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"back to just after the previous {char} in the line", kDocCount}),
+    Pair(u'r', kAnyKey, ReplaceCharacters, 0, 0, ModeNone, kDoneRecorded, {"replace the character under the caret (or the selection's) with {char}", kDocCount}),
+    Pair(u'g', u'g', RunCommand, cmd::DocumentStart, kOperatorMotion, ModeNone, kMotionDone, {"to the start of the document"}),
+    Pair(u'g', u'e', WordEndBackward, 0, kOperatorMotion, ModeNone, kMotionDone, {"back to the end of a word", kDocCount}),
+    Pair(u'g', u'E', WordEndBackward, 0, kOperatorMotion | kBigWord, ModeNone, kMotionDone, {"back to the end of a WORD (non-blanks)", kDocCount}),
+    Pair(u'g', u'i', ToInsertionEnd, 0, 0, ModeInsert, kDoneRecorded, {"insert where INSERT mode was last left"}),
+    Pair(u'g', u'I', RunCommand, cmd::LineStart, kCountedInsert, ModeInsert, kDoneRecorded, {"insert at the start of the line"}),
+    Pair(u'g', u'u', RunOverSelection, cmd::LowerCase, 0, ModeNone, kDoneRecorded, {"lower case (the editor's command, on the selection)"}),
+    Pair(u'g', u'U', RunOverSelection, cmd::UpperCase, 0, ModeNone, kDoneRecorded, {"upper case (the editor's command, on the selection)"}),
+    Pair(u'g', u'c', RunOverSelection, cmd::CommentLines, 0, ModeNone, kDoneRecorded, {"comment the lines (the editor's command)"}),
+    Pair(u'g', u'C', RunOverSelection, cmd::UncommentLines, 0, ModeNone, kDoneRecorded, {"uncomment the lines (the editor's command)"}),
+    Pair(u'g', u'v', Reselect, 0, 0, ModeNone, kDone, {"select again what VISUAL mode last selected"}),
+    Pair(u'g', u'~', ToggleCaseOfSelection, 0, 0, ModeNone, kDoneRecorded, {"switch the case of the selection"}),
+    Pair(u'z', key::Enter, ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone, {"scroll the caret's line to the top of the view"}),
+    Pair(u'z', u't', ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone, {"scroll the caret's line to the top of the view"}),
+    Pair(u'z', u'.', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone, {"scroll the caret's line to the middle of the view"}),
+    Pair(u'z', u'z', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone, {"scroll the caret's line to the middle of the view"}),
+    Pair(u'z', u'-', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone, {"scroll the caret's line to the bottom of the view"}),
+    Pair(u'z', u'b', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone, {"scroll the caret's line to the bottom of the view"}),
+    Pair(u'Z', u'Z', RunClosingCommand, cmd::SaveAndClose, 0, ModeNone, kDoneRecorded, {"save the document and close it"}),
+};
+// clang-format on
+
+constexpr RowRange KindRows(RowKind kind) {
+    const CommandRow* begin = std::begin(kCommandTable);
+    while (begin != std::end(kCommandTable) && begin->kind != kind)
+        ++begin;
+    const CommandRow* end = begin;
+    while (end != std::end(kCommandTable) && end->kind == kind)
+        ++end;
+    return RowRange{begin, end};
+}
+
+// Each kind's rows stand together, so each is one range of the table.
+constexpr bool GroupedByKind() {
+    std::size_t rows = 0;
+    for (const RowKind k : {RowKind::Motion, RowKind::Command, RowKind::Operator, RowKind::TwoKey})
+        rows += static_cast<std::size_t>(KindRows(k).end() - KindRows(k).begin());
+    return rows == std::size(kCommandTable);
+}
+static_assert(GroupedByKind(), "the rows of a kind stand together");
+
+constexpr bool MotionsSortedByKey() {
+    const RowRange motions = KindRows(RowKind::Motion);
+    for (const CommandRow* r = motions.begin() + 1; r < motions.end(); ++r)
+        if ((r - 1)->key >= r->key) return false;
+    return true;
+}
+static_assert(MotionsSortedByKey(), "the motions are searched by key code");
+
+} // namespace
+
+RowRange CommandTableRows(RowKind kind) {
+    return KindRows(kind);
+}
+
+const CommandRow* FindMotionRow(KeyCode key) {
+    const RowRange motions = KindRows(RowKind::Motion);
+    const CommandRow* row = std::lower_bound(motions.begin(), motions.end(), key,
+                                             [](const CommandRow& m, KeyCode k) { return m.key < k; });
+    return row != motions.end() && row->key == key ? row : nullptr;
+}
+
+const CommandRow* FindCommandRow(KeyCode key) {
+    for (const CommandRow& row : KindRows(RowKind::Command))
+        if (row.key == key) return &row;
+    return nullptr;
+}
+
+const CommandRow* FindOperatorRow(KeyCode key, KeyCode second, bool hasSelection) {
+    for (const CommandRow& row : KindRows(RowKind::Operator)) {
+        if (row.key != key) continue;
+        if (row.second == 0) return &row;
+        // With a selection g~ is no operator but a command of two keys.
+        if (row.second == second && !hasSelection) return &row;
+    }
+    return nullptr;
+}
+
+const CommandRow* FindTwoKeyRow(KeyCode key, KeyCode second) {
+    for (const CommandRow& row : KindRows(RowKind::TwoKey))
+        if (row.key == key && (row.second == second || row.second == kAnyKey)) return &row;
+    return nullptr;
+}
+
+} // namespace zandrel

@@ -1,0 +1,95 @@
+// The handlers the command table's rows name (engine/CommandTable.cpp),
+// each defined beside the others of its kind: the motions in Motions.cpp,
+// the commands' steps in Commands.cpp, the operators' steps and the two-key
+// commands in Operators.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/CommandTable.h"
+#include "port/HostPort.h"
+
+namespace zandrel {
+
+// The motions. A friend of the engine: they read what it keeps of the
+// caret, the last search and the lines of the key being handled.
+struct MotionHandlers {
+    static int HostCommand(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend);
+    static int FirstNonBlank(EmulationVI& vi, const CommandRow&, std::uint32_t, bool extend);
+    static int Step(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend);
+    static int StepRight(EmulationVI& vi, const CommandRow&, std::uint32_t count, bool extend);
+    static int LineMotion(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend);
+    static void MoveToLineOf(HostPort* port, bool down, std::uint32_t n, bool extend);
+    static int HalfPage(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend);
+    static int ViewLine(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend);
+    static int Column(EmulationVI& vi, const CommandRow&, std::uint32_t count, bool extend);
+    static void ExtendToMatch(HostPort* port, const Position& start);
+    static int SearchAgain(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend);
+    static int WordSearch(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend);
+    static int RepeatFind(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend);
+    static int Word(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend);
+    static bool WordRun(EmulationVI& vi, bool extend, bool toStart, bool bigWord, bool backward,
+                        Position& caret);
+    static int TextMotion(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend);
+    static bool LinesAway(EmulationVI&, const CommandRow& m, const LinewiseMotion& a, std::int32_t& target);
+    static bool ViewLineTarget(EmulationVI& vi, const CommandRow& m, const LinewiseMotion& a,
+                               std::int32_t& target);
+    static bool DocumentLine(EmulationVI&, const CommandRow&, const LinewiseMotion& a, std::int32_t& target);
+    static const CommandRow* Find(KeyCode key);
+};
+
+namespace steps {
+// p and P: the put's side.
+constexpr std::uint32_t kBefore = 0, kAfter = 1;
+void Append(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void ChangeSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void CopySelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void CutBackward(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void CutForward(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void CutLineTexts(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void CutSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void CutToLineEnd(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void EachCount(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void JoinLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void LineStartFirstNonBlank(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void Nothing(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void Once(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void OverSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void PasteClipboard(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void RepeatChange(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void ShiftSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void ToggleCase(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void VisualCharacters(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void VisualLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void YankLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+} // namespace steps
+
+namespace ops {
+bool ChangeRange(EmulationVI& vi, OperatorRange& range);
+bool CommandOnRange(EmulationVI& vi, OperatorRange& range);
+bool IndentRange(EmulationVI& vi, OperatorRange& range);
+bool ToggleCaseRange(EmulationVI& vi, OperatorRange& range);
+bool UnindentRange(EmulationVI& vi, OperatorRange& range);
+bool FindInLine(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                bool hasSelection);
+bool ReplaceCharacters(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                       bool hasSelection);
+bool Reselect(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);
+bool RunClosingCommand(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                       bool hasSelection);
+bool RunCommand(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                bool hasSelection);
+bool RunOverSelection(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                      bool hasSelection);
+bool ScrollToCaretLine(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                       bool hasSelection);
+bool ToInsertionEnd(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                    bool hasSelection);
+bool ToggleCaseOfSelection(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                           bool hasSelection);
+bool WordEndBackward(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                     bool hasSelection);
+} // namespace ops
+
+} // namespace zandrel
