@@ -83,6 +83,14 @@ constexpr CommandRow Linewise(CommandRow m, LineTargetFn target) {
 using key::WithCtrl;
 using key::WithShift;
 
+// Under an operator the row forms its range with `select`, of the kind
+// `kind`.
+constexpr CommandRow UnderOperator(CommandRow r, RangeFn select, RangeKind kind = RangeKind::Exclusive) {
+    r.selectRange = select;
+    r.range = kind;
+    return r;
+}
+
 // A command's row: its key, its step and the host command (or the step's
 // own argument) the step takes, its flags, the mode it switches to
 // (ModeNone keeps the mode) and the result the executor sees.
@@ -163,11 +171,11 @@ constexpr CommandRow kCommandTable[] = {
     EndsBeforeLineStart(Run(u')', H::TextMotion, 0, {"to the start of the next sentence", kDocCount})),
     WordSearch(u'*', cmd::FindWordNext, {"search forward for the word under the caret"}),
     Linewise(Run(u'+', H::LineMotion, 0, {"to the first non-blank of the next line", kDocCount}), H::LinesAway),
-    Run(u',', H::RepeatFind, kReverse, {"repeat the last f, F, t or T the other way"}),
+    UnderOperator(Run(u',', H::RepeatFind, kReverse, {"repeat the last f, F, t or T the other way"}), SelectRepeatedFind),
     Linewise(Run(u'-', H::LineMotion, kBackward, {"to the first non-blank of the line above", kDocCount}),
              H::LinesAway),
     Command(u'0', cmd::LineStart, cmd::ExtendLineStart, {"to the start of the line"}),
-    Run(u';', H::RepeatFind, 0, {"repeat the last f, F, t or T"}),
+    UnderOperator(Run(u';', H::RepeatFind, 0, {"repeat the last f, F, t or T"}), SelectRepeatedFind),
     Run(u'B', H::Word, kToStart | kBigWord | kBackward,
         {"back to the start of a WORD (non-blanks)", kDocCount}),
     Inclusive(Run(u'E', H::Word, kBigWord, {"to the end of a WORD (non-blanks)", kDocCount})),
@@ -264,14 +272,14 @@ constexpr CommandRow kCommandTable[] = {
     Op(u'g', u'~', u'~', ToggleCaseRange, 0, kDoneRecorded, {"switch the case of the text the motion moves over (g~~: whole lines)", kDocCount}),
 
     // --- commands of two keys ---
-    Pair(u'f', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to the next {char} in the line", kDocCount}),
-    Pair(u'F', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"back to the previous {char} in the line", kDocCount}),
-    Pair(u't', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to just before the next {char} in the line", kDocCount}),
-    Pair(u'T', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"back to just after the previous {char} in the line", kDocCount}),
+    UnderOperator(Pair(u'f', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to the next {char} in the line", kDocCount}), SelectFind, RangeKind::Inclusive),
+    UnderOperator(Pair(u'F', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"back to the previous {char} in the line", kDocCount}), SelectFind),
+    UnderOperator(Pair(u't', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to just before the next {char} in the line", kDocCount}), SelectFind, RangeKind::Inclusive),
+    UnderOperator(Pair(u'T', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"back to just after the previous {char} in the line", kDocCount}), SelectFind),
     Pair(u'r', kAnyKey, ReplaceCharacters, 0, 0, ModeNone, kDoneRecorded, {"replace the character under the caret (or the selection's) with {char}", kDocCount}),
-    Pair(u'g', u'g', RunCommand, cmd::DocumentStart, kOperatorMotion, ModeNone, kMotionDone, {"to the start of the document"}),
-    Pair(u'g', u'e', WordEndBackward, 0, kOperatorMotion, ModeNone, kMotionDone, {"back to the end of a word", kDocCount}),
-    Pair(u'g', u'E', WordEndBackward, 0, kOperatorMotion | kBigWord, ModeNone, kMotionDone, {"back to the end of a WORD (non-blanks)", kDocCount}),
+    UnderOperator(Pair(u'g', u'g', RunCommand, cmd::DocumentStart, kOperatorMotion, ModeNone, kMotionDone, {"to the start of the document"}), SelectToCountedLine, RangeKind::Linewise),
+    UnderOperator(Pair(u'g', u'e', WordEndBackward, 0, kOperatorMotion, ModeNone, kMotionDone, {"back to the end of a word", kDocCount}), SelectBackToWordEnd, RangeKind::Inclusive),
+    UnderOperator(Pair(u'g', u'E', WordEndBackward, 0, kOperatorMotion | kBigWord, ModeNone, kMotionDone, {"back to the end of a WORD (non-blanks)", kDocCount}), SelectBackToWordEnd, RangeKind::Inclusive),
     Pair(u'g', u'i', ToInsertionEnd, 0, 0, ModeInsert, kDoneRecorded, {"insert where INSERT mode was last left"}),
     Pair(u'g', u'I', RunCommand, cmd::LineStart, kCountedInsert, ModeInsert, kDoneRecorded, {"insert at the start of the line"}),
     Pair(u'g', u'u', RunOverSelection, cmd::LowerCase, 0, ModeNone, kDoneRecorded, {"lower case (the editor's command, on the selection)"}),

@@ -95,6 +95,20 @@ using StepFn = void (*)(EmulationVI& vi, std::uint32_t count, bool hasSelection,
 using PairFn = bool (*)(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                         bool hasSelection);
 using OperatorFn = bool (*)(EmulationVI& vi, OperatorRange& range);
+// What a motion under an operator is given: its second key (a two-key
+// motion's), the count and whether it was typed, and whether an empty
+// range will do (c).
+struct OperatorMotion {
+    KeyCode second = 0;
+    std::uint32_t count = 1;
+    bool counted = false;
+    bool allowEmpty = false;
+};
+// A motion that forms its range under an operator itself (f, t, ;, gg,
+// ge): selects it from the caret; false when it finds nothing, and then
+// nothing has changed.
+using RangeFn = bool (*)(EmulationVI& vi, const CommandRow& row, const OperatorMotion& motion,
+                         OperatorRange& range);
 
 struct CommandRow {
     KeyCode key = 0;
@@ -113,6 +127,7 @@ struct CommandRow {
     std::uint32_t position = 0;             // ... in text or display positions
     RangeKind range = RangeKind::Exclusive; // what a motion gives an operator
     LineTargetFn lineTarget = nullptr;      // a linewise motion's last line
+    RangeFn selectRange = nullptr;          // a motion that forms its range under an operator itself
     KeyCode doubled = 0;                    // an operator's key for whole lines (dd, g~~)
     Mode then = ModeNone;                   // the mode after a command (ModeNone keeps it)
     int result = kDone;                     // what the executor sees

@@ -138,13 +138,6 @@ public:
     // kNotHandled when there was none.
     int RepeatFind(bool reverse, std::uint32_t count, bool extend, bool inclusive, bool* found = nullptr);
     bool MoveByWord(bool extend, bool toStart, bool bigWord, bool backward);
-    // The range kind of the one-key motion `key` under an operator, and
-    // whether a range of it that ends at a line's start ends before it
-    // (}, {, ), (); false when `key` is no motion.
-    bool MotionKindOf(KeyCode key, RangeKind& kind, bool* endsBeforeLineStart = nullptr) const;
-    // A linewise one-key motion under an operator: the line its range ends
-    // on. False for a motion that is not linewise or cannot move.
-    bool LinewiseTarget(KeyCode key, const LinewiseMotion& motion, std::int32_t& target);
 
     // --- editing steps the commands and operators share ---
     // Up to `count` characters right of the caret join the selection, never

@@ -90,6 +90,14 @@ bool ToggleCaseOfSelection(EmulationVI& vi, const CommandRow& row, KeyCode secon
                            bool hasSelection);
 bool WordEndBackward(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                      bool hasSelection);
+// The ranges of the motions that form theirs under an operator.
+bool SelectFind(EmulationVI& vi, const CommandRow& row, const OperatorMotion& motion, OperatorRange& range);
+bool SelectRepeatedFind(EmulationVI& vi, const CommandRow& row, const OperatorMotion& motion,
+                        OperatorRange& range);
+bool SelectToCountedLine(EmulationVI& vi, const CommandRow& row, const OperatorMotion& motion,
+                         OperatorRange& range);
+bool SelectBackToWordEnd(EmulationVI& vi, const CommandRow& row, const OperatorMotion& motion,
+                         OperatorRange& range);
 } // namespace ops
 
 } // namespace zandrel

@@ -447,20 +447,6 @@ int EmulationVI::DoMotion(KeyCode key, std::uint32_t count, bool extend) {
     return m->motion(*this, *m, count, extend || ShiftSelects(key));
 }
 
-bool EmulationVI::MotionKindOf(KeyCode key, RangeKind& kind, bool* endsBeforeLineStart) const {
-    const CommandRow* m = MotionHandlers::Find(key);
-    if (!m) return false;
-    kind = m->range;
-    if (endsBeforeLineStart) *endsBeforeLineStart = (m->flags & kEndsBeforeLineStart) != 0;
-    return true;
-}
-
-bool EmulationVI::LinewiseTarget(KeyCode key, const LinewiseMotion& motion, std::int32_t& target) {
-    const CommandRow* m = MotionHandlers::Find(key);
-    if (!m || !m->lineTarget) return false;
-    return m->lineTarget(*this, *m, motion, target);
-}
-
 int EmulationVI::MoveVisualLines(KeyCode key, std::uint32_t count) {
     const CommandRow* m = MotionHandlers::Find(key);
     if (!m || (m->flags & kOnSelection) != 0 || ShiftSelects(key)) return kNotHandled;

@@ -136,6 +136,52 @@ void EndBeforeLineStart(EmulationVI& vi, OperatorRange& range) {
     SetCaret(port, Position{GetLineLength(port, last.line - 1), last.line - 1}, kTextPosition, true);
 }
 
+// f, F, t, T: to the count-th character in the line (f and t take it in).
+bool SelectFind(EmulationVI& vi, const CommandRow& row, const OperatorMotion& m, OperatorRange& range) {
+    if (!vi.FindInLine(row.key, m.second, m.count, true, true)) return false;
+    range.restore = GetSelectionStart(vi.port());
+    return true;
+}
+
+// ; and , (kReverse): the last find again.
+bool SelectRepeatedFind(EmulationVI& vi, const CommandRow& row, const OperatorMotion& m,
+                        OperatorRange& range) {
+    bool found = false;
+    vi.RepeatFind((row.flags & kReverse) != 0, m.count, true, true, &found);
+    if (!found) return false;
+    range.restore = GetSelectionStart(vi.port());
+    return true;
+}
+
+// gg: whole lines from the caret's to the line of the count (d3gg), else
+// to the first.
+bool SelectToCountedLine(EmulationVI& vi, const CommandRow&, const OperatorMotion& m, OperatorRange& range) {
+    const std::int32_t lines = GetLineCount(vi.port(), kTextPosition);
+    const std::int64_t line = m.counted ? std::int64_t{m.count} - 1 : 0;
+    SelectLinesTo(vi, static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, std::max(lines - 1, 0))),
+                  lines, range);
+    return true;
+}
+
+// ge, gE (kBigWord): back to a word's end, the caret's own character
+// included: the word end is found with plain moves (with extend the motion
+// stops after it, as VISUAL mode wants), then selected.
+bool SelectBackToWordEnd(EmulationVI& vi, const CommandRow& row, const OperatorMotion& m,
+                         OperatorRange& range) {
+    HostPort* const port = vi.port();
+    const Position caret = range.caret;
+    for (std::uint32_t i = 0; i < m.count; ++i)
+        if (!vi.MoveByWord(false, false, (row.flags & kBigWord) != 0, true)) break;
+    const Position to = GetCaret(port, kTextPosition);
+    if (to == caret) return false;
+    const std::int32_t lineEnd = GetLineLength(port, caret.line);
+    SetCaret(port, Position{std::min(caret.column + 1, std::max(lineEnd, caret.column)), caret.line},
+             kTextPosition, false);
+    SetCaret(port, to, kTextPosition, true);
+    range.restore = to;
+    return true;
+}
+
 // Selects the range of the motion m1 (and its key m2) from the caret.
 // False when the motion is none or finds nothing; then nothing has changed.
 bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, bool counted, bool allowEmpty,
@@ -143,9 +189,8 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
     HostPort* const port = vi.port();
     const Position caret = range.caret;
     range.motion = MotionRange{caret, caret, RangeKind::Exclusive};
-    switch (m1) {
-    case u'i':
-    case u'a': {
+    // i and a begin a text object: its key follows them.
+    if (m1 == u'i' || m1 == u'a') {
         TextRange object;
         if (!FindTextObject(port, caret, m1 == u'a', m2, count, object)) return false;
         if (object.empty() && !allowEmpty) return false;
@@ -159,69 +204,29 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
         range.restore = object.start;
         return true;
     }
-    case u'f':
-    case u'F':
-    case u't':
-    case u'T':
-        if (!vi.FindInLine(m1, m2, count, true, true)) return false;
-        range.motion.kind = m1 == u'f' || m1 == u't' ? RangeKind::Inclusive : RangeKind::Exclusive;
-        range.restore = GetSelectionStart(port);
-        return true;
-    case u';':
-    case u',': {
-        bool found = false;
-        vi.RepeatFind(m1 == u',', count, true, true, &found);
-        if (!found) return false;
-        range.restore = GetSelectionStart(port);
-        return true;
+    // A motion that forms its range itself (f{char}, ;, gg, ge), else one
+    // of whole lines or of characters, as its row says.
+    const CommandRow* row = FindTwoKeyRow(m1, m2);
+    if (!row || (row->flags & kOperatorMotion) == 0) row = FindMotionRow(m1);
+    if (!row) return false;
+    if (row->selectRange) {
+        range.motion.kind = row->range;
+        return row->selectRange(vi, *row, OperatorMotion{m2, count, counted, allowEmpty}, range);
     }
-    case u'g':
-        if (m2 == u'g') {
-            // Whole lines from the caret's to the line of the count (d3gg),
-            // else to the first.
-            const std::int32_t lines = GetLineCount(port, kTextPosition);
-            const std::int64_t line = counted ? std::int64_t{count} - 1 : 0;
-            SelectLinesTo(
-                vi, static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, std::max(lines - 1, 0))),
-                lines, range);
-            return true;
-        }
-        if (m2 == u'e' || m2 == u'E') {
-            // Back to a word's end, the caret's own character included: the
-            // word end is found with plain moves (with extend the motion
-            // stops after it, as VISUAL mode wants), then selected.
-            for (std::uint32_t i = 0; i < count; ++i)
-                if (!vi.MoveByWord(false, false, m2 == u'E', true)) break;
-            const Position to = GetCaret(port, kTextPosition);
-            if (to == caret) return false;
-            const std::int32_t lineEnd = GetLineLength(port, caret.line);
-            SetCaret(port, Position{std::min(caret.column + 1, std::max(lineEnd, caret.column)), caret.line},
-                     kTextPosition, false);
-            SetCaret(port, to, kTextPosition, true);
-            range.motion.kind = RangeKind::Inclusive;
-            range.restore = to;
-            return true;
-        }
-        return false;
-    default: {
-        RangeKind kind = RangeKind::Exclusive;
-        bool endsBeforeLineStart = false;
-        if (!vi.MotionKindOf(m1, kind, &endsBeforeLineStart)) return false;
-        if (kind == RangeKind::Linewise) {
-            LinewiseMotion motion{count, counted, caret.line, GetLineCount(port, kTextPosition)};
-            std::int32_t target = caret.line;
-            if (motion.lines <= 0 || !vi.LinewiseTarget(m1, motion, target)) return false;
-            SelectLinesTo(vi, target, motion.lines, range);
-            return true;
-        }
-        // A characterwise motion made with extend leaves the selection as
-        // its kind wants it.
-        range.motion.kind = kind;
-        if (vi.DoMotion(m1, count, true) == kNotHandled) return false;
-        if (endsBeforeLineStart) EndBeforeLineStart(vi, range);
+    if (row->kind != RowKind::Motion) return false;
+    if (row->range == RangeKind::Linewise) {
+        const LinewiseMotion motion{count, counted, caret.line, GetLineCount(port, kTextPosition)};
+        std::int32_t target = caret.line;
+        if (motion.lines <= 0 || !row->lineTarget(vi, *row, motion, target)) return false;
+        SelectLinesTo(vi, target, motion.lines, range);
         return true;
     }
-    }
+    // A characterwise motion made with extend leaves the selection as its
+    // kind wants it.
+    range.motion.kind = row->range;
+    if (vi.DoMotion(m1, count, true) == kNotHandled) return false;
+    if ((row->flags & kEndsBeforeLineStart) != 0) EndBeforeLineStart(vi, range);
+    return true;
 }
 
 // Selects the range, runs the operator's step on it, cancels the selection
