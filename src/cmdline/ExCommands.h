@@ -69,10 +69,10 @@ ExPlan PlanExCommand(std::u16string_view text);
 // window. The plug-in passes ShellExecuteW behind this, tests a recorder.
 using ShellStarter = void (*)(HostPort* owner, const ShellRequest& request);
 
-// Carries the plan's actions out through `window`'s port, stopping once
+// Carries the plan's actions out through `port`, stopping once
 // one has closed the window, then starts its shell, if any, with
 // `startShell` (nothing when it is null).
-void CarryOut(const ExPlan& plan, HostPort* window, ShellStarter startShell);
+void CarryOut(const ExPlan& plan, HostPort* port, ShellStarter startShell);
 
 // The command table's rows, for the key reference.
 void DescribeExCommands(DocRows& out);

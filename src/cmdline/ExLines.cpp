@@ -22,8 +22,8 @@ Position At(std::int64_t column, std::int64_t line) {
     return Position{static_cast<std::int32_t>(column), static_cast<std::int32_t>(line)};
 }
 
-std::int64_t LengthOf(HostPort* w, std::int64_t line) {
-    const std::int32_t n = GetLineLength(w, static_cast<std::int32_t>(line));
+std::int64_t LengthOf(HostPort* port, std::int64_t line) {
+    const std::int32_t n = GetLineLength(port, static_cast<std::int32_t>(line));
     return n < 0 ? 0 : n;
 }
 
@@ -61,11 +61,11 @@ bool TakeCount(ExCall& call, std::u16string_view text) {
 }
 
 // The text of lines first..last joined by CR LF.
-std::u16string ReadLines(HostPort* w, std::int64_t first, std::int64_t last) {
+std::u16string ReadLines(HostPort* port, std::int64_t first, std::int64_t last) {
     std::u16string text;
     for (std::int64_t l = first; l <= last; ++l) {
         if (l > first) text += u"\r\n";
-        text += ReadLine(w, l);
+        text += ReadLine(port, l);
     }
     return text;
 }
@@ -77,10 +77,10 @@ void ReportLines(ExCall& call, std::int64_t lines, const char* what) {
 
 } // namespace
 
-std::u16string ReadLine(HostPort* window, std::int64_t line) {
+std::u16string ReadLine(HostPort* port, std::int64_t line) {
     LineBuffer buffer;
     std::u16string text;
-    if (ReadLineInto(window, static_cast<std::int32_t>(line), buffer) == 0) return text;
+    if (ReadLineInto(port, static_cast<std::int32_t>(line), buffer) == 0) return text;
     // What the host wrote, which may be less than the size it gave.
     std::uint32_t n = buffer.units - 1; // without the terminating zero
     while (n > 0 && (buffer.data[n - 1] == u'\r' || buffer.data[n - 1] == u'\n'))
@@ -96,60 +96,61 @@ std::int32_t FirstNonBlank(std::u16string_view text) {
     return static_cast<std::int32_t>(i);
 }
 
-void SelectSpan(HostPort* window, Position from, Position to) {
-    SetCaret(window, from, kTextPosition, false);
-    SetCaret(window, to, kTextPosition, true);
+void SelectSpan(HostPort* port, Position from, Position to) {
+    SetCaret(port, from, kTextPosition, false);
+    SetCaret(port, to, kTextPosition, true);
 }
 
-void CopyWholeLines(HostPort* w, std::int64_t first, std::int64_t last, std::int64_t lineCount, bool cut) {
+void CopyWholeLines(HostPort* port, std::int64_t first, std::int64_t last, std::int64_t lineCount, bool cut) {
     const std::uint32_t command = cut ? cmd::Cut : cmd::Copy;
     if (last + 1 < lineCount) {
-        SelectSpan(w, At(0, first), At(0, last + 1));
-        ExecuteHostCommand(w, command);
-        if (!cut) ExecuteHostCommand(w, cmd::CancelSelection);
+        SelectSpan(port, At(0, first), At(0, last + 1));
+        ExecuteHostCommand(port, command);
+        if (!cut) ExecuteHostCommand(port, cmd::CancelSelection);
         return;
     }
     // The document's last line has no line break: lend it one, so the
     // clipboard holds whole lines, then take it back.
-    const std::int64_t lastLength = LengthOf(w, last);
-    SetCaret(w, At(lastLength, last), kTextPosition, false);
-    InsertText(w, u"\r\n");
-    SelectSpan(w, At(0, first), At(0, last + 1));
-    ExecuteHostCommand(w, command);
+    const std::int64_t lastLength = LengthOf(port, last);
+    SetCaret(port, At(lastLength, last), kTextPosition, false);
+    InsertText(port, u"\r\n");
+    SelectSpan(port, At(0, first), At(0, last + 1));
+    ExecuteHostCommand(port, command);
     if (!cut) {
-        SelectSpan(w, At(lastLength, last), At(0, last + 1));
-        ExecuteHostCommand(w, cmd::Delete);
+        SelectSpan(port, At(lastLength, last), At(0, last + 1));
+        ExecuteHostCommand(port, cmd::Delete);
     } else if (first > 0) {
-        SelectSpan(w, At(LengthOf(w, first - 1), first - 1), At(0, first));
-        ExecuteHostCommand(w, cmd::Delete);
+        SelectSpan(port, At(LengthOf(port, first - 1), first - 1), At(0, first));
+        ExecuteHostCommand(port, cmd::Delete);
     }
 }
 
-void DeleteWholeLines(HostPort* w, std::int64_t first, std::int64_t last, std::int64_t lineCount) {
+void DeleteWholeLines(HostPort* port, std::int64_t first, std::int64_t last, std::int64_t lineCount) {
     Position from = At(0, first), to = At(0, last + 1);
     if (last + 1 >= lineCount) {
-        to = At(LengthOf(w, last), last);
-        if (first > 0) from = At(LengthOf(w, first - 1), first - 1);
+        to = At(LengthOf(port, last), last);
+        if (first > 0) from = At(LengthOf(port, first - 1), first - 1);
     }
     if (from == to) return;
-    SelectSpan(w, from, to);
-    ExecuteHostCommand(w, cmd::Delete);
+    SelectSpan(port, from, to);
+    ExecuteHostCommand(port, cmd::Delete);
 }
 
-void InsertLinesBelow(HostPort* w, std::int64_t after, const std::u16string& text, std::int64_t lineCount) {
+void InsertLinesBelow(HostPort* port, std::int64_t after, const std::u16string& text,
+                      std::int64_t lineCount) {
     if (after < lineCount) {
-        SetCaret(w, At(0, after), kTextPosition, false);
-        InsertText(w, text + u"\r\n");
+        SetCaret(port, At(0, after), kTextPosition, false);
+        InsertText(port, text + u"\r\n");
     } else {
-        SetCaret(w, At(LengthOf(w, lineCount - 1), lineCount - 1), kTextPosition, false);
-        InsertText(w, u"\r\n" + text);
+        SetCaret(port, At(LengthOf(port, lineCount - 1), lineCount - 1), kTextPosition, false);
+        InsertText(port, u"\r\n" + text);
     }
 }
 
 void DoDelete(ExCall& call) {
     if (!TakeCount(call, call.argument) || !call.Afford(kCopyLinesMessages)) return;
     const std::int64_t n = call.last - call.first + 1;
-    CopyWholeLines(call.window(), call.first, call.last, call.lines(), true);
+    CopyWholeLines(call.port(), call.first, call.last, call.lines(), true);
     call.Edit(call.first, -n);
     if (call.addresses->lineCount < 1) call.addresses->lineCount = 1;
     call.CaretTo(std::min(call.first, call.lines() - 1), -1);
@@ -158,8 +159,8 @@ void DoDelete(ExCall& call) {
 
 void DoYank(ExCall& call) {
     if (!TakeCount(call, call.argument) || !call.Afford(1 + kCopyLinesMessages)) return;
-    const Position caret = GetCaret(call.window(), kTextPosition);
-    CopyWholeLines(call.window(), call.first, call.last, call.lines(), false);
+    const Position caret = GetCaret(call.port(), kTextPosition);
+    CopyWholeLines(call.port(), call.first, call.last, call.lines(), false);
     call.CaretTo(caret.line, caret.column);
     ReportLines(call, call.last - call.first + 1, " lines yanked");
 }
@@ -179,13 +180,13 @@ void DoShift(ExCall& call) {
     // message, so that many shifts of a long range do not freeze the editor.
     if (!TakeCount(call, rest)) return;
     if (!call.Afford(4 + times * static_cast<std::uint64_t>(call.last - call.first + 1))) return;
-    HostPort* const w = call.window();
+    HostPort* const port = call.port();
     const Position end =
-        call.last + 1 < call.lines() ? At(0, call.last + 1) : At(LengthOf(w, call.last), call.last);
-    SelectSpan(w, At(0, call.first), end);
+        call.last + 1 < call.lines() ? At(0, call.last + 1) : At(LengthOf(port, call.last), call.last);
+    SelectSpan(port, At(0, call.first), end);
     for (std::size_t i = 0; i < times; ++i)
-        ExecuteHostCommand(w, call.name[0] == u'>' ? cmd::Indent : cmd::Unindent);
-    ExecuteHostCommand(w, cmd::CancelSelection);
+        ExecuteHostCommand(port, call.name[0] == u'>' ? cmd::Indent : cmd::Unindent);
+    ExecuteHostCommand(port, cmd::CancelSelection);
     call.CaretTo(call.last, -1);
     const std::int64_t n = call.last - call.first + 1;
     if (n >= 3 && !call.inGlobal)
@@ -204,12 +205,12 @@ void DoJoin(ExCall& call) {
     if (call.last <= call.first) return; // nothing below to join
     const std::uint64_t lines = static_cast<std::uint64_t>(call.last - call.first + 1);
     if (!call.Afford(lines * kReadLineMessages + 2 + kInsertTextMessages)) return;
-    HostPort* const w = call.window();
-    std::u16string joined = ReadLine(w, call.first);
+    HostPort* const port = call.port();
+    std::u16string joined = ReadLine(port, call.first);
     std::size_t joinColumn = 0;
     std::int64_t lastLength = 0;
     for (std::int64_t l = call.first + 1; l <= call.last; ++l) {
-        std::u16string next = ReadLine(w, l);
+        std::u16string next = ReadLine(port, l);
         lastLength = static_cast<std::int64_t>(next.size());
         if (!call.bang) {
             next.erase(0, static_cast<std::size_t>(FirstNonBlank(next)));
@@ -226,8 +227,8 @@ void DoJoin(ExCall& call) {
         call.Fail(kNulNotInserted);
         return;
     }
-    SelectSpan(w, At(0, call.first), At(lastLength, call.last));
-    InsertText(w, joined);
+    SelectSpan(port, At(0, call.first), At(lastLength, call.last));
+    InsertText(port, joined);
     call.Edit(call.first + 1, -(call.last - call.first));
     call.CaretTo(call.first, static_cast<std::int32_t>(joinColumn));
 }
@@ -268,16 +269,16 @@ void DoMove(ExCall& call) {
     if (!call.Afford(static_cast<std::uint64_t>(n) * kReadLineMessages + kDeleteLinesMessages +
                      kInsertLinesMessages))
         return;
-    HostPort* const w = call.window();
-    const std::u16string text = ReadLines(w, call.first, call.last);
+    HostPort* const port = call.port();
+    const std::u16string text = ReadLines(port, call.first, call.last);
     if (HoldsNul(text)) {
         call.Fail(kNulNotInserted);
         return;
     }
-    DeleteWholeLines(w, call.first, call.last, call.lines());
+    DeleteWholeLines(port, call.first, call.last, call.lines());
     call.Edit(call.first, -n);
     const std::int64_t after = dest > call.last ? dest - n : dest;
-    InsertLinesBelow(w, after, text, call.lines());
+    InsertLinesBelow(port, after, text, call.lines());
     call.Edit(after, n);
     call.CaretTo(after + n - 1, -1);
     ReportLines(call, n, " lines moved");
@@ -288,13 +289,13 @@ void DoCopy(ExCall& call) {
     if (!Destination(call, dest)) return;
     const std::int64_t n = call.last - call.first + 1;
     if (!call.Afford(static_cast<std::uint64_t>(n) * kReadLineMessages + kInsertLinesMessages)) return;
-    HostPort* const w = call.window();
-    const std::u16string text = ReadLines(w, call.first, call.last);
+    HostPort* const port = call.port();
+    const std::u16string text = ReadLines(port, call.first, call.last);
     if (HoldsNul(text)) {
         call.Fail(kNulNotInserted);
         return;
     }
-    InsertLinesBelow(w, dest, text, call.lines());
+    InsertLinesBelow(port, dest, text, call.lines());
     call.Edit(dest, n);
     call.CaretTo(dest + n - 1, -1);
     ReportLines(call, n, " more lines");
@@ -317,20 +318,20 @@ KeyCode CodeOf(const Session& session, const NotatedKey& k) {
 // What the host does with a key the engine leaves it, as a plain editor
 // types it: characters are inserted (overwriting while the toggle is on),
 // editing keys are the host's commands.
-void TypeAsHost(HostPort* w, const NotatedKey& k) {
+void TypeAsHost(HostPort* port, const NotatedKey& k) {
     const char16_t c = k.character;
     if (k.ctrl || k.alt) return;
     std::u16string text;
     using key::VirtualKeyOf;
     switch (k.virtualKey) {
-    case VirtualKeyOf(key::Backspace): ExecuteHostCommand(w, cmd::Backspace); return;
-    case VirtualKeyOf(key::Delete): ExecuteHostCommand(w, cmd::Delete); return;
-    case VirtualKeyOf(key::Left): ExecuteHostCommand(w, cmd::Left); return;
-    case VirtualKeyOf(key::Right): ExecuteHostCommand(w, cmd::Right); return;
-    case VirtualKeyOf(key::Up): ExecuteHostCommand(w, cmd::Up); return;
-    case VirtualKeyOf(key::Down): ExecuteHostCommand(w, cmd::Down); return;
-    case VirtualKeyOf(key::Home): ExecuteHostCommand(w, cmd::LineStart); return;
-    case VirtualKeyOf(key::End): ExecuteHostCommand(w, cmd::LineEnd); return;
+    case VirtualKeyOf(key::Backspace): ExecuteHostCommand(port, cmd::Backspace); return;
+    case VirtualKeyOf(key::Delete): ExecuteHostCommand(port, cmd::Delete); return;
+    case VirtualKeyOf(key::Left): ExecuteHostCommand(port, cmd::Left); return;
+    case VirtualKeyOf(key::Right): ExecuteHostCommand(port, cmd::Right); return;
+    case VirtualKeyOf(key::Up): ExecuteHostCommand(port, cmd::Up); return;
+    case VirtualKeyOf(key::Down): ExecuteHostCommand(port, cmd::Down); return;
+    case VirtualKeyOf(key::Home): ExecuteHostCommand(port, cmd::LineStart); return;
+    case VirtualKeyOf(key::End): ExecuteHostCommand(port, cmd::LineEnd); return;
     case VirtualKeyOf(key::Tab): text = u"\t"; break;
     case key::Enter: text = u"\r\n"; break; // the Enter and Escape keys' codes are their characters'
     case key::Escape: return;
@@ -338,7 +339,7 @@ void TypeAsHost(HostPort* w, const NotatedKey& k) {
         if (c == 0 || c == key::Escape) return;
         text.assign(1, c);
     }
-    if (w) w->InsertText(text.c_str());
+    if (port) port->InsertText(text.c_str());
 }
 
 // What a line of :normal needs beside its keys' messages: Escape to end an
@@ -381,10 +382,10 @@ void DoNormal(ExCall& call) {
         return;
     }
     const Nested nested(memory.normalDepth);
-    HostPort* const w = call.window();
-    const MessageBudget& budget = w->budget();
-    std::int64_t before = GetLineCount(w, kTextPosition);
-    for (std::int64_t l = call.first; l <= call.last && l < call.lines() && !call.failed && !w->closed();
+    HostPort* const port = call.port();
+    const MessageBudget& budget = port->budget();
+    std::int64_t before = GetLineCount(port, kTextPosition);
+    for (std::int64_t l = call.first; l <= call.last && l < call.lines() && !call.failed && !port->closed();
          ++l) {
         if (memory.normalKeys + static_cast<std::int64_t>(keys.size()) > kMaxNormalKeys) {
             call.Fail(u":normal stopped at line " + Decimal(l + 1) + u": more than " +
@@ -399,8 +400,8 @@ void DoNormal(ExCall& call) {
         const std::uint32_t usedBefore = budget.used();
         memory.normalKeys += static_cast<std::int64_t>(keys.size());
         if (vi->mode() != ModeNormal || vi->HasPendingKeys()) vi->ReturnToNormal();
-        SetCaret(w, At(0, l), kTextPosition, false);
-        for (std::size_t i = 0; i < keys.size() && !call.failed && !KeyMustEnd(w); ++i) {
+        SetCaret(port, At(0, l), kTextPosition, false);
+        for (std::size_t i = 0; i < keys.size() && !call.failed && !KeyMustEnd(port); ++i) {
             const NotatedKey& k = keys[i];
             if (k.character == u':' && !k.ctrl && !k.alt && vi->mode() == ModeNormal &&
                 !vi->HasPendingKeys()) {
@@ -415,23 +416,23 @@ void DoNormal(ExCall& call) {
                 continue;
             }
             const KeyCode code = CodeOf(vi->session(), k);
-            if (code == 0 || !vi->DispatchKeyAndReplay(code)) TypeAsHost(w, k);
+            if (code == 0 || !vi->DispatchKeyAndReplay(code)) TypeAsHost(port, k);
         }
         // An unfinished command or insertion ends as if Escape were typed.
         if (vi->mode() != ModeNormal || vi->HasPendingKeys()) vi->DispatchKey(key::Escape);
-        const std::int64_t after = GetLineCount(w, kTextPosition);
+        const std::int64_t after = GetLineCount(port, kTextPosition);
         call.addresses->lineCount = before;
         call.Edit(l + 1, after - before);
         before = after;
         memory.normalMostPerLine = std::max(memory.normalMostPerLine, budget.used() - usedBefore);
         // A key of the line reached the ceiling and stopped as a key does.
-        if (budget.Spent() && !w->closed()) {
+        if (budget.Spent() && !port->closed()) {
             call.StopForMessages(u":normal stopped at line " + Decimal(l + 1) + u": too many host messages");
             break;
         }
     }
     // The caret stays where the keys left it.
-    const Position caret = GetCaret(w, kTextPosition);
+    const Position caret = GetCaret(port, kTextPosition);
     call.CaretTo(caret.line, caret.column);
     vi->SendStatus();
 }

@@ -110,8 +110,8 @@ Parsed Parse(std::u16string_view text, const AddressContext& context) {
     return p;
 }
 
-void SendStatusText(HostPort* w, const std::u16string& text) {
-    if (w) w->SetStatus(text.c_str());
+void SendStatusText(HostPort* port, const std::u16string& text) {
+    if (port) port->SetStatus(text.c_str());
 }
 
 // Lines are counted from 1 in ranges; line 0 (above the first) means the
@@ -125,14 +125,14 @@ std::int64_t ToLine(std::int64_t fromOne) {
 // edit lines that are not there (and lend the last one a line break). The
 // last line is asked for; when it is missing, the last one there is found
 // by halving. A host whose line reads all fail is taken at its word.
-std::int64_t CheckedLineCount(HostPort* w) {
-    const std::int64_t claimed = std::max<std::int64_t>(1, GetLineCount(w, kTextPosition));
-    if (claimed == 1 || GetLineLength(w, static_cast<std::int32_t>(claimed - 1)) >= 0) return claimed;
-    if (GetLineLength(w, 0) < 0) return claimed;
+std::int64_t CheckedLineCount(HostPort* port) {
+    const std::int64_t claimed = std::max<std::int64_t>(1, GetLineCount(port, kTextPosition));
+    if (claimed == 1 || GetLineLength(port, static_cast<std::int32_t>(claimed - 1)) >= 0) return claimed;
+    if (GetLineLength(port, 0) < 0) return claimed;
     std::int64_t there = 0, missing = claimed - 1;
     while (missing - there > 1) {
         const std::int64_t mid = there + (missing - there) / 2;
-        if (GetLineLength(w, static_cast<std::int32_t>(mid)) >= 0)
+        if (GetLineLength(port, static_cast<std::int32_t>(mid)) >= 0)
             there = mid;
         else
             missing = mid;
@@ -141,17 +141,17 @@ std::int64_t CheckedLineCount(HostPort* w) {
 }
 
 AddressContext ContextFromHost(const ExTarget& target) {
-    HostPort* const w = target.window;
+    HostPort* const port = target.port;
     AddressContext c;
-    c.caretLine = GetCaret(w, kTextPosition).line + 1;
-    c.lineCount = CheckedLineCount(w);
+    c.caretLine = GetCaret(port, kTextPosition).line + 1;
+    c.lineCount = CheckedLineCount(port);
     if (target.engine) {
         // '< and '>: the lines of the VISUAL selection being made, or of the
         // last one (gv's) when VISUAL mode has ended.
         VisualSelection v;
         if (target.engine->mode() == ModeVisual) {
-            v.anchor = GetSelectionStart(w);
-            v.caret = GetSelectionEnd(w);
+            v.anchor = GetSelectionStart(port);
+            v.caret = GetSelectionEnd(port);
             v.valid = true;
         } else {
             v = target.engine->lastVisualSelection();
@@ -163,10 +163,11 @@ AddressContext ContextFromHost(const ExTarget& target) {
         }
     }
     ExMemory* memory = target.memory;
-    c.findLine = [w, memory](std::u16string_view pattern, std::int64_t from, bool forward,
-                             std::u16string& error) {
-        return FindLineThroughHost(w, *memory, std::max<std::int64_t>(1, GetLineCount(w, kTextPosition)),
-                                   pattern, from, forward, error);
+    c.findLine = [port, memory](std::u16string_view pattern, std::int64_t from, bool forward,
+                                std::u16string& error) {
+        return FindLineThroughHost(port, *memory,
+                                   std::max<std::int64_t>(1, GetLineCount(port, kTextPosition)), pattern,
+                                   from, forward, error);
     };
     return c;
 }
@@ -174,15 +175,15 @@ AddressContext ContextFromHost(const ExTarget& target) {
 // Ends a command line: puts the caret where the command left it and shows
 // its message, or the engine's status when there is none.
 void Finish(const ExTarget& target, ExCall& call) {
-    HostPort* const w = target.window;
+    HostPort* const port = target.port;
     if (call.moveCaret) {
         const std::int64_t line = std::clamp<std::int64_t>(call.caretLine, 0, call.lines() - 1);
         std::int32_t column = call.caretColumn;
-        if (column < 0) column = FirstNonBlank(ReadLine(w, line));
-        SetCaret(w, Position{column, static_cast<std::int32_t>(line)}, kTextPosition, false);
+        if (column < 0) column = FirstNonBlank(ReadLine(port, line));
+        SetCaret(port, Position{column, static_cast<std::int32_t>(line)}, kTextPosition, false);
     }
     if (!call.message.empty())
-        SendStatusText(w, call.message);
+        SendStatusText(port, call.message);
     else if (target.engine)
         target.engine->SendStatus();
     // Run by a key (a macro, a mapping, @:), the command's message gives
@@ -197,7 +198,7 @@ constexpr std::uint64_t kFinishMessages = 16;
 void RunRange(std::u16string_view text, const ExTarget& target, bool gotoOnly) {
     AddressContext context = ContextFromHost(target);
     // A range command's work grows with the document (port/MessageBudget.h).
-    target.window->budget().RaiseCeiling(CommandLineCeiling(context.lineCount));
+    target.port->budget().RaiseCeiling(CommandLineCeiling(context.lineCount));
     if (target.engine && target.engine->mode() == ModeVisual) target.engine->ReturnToNormal();
     ExCall call;
     call.target = &target;
@@ -258,7 +259,7 @@ std::u16string CheckRangeCommand(std::u16string_view text, const ExMemory& memor
     return {};
 }
 
-std::int64_t FindLineThroughHost(HostPort* window, ExMemory& memory, std::int64_t lineCount,
+std::int64_t FindLineThroughHost(HostPort* port, ExMemory& memory, std::int64_t lineCount,
                                  std::u16string_view pattern, std::int64_t from, bool forward,
                                  std::u16string& error) {
     std::u16string wanted(pattern);
@@ -268,17 +269,17 @@ std::int64_t FindLineThroughHost(HostPort* window, ExMemory& memory, std::int64_
         return -1;
     }
     const auto compiled =
-        CompiledPattern::Compile(wanted, false, memory.lastReplacement, error, &window->budget());
+        CompiledPattern::Compile(wanted, false, memory.lastReplacement, error, &port->budget());
     if (!compiled) return -1;
     memory.lastPattern = wanted;
     for (std::int64_t n = 1; n <= lineCount; ++n) {
-        if (KeyMustEnd(window)) { // the command line's host messages are used up
+        if (KeyMustEnd(port)) { // the command line's host messages are used up
             error = kCommandRefused;
             return -1;
         }
         std::int64_t line = forward ? from + n : from - n;
         line = ((line - 1) % lineCount + lineCount) % lineCount + 1;
-        const auto r = compiled->Test(ReadLine(window, line - 1), error);
+        const auto r = compiled->Test(ReadLine(port, line - 1), error);
         if (r == CompiledPattern::Result::kFailed) return -1;
         if (r == CompiledPattern::Result::kMatch) return line;
     }
@@ -290,7 +291,7 @@ bool ExCall::Afford(std::uint64_t messages) {
         estimate += messages;
         return false;
     }
-    const MessageBudget& budget = window()->budget();
+    const MessageBudget& budget = port()->budget();
     if (!budget.Counting() || messages + kFinishMessages <= budget.Left()) return true;
     StopForMessages(kCommandRefused);
     return false;
@@ -314,7 +315,7 @@ public:
         if (engine_)
             engine_->ShareKeyBudget(true);
         else
-            scope_.emplace(target.window ? &target.window->budget() : nullptr);
+            scope_.emplace(target.port ? &target.port->budget() : nullptr);
     }
     ~CommandLineBudget() {
         if (engine_) engine_->ShareKeyBudget(false);
@@ -339,7 +340,7 @@ std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExT
     // The fixed names act as they always have, whatever follows them.
     if (IsExCommandName(tokens[0])) {
         memory.lastCommandLine = std::u16string(text);
-        CarryOut(PlanExCommand(text), target.window, nullptr);
+        CarryOut(PlanExCommand(text), target.port, nullptr);
         return std::nullopt;
     }
     std::size_t start = 0;
@@ -347,7 +348,7 @@ std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExT
         ++start;
     if (text.substr(start, 2) == u"@:") {
         if (memory.lastCommandLine.empty()) {
-            SendStatusText(target.window, u"E30: No previous command line");
+            SendStatusText(target.port, u"E30: No previous command line");
             return std::nullopt;
         }
         if (memory.replayDepth >= kMaxExDepth) return std::nullopt;
@@ -369,7 +370,7 @@ std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExT
     memory.lastCommandLine = std::u16string(text);
     const ExPlan plan = PlanExCommand(text);
     if (!plan.actions.empty() || plan.runsShell) {
-        CarryOut(plan, target.window, nullptr);
+        CarryOut(plan, target.port, nullptr);
         if (plan.runsShell) return plan.shell;
         return std::nullopt;
     }

@@ -33,19 +33,19 @@ enum class Stored {
     kTooLarge,   // larger than any value this version writes
 };
 
-Stored ReadValue(const MacroRegisters& registers, HostPort* window, std::vector<std::uint8_t>& value) {
-    if (!window) return Stored::kUnknown;
+Stored ReadValue(const MacroRegisters& registers, HostPort* port, std::vector<std::uint8_t>& value) {
+    if (!port) return Stored::kUnknown;
     std::uint32_t size = 0;
     ProfileRequest r = Request(registers);
     r.sizeOrPointer = reinterpret_cast<std::uintptr_t>(&size);
-    if (!window->ReadProfile(r)) return Stored::kUnknown;
+    if (!port->ReadProfile(r)) return Stored::kUnknown;
     if (size == 0) return Stored::kNone;
     if (size > kLargestValue) return Stored::kTooLarge;
     value.assign(size, 0);
     std::uint32_t got = size;
     r.data = value.data();
     r.sizeOrPointer = reinterpret_cast<std::uintptr_t>(&got);
-    if (!window->ReadProfile(r) || got == 0) return Stored::kUnreadable;
+    if (!port->ReadProfile(r) || got == 0) return Stored::kUnreadable;
     // A host that reports more than the buffer holds is not believed.
     if (got < value.size()) value.resize(got);
     return Stored::kRead;
@@ -57,10 +57,10 @@ namespace {
 
 // Reads the value into the registers unless it has been read already; what
 // the read gave (kRead once it has been).
-Stored Load(MacroRegisters& registers, HostPort* window) {
+Stored Load(MacroRegisters& registers, HostPort* port) {
     if (registers.loaded) return Stored::kRead;
     std::vector<std::uint8_t> value;
-    const Stored stored = ReadValue(registers, window, value);
+    const Stored stored = ReadValue(registers, port, value);
     if (stored == Stored::kUnknown || stored == Stored::kUnreadable) return stored;
     registers.loaded = true;
     if (stored == Stored::kTooLarge ||
@@ -78,17 +78,17 @@ Stored Load(MacroRegisters& registers, HostPort* window) {
 
 } // namespace
 
-void LoadRegisters(MacroRegisters& registers, HostPort* window) {
-    Load(registers, window);
+void LoadRegisters(MacroRegisters& registers, HostPort* port) {
+    Load(registers, port);
 }
 
-void SaveRegisters(MacroRegisters& registers, HostPort* window) {
-    if (!window) return;
-    const Stored stored = Load(registers, window);
+void SaveRegisters(MacroRegisters& registers, HostPort* port) {
+    if (!port) return;
+    const Stored stored = Load(registers, port);
     if (!registers.loaded) {
         // The value could not be read: it stays as it is, unless the
         // profile gives back what is written, which means there is none.
-        if (stored != Stored::kUnknown || !ProfileReadsWork(window)) return;
+        if (stored != Stored::kUnknown || !ProfileReadsWork(port)) return;
         registers.loaded = true;
     }
     if (registers.keepStored) return;
@@ -97,7 +97,7 @@ void SaveRegisters(MacroRegisters& registers, HostPort* window) {
     r.data = const_cast<std::uint8_t*>(value.data());
     r.sizeOrPointer = value.size();
     r.flags = 1;
-    window->WriteProfile(r);
+    port->WriteProfile(r);
 }
 
 char16_t RegisterName(KeyCode key) {

@@ -25,13 +25,13 @@ struct MacroRegisters {
     std::u16string section = u"Zandrel";
 };
 
-// Reads the value through `window` unless it has been read already; a
+// Reads the value through `port` unless it has been read already; a
 // missing or damaged value leaves what could be read. A read that fails is
 // tried again at the next use.
-void LoadRegisters(MacroRegisters& registers, HostPort* window);
+void LoadRegisters(MacroRegisters& registers, HostPort* port);
 // Writes the registers, unless the stored value could not be read (it is
 // read first when it has not been) or is to be kept as it is.
-void SaveRegisters(MacroRegisters& registers, HostPort* window);
+void SaveRegisters(MacroRegisters& registers, HostPort* port);
 
 // 'a' to 'z' for a register name (A to Z name the same registers); 0 for
 // any other key.

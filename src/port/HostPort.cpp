@@ -213,8 +213,8 @@ bool HostPort::ExecuteClosingCommand(std::uint32_t command) {
     return !closed_;
 }
 
-bool ProfileReadsWork(HostPort* window) {
-    if (!window) return false;
+bool ProfileReadsWork(HostPort* port) {
+    if (!port) return false;
     static constexpr char16_t kSection[] = u"Zandrel profile check";
     static constexpr char16_t kName[] = u"Check";
     constexpr std::uint32_t kMark = 0x5A44;
@@ -227,23 +227,23 @@ bool ProfileReadsWork(HostPort* window) {
     std::uint32_t value = kMark;
     r.data = &value;
     r.sizeOrPointer = sizeof value;
-    window->WriteProfile(r);
+    port->WriteProfile(r);
     std::uint32_t got = 0;
     std::uint32_t size = sizeof got;
     r.data = &got;
     r.sizeOrPointer = reinterpret_cast<std::uintptr_t>(&size);
-    const bool read = window->ReadProfile(r) && got == kMark;
+    const bool read = port->ReadProfile(r) && got == kMark;
     ProfileRequest erase{};
     erase.size = sizeof(ProfileRequest);
     erase.scope = kScopePluginSection;
     erase.section = kSection;
     erase.type = kProfileErase;
-    window->WriteProfile(erase);
+    port->WriteProfile(erase);
     return read;
 }
 
-void ExecuteHostCommand(HostPort* window, std::uint32_t command) {
-    if (window) window->ExecuteCommand(command);
+void ExecuteHostCommand(HostPort* port, std::uint32_t command) {
+    if (port) port->ExecuteCommand(command);
 }
 
 } // namespace zandrel

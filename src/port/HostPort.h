@@ -173,15 +173,15 @@ inline std::uint32_t TextEpochOf(const HostPort* port) {
 // written under a section of its own, read back, and that section erased
 // again. A value whose read failed on a profile that works is not there; on
 // one that does not, it may be, and is not to be written over.
-bool ProfileReadsWork(HostPort* window);
+bool ProfileReadsWork(HostPort* port);
 
 // Executes host command `command` (HM_EXEC_COMMAND); the result is not used.
-void ExecuteHostCommand(HostPort* window, std::uint32_t command);
+void ExecuteHostCommand(HostPort* port, std::uint32_t command);
 
 // A loop that sends host messages ends when this is true: the frame's window
 // has closed, or the key being handled has used its host messages up.
-inline bool KeyMustEnd(HostPort* window) {
-    return !window || window->closed() || window->budget().Spent();
+inline bool KeyMustEnd(HostPort* port) {
+    return !port || port->closed() || port->budget().Spent();
 }
 
 } // namespace zandrel
