@@ -136,6 +136,23 @@ const char16_t* ClassFor(char16_t c) {
     }
 }
 
+// The character that a one-letter backslash escape stands for inside [],
+// or 0 when the letter is not one of them.
+char16_t ClassEscape(char16_t letter) {
+    switch (letter) {
+    case u'e': return 0x1B;
+    case u't': return u'\t';
+    case u'r': return u'\r';
+    case u'n': return u'\n';
+    case u'b': return 0x08;
+    case u'\\':
+    case u']':
+    case u'^':
+    case u'-': return letter;
+    default: return 0;
+    }
+}
+
 // Characters written by their number: \%d123, \%x2a, \%u20ac, \%o40.
 bool ReadNumberedChar(std::u16string_view p, std::size_t& i, char16_t kind, char16_t& value) {
     const int base = kind == u'd' ? 10 : kind == u'o' ? 8 : 16;
@@ -568,34 +585,13 @@ private:
                     const char16_t n = p_[k + 1];
                     char16_t value = 0;
                     std::size_t m = k + 2;
+                    if (const char16_t simple = ClassEscape(n)) {
+                        AppendClassChar(out_, simple);
+                        k += 2;
+                        first = false;
+                        continue;
+                    }
                     switch (n) {
-                    case u'e':
-                        AppendClassChar(out_, 0x1B);
-                        k += 2;
-                        break;
-                    case u't':
-                        AppendClassChar(out_, u'\t');
-                        k += 2;
-                        break;
-                    case u'r':
-                        AppendClassChar(out_, u'\r');
-                        k += 2;
-                        break;
-                    case u'n':
-                        AppendClassChar(out_, u'\n');
-                        k += 2;
-                        break;
-                    case u'b':
-                        AppendClassChar(out_, 0x08);
-                        k += 2;
-                        break;
-                    case u'\\':
-                    case u']':
-                    case u'^':
-                    case u'-':
-                        AppendClassChar(out_, n);
-                        k += 2;
-                        break;
                     case u'd':
                     case u'o':
                     case u'x':

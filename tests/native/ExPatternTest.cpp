@@ -70,6 +70,8 @@ TEST(ExPatternTest, MagicSyntaxMatchesAsInVi) {
              PatternCase{u"[^a-c ]", u"ab d", u"d"},
              PatternCase{u"[]x]", u"a]x", u"]|x"},
              PatternCase{u"[\\t]", u"a\tb", u"\t"},
+             PatternCase{u"[\\]\\^\\-\\e]", u"a]^-\x1b", u"]|^|-|\x1b"},
+             PatternCase{u"[\\q]", u"a\\q", u"\\|q"}, // an unknown escape: the backslash matches itself
              PatternCase{u"[[:digit:]]", u"a1", u"1"},
              PatternCase{u"[abc", u"x[abc", u"[abc"}, // no ']': the '[' matches itself
              PatternCase{u"~", u"new old", u"old"},   // the last replacement
