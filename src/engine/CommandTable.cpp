@@ -60,10 +60,16 @@ constexpr CommandRow WordSearch(KeyCode key, std::uint32_t command, KeyDoc doc =
     r.command = command;
     return r;
 }
+
 // The row's range kind under an operator: inclusive, or whole lines up to
 // the line `target` names.
 constexpr CommandRow Inclusive(CommandRow m) {
     m.range = RangeKind::Inclusive;
+    return m;
+}
+constexpr CommandRow Linewise(CommandRow m, LineTargetFn target) {
+    m.range = RangeKind::Linewise;
+    m.lineTarget = target;
     return m;
 }
 constexpr CommandRow EndsBeforeLineStart(CommandRow m) {
@@ -74,14 +80,6 @@ constexpr CommandRow OnSelection(CommandRow m) {
     m.flags |= kOnSelection;
     return m;
 }
-constexpr CommandRow Linewise(CommandRow m, LineTargetFn target) {
-    m.range = RangeKind::Linewise;
-    m.lineTarget = target;
-    return m;
-}
-
-using key::WithCtrl;
-using key::WithShift;
 
 // Under an operator the row forms its range with `select`, of the kind
 // `kind`.
