@@ -93,7 +93,7 @@ struct EngineOnModel {
     explicit EngineOnModel(const std::u16string& text) : platform(host) {
         host.keepTrace = false;
         host.SetText(text);
-        vi = std::make_unique<EmulationVI>(session, &port);
+        vi = std::make_unique<EmulationVI>(session, port);
     }
     ~EngineOnModel() { vi.reset(); }
     EngineOnModel(const EngineOnModel&) = delete;

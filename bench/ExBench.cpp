@@ -46,7 +46,7 @@ struct ExCommandRun {
         : lines(lines), s(everyLine ? EveryLine(lines) : Halves(lines)), command(std::move(command)) {}
     // Every line changed: its last character is `last` afterwards.
     std::uint64_t EveryLineEndsWith(char16_t last) {
-        cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get(), &memory});
+        cmdline::RunExCommandLine(command, cmdline::ExTarget{s.port, s.vi.get(), &memory});
         Check(s.host.LineCount() == lines && s.host.Lines()[0].text.back() == last &&
                   s.host.Lines().back().text.back() == last,
               "the command did not change every line");
@@ -54,13 +54,13 @@ struct ExCommandRun {
         return static_cast<std::uint64_t>(lines);
     }
     std::uint64_t Substitute() {
-        cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get(), &memory});
+        cmdline::RunExCommandLine(command, cmdline::ExTarget{s.port, s.vi.get(), &memory});
         Check(s.host.Lines()[0].text.str().find(u'y') != std::u16string::npos, ":%s did not substitute");
         s.host.ClearTrace();
         return static_cast<std::uint64_t>((lines + 1) / 2);
     }
     std::uint64_t Delete() {
-        cmdline::RunExCommandLine(command, cmdline::ExTarget{&s.port, s.vi.get(), &memory});
+        cmdline::RunExCommandLine(command, cmdline::ExTarget{s.port, s.vi.get(), &memory});
         Check(s.host.LineCount() == (lines + 1) / 2, ":g/drop/d did not delete half the lines");
         s.host.ClearTrace();
         return static_cast<std::uint64_t>(lines / 2);
@@ -112,7 +112,7 @@ struct BacktrackingSubstitute {
     explicit BacktrackingSubstitute(std::int64_t units)
         : s(std::u16string(static_cast<std::size_t>(units), u'a')) {}
     std::uint64_t Refused() {
-        cmdline::RunExCommandLine(u"s/a\\(.*b\\)\\@!/x/g", cmdline::ExTarget{&s.port, s.vi.get(), &memory});
+        cmdline::RunExCommandLine(u"s/a\\(.*b\\)\\@!/x/g", cmdline::ExTarget{s.port, s.vi.get(), &memory});
         Check(s.host.Lines()[0].text.str().find(u'x') == std::u16string::npos, ":s changed the line");
         return 1;
     }

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     }
     const auto start = std::chrono::steady_clock::now();
     {
-        zandrel::EmulationVI vi(session, &port);
+        zandrel::EmulationVI vi(session, port);
         for (const KeyStroke& k : strokes)
             PressKey(vi, host, k);
     }

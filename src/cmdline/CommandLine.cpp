@@ -49,8 +49,7 @@ void CommandLine::RunText(const std::u16string& text, const std::shared_ptr<Emul
     // The frame's caller pins the engine for the range commands (:normal
     // runs keys on it); the host may close the frame's window during a
     // command, after which its port sends nothing.
-    const std::optional<ShellRequest> shell =
-        RunExCommandLine(text, ExTarget{&port_, engine.get(), &memory_});
+    const std::optional<ShellRequest> shell = RunExCommandLine(text, ExTarget{port_, engine.get(), &memory_});
     if (shell && !port_.closed()) StartCommandProcessor(owner_, *shell);
 }
 

@@ -46,7 +46,7 @@ struct ExCall {
     std::vector<LineEdit> edits;
     std::int64_t substitutions = 0, substitutedLines = 0;
 
-    HostPort* port() const { return target->port; }
+    HostPort& port() const { return target->port; }
     std::int64_t lines() const { return addresses->lineCount; }
     void Fail(std::u16string text) {
         failed = true;
@@ -99,20 +99,20 @@ constexpr std::uint64_t kDeleteLinesMessages = 5; // DeleteWholeLines
 constexpr std::uint64_t kInsertLinesMessages = 2 + kInsertTextMessages; // InsertLinesBelow
 
 // A line's text without its break; empty for a missing line.
-std::u16string ReadLine(HostPort* port, std::int64_t line);
+std::u16string ReadLine(HostPort& port, std::int64_t line);
 // Index of the first character that is not a blank or tab.
 std::int32_t FirstNonBlank(std::u16string_view text);
 // Selects from `from` to `to` (text positions).
-void SelectSpan(HostPort* port, host::Position from, host::Position to);
+void SelectSpan(HostPort& port, host::Position from, host::Position to);
 // Whole lines first..last onto the clipboard (cut deletes them); lineCount
 // is the document's line count. The last line of the document gets a line
 // break on the clipboard as every other line does.
-void CopyWholeLines(HostPort* port, std::int64_t first, std::int64_t last, std::int64_t lineCount, bool cut);
+void CopyWholeLines(HostPort& port, std::int64_t first, std::int64_t last, std::int64_t lineCount, bool cut);
 // Deletes lines first..last without touching the clipboard.
-void DeleteWholeLines(HostPort* port, std::int64_t first, std::int64_t last, std::int64_t lineCount);
+void DeleteWholeLines(HostPort& port, std::int64_t first, std::int64_t last, std::int64_t lineCount);
 // Inserts `text` (lines joined by CR LF) as whole lines below line `after`
 // (counted from 1; 0 puts them above the first line).
-void InsertLinesBelow(HostPort* port, std::int64_t after, const std::u16string& text, std::int64_t lineCount);
+void InsertLinesBelow(HostPort& port, std::int64_t after, const std::u16string& text, std::int64_t lineCount);
 
 // The commands (ExLines.cpp, Substitute.cpp).
 void DoDelete(ExCall& call);
@@ -138,7 +138,7 @@ std::u16string CheckRangeCommand(std::u16string_view text, const ExMemory& memor
 // Searches for `pattern` line by line through the host from line `from`
 // (from 1) forward or backward, wrapping round: the findLine of addresses.
 // An empty pattern is the last one (`memory`), which a search sets.
-std::int64_t FindLineThroughHost(HostPort* port, ExMemory& memory, std::int64_t lineCount,
+std::int64_t FindLineThroughHost(HostPort& port, ExMemory& memory, std::int64_t lineCount,
                                  std::u16string_view pattern, std::int64_t from, bool forward,
                                  std::u16string& error);
 

@@ -67,12 +67,12 @@ ExPlan PlanExCommand(std::u16string_view text);
 
 // Starts the command processor for a '!' command; `owner` is the host main
 // window. The plug-in passes ShellExecuteW behind this, tests a recorder.
-using ShellStarter = void (*)(HostPort* owner, const ShellRequest& request);
+using ShellStarter = void (*)(HostPort& owner, const ShellRequest& request);
 
 // Carries the plan's actions out through `port`, stopping once
 // one has closed the window, then starts its shell, if any, with
 // `startShell` (nothing when it is null).
-void CarryOut(const ExPlan& plan, HostPort* port, ShellStarter startShell);
+void CarryOut(const ExPlan& plan, HostPort& port, ShellStarter startShell);
 
 // The command table's rows, for the key reference.
 void DescribeExCommands(DocRows& out);

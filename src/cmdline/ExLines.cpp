@@ -22,7 +22,7 @@ Position At(std::int64_t column, std::int64_t line) {
     return Position{static_cast<std::int32_t>(column), static_cast<std::int32_t>(line)};
 }
 
-std::int64_t LengthOf(HostPort* port, std::int64_t line) {
+std::int64_t LengthOf(HostPort& port, std::int64_t line) {
     const std::int32_t n = GetLineLength(port, static_cast<std::int32_t>(line));
     return n < 0 ? 0 : n;
 }
@@ -61,7 +61,7 @@ bool TakeCount(ExCall& call, std::u16string_view text) {
 }
 
 // The text of lines first..last joined by CR LF.
-std::u16string ReadLines(HostPort* port, std::int64_t first, std::int64_t last) {
+std::u16string ReadLines(HostPort& port, std::int64_t first, std::int64_t last) {
     std::u16string text;
     for (std::int64_t l = first; l <= last; ++l) {
         if (l > first) text += u"\r\n";
@@ -77,7 +77,7 @@ void ReportLines(ExCall& call, std::int64_t lines, const char* what) {
 
 } // namespace
 
-std::u16string ReadLine(HostPort* port, std::int64_t line) {
+std::u16string ReadLine(HostPort& port, std::int64_t line) {
     LineBuffer buffer;
     std::u16string text;
     if (ReadLineInto(port, static_cast<std::int32_t>(line), buffer) == 0) return text;
@@ -96,17 +96,17 @@ std::int32_t FirstNonBlank(std::u16string_view text) {
     return static_cast<std::int32_t>(i);
 }
 
-void SelectSpan(HostPort* port, Position from, Position to) {
+void SelectSpan(HostPort& port, Position from, Position to) {
     SetCaret(port, from, kTextPosition, false);
     SetCaret(port, to, kTextPosition, true);
 }
 
-void CopyWholeLines(HostPort* port, std::int64_t first, std::int64_t last, std::int64_t lineCount, bool cut) {
+void CopyWholeLines(HostPort& port, std::int64_t first, std::int64_t last, std::int64_t lineCount, bool cut) {
     const std::uint32_t command = cut ? cmd::Cut : cmd::Copy;
     if (last + 1 < lineCount) {
         SelectSpan(port, At(0, first), At(0, last + 1));
-        ExecuteHostCommand(port, command);
-        if (!cut) ExecuteHostCommand(port, cmd::CancelSelection);
+        port.ExecuteCommand(command);
+        if (!cut) port.ExecuteCommand(cmd::CancelSelection);
         return;
     }
     // The document's last line has no line break: lend it one, so the
@@ -115,17 +115,17 @@ void CopyWholeLines(HostPort* port, std::int64_t first, std::int64_t last, std::
     SetCaret(port, At(lastLength, last), kTextPosition, false);
     InsertText(port, u"\r\n");
     SelectSpan(port, At(0, first), At(0, last + 1));
-    ExecuteHostCommand(port, command);
+    port.ExecuteCommand(command);
     if (!cut) {
         SelectSpan(port, At(lastLength, last), At(0, last + 1));
-        ExecuteHostCommand(port, cmd::Delete);
+        port.ExecuteCommand(cmd::Delete);
     } else if (first > 0) {
         SelectSpan(port, At(LengthOf(port, first - 1), first - 1), At(0, first));
-        ExecuteHostCommand(port, cmd::Delete);
+        port.ExecuteCommand(cmd::Delete);
     }
 }
 
-void DeleteWholeLines(HostPort* port, std::int64_t first, std::int64_t last, std::int64_t lineCount) {
+void DeleteWholeLines(HostPort& port, std::int64_t first, std::int64_t last, std::int64_t lineCount) {
     Position from = At(0, first), to = At(0, last + 1);
     if (last + 1 >= lineCount) {
         to = At(LengthOf(port, last), last);
@@ -133,10 +133,10 @@ void DeleteWholeLines(HostPort* port, std::int64_t first, std::int64_t last, std
     }
     if (from == to) return;
     SelectSpan(port, from, to);
-    ExecuteHostCommand(port, cmd::Delete);
+    port.ExecuteCommand(cmd::Delete);
 }
 
-void InsertLinesBelow(HostPort* port, std::int64_t after, const std::u16string& text,
+void InsertLinesBelow(HostPort& port, std::int64_t after, const std::u16string& text,
                       std::int64_t lineCount) {
     if (after < lineCount) {
         SetCaret(port, At(0, after), kTextPosition, false);
@@ -180,13 +180,13 @@ void DoShift(ExCall& call) {
     // message, so that many shifts of a long range do not freeze the editor.
     if (!TakeCount(call, rest)) return;
     if (!call.Afford(4 + times * static_cast<std::uint64_t>(call.last - call.first + 1))) return;
-    HostPort* const port = call.port();
+    HostPort& port = call.port();
     const Position end =
         call.last + 1 < call.lines() ? At(0, call.last + 1) : At(LengthOf(port, call.last), call.last);
     SelectSpan(port, At(0, call.first), end);
     for (std::size_t i = 0; i < times; ++i)
-        ExecuteHostCommand(port, call.name[0] == u'>' ? cmd::Indent : cmd::Unindent);
-    ExecuteHostCommand(port, cmd::CancelSelection);
+        port.ExecuteCommand(call.name[0] == u'>' ? cmd::Indent : cmd::Unindent);
+    port.ExecuteCommand(cmd::CancelSelection);
     call.CaretTo(call.last, -1);
     const std::int64_t n = call.last - call.first + 1;
     if (n >= 3 && !call.inGlobal)
@@ -205,7 +205,7 @@ void DoJoin(ExCall& call) {
     if (call.last <= call.first) return; // nothing below to join
     const std::uint64_t lines = static_cast<std::uint64_t>(call.last - call.first + 1);
     if (!call.Afford(lines * kReadLineMessages + 2 + kInsertTextMessages)) return;
-    HostPort* const port = call.port();
+    HostPort& port = call.port();
     std::u16string joined = ReadLine(port, call.first);
     std::size_t joinColumn = 0;
     std::int64_t lastLength = 0;
@@ -269,7 +269,7 @@ void DoMove(ExCall& call) {
     if (!call.Afford(static_cast<std::uint64_t>(n) * kReadLineMessages + kDeleteLinesMessages +
                      kInsertLinesMessages))
         return;
-    HostPort* const port = call.port();
+    HostPort& port = call.port();
     const std::u16string text = ReadLines(port, call.first, call.last);
     if (HoldsNul(text)) {
         call.Fail(kNulNotInserted);
@@ -289,7 +289,7 @@ void DoCopy(ExCall& call) {
     if (!Destination(call, dest)) return;
     const std::int64_t n = call.last - call.first + 1;
     if (!call.Afford(static_cast<std::uint64_t>(n) * kReadLineMessages + kInsertLinesMessages)) return;
-    HostPort* const port = call.port();
+    HostPort& port = call.port();
     const std::u16string text = ReadLines(port, call.first, call.last);
     if (HoldsNul(text)) {
         call.Fail(kNulNotInserted);
@@ -318,20 +318,20 @@ KeyCode CodeOf(const Session& session, const NotatedKey& k) {
 // What the host does with a key the engine leaves it, as a plain editor
 // types it: characters are inserted (overwriting while the toggle is on),
 // editing keys are the host's commands.
-void TypeAsHost(HostPort* port, const NotatedKey& k) {
+void TypeAsHost(HostPort& port, const NotatedKey& k) {
     const char16_t c = k.character;
     if (k.ctrl || k.alt) return;
     std::u16string text;
     using key::VirtualKeyOf;
     switch (k.virtualKey) {
-    case VirtualKeyOf(key::Backspace): ExecuteHostCommand(port, cmd::Backspace); return;
-    case VirtualKeyOf(key::Delete): ExecuteHostCommand(port, cmd::Delete); return;
-    case VirtualKeyOf(key::Left): ExecuteHostCommand(port, cmd::Left); return;
-    case VirtualKeyOf(key::Right): ExecuteHostCommand(port, cmd::Right); return;
-    case VirtualKeyOf(key::Up): ExecuteHostCommand(port, cmd::Up); return;
-    case VirtualKeyOf(key::Down): ExecuteHostCommand(port, cmd::Down); return;
-    case VirtualKeyOf(key::Home): ExecuteHostCommand(port, cmd::LineStart); return;
-    case VirtualKeyOf(key::End): ExecuteHostCommand(port, cmd::LineEnd); return;
+    case VirtualKeyOf(key::Backspace): port.ExecuteCommand(cmd::Backspace); return;
+    case VirtualKeyOf(key::Delete): port.ExecuteCommand(cmd::Delete); return;
+    case VirtualKeyOf(key::Left): port.ExecuteCommand(cmd::Left); return;
+    case VirtualKeyOf(key::Right): port.ExecuteCommand(cmd::Right); return;
+    case VirtualKeyOf(key::Up): port.ExecuteCommand(cmd::Up); return;
+    case VirtualKeyOf(key::Down): port.ExecuteCommand(cmd::Down); return;
+    case VirtualKeyOf(key::Home): port.ExecuteCommand(cmd::LineStart); return;
+    case VirtualKeyOf(key::End): port.ExecuteCommand(cmd::LineEnd); return;
     case VirtualKeyOf(key::Tab): text = u"\t"; break;
     case key::Enter: text = u"\r\n"; break; // the Enter and Escape keys' codes are their characters'
     case key::Escape: return;
@@ -339,7 +339,7 @@ void TypeAsHost(HostPort* port, const NotatedKey& k) {
         if (c == 0 || c == key::Escape) return;
         text.assign(1, c);
     }
-    if (port) port->InsertText(text.c_str());
+    port.InsertText(text.c_str());
 }
 
 // What a line of :normal needs beside its keys' messages: Escape to end an
@@ -382,10 +382,10 @@ void DoNormal(ExCall& call) {
         return;
     }
     const Nested nested(memory.normalDepth);
-    HostPort* const port = call.port();
-    const MessageBudget& budget = port->budget();
+    HostPort& port = call.port();
+    const MessageBudget& budget = port.budget();
     std::int64_t before = GetLineCount(port, kTextPosition);
-    for (std::int64_t l = call.first; l <= call.last && l < call.lines() && !call.failed && !port->closed();
+    for (std::int64_t l = call.first; l <= call.last && l < call.lines() && !call.failed && !port.closed();
          ++l) {
         if (memory.normalKeys + static_cast<std::int64_t>(keys.size()) > kMaxNormalKeys) {
             call.Fail(u":normal stopped at line " + Decimal(l + 1) + u": more than " +
@@ -426,7 +426,7 @@ void DoNormal(ExCall& call) {
         before = after;
         memory.normalMostPerLine = std::max(memory.normalMostPerLine, budget.used() - usedBefore);
         // A key of the line reached the ceiling and stopped as a key does.
-        if (budget.Spent() && !port->closed()) {
+        if (budget.Spent() && !port.closed()) {
             call.StopForMessages(u":normal stopped at line " + Decimal(l + 1) + u": too many host messages");
             break;
         }

@@ -110,8 +110,8 @@ Parsed Parse(std::u16string_view text, const AddressContext& context) {
     return p;
 }
 
-void SendStatusText(HostPort* port, const std::u16string& text) {
-    if (port) port->SetStatus(text.c_str());
+void SendStatusText(HostPort& port, const std::u16string& text) {
+    port.SetStatus(text.c_str());
 }
 
 // Lines are counted from 1 in ranges; line 0 (above the first) means the
@@ -125,7 +125,7 @@ std::int64_t ToLine(std::int64_t fromOne) {
 // edit lines that are not there (and lend the last one a line break). The
 // last line is asked for; when it is missing, the last one there is found
 // by halving. A host whose line reads all fail is taken at its word.
-std::int64_t CheckedLineCount(HostPort* port) {
+std::int64_t CheckedLineCount(HostPort& port) {
     const std::int64_t claimed = std::max<std::int64_t>(1, GetLineCount(port, kTextPosition));
     if (claimed == 1 || GetLineLength(port, static_cast<std::int32_t>(claimed - 1)) >= 0) return claimed;
     if (GetLineLength(port, 0) < 0) return claimed;
@@ -141,7 +141,7 @@ std::int64_t CheckedLineCount(HostPort* port) {
 }
 
 AddressContext ContextFromHost(const ExTarget& target) {
-    HostPort* const port = target.port;
+    HostPort& port = target.port;
     AddressContext c;
     c.caretLine = GetCaret(port, kTextPosition).line + 1;
     c.lineCount = CheckedLineCount(port);
@@ -163,8 +163,8 @@ AddressContext ContextFromHost(const ExTarget& target) {
         }
     }
     ExMemory* memory = target.memory;
-    c.findLine = [port, memory](std::u16string_view pattern, std::int64_t from, bool forward,
-                                std::u16string& error) {
+    c.findLine = [&port, memory](std::u16string_view pattern, std::int64_t from, bool forward,
+                                 std::u16string& error) {
         return FindLineThroughHost(port, *memory,
                                    std::max<std::int64_t>(1, GetLineCount(port, kTextPosition)), pattern,
                                    from, forward, error);
@@ -175,7 +175,7 @@ AddressContext ContextFromHost(const ExTarget& target) {
 // Ends a command line: puts the caret where the command left it and shows
 // its message, or the engine's status when there is none.
 void Finish(const ExTarget& target, ExCall& call) {
-    HostPort* const port = target.port;
+    HostPort& port = target.port;
     if (call.moveCaret) {
         const std::int64_t line = std::clamp<std::int64_t>(call.caretLine, 0, call.lines() - 1);
         std::int32_t column = call.caretColumn;
@@ -198,7 +198,7 @@ constexpr std::uint64_t kFinishMessages = 16;
 void RunRange(std::u16string_view text, const ExTarget& target, bool gotoOnly) {
     AddressContext context = ContextFromHost(target);
     // A range command's work grows with the document (port/MessageBudget.h).
-    target.port->budget().RaiseCeiling(CommandLineCeiling(context.lineCount));
+    target.port.budget().RaiseCeiling(CommandLineCeiling(context.lineCount));
     if (target.engine && target.engine->mode() == ModeVisual) target.engine->ReturnToNormal();
     ExCall call;
     call.target = &target;
@@ -259,7 +259,7 @@ std::u16string CheckRangeCommand(std::u16string_view text, const ExMemory& memor
     return {};
 }
 
-std::int64_t FindLineThroughHost(HostPort* port, ExMemory& memory, std::int64_t lineCount,
+std::int64_t FindLineThroughHost(HostPort& port, ExMemory& memory, std::int64_t lineCount,
                                  std::u16string_view pattern, std::int64_t from, bool forward,
                                  std::u16string& error) {
     std::u16string wanted(pattern);
@@ -269,7 +269,7 @@ std::int64_t FindLineThroughHost(HostPort* port, ExMemory& memory, std::int64_t 
         return -1;
     }
     const auto compiled =
-        CompiledPattern::Compile(wanted, false, memory.lastReplacement, error, &port->budget());
+        CompiledPattern::Compile(wanted, false, memory.lastReplacement, error, &port.budget());
     if (!compiled) return -1;
     memory.lastPattern = wanted;
     for (std::int64_t n = 1; n <= lineCount; ++n) {
@@ -291,7 +291,7 @@ bool ExCall::Afford(std::uint64_t messages) {
         estimate += messages;
         return false;
     }
-    const MessageBudget& budget = port()->budget();
+    const MessageBudget& budget = port().budget();
     if (!budget.Counting() || messages + kFinishMessages <= budget.Left()) return true;
     StopForMessages(kCommandRefused);
     return false;
@@ -315,7 +315,7 @@ public:
         if (engine_)
             engine_->ShareKeyBudget(true);
         else
-            scope_.emplace(target.port ? &target.port->budget() : nullptr);
+            scope_.emplace(&target.port.budget());
     }
     ~CommandLineBudget() {
         if (engine_) engine_->ShareKeyBudget(false);

@@ -25,7 +25,7 @@ struct ExMemory;
 // is no VISUAL selection for '< and '>), and what the ex commands remember
 // and keep while they run (the plug-in's one, which every window shares).
 struct ExTarget {
-    HostPort* port = nullptr;
+    HostPort& port;
     EmulationVI* engine = nullptr;
     ExMemory* memory = nullptr;
 };

@@ -115,7 +115,7 @@ void Substitute(ExCall& call, const std::u16string& pattern, const std::u16strin
     ExMemory& memory = *call.target->memory;
     std::u16string error;
     const auto compiled = CompiledPattern::Compile(pattern, flags.ignoreCase == 1, memory.lastReplacement,
-                                                   error, &call.port()->budget());
+                                                   error, &call.port().budget());
     if (!compiled) {
         call.Fail(error);
         return;
@@ -137,7 +137,7 @@ void Substitute(ExCall& call, const std::u16string& pattern, const std::u16strin
     memory.lastSubstitutePattern = pattern;
     memory.lastReplacement = template_;
 
-    HostPort* const port = call.port();
+    HostPort& port = call.port();
     std::vector<ChangedLine> changes;
     std::size_t units = 0;
     std::int64_t matches = 0;
@@ -213,18 +213,18 @@ void Substitute(ExCall& call, const std::u16string& pattern, const std::u16strin
     }
     // The overwrite toggle off for all the insertions at once (InsertText
     // would ask for it and turn it off and on around each one).
-    const std::int32_t toggle = changes.empty() ? 0 : port->CommandState(cmd::ToggleOverwrite);
-    if (toggle != 0) ExecuteHostCommand(port, cmd::ToggleOverwrite);
+    const std::int32_t toggle = changes.empty() ? 0 : port.CommandState(cmd::ToggleOverwrite);
+    if (toggle != 0) port.ExecuteCommand(cmd::ToggleOverwrite);
     for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
         const auto line = static_cast<std::int32_t>(it->line);
         SelectSpan(port, Position{static_cast<std::int32_t>(it->begin), line},
                    Position{static_cast<std::int32_t>(it->end), line});
         if (it->middle.empty())
-            ExecuteHostCommand(port, cmd::Delete);
+            port.ExecuteCommand(cmd::Delete);
         else
-            port->InsertText(it->middle.c_str());
+            port.InsertText(it->middle.c_str());
     }
-    if (toggle != 0) ExecuteHostCommand(port, cmd::ToggleOverwrite);
+    if (toggle != 0) port.ExecuteCommand(cmd::ToggleOverwrite);
     std::int64_t added = 0;
     for (const ChangedLine& c : changes) {
         call.Edit(c.line + added + 1, c.breaks);
@@ -307,7 +307,7 @@ void DoGlobal(ExCall& call) {
     std::u16string command = text.substr(pos);
     std::u16string error;
     const auto compiled = CompiledPattern::Compile(pattern, false, call.target->memory->lastReplacement,
-                                                   error, &call.port()->budget());
+                                                   error, &call.port().budget());
     if (!compiled) {
         call.Fail(error);
         return;
@@ -319,7 +319,7 @@ void DoGlobal(ExCall& call) {
     }
     // Mark first: every line of the range is read once before anything changes.
     if (!call.Afford(static_cast<std::uint64_t>(call.last - call.first + 1) * kReadLineMessages)) return;
-    HostPort* const port = call.port();
+    HostPort& port = call.port();
     std::vector<std::int64_t> marked;
     for (std::int64_t l = call.first; l <= call.last; ++l) {
         const auto r = compiled->Test(ReadLine(port, l), error);
@@ -369,7 +369,7 @@ void DoGlobal(ExCall& call) {
     const Nested nested(running);
     std::int64_t net = 0; // lines inserted less lines deleted
     std::int64_t done = 0;
-    for (std::size_t i = 0; i < marks.size() && !port->closed(); ++i) {
+    for (std::size_t i = 0; i < marks.size() && !port.closed(); ++i) {
         if (!marks.Alive(i)) continue;
         const std::int64_t line = marks.Line(i);
         if (line < 0 || line >= call.lines()) continue;

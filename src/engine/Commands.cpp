@@ -23,7 +23,7 @@ using namespace host;
 namespace steps {
 
 void Run(EmulationVI& vi, std::uint32_t command) {
-    ExecuteHostCommand(vi.port(), command);
+    vi.port().ExecuteCommand(command);
 }
 
 // --- steps ---------------------------------------------------------------
@@ -80,7 +80,7 @@ void CutLineTexts(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
 // J: count lines joined (two at least); in VISUAL mode the selected lines.
 void JoinLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t) {
     if (hasSelection && vi.mode() == ModeVisual) {
-        HostPort* const port = vi.port();
+        HostPort& port = vi.port();
         std::int32_t first = vi.visualFirstLine(), last = vi.visualLastLine();
         if (!vi.InVisualLines()) {
             const Position s = GetSelectionStart(port), e = GetSelectionEnd(port);
@@ -143,7 +143,7 @@ void CutForward(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::ui
 
 // X: up to count characters left of the caret, never over the line's start.
 void CutBackward(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
-    HostPort* const port = vi.port();
+    HostPort& port = vi.port();
     Position previous{-1, -1};
     for (std::uint32_t i = 0; i < count; ++i) {
         if (vi.KeyStopped()) {
@@ -165,7 +165,7 @@ void CutBackward(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
 // Y: the caret's line and count − 1 more to the clipboard; caret and
 // selection as they were.
 void YankLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
-    HostPort* const port = vi.port();
+    HostPort& port = vi.port();
     const Position caret = MoveCaretBy(port, vi.rememberedColumn(), 0, 0, false, kTextPosition);
     Run(vi, cmd::SelectLine);
     vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
@@ -192,7 +192,7 @@ std::u16string AsLinesAfterTheEnd(const std::u16string& text) {
 
 // Puts whole lines at the start of line `target`, which may be one past the
 // last line.
-void PutLines(HostPort* port, std::int32_t target, const std::u16string& text) {
+void PutLines(HostPort& port, std::int32_t target, const std::u16string& text) {
     const Position at = MoveCaretTo(port, 0, target, false);
     if (at.line != target || at.column != 0) {
         const std::int32_t lines = GetLineCount(port, kTextPosition);
@@ -210,7 +210,7 @@ void PutLines(HostPort* port, std::int32_t target, const std::u16string& text) {
 
 // p and P.
 void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t after) {
-    HostPort* const port = vi.port();
+    HostPort& port = vi.port();
     std::u16string text;
     const bool read = ReadClipboardText(vi.session().platform(), text);
     if (read && HoldsNul(text)) {
@@ -420,7 +420,7 @@ std::uint32_t EmulationVI::SelectionWork() {
 }
 
 void EmulationVI::ChargeWork(std::uint32_t units) {
-    if (port_) port_->budget().ChargeText(units);
+    port_.budget().ChargeText(units);
 }
 
 void EmulationVI::SelectForward(std::uint32_t count) {

@@ -16,7 +16,7 @@ namespace zandrel {
 
 using namespace host;
 
-EmulationVI::EmulationVI(Session& session, HostPort* port) : session_(session), port_(port) {
+EmulationVI::EmulationVI(Session& session, HostPort& port) : session_(session), port_(port) {
     session_.RebuildKeyTable();
     wordLines_.SetEnabled(session_.options.lineCache);
     SetMode(ModeNormal);
@@ -78,7 +78,7 @@ bool EmulationVI::DispatchKey(KeyCode code) {
     bool consumed = false;
     bool stopped = false;
     {
-        KeyBudgetScope budget(port_ ? &port_->budget() : nullptr);
+        KeyBudgetScope budget(&port_.budget());
         consumed = HandleKey(code);
         stopped = budget.Stopped();
     }
@@ -104,8 +104,7 @@ void EmulationVI::ShareKeyBudget(bool shared) {
     if (shared == budgetShared_) return;
     budgetShared_ = shared;
     sharedBudgetStarted_ = false;
-    if (!port_) return;
-    MessageBudget& budget = port_->budget();
+    MessageBudget& budget = port_.budget();
     if (shared) {
         // The keys to come are counted as keys inside this one.
         sharedOutermost_ = !budget.Counting();
@@ -248,7 +247,7 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
 void EmulationVI::SyncOverwrite(Mode m) {
     const std::int32_t wanted = (m == ModeInsert || m == ModeVisual) ? 0 : 1;
     // The host reports 1 while the toggle is on; anything else counts as off.
-    const std::int32_t current = port_->CommandToggled(cmd::ToggleOverwrite) ? 1 : 0;
+    const std::int32_t current = port_.CommandToggled(cmd::ToggleOverwrite) ? 1 : 0;
     if (current != wanted) ExecuteCommand(cmd::ToggleOverwrite);
 }
 
@@ -349,7 +348,7 @@ void EmulationVI::SendStatus() const {
     // Built in a buffer kept from key to key: the status line is sent after
     // every key.
     BuildStatusText();
-    port_->SetStatus(status_.text());
+    port_.SetStatus(status_.text());
 }
 
 } // namespace zandrel

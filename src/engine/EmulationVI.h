@@ -71,7 +71,7 @@ class EmulationVI {
 public:
     // An engine for the frame whose port is `port`, sharing what every
     // window shares through `session` (which outlives it).
-    EmulationVI(Session& session, HostPort* port);
+    EmulationVI(Session& session, HostPort& port);
     virtual ~EmulationVI();
     EmulationVI(const EmulationVI&) = delete;
     EmulationVI& operator=(const EmulationVI&) = delete;
@@ -224,10 +224,10 @@ public:
     Mode mode() const { return mode_; }
     const std::vector<KeyCode>& pendingKeys() const { return pendingKeys_; }
     bool HasPendingKeys() const { return !pendingKeys_.empty(); }
-    HostPort* port() const { return port_; }
+    HostPort& port() const { return port_; }
     // The host closed the frame's window during a call: the engine sends
     // nothing more and ends the key.
-    bool FrameClosed() const { return port_ && port_->closed(); }
+    bool FrameClosed() const { return port_.closed(); }
     const std::list<ChangeRecord>& changeList() const { return changeList_; }
     Position insertionStart() const { return insertionStart_; }
     Position insertionEnd() const { return insertionEnd_; }
@@ -268,7 +268,7 @@ private:
     bool DeleteOverwritten(std::int64_t typed);
     // Whether InsertModeKey takes the code as a special key (InsertMode.cpp).
     static bool IsInsertModeKey(KeyCode code);
-    void ExecuteCommand(std::uint32_t command) const { ExecuteHostCommand(port_, command); }
+    void ExecuteCommand(std::uint32_t command) const { port_.ExecuteCommand(command); }
     // Inserts one unit as the host would have typed it (Repeat.cpp).
     void TypeAsHost(char16_t unit);
     // Resets the per-key budgets; a key of a replay or a mapping shares
@@ -309,7 +309,7 @@ private:
     Session& session_;
     Mode mode_ = ModeNone;
     std::vector<KeyCode> pendingKeys_;
-    HostPort* port_;
+    HostPort& port_;
     RememberedColumn column_;
     std::list<ChangeRecord> changeList_;
     Position insertionStart_{0, 0};

@@ -19,11 +19,11 @@ struct MotionHandlers {
     static int Step(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend);
     static int StepRight(EmulationVI& vi, const CommandRow&, std::uint32_t count, bool extend);
     static int LineMotion(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend);
-    static void MoveToLineOf(HostPort* port, bool down, std::uint32_t n, bool extend);
+    static void MoveToLineOf(HostPort& port, bool down, std::uint32_t n, bool extend);
     static int HalfPage(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend);
     static int ViewLine(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend);
     static int Column(EmulationVI& vi, const CommandRow&, std::uint32_t count, bool extend);
-    static void ExtendToMatch(HostPort* port, const Position& start);
+    static void ExtendToMatch(HostPort& port, const Position& start);
     static int SearchAgain(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend);
     static int WordSearch(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend);
     static int RepeatFind(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend);

@@ -84,7 +84,7 @@ struct ListEntry {
 // steps at once. The host keeps the caret inside the line, so the caret ends
 // where `times` single steps would end, and the remembered column is the one
 // the last single step would leave.
-void MoveInLine(HostPort* port, RememberedColumn& r, std::int32_t direction, std::uint32_t times,
+void MoveInLine(HostPort& port, RememberedColumn& r, std::int32_t direction, std::uint32_t times,
                 bool extend) {
     const Position caret = GetCaret(port, kTextPosition);
     const std::int64_t target =
@@ -94,12 +94,12 @@ void MoveInLine(HostPort* port, RememberedColumn& r, std::int32_t direction, std
     const Position moved = GetCaret(port, kTextPosition);
     if (direction > 0 && moved.column < target && moved.line == caret.line && moved.column < INT32_MAX)
         r.desiredColumn = moved.column + 1; // the steps that met the line's end each asked one further
-    if (extend) port->AfterExtend();
+    if (extend) port.AfterExtend();
     r.lastMovePosition = moved;
 }
 
 // Up or down one display line (4160, 4161), keeping the remembered column.
-void MoveVertically(HostPort* port, RememberedColumn& r, std::int32_t direction) {
+void MoveVertically(HostPort& port, RememberedColumn& r, std::int32_t direction) {
     const Position caret = GetCaret(port, kDisplayPosition);
     if (caret != r.lastMovePosition) r.desiredColumn = std::max(caret.column, 0);
     const auto lines = static_cast<std::uint32_t>(GetLineCount(port, kDisplayPosition));
@@ -111,7 +111,7 @@ void MoveVertically(HostPort* port, RememberedColumn& r, std::int32_t direction)
 
 // Carries out a special key's list: the eight caret moves the engine makes
 // itself, every other command through the host.
-void PerformList(HostPort* port, RememberedColumn& column, const std::vector<ListEntry>& list) {
+void PerformList(HostPort& port, RememberedColumn& column, const std::vector<ListEntry>& list) {
     for (const ListEntry& e : list) {
         switch (e.command) {
         case cmd::Right: MoveInLine(port, column, +1, e.times, false); break;
@@ -130,7 +130,7 @@ void PerformList(HostPort* port, RememberedColumn& column, const std::vector<Lis
             break;
         default:
             for (std::uint32_t i = 0; i < e.times && !KeyMustEnd(port); ++i)
-                ExecuteHostCommand(port, e.command);
+                port.ExecuteCommand(e.command);
             break;
         }
     }

@@ -74,7 +74,7 @@ bool WalkGoesOn(CharClass kp, CharClass kn, bool stopAfterChange, bool extend) {
 // positions it only passes, looked at in the line's text as read once
 // rather than through the cache for every character. The walk itself then
 // takes the step that stops it or leaves the line.
-Position SkipPassedCharacters(LineCache& lines, HostPort* port, Position cur, bool backward,
+Position SkipPassedCharacters(LineCache& lines, HostPort& port, Position cur, bool backward,
                               bool stopAfterChange, bool extend, bool bigWord) {
     if (cur.column < (backward ? 1 : 0)) return cur;
     const std::int32_t length = lines.Length(port, cur.line);
@@ -113,14 +113,14 @@ bool ShiftSelects(KeyCode k) {
 
 // The row's host command without extend, its extend command with it.
 int MotionHandlers::HostCommand(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
-    ExecuteHostCommand(vi.port_, extend ? m.extendCommand : m.command);
+    vi.port_.ExecuteCommand(extend ? m.extendCommand : m.command);
     return kMotionDone;
 }
 
 // ^: start of line, then the first non-blank.
 int MotionHandlers::FirstNonBlank(EmulationVI& vi, const CommandRow&, std::uint32_t, bool extend) {
-    ExecuteHostCommand(vi.port_, extend ? cmd::ExtendLineStart : cmd::LineStart);
-    ExecuteHostCommand(vi.port_, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
+    vi.port_.ExecuteCommand(extend ? cmd::ExtendLineStart : cmd::LineStart);
+    vi.port_.ExecuteCommand(extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
     return kMotionDone;
 }
 
@@ -140,12 +140,12 @@ int MotionHandlers::StepRight(EmulationVI& vi, const CommandRow&, std::uint32_t 
 // Enter, + and _ down, - up (kBackward); _ moves one line fewer than
 // its count (kCountLessOne). Then the first non-blank.
 int MotionHandlers::LineMotion(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
-    HostPort* const port = vi.port_;
+    HostPort& port = vi.port_;
     const bool lessOne = (m.flags & kCountLessOne) != 0;
     std::uint32_t n = lessOne ? count - 1 : count;
     if (lessOne && count == 0) n = 0;
     if (n > kUncheckedRepeats) {
-        const std::intptr_t lines = port->LineCount(kDisplayPosition);
+        const std::intptr_t lines = port.LineCount(kDisplayPosition);
         const auto bound = std::max<std::intptr_t>(lines, kUncheckedRepeats);
         if (static_cast<std::uintmax_t>(bound) < n) n = static_cast<std::uint32_t>(bound);
     }
@@ -156,17 +156,17 @@ int MotionHandlers::LineMotion(EmulationVI& vi, const CommandRow& m, std::uint32
         const std::uint32_t step =
             down ? (extend ? cmd::ExtendDown : cmd::Down) : (extend ? cmd::ExtendUp : cmd::Up);
         for (std::uint32_t i = 0; i < n && !KeyMustEnd(port); ++i)
-            ExecuteHostCommand(port, step);
+            port.ExecuteCommand(step);
     }
-    ExecuteHostCommand(port, extend ? cmd::ExtendLineStart : cmd::LineStart);
-    ExecuteHostCommand(port, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
+    port.ExecuteCommand(extend ? cmd::ExtendLineStart : cmd::LineStart);
+    port.ExecuteCommand(extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
     return kMotionDone;
 }
 
 // The line n lines down (or up) from the caret's, or the last (first)
 // one when fewer are left: where n line steps of the host end. The
 // column does not matter, the line motion goes to the line's start next.
-void MotionHandlers::MoveToLineOf(HostPort* port, bool down, std::uint32_t n, bool extend) {
+void MotionHandlers::MoveToLineOf(HostPort& port, bool down, std::uint32_t n, bool extend) {
     const Position p = GetCaret(port, kDisplayPosition);
     const std::int64_t lines = static_cast<std::uint32_t>(GetLineCount(port, kDisplayPosition));
     const std::int64_t first = std::int64_t{p.line} + (down ? 1 : -1);
@@ -179,7 +179,7 @@ void MotionHandlers::MoveToLineOf(HostPort* port, bool down, std::uint32_t n, bo
 
 // Ctrl+D and Ctrl+U (kBackward): caret and view half a page.
 int MotionHandlers::HalfPage(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
-    HostPort* const port = vi.port_;
+    HostPort& port = vi.port_;
     Position scroll = GetScrollPosition(port);
     const Position page = GetPageSize(port);
     std::int64_t d = page.line / 2;
@@ -196,22 +196,22 @@ int MotionHandlers::HalfPage(EmulationVI& vi, const CommandRow& m, std::uint32_t
 
 // H, M (kMiddle), L (kBottom): a line of the view, its first non-blank.
 int MotionHandlers::ViewLine(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
-    HostPort* const port = vi.port_;
+    HostPort& port = vi.port_;
     const Position scroll = GetScrollPosition(port);
     const Position page = GetPageSize(port);
     std::int32_t target = scroll.line;
     if ((m.flags & kMiddle) != 0) target = Plus(scroll.line, page.line / 2);
     if ((m.flags & kBottom) != 0) target = Plus(Plus(scroll.line, page.line), -1);
     MoveCaretTo(port, 0, target, extend);
-    ExecuteHostCommand(port, extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
-    port->AfterExtend();
+    port.ExecuteCommand(extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
+    port.AfterExtend();
     return kMotionDone;
 }
 
 // |: the display column given by the count, from 0.
 int MotionHandlers::Column(EmulationVI& vi, const CommandRow&, std::uint32_t count, bool extend) {
-    HostPort* const port = vi.port_;
-    ExecuteHostCommand(port, extend ? cmd::ExtendLineStart : cmd::LineStart);
+    HostPort& port = vi.port_;
+    port.ExecuteCommand(extend ? cmd::ExtendLineStart : cmd::LineStart);
     const Position caret = GetCaret(port, kDisplayPosition);
     // A count beyond the 32-bit column range asks for the last column
     // rather than a negative one.
@@ -223,7 +223,7 @@ int MotionHandlers::Column(EmulationVI& vi, const CommandRow&, std::uint32_t cou
 
 // With extend, a search's match becomes the caret end of a selection that
 // starts where the old selection started.
-void MotionHandlers::ExtendToMatch(HostPort* port, const Position& start) {
+void MotionHandlers::ExtendToMatch(HostPort& port, const Position& start) {
     const Position end = GetSelectionEnd(port);
     SetCaret(port, start, kTextPosition, false);
     SetCaret(port, end, kTextPosition, true);
@@ -231,13 +231,13 @@ void MotionHandlers::ExtendToMatch(HostPort* port, const Position& start) {
 
 // n, F3 and N, Shift+F3 (kReverse): the last search again.
 int MotionHandlers::SearchAgain(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
-    HostPort* const port = vi.port_;
+    HostPort& port = vi.port_;
     const bool backward = ((m.flags & kReverse) != 0) != !vi.searchForward_;
     const Position start = GetSelectionStart(port);
     const Position caret = backward && extend ? GetCaret(port, kTextPosition) : start;
-    ExecuteHostCommand(port, cmd::CancelSelection);
-    if (backward) ExecuteHostCommand(port, cmd::Left);
-    ExecuteHostCommand(port, backward ? cmd::FindPrevious : cmd::FindNext);
+    port.ExecuteCommand(cmd::CancelSelection);
+    if (backward) port.ExecuteCommand(cmd::Left);
+    port.ExecuteCommand(backward ? cmd::FindPrevious : cmd::FindNext);
     Position end = GetSelectionEnd(port);
     if (extend) {
         // A backward search that found nothing (the host selected no
@@ -252,9 +252,9 @@ int MotionHandlers::SearchAgain(EmulationVI& vi, const CommandRow& m, std::uint3
 
 // * and #: the host searches the word at the caret with the row's command.
 int MotionHandlers::WordSearch(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
-    HostPort* const port = vi.port_;
+    HostPort& port = vi.port_;
     const Position start = GetSelectionStart(port);
-    ExecuteHostCommand(port, m.command);
+    port.ExecuteCommand(m.command);
     if (extend) ExtendToMatch(port, start);
     return kMotionDone;
 }
@@ -290,7 +290,7 @@ int MotionHandlers::Word(EmulationVI& vi, const CommandRow& m, std::uint32_t cou
 // where the caret was left (after the first step) when it found nothing.
 bool MotionHandlers::WordRun(EmulationVI& vi, bool extend, bool toStart, bool bigWord, bool backward,
                              Position& caret) {
-    HostPort* const port = vi.port_;
+    HostPort& port = vi.port_;
     LineCacheHold hold(vi.wordLines_);
     LineCache& lines = vi.wordLines_;
 
@@ -377,9 +377,9 @@ bool MotionHandlers::WordRun(EmulationVI& vi, bool extend, bool toStart, bool bi
         // 4. With extend, backward motions tell the host the selection
         // grew; e and E take the word's last character in.
         if (extend && backward)
-            port->AfterExtend();
+            port.AfterExtend();
         else if (extend && !toStart)
-            ExecuteHostCommand(port, cmd::ExtendRight);
+            port.ExecuteCommand(cmd::ExtendRight);
         return true;
     }
     caret = cur;
@@ -389,7 +389,7 @@ bool MotionHandlers::WordRun(EmulationVI& vi, bool extend, bool toStart, bool bi
 // }, {, ), (: to where the paragraph or sentence motion goes; nowhere
 // at the document's edge.
 int MotionHandlers::TextMotion(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
-    HostPort* const port = vi.port_;
+    HostPort& port = vi.port_;
     const Position caret = GetCaret(port, kTextPosition);
     Position target{0, 0};
     if (FindTextMotion(port, caret, m.key, count, target))

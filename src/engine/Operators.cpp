@@ -31,7 +31,7 @@ std::int32_t ClampToInt32(std::int64_t v) {
 }
 
 void Run(EmulationVI& vi, std::uint32_t command) {
-    ExecuteHostCommand(vi.port(), command);
+    vi.port().ExecuteCommand(command);
 }
 
 // --- operators -------------------------------------------------------------
@@ -113,7 +113,7 @@ void SelectLinesTo(EmulationVI& vi, std::int32_t target, std::int32_t lines, Ope
 // lines instead, up to that line (d} from a line's start keeps the empty
 // line after the paragraph, and d} from inside a line keeps its break).
 void EndBeforeLineStart(EmulationVI& vi, OperatorRange& range) {
-    HostPort* const port = vi.port();
+    HostPort& port = vi.port();
     const Position to = GetCaret(port, kTextPosition);
     const bool backward =
         to.line < range.caret.line || (to.line == range.caret.line && to.column < range.caret.column);
@@ -168,7 +168,7 @@ bool SelectToCountedLine(EmulationVI& vi, const CommandRow&, const OperatorMotio
 // stops after it, as VISUAL mode wants), then selected.
 bool SelectBackToWordEnd(EmulationVI& vi, const CommandRow& row, const OperatorMotion& m,
                          OperatorRange& range) {
-    HostPort* const port = vi.port();
+    HostPort& port = vi.port();
     const Position caret = range.caret;
     for (std::uint32_t i = 0; i < m.count; ++i)
         if (!vi.MoveByWord(false, false, (row.flags & kBigWord) != 0, true)) break;
@@ -186,7 +186,7 @@ bool SelectBackToWordEnd(EmulationVI& vi, const CommandRow& row, const OperatorM
 // False when the motion is none or finds nothing; then nothing has changed.
 bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, bool counted, bool allowEmpty,
                   OperatorRange& range) {
-    HostPort* const port = vi.port();
+    HostPort& port = vi.port();
     const Position caret = range.caret;
     range.motion = MotionRange{caret, caret, RangeKind::Exclusive};
     // i and a begin a text object: its key follows them.
@@ -233,7 +233,7 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
 // and puts caret and view back. m1 and m2 are the keys after the operator.
 int RunOperator(EmulationVI& vi, const CommandRow& op, KeyCode m1, KeyCode m2, std::uint32_t count,
                 bool counted) {
-    HostPort* const port = vi.port();
+    HostPort& port = vi.port();
     const Position caret = GetCaret(port, kTextPosition);
     vi.rememberedColumn().Refresh(caret);
     OperatorRange range{MotionRange{caret, caret, RangeKind::Exclusive}, caret, caret,
@@ -306,7 +306,7 @@ bool RunOverSelection(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint
 // ZZ: the host may close the window, and with it this engine's frame, inside
 // the command; the port then sends nothing more.
 bool RunClosingCommand(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint32_t, bool) {
-    if (HostPort* const port = vi.port()) port->ExecuteClosingCommand(row.command);
+    vi.port().ExecuteClosingCommand(row.command);
     return true;
 }
 
@@ -320,7 +320,7 @@ bool FindInLine(EmulationVI& vi, const CommandRow& row, KeyCode ch, std::uint32_
 // caret, becomes the second key; line breaks inside a selection stay.
 bool ReplaceCharacters(EmulationVI& vi, const CommandRow&, KeyCode ch, std::uint32_t count,
                        bool hasSelection) {
-    HostPort* const port = vi.port();
+    HostPort& port = vi.port();
     if (!hasSelection) vi.SelectForward(count);
     std::u16string text;
     if (GetSelectedText(port, text) == 0) return true;
@@ -350,7 +350,7 @@ bool ToInsertionEnd(EmulationVI& vi, const CommandRow&, KeyCode, std::uint32_t, 
 // z: the view scrolled so that the caret line is at its top, in its middle,
 // or a page below its first line; the caret does not move.
 bool ScrollToCaretLine(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint32_t, bool) {
-    HostPort* const port = vi.port();
+    HostPort& port = vi.port();
     Position scroll = GetScrollPosition(port);
     const Position caret = GetCaret(port, kTextPosition);
     const Position page = GetPageSize(port);

@@ -11,56 +11,56 @@ using namespace host;
 
 // The primitives below that send one message are thin wrappers of the
 // port's members.
-Position GetCaret(HostPort* port, std::uint32_t kind) {
-    return port->Caret(kind);
+Position GetCaret(HostPort& port, std::uint32_t kind) {
+    return port.Caret(kind);
 }
 
-Position GetSelectionStart(HostPort* port) {
-    return port->SelectionStart();
+Position GetSelectionStart(HostPort& port) {
+    return port.SelectionStart();
 }
 
-Position GetSelectionEnd(HostPort* port) {
-    return port->SelectionEnd();
+Position GetSelectionEnd(HostPort& port) {
+    return port.SelectionEnd();
 }
 
-std::int32_t GetLineCount(HostPort* port, std::uint32_t kind) {
-    return port->LineCount(kind);
+std::int32_t GetLineCount(HostPort& port, std::uint32_t kind) {
+    return port.LineCount(kind);
 }
 
-Position GetScrollPosition(HostPort* port) {
-    return port->ScrollPosition();
+Position GetScrollPosition(HostPort& port) {
+    return port.ScrollPosition();
 }
 
-Position GetPageSize(HostPort* port) {
-    return port->PageSize();
+Position GetPageSize(HostPort& port) {
+    return port.PageSize();
 }
 
-void SetScrollPosition(HostPort* port, const Position& p) {
-    port->SetScrollPosition(p);
+void SetScrollPosition(HostPort& port, const Position& p) {
+    port.SetScrollPosition(p);
 }
 
-std::int32_t GetLineLength(HostPort* port, std::int32_t line) {
+std::int32_t GetLineLength(HostPort& port, std::int32_t line) {
     LineRequest request{0, kLineTextOnly, static_cast<std::uint32_t>(line)};
-    const std::uint32_t units = port->Line(request, nullptr);
+    const std::uint32_t units = port.Line(request, nullptr);
     return static_cast<std::int32_t>(units) - 1; // below kMaxTextUnits: no overflow
 }
 
-void SetCaret(HostPort* port, const Position& p, std::uint32_t kind, bool extend) {
-    port->SetCaret(p, kind, extend);
+void SetCaret(HostPort& port, const Position& p, std::uint32_t kind, bool extend) {
+    port.SetCaret(p, kind, extend);
 }
 
-Position MoveCaretTo(HostPort* port, std::int32_t column, std::int32_t line, bool extend) {
+Position MoveCaretTo(HostPort& port, std::int32_t column, std::int32_t line, bool extend) {
     return MoveCaretFrom(port, GetCaret(port, kTextPosition), column, line, extend);
 }
 
-Position MoveCaretFrom(HostPort* port, const Position& caret, std::int32_t column, std::int32_t line,
+Position MoveCaretFrom(HostPort& port, const Position& caret, std::int32_t column, std::int32_t line,
                        bool extend) {
     if (caret.column == column && caret.line == line) return caret;
     SetCaret(port, Position{column, line}, kTextPosition, extend);
     return GetCaret(port, kTextPosition);
 }
 
-Position MoveCaretBy(HostPort* port, RememberedColumn& r, std::int32_t columnDelta, std::int32_t lineDelta,
+Position MoveCaretBy(HostPort& port, RememberedColumn& r, std::int32_t columnDelta, std::int32_t lineDelta,
                      bool extend, std::uint32_t kind) {
     const Position p = GetCaret(port, kind);
     if (columnDelta != 0 || p != r.lastMovePosition) {
@@ -77,7 +77,7 @@ Position MoveCaretBy(HostPort* port, RememberedColumn& r, std::int32_t columnDel
     if (columnDelta == 0 && lineDelta == 0) return p;
     SetCaret(port, Position{r.desiredColumn, p.line + lineDelta}, kind, extend);
     const Position q = GetCaret(port, kind);
-    if (extend) port->AfterExtend();
+    if (extend) port.AfterExtend();
     r.lastMovePosition = q;
     return q;
 }
@@ -90,10 +90,10 @@ Position CaretSteps::Step(std::int32_t columnDelta, std::int32_t lineDelta, bool
         r.desiredColumn = column < 0 ? 0 : static_cast<std::int32_t>(column);
     }
     if (lineDelta != 0) {
-        if (!haveLines_ || epoch_ != TextEpochOf(port_)) {
+        if (!haveLines_ || epoch_ != port_.textEpoch()) {
             lines_ = GetLineCount(port_, kind_);
             haveLines_ = true;
-            epoch_ = TextEpochOf(port_);
+            epoch_ = port_.textEpoch();
         }
         const auto lines = static_cast<std::uint32_t>(lines_);
         const std::int64_t target = std::int64_t{p.line} + lineDelta;
@@ -106,7 +106,7 @@ Position CaretSteps::Step(std::int32_t columnDelta, std::int32_t lineDelta, bool
     }
     SetCaret(port_, Position{r.desiredColumn, p.line + lineDelta}, kind_, extend);
     const Position q = GetCaret(port_, kind_);
-    if (extend) port_->AfterExtend();
+    if (extend) port_.AfterExtend();
     r.lastMovePosition = q;
     caret_ = q;
     haveCaret_ = !extend;
@@ -119,7 +119,7 @@ constexpr std::int64_t kMaxColumn = INT32_MAX;
 
 // The single steps of MoveCaretRepeatedly. A step that ends where the one
 // before it ended has met an edge: every further step would be the same.
-void StepRepeatedly(HostPort* port, RememberedColumn& column, std::int32_t columnDelta,
+void StepRepeatedly(HostPort& port, RememberedColumn& column, std::int32_t columnDelta,
                     std::int32_t lineDelta, std::uint32_t count, bool extend, std::uint32_t kind) {
     bool moved = false;
     Position last{0, 0};
@@ -134,19 +134,19 @@ void StepRepeatedly(HostPort* port, RememberedColumn& column, std::int32_t colum
 
 // The one move that ends a batch: the caret to `target` with the remembered
 // column `desired`, as the last single step would have sent it.
-void FinishMove(HostPort* port, RememberedColumn& r, const Position& target, std::int32_t desired,
+void FinishMove(HostPort& port, RememberedColumn& r, const Position& target, std::int32_t desired,
                 bool extend, std::uint32_t kind) {
     r.desiredColumn = desired;
     SetCaret(port, target, kind, extend);
     const Position q = GetCaret(port, kind);
-    if (extend) port->AfterExtend();
+    if (extend) port.AfterExtend();
     r.lastMovePosition = q;
 }
 
 // j, k: every step aims at the same column on the next line, so the steps end
 // where one move to the last line they reach ends. The line count decides
 // which lines exist, as it does for each step.
-void MoveLinesRepeatedly(HostPort* port, RememberedColumn& r, std::int32_t lineDelta, std::uint32_t count,
+void MoveLinesRepeatedly(HostPort& port, RememberedColumn& r, std::int32_t lineDelta, std::uint32_t count,
                          bool extend, std::uint32_t kind) {
     const Position p = GetCaret(port, kind);
     if (p != r.lastMovePosition) r.desiredColumn = p.column < 0 ? 0 : p.column;
@@ -161,7 +161,7 @@ void MoveLinesRepeatedly(HostPort* port, RememberedColumn& r, std::int32_t lineD
 
 // h: in text positions every step takes one column, down to column 0, which
 // the last step asks for again.
-void MoveLeftRepeatedly(HostPort* port, RememberedColumn& r, std::uint32_t count, bool extend) {
+void MoveLeftRepeatedly(HostPort& port, RememberedColumn& r, std::uint32_t count, bool extend) {
     const Position p = GetCaret(port, kTextPosition);
     const auto column =
         static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{p.column} - count, 0, kMaxColumn));
@@ -173,7 +173,7 @@ void MoveLeftRepeatedly(HostPort* port, RememberedColumn& r, std::uint32_t count
 // move `count` columns on ends where the steps end: the host's answer shows
 // whether the run was such a run (the text column moved as far as the display
 // column). Over a wider character (a tab) the steps are taken one by one.
-void MoveRightRepeatedly(HostPort* port, RememberedColumn& r, std::uint32_t count, bool extend,
+void MoveRightRepeatedly(HostPort& port, RememberedColumn& r, std::uint32_t count, bool extend,
                          std::uint32_t kind) {
     const Position p = GetCaret(port, kind);
     const Position pt = kind == kTextPosition ? p : GetCaret(port, kTextPosition);
@@ -193,11 +193,11 @@ void MoveRightRepeatedly(HostPort* port, RememberedColumn& r, std::uint32_t coun
     r.desiredColumn = q.column < target
                           ? static_cast<std::int32_t>(std::min<std::int64_t>(q.column + 1, kMaxColumn))
                           : static_cast<std::int32_t>(target);
-    if (extend) port->AfterExtend();
+    if (extend) port.AfterExtend();
     r.lastMovePosition = q;
 }
 
-void StepRightInLine(HostPort* port, RememberedColumn& column, std::uint32_t count, bool extend) {
+void StepRightInLine(HostPort& port, RememberedColumn& column, std::uint32_t count, bool extend) {
     bool moved = false;
     Position last{0, 0};
     for (std::uint32_t i = 0; i < count && !KeyMustEnd(port); ++i) {
@@ -211,7 +211,7 @@ void StepRightInLine(HostPort* port, RememberedColumn& column, std::uint32_t cou
 
 } // namespace
 
-void MoveCaretRepeatedly(HostPort* port, RememberedColumn& column, std::int32_t columnDelta,
+void MoveCaretRepeatedly(HostPort& port, RememberedColumn& column, std::int32_t columnDelta,
                          std::int32_t lineDelta, std::uint32_t count, bool extend, std::uint32_t kind,
                          bool batched) {
     if (count == 0) return;
@@ -227,7 +227,7 @@ void MoveCaretRepeatedly(HostPort* port, RememberedColumn& column, std::int32_t 
     StepRepeatedly(port, column, columnDelta, lineDelta, count, extend, kind);
 }
 
-void MoveRightInLine(HostPort* port, RememberedColumn& r, std::uint32_t count, bool extend, bool batched) {
+void MoveRightInLine(HostPort& port, RememberedColumn& r, std::uint32_t count, bool extend, bool batched) {
     if (count == 0) return;
     if (!batched) return StepRightInLine(port, r, count, extend);
     const Position c = GetCaret(port, kTextPosition);
@@ -242,27 +242,27 @@ void MoveRightInLine(HostPort* port, RememberedColumn& r, std::uint32_t count, b
     FinishMove(port, r, Position{column, c.line}, column, extend, kTextPosition);
 }
 
-void SelectWholeLines(HostPort* port, std::int32_t first, std::int32_t last, std::int32_t lines) {
+void SelectWholeLines(HostPort& port, std::int32_t first, std::int32_t last, std::int32_t lines) {
     SetCaret(port, Position{0, first}, kTextPosition, false);
     if (last + 1 < lines)
         SetCaret(port, Position{0, last + 1}, kTextPosition, true);
     else
-        ExecuteHostCommand(port, cmd::ExtendDocumentEnd);
+        port.ExecuteCommand(cmd::ExtendDocumentEnd);
 }
 
-bool IsCaretAtLineEnd(HostPort* port, RememberedColumn& column) {
+bool IsCaretAtLineEnd(HostPort& port, RememberedColumn& column) {
     const Position caret = GetCaret(port, kTextPosition);
     column.Refresh(caret);
     return caret.column == GetLineLength(port, caret.line);
 }
 
-std::uint32_t ReadLineText(HostPort* port, std::int32_t line, std::u16string& text) {
+std::uint32_t ReadLineText(HostPort& port, std::int32_t line, std::u16string& text) {
     LineRequest request{0, kLineWithBreak, static_cast<std::uint32_t>(line)};
-    const std::uint32_t units = port->Line(request, nullptr);
+    const std::uint32_t units = port.Line(request, nullptr);
     if (units == 0) return 0;
     text.assign(units, u'\0');
     request.bufferUnits = units;
-    port->Line(request, text.data());
+    port.Line(request, text.data());
     return units;
 }
 
@@ -272,9 +272,9 @@ void LineBuffer::Free() {
     units = 0;
 }
 
-std::uint32_t ReadLineInto(HostPort* port, std::int32_t line, LineBuffer& buffer) {
+std::uint32_t ReadLineInto(HostPort& port, std::int32_t line, LineBuffer& buffer) {
     LineRequest request{0, kLineWithBreak, static_cast<std::uint32_t>(line)};
-    const std::uint32_t units = port->Line(request, nullptr);
+    const std::uint32_t units = port.Line(request, nullptr);
     buffer.units = 0;
     if (units == 0) return 0;
     if (buffer.capacity < units) {
@@ -285,7 +285,7 @@ std::uint32_t ReadLineInto(HostPort* port, std::int32_t line, LineBuffer& buffer
         buffer.capacity = room;
     }
     request.bufferUnits = units;
-    const std::uint32_t filled = port->Line(request, buffer.data.get());
+    const std::uint32_t filled = port.Line(request, buffer.data.get());
     // A read that fails after the size was given has written nothing to
     // rely on: the line reads as no text rather than as the buffer's old
     // content.
@@ -297,19 +297,19 @@ std::uint32_t ReadLineInto(HostPort* port, std::int32_t line, LineBuffer& buffer
     return units;
 }
 
-char16_t GetCharAt(HostPort* port, const Position& p) {
+char16_t GetCharAt(HostPort& port, const Position& p) {
     std::u16string text;
     ReadLineText(port, p.line, text);
     const auto column = static_cast<std::uint32_t>(p.column);
     return column < text.size() ? text[column] : u'\0';
 }
 
-std::uint32_t GetTextBetween(HostPort* port, const Position& from, const Position& to, std::u16string& text) {
+std::uint32_t GetTextBetween(HostPort& port, const Position& from, const Position& to, std::u16string& text) {
     LineBuffer line;
     return GetTextBetween(port, from, to, text, line);
 }
 
-std::uint32_t GetTextBetween(HostPort* port, const Position& from, const Position& to, std::u16string& text,
+std::uint32_t GetTextBetween(HostPort& port, const Position& from, const Position& to, std::u16string& text,
                              LineBuffer& line) {
     std::uint32_t appended = 0;
     // An empty range has no text to read: a caret move in INSERT mode with
@@ -337,33 +337,33 @@ std::uint32_t GetTextBetween(HostPort* port, const Position& from, const Positio
     return appended;
 }
 
-std::uint32_t SelectedTextUnits(HostPort* port) {
-    return port->SelectedText(nullptr, 0);
+std::uint32_t SelectedTextUnits(HostPort& port) {
+    return port.SelectedText(nullptr, 0);
 }
 
-std::uint32_t GetSelectedText(HostPort* port, std::u16string& text) {
+std::uint32_t GetSelectedText(HostPort& port, std::u16string& text) {
     const std::uint32_t units = SelectedTextUnits(port);
     if (units == 0) {
         text.clear();
         return 0;
     }
     text.assign(units, u'\0');
-    port->SelectedText(text.data(), units);
+    port.SelectedText(text.data(), units);
     text.pop_back();
     return units - 1;
 }
 
-bool HasSelection(HostPort* port) {
+bool HasSelection(HostPort& port) {
     const Position s = GetSelectionStart(port);
     const Position e = GetSelectionEnd(port);
     return s != e;
 }
 
-void InsertText(HostPort* port, const std::u16string& text) {
-    const bool wasOn = port->CommandState(cmd::ToggleOverwrite) != 0;
-    if (wasOn) ExecuteHostCommand(port, cmd::ToggleOverwrite);
-    port->InsertText(text.c_str());
-    if (wasOn) ExecuteHostCommand(port, cmd::ToggleOverwrite);
+void InsertText(HostPort& port, const std::u16string& text) {
+    const bool wasOn = port.CommandState(cmd::ToggleOverwrite) != 0;
+    if (wasOn) port.ExecuteCommand(cmd::ToggleOverwrite);
+    port.InsertText(text.c_str());
+    if (wasOn) port.ExecuteCommand(cmd::ToggleOverwrite);
 }
 
 std::uint32_t CountTrailingLineFeeds(const std::u16string& text) {
@@ -395,11 +395,11 @@ void LineBuffer::FreeIfLong() {
     if (capacity > kKeptBufferUnits) Free();
 }
 
-bool LineCache::Active(HostPort* port) {
+bool LineCache::Active(HostPort& port) {
     if (holds_ <= 0 || !enabled_) return false;
-    if (epoch_ != TextEpochOf(port)) {
+    if (epoch_ != port.textEpoch()) {
         Forget();
-        epoch_ = TextEpochOf(port);
+        epoch_ = port.textEpoch();
     }
     return true;
 }
@@ -432,7 +432,7 @@ LineCache::Entry& LineCache::EntryFor(std::int32_t line) {
     return e;
 }
 
-std::int32_t LineCache::Length(HostPort* port, std::int32_t line) {
+std::int32_t LineCache::Length(HostPort& port, std::int32_t line) {
     if (!Active(port)) return GetLineLength(port, line);
     Entry& e = EntryFor(line);
     if (!e.hasLength) {
@@ -442,7 +442,7 @@ std::int32_t LineCache::Length(HostPort* port, std::int32_t line) {
     return e.length;
 }
 
-LineCache::Entry& LineCache::Read(HostPort* port, std::int32_t line, std::uint64_t column) {
+LineCache::Entry& LineCache::Read(HostPort& port, std::int32_t line, std::uint64_t column) {
     Entry& e = EntryFor(line);
     if (e.hasText && (e.whole || column + 1 < e.text.units)) return e;
     // The requests ReadLineText sends: the size, then the text into a
@@ -451,7 +451,7 @@ LineCache::Entry& LineCache::Read(HostPort* port, std::int32_t line, std::uint64
     // and a terminating zero.
     LineRequest request{0, kLineWithBreak, static_cast<std::uint32_t>(line)};
     if (!e.hasText) {
-        e.full = port->Line(request, nullptr);
+        e.full = port.Line(request, nullptr);
         e.hasText = true;
         e.text.units = 0;
         e.whole = e.full == 0;
@@ -473,11 +473,11 @@ LineCache::Entry& LineCache::Read(HostPort* port, std::int32_t line, std::uint64
     // there (it ignored the short buffer, or copies only whole lines) is
     // noticed, and the whole line is read instead of the buffer's old content.
     e.text.data[units - 1] = kUnwritten;
-    std::uint32_t filled = port->Line(request, e.text.data.get());
+    std::uint32_t filled = port.Line(request, e.text.data.get());
     if (units < e.full && (filled == 0 || e.text.data[units - 1] != u'\0')) {
         units = e.full;
         request.bufferUnits = units;
-        filled = port->Line(request, e.text.data.get());
+        filled = port.Line(request, e.text.data.get());
     }
     if (filled == 0) { // the read failed: no text, as for a missing line
         e.text.units = 0;
@@ -492,13 +492,13 @@ LineCache::Entry& LineCache::Read(HostPort* port, std::int32_t line, std::uint64
     return e;
 }
 
-char16_t LineCache::CharAt(HostPort* port, const Position& p) {
+char16_t LineCache::CharAt(HostPort& port, const Position& p) {
     if (!Active(port)) return GetCharAt(port, p);
     const auto column = static_cast<std::uint32_t>(p.column);
     return Read(port, p.line, column).text.At(column);
 }
 
-const char16_t* LineCache::TextUpTo(HostPort* port, std::int32_t line, std::uint64_t column,
+const char16_t* LineCache::TextUpTo(HostPort& port, std::int32_t line, std::uint64_t column,
                                     std::uint32_t& units, bool& whole) {
     if (!Active(port)) {
         whole = true;
@@ -510,7 +510,7 @@ const char16_t* LineCache::TextUpTo(HostPort* port, std::int32_t line, std::uint
     return e.text.data.get();
 }
 
-const char16_t* LineCache::Text(HostPort* port, std::int32_t line, std::uint32_t& units) {
+const char16_t* LineCache::Text(HostPort& port, std::int32_t line, std::uint32_t& units) {
     LineBuffer* buffer = &uncached_;
     if (Active(port))
         buffer = &Read(port, line, UINT64_MAX / 4).text;

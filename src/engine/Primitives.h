@@ -38,24 +38,24 @@ struct RememberedColumn {
     }
 };
 
-Position GetCaret(HostPort* port, std::uint32_t kind);
-Position GetSelectionStart(HostPort* port);
-Position GetSelectionEnd(HostPort* port);
-std::int32_t GetLineCount(HostPort* port, std::uint32_t kind);
-Position GetScrollPosition(HostPort* port);
-Position GetPageSize(HostPort* port);
-void SetScrollPosition(HostPort* port, const Position& p);
+Position GetCaret(HostPort& port, std::uint32_t kind);
+Position GetSelectionStart(HostPort& port);
+Position GetSelectionEnd(HostPort& port);
+std::int32_t GetLineCount(HostPort& port, std::uint32_t kind);
+Position GetScrollPosition(HostPort& port);
+Position GetPageSize(HostPort& port);
+void SetScrollPosition(HostPort& port, const Position& p);
 // Length of the line's text without its break (HM_GET_LINE flags 1, result - 1);
 // -1 when there is no such line.
-std::int32_t GetLineLength(HostPort* port, std::int32_t line);
+std::int32_t GetLineLength(HostPort& port, std::int32_t line);
 
-void SetCaret(HostPort* port, const Position& p, std::uint32_t kind, bool extend);
-Position MoveCaretTo(HostPort* port, std::int32_t column, std::int32_t line, bool extend);
+void SetCaret(HostPort& port, const Position& p, std::uint32_t kind, bool extend);
+Position MoveCaretTo(HostPort& port, std::int32_t column, std::int32_t line, bool extend);
 // MoveCaretTo with the caret already read (and not moved since): the same
 // move without reading it again.
-Position MoveCaretFrom(HostPort* port, const Position& caret, std::int32_t column, std::int32_t line,
+Position MoveCaretFrom(HostPort& port, const Position& caret, std::int32_t column, std::int32_t line,
                        bool extend);
-Position MoveCaretBy(HostPort* port, RememberedColumn& column, std::int32_t columnDelta,
+Position MoveCaretBy(HostPort& port, RememberedColumn& column, std::int32_t columnDelta,
                      std::int32_t lineDelta, bool extend, std::uint32_t kind);
 
 // MoveCaretBy made many times in a row, as a counted motion does (5j, 20h).
@@ -67,12 +67,12 @@ Position MoveCaretBy(HostPort* port, RememberedColumn& column, std::int32_t colu
 // may change the text has been sent (MayChangeText).
 class CaretSteps {
 public:
-    CaretSteps(HostPort* port, RememberedColumn& column, std::uint32_t kind)
+    CaretSteps(HostPort& port, RememberedColumn& column, std::uint32_t kind)
         : port_(port), column_(column), kind_(kind) {}
     Position Step(std::int32_t columnDelta, std::int32_t lineDelta, bool extend);
 
 private:
-    HostPort* port_;
+    HostPort& port_;
     RememberedColumn& column_;
     std::uint32_t kind_;
     bool haveCaret_ = false;
@@ -92,26 +92,26 @@ private:
 // remembered column end exactly as after the single steps.
 // `batched` false takes every single step, for comparison runs
 // (EngineOptions::stepBatching).
-void MoveCaretRepeatedly(HostPort* port, RememberedColumn& column, std::int32_t columnDelta,
+void MoveCaretRepeatedly(HostPort& port, RememberedColumn& column, std::int32_t columnDelta,
                          std::int32_t lineDelta, std::uint32_t count, bool extend, std::uint32_t kind,
                          bool batched = true);
 // l: `count` times, unless IsCaretAtLineEnd, MoveCaretBy (+1 column, 0 lines,
 // text position); in one move to the column it ends at.
-void MoveRightInLine(HostPort* port, RememberedColumn& column, std::uint32_t count, bool extend,
+void MoveRightInLine(HostPort& port, RememberedColumn& column, std::uint32_t count, bool extend,
                      bool batched = true);
 
 // Selects whole lines from `first` to `last` of a document of `lines`
 // lines: from the start of the first to the start of the line after the
 // last, or to the document's end. The plug-in forms the lines itself,
 // rather than let a move take one end of a host line selection.
-void SelectWholeLines(HostPort* port, std::int32_t first, std::int32_t last, std::int32_t lines);
+void SelectWholeLines(HostPort& port, std::int32_t first, std::int32_t last, std::int32_t lines);
 
 // Whether the caret is at its line's end; refreshes the remembered column.
-bool IsCaretAtLineEnd(HostPort* port, RememberedColumn& column);
+bool IsCaretAtLineEnd(HostPort& port, RememberedColumn& column);
 // The line's text with its break and a terminating zero unit; returns the
 // unit count (0 and `text` untouched when there is no such line).
-std::uint32_t ReadLineText(HostPort* port, std::int32_t line, std::u16string& text);
-char16_t GetCharAt(HostPort* port, const Position& p);
+std::uint32_t ReadLineText(HostPort& port, std::int32_t line, std::u16string& text);
+char16_t GetCharAt(HostPort& port, const Position& p);
 
 // A line's text as ReadLineText reads it (the same two requests), into a
 // buffer that is not cleared first: the host writes every unit up to the
@@ -128,18 +128,18 @@ struct LineBuffer {
     // Frees a buffer longer than lines are kept between keys.
     void FreeIfLong();
 };
-std::uint32_t ReadLineInto(HostPort* port, std::int32_t line, LineBuffer& buffer);
-std::uint32_t GetTextBetween(HostPort* port, const Position& from, const Position& to, std::u16string& text);
+std::uint32_t ReadLineInto(HostPort& port, std::int32_t line, LineBuffer& buffer);
+std::uint32_t GetTextBetween(HostPort& port, const Position& from, const Position& to, std::u16string& text);
 // As above, the lines read into `line`, which the caller keeps for the next
 // call: a text read again and again from a long line allocates it once.
-std::uint32_t GetTextBetween(HostPort* port, const Position& from, const Position& to, std::u16string& text,
+std::uint32_t GetTextBetween(HostPort& port, const Position& from, const Position& to, std::u16string& text,
                              LineBuffer& line);
-std::uint32_t GetSelectedText(HostPort* port, std::u16string& text);
+std::uint32_t GetSelectedText(HostPort& port, std::u16string& text);
 // The units of the selection's text with its terminating zero (0: none),
 // asked without copying it.
-std::uint32_t SelectedTextUnits(HostPort* port);
-bool HasSelection(HostPort* port);
-void InsertText(HostPort* port, const std::u16string& text);
+std::uint32_t SelectedTextUnits(HostPort& port);
+bool HasSelection(HostPort& port);
+void InsertText(HostPort& port, const std::u16string& text);
 // The host's insertion takes a zero-terminated text: a NUL character in it
 // would drop everything after it. A command that would insert one changes
 // nothing and says so with kNulNotInserted.
@@ -169,16 +169,16 @@ bool ReadClipboardText(Platform* platform, std::u16string& text);
 class LineCache {
 public:
     // As GetLineLength: the length without the break, -1 for no line.
-    std::int32_t Length(HostPort* port, std::int32_t line);
+    std::int32_t Length(HostPort& port, std::int32_t line);
     // As GetCharAt: the unit at p, 0 past the line's text or for no line.
-    char16_t CharAt(HostPort* port, const Position& p);
+    char16_t CharAt(HostPort& port, const Position& p);
     // As ReadLineText: the line with its break and a terminating zero, valid
     // until the next call on this cache; `units` is 0 for no such line.
-    const char16_t* Text(HostPort* port, std::int32_t line, std::uint32_t& units);
+    const char16_t* Text(HostPort& port, std::int32_t line, std::uint32_t& units);
     // As Text, but of a long line perhaps only its first `units` - 1 units
     // (then `whole` is false and a zero follows them): at least up to
     // `column`, or the whole line when the column is at or past its end.
-    const char16_t* TextUpTo(HostPort* port, std::int32_t line, std::uint64_t column, std::uint32_t& units,
+    const char16_t* TextUpTo(HostPort& port, std::int32_t line, std::uint64_t column, std::uint32_t& units,
                              bool& whole);
 
     void Hold() { ++holds_; }
@@ -208,13 +208,13 @@ private:
     // no host puts there when it honours the buffer's size.
     static constexpr char16_t kUnwritten = u'\uFFFF';
 
-    bool Active(HostPort* port); // held and enabled; forgets lines made stale by a text change
+    bool Active(HostPort& port); // held and enabled; forgets lines made stale by a text change
     Entry& EntryFor(std::int32_t line);
     void Forget();
     // Reads the line into an entry unless it holds it already.
     // Reads the line into an entry, at least up to `column` (the whole line
     // for a column at or past its end), unless it holds that part already.
-    Entry& Read(HostPort* port, std::int32_t line, std::uint64_t column);
+    Entry& Read(HostPort& port, std::int32_t line, std::uint64_t column);
     // The buffer of a read made while the cache is not held or disabled.
     LineBuffer uncached_;
 

@@ -33,19 +33,18 @@ enum class Stored {
     kTooLarge,   // larger than any value this version writes
 };
 
-Stored ReadValue(const MacroRegisters& registers, HostPort* port, std::vector<std::uint8_t>& value) {
-    if (!port) return Stored::kUnknown;
+Stored ReadValue(const MacroRegisters& registers, HostPort& port, std::vector<std::uint8_t>& value) {
     std::uint32_t size = 0;
     ProfileRequest r = Request(registers);
     r.sizeOrPointer = reinterpret_cast<std::uintptr_t>(&size);
-    if (!port->ReadProfile(r)) return Stored::kUnknown;
+    if (!port.ReadProfile(r)) return Stored::kUnknown;
     if (size == 0) return Stored::kNone;
     if (size > kLargestValue) return Stored::kTooLarge;
     value.assign(size, 0);
     std::uint32_t got = size;
     r.data = value.data();
     r.sizeOrPointer = reinterpret_cast<std::uintptr_t>(&got);
-    if (!port->ReadProfile(r) || got == 0) return Stored::kUnreadable;
+    if (!port.ReadProfile(r) || got == 0) return Stored::kUnreadable;
     // A host that reports more than the buffer holds is not believed.
     if (got < value.size()) value.resize(got);
     return Stored::kRead;
@@ -57,7 +56,7 @@ namespace {
 
 // Reads the value into the registers unless it has been read already; what
 // the read gave (kRead once it has been).
-Stored Load(MacroRegisters& registers, HostPort* port) {
+Stored Load(MacroRegisters& registers, HostPort& port) {
     if (registers.loaded) return Stored::kRead;
     std::vector<std::uint8_t> value;
     const Stored stored = ReadValue(registers, port, value);
@@ -78,12 +77,11 @@ Stored Load(MacroRegisters& registers, HostPort* port) {
 
 } // namespace
 
-void LoadRegisters(MacroRegisters& registers, HostPort* port) {
+void LoadRegisters(MacroRegisters& registers, HostPort& port) {
     Load(registers, port);
 }
 
-void SaveRegisters(MacroRegisters& registers, HostPort* port) {
-    if (!port) return;
+void SaveRegisters(MacroRegisters& registers, HostPort& port) {
     const Stored stored = Load(registers, port);
     if (!registers.loaded) {
         // The value could not be read: it stays as it is, unless the
@@ -97,7 +95,7 @@ void SaveRegisters(MacroRegisters& registers, HostPort* port) {
     r.data = const_cast<std::uint8_t*>(value.data());
     r.sizeOrPointer = value.size();
     r.flags = 1;
-    port->WriteProfile(r);
+    port.WriteProfile(r);
 }
 
 char16_t RegisterName(KeyCode key) {

@@ -28,10 +28,10 @@ struct MacroRegisters {
 // Reads the value through `port` unless it has been read already; a
 // missing or damaged value leaves what could be read. A read that fails is
 // tried again at the next use.
-void LoadRegisters(MacroRegisters& registers, HostPort* port);
+void LoadRegisters(MacroRegisters& registers, HostPort& port);
 // Writes the registers, unless the stored value could not be read (it is
 // read first when it has not been) or is to be kept as it is.
-void SaveRegisters(MacroRegisters& registers, HostPort* port);
+void SaveRegisters(MacroRegisters& registers, HostPort& port);
 
 // 'a' to 'z' for a register name (A to Z name the same registers); 0 for
 // any other key.

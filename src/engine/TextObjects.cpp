@@ -28,7 +28,7 @@ namespace {
 // trading a second read of a line for bounded memory.
 class ObjectText {
 public:
-    explicit ObjectText(HostPort* port) : port_(port) {}
+    explicit ObjectText(HostPort& port) : port_(port) {}
 
     // The line's length without its break; -1 when there is no such line.
     std::int32_t Length(std::int32_t line) { return Get(line).length; }
@@ -155,7 +155,7 @@ private:
         return *last_;
     }
 
-    HostPort* port_;
+    HostPort& port_;
     std::unordered_map<std::int32_t, Line> lines_;
     std::size_t keptUnits_ = 0;
     const Line* last_ = nullptr;
@@ -907,7 +907,7 @@ bool PreviousSentence(ObjectText& text, Position p, Position& target) {
 
 } // namespace
 
-bool FindTextMotion(HostPort* port, const Position& caret, KeyCode motion, std::uint32_t count,
+bool FindTextMotion(HostPort& port, const Position& caret, KeyCode motion, std::uint32_t count,
                     Position& target) {
     ObjectText text(port);
     const std::uint32_t n = std::max<std::uint32_t>(count, 1);
@@ -939,7 +939,7 @@ bool FindTextMotion(HostPort* port, const Position& caret, KeyCode motion, std::
     return true;
 }
 
-bool FindTextObject(HostPort* port, const Position& caret, bool around, KeyCode object, std::uint32_t count,
+bool FindTextObject(HostPort& port, const Position& caret, bool around, KeyCode object, std::uint32_t count,
                     TextRange& range) {
     const ObjectRow* row = ObjectFor(object);
     if (!row) return false;

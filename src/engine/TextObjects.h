@@ -27,7 +27,7 @@ struct TextRange {
 // '!' or '?' (closing brackets and quotes may follow) before a blank or a
 // line's end, and at an empty line. False when the motion cannot move (at
 // the document's edge) or the key ran out of host messages on the way.
-bool FindTextMotion(HostPort* port, const Position& caret, KeyCode motion, std::uint32_t count,
+bool FindTextMotion(HostPort& port, const Position& caret, KeyCode motion, std::uint32_t count,
                     Position& target);
 
 // Finds the object `object` (w, W, s, p, a bracket or b/B, a quote, t) around
@@ -36,7 +36,7 @@ bool FindTextMotion(HostPort* port, const Position& caret, KeyCode motion, std::
 // when there is none (an unbalanced bracket, a lone quote, a count beyond the
 // nesting, an empty line for a word): nothing is to change then. Each line
 // is read from the host at most once.
-bool FindTextObject(HostPort* port, const Position& caret, bool around, KeyCode object, std::uint32_t count,
+bool FindTextObject(HostPort& port, const Position& caret, bool around, KeyCode object, std::uint32_t count,
                     TextRange& range);
 
 } // namespace zandrel

@@ -81,7 +81,7 @@ bool EmulationVI::FeedKey(KeyCode code) {
     {
         // The typed key and every key its macros and mappings replay count
         // toward one ceiling of host messages.
-        KeyBudgetScope budget(port_ ? &port_->budget() : nullptr);
+        KeyBudgetScope budget(&port_.budget());
         consumed = FeedKeyCounted(code);
         stopped = budget.Stopped();
     }
@@ -222,7 +222,7 @@ void EmulationVI::KeyWaitTimeout() {
     BeginKey();
     bool stopped = false;
     {
-        KeyBudgetScope budget(port_ ? &port_->budget() : nullptr);
+        KeyBudgetScope budget(&port_.budget());
         RunTypeahead(true, false);
         stopped = budget.Stopped();
     }

@@ -27,12 +27,12 @@ std::size_t LeadingBreak(const std::u16string& text) {
 
 } // namespace
 
-WholeLinesAtTheEnd::WholeLinesAtTheEnd(HostPort* port, std::int32_t first, std::int64_t last, bool yanks)
+WholeLinesAtTheEnd::WholeLinesAtTheEnd(HostPort& port, std::int32_t first, std::int64_t last, bool yanks)
     : port_(port) {
     if (last < first) return;
     const std::int32_t lines = GetLineCount(port, kTextPosition);
     if (lines <= 0 || last < lines - 1) return;
-    ExecuteHostCommand(port, cmd::ExtendDocumentEnd);
+    port.ExecuteCommand(cmd::ExtendDocumentEnd);
     if (!yanks) return;
     start_ = GetSelectionStart(port);
     end_ = GetSelectionEnd(port);

@@ -23,7 +23,7 @@ public:
     // to the document's end, so that line is in it whole whatever the host's
     // line steps did there; with `yanks` the selection is then looked at for
     // the clipboard.
-    WholeLinesAtTheEnd(HostPort* port, std::int32_t first, std::int64_t last, bool yanks);
+    WholeLinesAtTheEnd(HostPort& port, std::int32_t first, std::int64_t last, bool yanks);
 
     // The selected lines include the document's last line without a line
     // break after it.
@@ -38,7 +38,7 @@ public:
     void FinishClipboard(Platform* platform) const;
 
 private:
-    HostPort* port_;
+    HostPort& port_;
     bool reaches_ = false;
     bool known_ = false;       // the selected text was read
     bool breakBefore_ = false; // the text starts with the break of the line above

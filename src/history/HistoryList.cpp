@@ -30,7 +30,7 @@ bool HistoryList::TakeInStored(HistoryBox& box, std::vector<std::u16string>& ite
     // Not read: kept as it is, unless the profile gives back what is
     // written, which means there is no value.
     if (read == settings::BinaryRead::kUnreadable) return false;
-    if (read == settings::BinaryRead::kUnknown && !ProfileReadsWork(&port_)) return false;
+    if (read == settings::BinaryRead::kUnknown && !ProfileReadsWork(port_)) return false;
     loaded_ = true;
     // The stored entries go below the ones of this session, once each.
     for (const std::u16string& text : stored.items) {

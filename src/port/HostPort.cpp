@@ -213,8 +213,7 @@ bool HostPort::ExecuteClosingCommand(std::uint32_t command) {
     return !closed_;
 }
 
-bool ProfileReadsWork(HostPort* port) {
-    if (!port) return false;
+bool ProfileReadsWork(HostPort& port) {
     static constexpr char16_t kSection[] = u"Zandrel profile check";
     static constexpr char16_t kName[] = u"Check";
     constexpr std::uint32_t kMark = 0x5A44;
@@ -227,23 +226,19 @@ bool ProfileReadsWork(HostPort* port) {
     std::uint32_t value = kMark;
     r.data = &value;
     r.sizeOrPointer = sizeof value;
-    port->WriteProfile(r);
+    port.WriteProfile(r);
     std::uint32_t got = 0;
     std::uint32_t size = sizeof got;
     r.data = &got;
     r.sizeOrPointer = reinterpret_cast<std::uintptr_t>(&size);
-    const bool read = port->ReadProfile(r) && got == kMark;
+    const bool read = port.ReadProfile(r) && got == kMark;
     ProfileRequest erase{};
     erase.size = sizeof(ProfileRequest);
     erase.scope = kScopePluginSection;
     erase.section = kSection;
     erase.type = kProfileErase;
-    port->WriteProfile(erase);
+    port.WriteProfile(erase);
     return read;
-}
-
-void ExecuteHostCommand(HostPort* port, std::uint32_t command) {
-    if (port) port->ExecuteCommand(command);
 }
 
 } // namespace zandrel

@@ -164,24 +164,16 @@ private:
     std::uint32_t textEpoch_ = 0;
 };
 
-// The port's text epoch (HostPort::textEpoch), 0 without a port.
-inline std::uint32_t TextEpochOf(const HostPort* port) {
-    return port ? port->textEpoch() : 0;
-}
-
 // Whether the host's profile gives back what is written to it: a number
 // written under a section of its own, read back, and that section erased
 // again. A value whose read failed on a profile that works is not there; on
 // one that does not, it may be, and is not to be written over.
-bool ProfileReadsWork(HostPort* port);
-
-// Executes host command `command` (HM_EXEC_COMMAND); the result is not used.
-void ExecuteHostCommand(HostPort* port, std::uint32_t command);
+bool ProfileReadsWork(HostPort& port);
 
 // A loop that sends host messages ends when this is true: the frame's window
 // has closed, or the key being handled has used its host messages up.
-inline bool KeyMustEnd(HostPort* port) {
-    return !port || port->closed() || port->budget().Spent();
+inline bool KeyMustEnd(HostPort& port) {
+    return port.closed() || port.budget().Spent();
 }
 
 } // namespace zandrel

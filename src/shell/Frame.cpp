@@ -89,7 +89,7 @@ void Frame::SetActive(bool on, bool userAsked) {
     // Every switch to on starts a fresh engine; every switch to off ends it.
     engine.reset();
     if (active && findToolbar && !port.closed())
-        engine = std::make_shared<EmulationVI>(PluginSession(), &port);
+        engine = std::make_shared<EmulationVI>(PluginSession(), port);
     AttachKeyInput(*this);
 }
 

@@ -21,7 +21,7 @@ protected:
         host.faults.closeWindowOnQuit = true;
         vi.reset();
         framePort = std::make_unique<ModelPort>(host);
-        vi = std::make_unique<EmulationVI>(session, framePort.get());
+        vi = std::make_unique<EmulationVI>(session, *framePort);
         host.onCloseWindow = [this] {
             framePort->Close();
             released = std::move(vi);
@@ -77,7 +77,7 @@ TEST_F(ClosingHost, EveryExCommandThatClosesSendsNothingAfterTheClose) {
         ModelPort frame(host);
         host.onCloseWindow = [&frame] { frame.Close(); };
         host.ClearTrace();
-        cmdline::CarryOut(cmdline::PlanExCommand(text), &frame, nullptr);
+        cmdline::CarryOut(cmdline::PlanExCommand(text), frame, nullptr);
         EXPECT_TRUE(frame.closed()) << Utf8(text);
         EXPECT_EQ(host.trace.back().msg, HM_EXEC_COMMAND) << Utf8(text) << ": the close is the last message";
         EXPECT_TRUE(host.unknown.empty()) << Utf8(text);

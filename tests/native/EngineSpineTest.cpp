@@ -11,7 +11,7 @@ class EngineSpine : public EngineTest {};
 TEST_F(EngineSpine, ConstructionEntersNormalAndSwitchesTheOverwriteToggleOnOnce) {
     Load(u"abc");
     host.overwrite = false;
-    vi = std::make_unique<EmulationVI>(session, &port);
+    vi = std::make_unique<EmulationVI>(session, port);
     EXPECT_EQ(vi->mode(), ModeNormal);
     EXPECT_TRUE(host.overwrite);
     EXPECT_EQ(host.CountCommand(cmd::ToggleOverwrite), 1u);
@@ -23,14 +23,14 @@ TEST_F(EngineSpine, ConstructionEntersNormalAndSwitchesTheOverwriteToggleOnOnce)
 TEST_F(EngineSpine, ConstructionWithTheToggleAlreadyOnSendsNoToggle) {
     Load(u"abc");
     host.overwrite = true;
-    vi = std::make_unique<EmulationVI>(session, &port);
+    vi = std::make_unique<EmulationVI>(session, port);
     EXPECT_EQ(host.CountCommand(cmd::ToggleOverwrite), 0u);
     EXPECT_TRUE(host.overwrite);
 }
 
 TEST_F(EngineSpine, ConstructionWithASelectionShowsItsSizeAndTheTrafficIsInOrder) {
     Load(u"ab^cd|e");
-    vi = std::make_unique<EmulationVI>(session, &port);
+    vi = std::make_unique<EmulationVI>(session, port);
     // 4187 cancels the host's selection on entering NORMAL, so the status
     // line that follows shows no size.
     EXPECT_EQ(Utf8(host.status), "-- NORMAL --\t\t");

@@ -40,7 +40,7 @@ protected:
     // Runs a command line as the bar does; the host messages it sent.
     std::size_t Run(const std::u16string& command, bool emulation = true) {
         const std::size_t before = host.received;
-        RunExCommandLine(command, ExTarget{&port, emulation ? vi.get() : nullptr, &memory});
+        RunExCommandLine(command, ExTarget{port, emulation ? vi.get() : nullptr, &memory});
         return host.received - before;
     }
     std::u16string Document() const {
@@ -171,7 +171,7 @@ TEST_F(ExBudgetTest, EstimatesHoldForEveryLineCommand) {
             AddressContext context;
             context.caretLine = caret + 1;
             context.lineCount = host.LineCount();
-            ExTarget target{&port, vi.get(), &memory};
+            ExTarget target{port, vi.get(), &memory};
             ExCall estimate;
             estimate.target = &target;
             estimate.addresses = &context;
@@ -227,7 +227,7 @@ TEST_F(ExBudgetTest, CommandLinesOfOneKeyShareItsCeiling) {
     constexpr int kLines = 20000;
     Start(u"|" + Lines(kLines, [](int) { return std::u16string(u"-"); }));
     vi->SetExRunner([this](const std::u16string& command) {
-        RunExCommandLine(command, ExTarget{&port, vi.get(), &memory});
+        RunExCommandLine(command, ExTarget{port, vi.get(), &memory});
     });
     host.keepTrace = false;
     Run(u"%s/$/a/");

@@ -14,7 +14,7 @@ namespace {
 using namespace host;
 
 std::vector<ShellRequest> g_shells;
-void RecordShell(HostPort*, const ShellRequest& request) {
+void RecordShell(HostPort&, const ShellRequest& request) {
     g_shells.push_back(request);
 }
 
@@ -59,7 +59,7 @@ protected:
         h.SetCaret(Position{2, 30});
         g_shells.clear();
         hostsim::ModelPort port(h);
-        CarryOut(PlanExCommand(c.text), &port, &RecordShell);
+        CarryOut(PlanExCommand(c.text), port, &RecordShell);
         const std::string text = hostsim::ToUtf8(c.text);
         EXPECT_EQ(Traffic(h), c.traffic) << "'" << text << "'";
         EXPECT_TRUE(h.unknown.empty()) << "'" << text << "'";

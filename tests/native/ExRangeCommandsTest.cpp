@@ -28,7 +28,7 @@ protected:
         EngineTest::SetUp();
         memory = ExMemory{};
     }
-    void Run(const std::u16string& command) { RunExCommandLine(command, ExTarget{&port, vi.get(), &memory}); }
+    void Run(const std::u16string& command) { RunExCommandLine(command, ExTarget{port, vi.get(), &memory}); }
     // The status line unless it is the engine's mode text.
     std::u16string Status() const {
         return host.status.find(u'\t') == std::u16string::npos ? host.status : std::u16string{};
@@ -310,9 +310,9 @@ TEST_F(ExRangeCommandsTest, AHostClaimingMoreLinesThanItHasGetsTheLinesItHas) {
          }) {
         Load(r.before);
         LineCountLie lying{host};
-        vi = std::make_unique<EmulationVI>(session, &lying);
+        vi = std::make_unique<EmulationVI>(session, lying);
         host.status.clear();
-        RunExCommandLine(r.command, ExTarget{&lying, vi.get(), &memory});
+        RunExCommandLine(r.command, ExTarget{lying, vi.get(), &memory});
         EXPECT_EQ(Utf8(Marked()), Utf8(r.after)) << Utf8(r.command);
         EXPECT_EQ(Utf8(Status()), Utf8(r.status)) << Utf8(r.command);
         vi.reset();

@@ -301,24 +301,24 @@ TEST_F(KeyBudget, TextReadsCountByTheUnitsTheyBring) {
     Load(u"|" + line + u"\nend");
     struct Read {
         const char* what;
-        std::uint32_t (*read)(HostPort*);
+        std::uint32_t (*read)(HostPort&);
     } const reads[] = {
         {"line",
-         [](HostPort* w) {
+         [](HostPort& w) {
              std::u16string text;
              return ReadLineText(w, 0, text);
          }},
         {"selection",
-         [](HostPort* w) {
+         [](HostPort& w) {
              std::u16string text;
              return GetSelectedText(w, text);
          }},
-        {"selection size", [](HostPort* w) { return SelectedTextUnits(w); }},
+        {"selection size", [](HostPort& w) { return SelectedTextUnits(w); }},
     };
     host.SetSelection(Position{0, 0}, Position{static_cast<std::int32_t>(line.size()), 0});
     for (const Read& r : reads) {
         KeyBudgetScope key(&port.budget());
-        const std::uint32_t units = r.read(&port);
+        const std::uint32_t units = r.read(port);
         const std::uint32_t messages = port.budget().used();
         EXPECT_GE(units, line.size()) << r.what;
         if (std::string(r.what) == "selection size") {

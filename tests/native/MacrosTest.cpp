@@ -99,7 +99,7 @@ TEST_F(Macros, RegistersAreSharedByEveryWindow) {
     hostsim::HostModel other;
     other.SetText(u"123456");
     hostsim::ModelPort otherPort{other};
-    EmulationVI second(session, &otherPort);
+    EmulationVI second(session, otherPort);
     for (const char16_t* k : {u"@", u"a"}) {
         std::vector<hostsim::KeyStroke> strokes;
         hostsim::ParseKeys(k, strokes);

@@ -15,10 +15,10 @@ protected:
     RememberedColumn column;
     // A document loaded without an engine, so the trace holds only what the
     // primitive under test sends.
-    HostPort* Open(const std::u16string& marked) {
+    HostPort& Open(const std::u16string& marked) {
         Load(marked);
         host.ClearTrace();
-        return &port;
+        return port;
     }
     std::vector<std::uint32_t> Messages() const {
         std::vector<std::uint32_t> m;
@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(Primitives, MoveCaretBySendsReadCountMoveReadBackAndAfterExtendWhenExtending) {
-    HostPort* const w = Open(u"a|bc\ndef");
+    HostPort& w = Open(u"a|bc\ndef");
     const Position q = MoveCaretBy(w, column, 0, 1, false, kDisplayPosition);
     EXPECT_EQ(q, (Position{1, 1}));
     EXPECT_EQ(Messages(), (std::vector<std::uint32_t>{HM_GET_CARET_POS, HM_GET_LINES, HM_SET_CARET_POS,
@@ -53,7 +53,7 @@ TEST_F(Primitives, AVerticalMoveOffTheDocumentSendsNoMoveAtAll) {
         std::int32_t lines;
     };
     for (const Case c : {Case{u"abc\nd|ef", +1}, Case{u"a|bc\ndef", -1}}) {
-        HostPort* const w = Open(c.doc);
+        HostPort& w = Open(c.doc);
         const Position before = host.Caret();
         const RememberedColumn remembered = column;
         EXPECT_EQ(MoveCaretBy(w, column, 0, c.lines, false, kDisplayPosition), before);
@@ -63,7 +63,7 @@ TEST_F(Primitives, AVerticalMoveOffTheDocumentSendsNoMoveAtAll) {
 }
 
 TEST_F(Primitives, AStepLeftAtColumnZeroStillSendsAMoveAndRecordsIt) {
-    HostPort* const w = Open(u"abc\n|def");
+    HostPort& w = Open(u"abc\n|def");
     column.lastMovePosition = Position{5, 5};
     EXPECT_EQ(MoveCaretBy(w, column, -1, 0, false, kTextPosition), (Position{0, 1}));
     ASSERT_EQ(Moves(), 1u);
@@ -72,14 +72,14 @@ TEST_F(Primitives, AStepLeftAtColumnZeroStillSendsAMoveAndRecordsIt) {
 }
 
 TEST_F(Primitives, VerticalMovesKeepTheColumnAcrossAShortLine) {
-    HostPort* const w = Open(u"0123456789|ab\nxyz\n0123456789abc");
+    HostPort& w = Open(u"0123456789|ab\nxyz\n0123456789abc");
     EXPECT_EQ(MoveCaretBy(w, column, 0, 1, false, kDisplayPosition), (Position{3, 1}));
     EXPECT_EQ(MoveCaretBy(w, column, 0, 1, false, kDisplayPosition), (Position{10, 2}));
     EXPECT_EQ(column.desiredColumn, 10);
 }
 
 TEST_F(Primitives, ACaretPlacedElsewhereBetweenVerticalMovesGivesTheNewColumn) {
-    HostPort* const w = Open(u"0123456789|ab\nxyz\n0123456789abc\n0123456789abc");
+    HostPort& w = Open(u"0123456789|ab\nxyz\n0123456789abc\n0123456789abc");
     MoveCaretBy(w, column, 0, 1, false, kDisplayPosition); // clamped to column 3 of "xyz"
     host.SetCaret(Position{1, 1});                         // a click
     EXPECT_EQ(MoveCaretBy(w, column, 0, 1, false, kDisplayPosition), (Position{1, 2}));
@@ -87,7 +87,7 @@ TEST_F(Primitives, ACaretPlacedElsewhereBetweenVerticalMovesGivesTheNewColumn) {
 }
 
 TEST_F(Primitives, MoveCaretToSendsNothingWhenTheCaretIsThereAndReturnsTheHostsAnswer) {
-    HostPort* const w = Open(u"ab|c\ndef");
+    HostPort& w = Open(u"ab|c\ndef");
     EXPECT_EQ(MoveCaretTo(w, 2, 0, false), (Position{2, 0}));
     EXPECT_EQ(Messages(), (std::vector<std::uint32_t>{HM_GET_CARET_POS}));
     host.ClearTrace();
@@ -119,7 +119,7 @@ TEST_F(Primitives, IsCaretAtLineEnd) {
                           {u"abc\r\ndef|", true},
                           {u"|", true}};
     for (const Case& c : cases) {
-        HostPort* const w = Open(c.doc);
+        HostPort& w = Open(c.doc);
         EXPECT_EQ(IsCaretAtLineEnd(w, column), c.atEnd) << Utf8(c.doc);
         EXPECT_EQ(Messages(), (std::vector<std::uint32_t>{HM_GET_CARET_POS, HM_GET_LINE}));
     }
@@ -149,7 +149,7 @@ TEST_F(Primitives, ReadLineTextAsksTheSizeThenTheTextWithItsBreak) {
     g_seenRequests.clear();
     Open(u"ab\r\n|cd");
     RecordingPort recording(host);
-    HostPort* const w = &recording;
+    HostPort& w = recording;
     std::u16string text = u"untouched";
     EXPECT_EQ(ReadLineText(w, 0, text), 5u);
     EXPECT_EQ(text, std::u16string(u"ab\r\n") + u'\0');
@@ -184,7 +184,7 @@ TEST_F(Primitives, GetCharAtAnswersLineBreaksAndZeroOutsideTheText) {
     const Case cases[] = {{{1, 0}, u'b'},   {{2, 0}, u'\r'}, {{3, 0}, u'\n'},
                           {{2, 1}, u'\n'},  {{2, 2}, u'\0'}, {{9, 2}, u'\0'},
                           {{-1, 0}, u'\0'}, {{0, 3}, u'\0'}, {{0, -1}, u'\0'}};
-    HostPort* const w = Open(u"ab\r\ncd\nef");
+    HostPort& w = Open(u"ab\r\ncd\nef");
     for (const Case& c : cases)
         EXPECT_EQ(GetCharAt(w, c.at), c.expected) << c.at.column << "," << c.at.line;
 }
@@ -200,7 +200,7 @@ TEST_F(Primitives, GetTextBetweenTakesLineBreaksOfTheLinesInBetween) {
         {{0, 2}, {50, 2}, u"ef"}, // a column past the last line's end stops at its end
         {{0, 2}, {0, 9}, u"ef"},  // missing lines are skipped
     };
-    HostPort* const w = Open(u"ab\r\ncd\nef");
+    HostPort& w = Open(u"ab\r\ncd\nef");
     for (const Case& c : cases) {
         std::u16string text = u">";
         EXPECT_EQ(GetTextBetween(w, c.from, c.to, text), std::u16string(c.text).size());
@@ -209,12 +209,12 @@ TEST_F(Primitives, GetTextBetweenTakesLineBreaksOfTheLinesInBetween) {
 }
 
 TEST_F(Primitives, GetSelectedTextAndHasSelection) {
-    HostPort* w = Open(u"ab|cd");
+    HostPort& w = Open(u"ab|cd");
     std::u16string text = u"old";
     EXPECT_EQ(GetSelectedText(w, text), 0u);
     EXPECT_EQ(text, u"");
     EXPECT_FALSE(HasSelection(w));
-    w = Open(u"a^b\r\nc|d");
+    Open(u"a^b\r\nc|d");
     EXPECT_EQ(GetSelectedText(w, text), 4u);
     EXPECT_EQ(text, u"b\r\nc");
     EXPECT_TRUE(HasSelection(w));
@@ -228,7 +228,7 @@ TEST_F(Primitives, InsertTextSwitchesTheOverwriteToggleOffAroundTheInsertion) {
         std::vector<std::uint32_t> commands;
     };
     for (const Case& c : {Case{true, {cmd::ToggleOverwrite, cmd::ToggleOverwrite}}, Case{false, {}}}) {
-        HostPort* const w = Open(u"ab|cd");
+        HostPort& w = Open(u"ab|cd");
         host.overwrite = c.overwrite;
         InsertText(w, u"XY");
         EXPECT_EQ(host.Text(), u"abXYcd"); // inserted, never overwriting
@@ -274,7 +274,7 @@ TEST_F(Primitives, ReadClipboardTextClosesTheClipboardOnEveryPath) {
 // --- the word motion's line cache ------------------------------------------
 
 TEST_F(Primitives, AHeldLineCacheAnswersAsTheHostDoesFromOneReadPerLine) {
-    HostPort* const w = Open(u"ab\r\ncd\n\nef");
+    HostPort& w = Open(u"ab\r\ncd\n\nef");
     LineCache cache;
     LineCacheHold hold(cache);
     for (int round = 0; round < 2; ++round) {
@@ -287,7 +287,7 @@ TEST_F(Primitives, AHeldLineCacheAnswersAsTheHostDoesFromOneReadPerLine) {
 }
 
 TEST_F(Primitives, AHeldLineCacheReadsALineOnce) {
-    HostPort* const w = Open(u"ab\r\ncd\n\nef");
+    HostPort& w = Open(u"ab\r\ncd\n\nef");
     LineCache cache;
     LineCacheHold hold(cache);
     cache.CharAt(w, Position{0, 3});
@@ -301,20 +301,20 @@ TEST_F(Primitives, AHeldLineCacheReadsALineOnce) {
 }
 
 TEST_F(Primitives, TheLineCacheForgetsWhenTheTextMayChangeAndWhenReleased) {
-    HostPort* const w = Open(u"|abc");
+    HostPort& w = Open(u"|abc");
     LineCache cache;
     {
         LineCacheHold hold(cache);
         EXPECT_EQ(cache.CharAt(w, Position{0, 0}), u'a');
         SetCaret(w, Position{2, 0}, kTextPosition, true); // a caret move keeps the copy
-        ExecuteHostCommand(w, cmd::ExtendRight);
+        w.ExecuteCommand(cmd::ExtendRight);
         host.ClearTrace();
         EXPECT_EQ(cache.CharAt(w, Position{0, 0}), u'a');
         EXPECT_EQ(host.Count(HM_GET_LINE), 0u);
         host.SetCaret(Position{0, 0});
-        w->InsertText(u"X");
+        w.InsertText(u"X");
         EXPECT_EQ(cache.CharAt(w, Position{0, 0}), u'X');
-        ExecuteHostCommand(w, cmd::Undo);
+        w.ExecuteCommand(cmd::Undo);
         EXPECT_EQ(cache.CharAt(w, Position{0, 0}), u'a');
     }
     // Unheld, every answer is a fresh read: the host may have changed the
@@ -327,7 +327,7 @@ TEST_F(Primitives, TheLineCacheForgetsWhenTheTextMayChangeAndWhenReleased) {
 }
 
 TEST_F(Primitives, TheLineCacheAnswersZeroForAHostThatHasNoLines) {
-    HostPort* const w = Open(u"ab|c");
+    HostPort& w = Open(u"ab|c");
     host.faults.lineReadsFail = true;
     LineCache cache;
     LineCacheHold hold(cache);

@@ -105,7 +105,7 @@ protected:
     // Loads a marked document and starts a fresh engine on it.
     void Start(const std::u16string& marked) {
         Load(marked);
-        vi = std::make_unique<EmulationVI>(session, &port);
+        vi = std::make_unique<EmulationVI>(session, port);
     }
     void Load(const std::u16string& marked) {
         const MarkedText m = ParseMarked(marked);
