@@ -1,13 +1,15 @@
 // What every window of the plug-in shares: the operating system's services,
 // the key table built from the keyboard layout, the macro registers, the key
-// mappings and their settings, and the switches that comparison runs set. The plug-in owns one session and
-// hands it to each engine it makes; a test builds a fresh one.
+// mappings and their settings, the options :set sets, and the switches that
+// comparison runs set. The plug-in owns one session and hands it to each
+// engine it makes; a test builds a fresh one.
 #pragma once
 
 #include "engine/KeyTable.h"
 #include "engine/Mappings.h"
 #include "engine/Platform.h"
 #include "engine/Registers.h"
+#include "engine/VimOptions.h"
 
 namespace zandrel {
 
@@ -42,6 +44,7 @@ public:
     EngineOptions options;
     MacroRegisters registers;
     MapSettings mappings;
+    VimOptions vim;
 
 private:
     Platform* platform_;
