@@ -18,6 +18,7 @@
 #include "engine/Primitives.h"
 #include "engine/Session.h"
 #include "engine/StatusLine.h"
+#include "engine/Typeahead.h"
 #include "notation/KeyCodes.h"
 #include "port/HostPort.h"
 
@@ -82,30 +83,24 @@ public:
     // pending keys and says so in the status line.
     bool TranslateKey(unsigned virtualKey, bool shift, bool ctrl);
     bool DispatchKey(KeyCode code);
-    // A key as the user typed it (Typeahead.cpp): recorded into the macro
-    // being recorded, read against the key mappings, then dispatched with
-    // whatever macro replay it starts. True when consumed.
-    bool FeedKey(KeyCode code);
-    bool FeedKeyCounted(KeyCode code); // FeedKey within its count of host messages
+    // A key as the user typed it, through the typeahead (Typeahead.h):
+    // recorded, mapped, then dispatched with the replay it starts. True
+    // when consumed.
+    bool FeedKey(KeyCode code) { return typeahead_.FeedKey(code); }
     // A key an ex command types (:normal's): dispatched as DispatchKey does,
-    // not recorded or mapped, and the replay it asks for (@a, @@, @:) runs
-    // before it returns, so nothing of it is left for the next typed key.
-    bool DispatchKeyAndReplay(KeyCode code);
+    // not recorded or mapped, and the replay it asks for runs before it returns.
+    bool DispatchKeyAndReplay(KeyCode code) { return typeahead_.DispatchKeyAndReplay(code); }
     // The wait for a longer mapping is over: the waiting keys run as typed.
-    void KeyWaitTimeout();
-    bool IsWaitingForKeys() const { return typeahead_.waiting; }
-    // Starts (milliseconds) or stops (0) the timer of the wait for a longer
-    // mapping; the frame owns the timer and calls KeyWaitTimeout.
-    using WaitTimer = std::function<void(std::uint32_t milliseconds)>;
-    void SetWaitTimer(WaitTimer timer) { typeahead_.waitTimer = std::move(timer); }
-    // Runs an ex command that a mapping's right side types after ':' (up to
-    // its <CR>), as the command line would; the frame installs it.
-    using ExRunner = std::function<void(const std::u16string& command)>;
-    void SetExRunner(ExRunner runner) { typeahead_.exRunner = std::move(runner); }
+    void KeyWaitTimeout() { typeahead_.KeyWaitTimeout(); }
+    bool IsWaitingForKeys() const { return typeahead_.waiting(); }
+    using WaitTimer = Typeahead::WaitTimer;
+    void SetWaitTimer(WaitTimer timer) { typeahead_.SetWaitTimer(std::move(timer)); }
+    using ExRunner = Typeahead::ExRunner;
+    void SetExRunner(ExRunner runner) { typeahead_.SetExRunner(std::move(runner)); }
     // The register being recorded into, 'a' to 'z'; 0 when not recording.
-    char16_t recordingRegister() const { return typeahead_.recording; }
+    char16_t recordingRegister() const { return typeahead_.recording(); }
     // How many replayed and mapped keys the last typed key (or timeout) ran.
-    std::size_t replayedKeys() const { return typeahead_.replayedKeys; }
+    std::size_t replayedKeys() const { return typeahead_.replayedKeys(); }
     ParsedCommand ParsePendingKeys() const;
     // Whether the pending keys are no more than a count (or none): the parse
     // would find no command key in them.
@@ -118,8 +113,6 @@ public:
     int DoMotion(KeyCode key, std::uint32_t count, bool extend);
     int DoCommand(KeyCode key, std::uint32_t count, bool hasSelection);
     int DoOperator(KeyCode key1, KeyCode key2, std::uint32_t count, bool hasSelection);
-    // q{r}, q, @{r} and @@ (Typeahead.cpp).
-    int DoMacroCommand(const ParsedCommand& command);
     // The same for a command of up to four keys (an operator with a two-key
     // motion or a text object).
     int DoOperator(const ParsedCommand& command, bool hasSelection);
@@ -275,37 +268,6 @@ private:
     // the budgets of the typed key that started it.
     void BeginKey();
 
-    // Typeahead.cpp: the keys typed, mapped and replayed, in order.
-    struct QueuedKey {
-        KeyCode code;
-        bool typed; // the user typed it (it was not replayed or mapped)
-        bool remap; // mappings may still apply to it
-    };
-    // Runs the typeahead; `hostTypesLastKey` when the host handles the key
-    // just typed if the engine does not take it (a timer's call has no key).
-    bool RunTypeahead(bool timedOut, bool hostTypesLastKey);
-    // A typed key when nothing is queued and nothing is mapped.
-    bool RunTypedKey(KeyCode code);
-    // Queues the keys of the replay the last key asked for (@a, @@), or runs
-    // the command line it repeats (@:); false when the frame closed.
-    bool QueueReplay();
-    // Forgets every key waiting to run: the typeahead, the replay asked
-    // for and the wait for a longer mapping (a key that failed half-way).
-    void DropQueuedKeys() noexcept;
-    bool MappingModeNow(MapMode& mode) const;
-    bool ExpandMapping(MapMode mode, bool timedOut, bool& wait);
-    bool RunQueuedKey(const QueuedKey& key, bool hostTypesIt);
-    // Runs the ex command the queued keys type after a ':', its text begun
-    // with `text`.
-    void RunQueuedExCommand(std::u16string text);
-    // A count typed before a ':' of a mapping or a macro, as vi gives it to
-    // the command line: ".,.+N-1" ("." for 1); empty without a count.
-    // The count is taken off the pending keys.
-    std::u16string TakeCountAsRange();
-    void StartRecording(char16_t name, bool append);
-    void StopRecording();
-    void StartWaitTimer(std::uint32_t milliseconds);
-
     Session& session_;
     Mode mode_ = ModeNone;
     std::vector<KeyCode> pendingKeys_;
@@ -325,22 +287,10 @@ private:
     std::uint32_t stepsLeft_ = kMaxStepsPerKey;
     std::u16string notice_;
 
-    // The typeahead (Typeahead.cpp): the keys typed, mapped and replayed,
-    // in order, and what macros and mappings keep while they run.
-    struct TypeaheadState {
-        std::deque<QueuedKey> keys;
-        bool running = false;
-        bool waiting = false;       // keys wait for a longer mapping
-        bool replayFailed = false;  // a motion of a replay or mapping failed
-        std::uint32_t mapDepth = 0; // mappings expanded since a key last ran
-        std::size_t replayedKeys = 0;
-        char16_t recording = 0;
-        char16_t replayRegister = 0; // set by @: the replay the typeahead runs next
-        std::uint32_t replayCount = 0;
-        WaitTimer waitTimer;
-        ExRunner exRunner;
-    };
-    TypeaheadState typeahead_;
+    // The keys typed, mapped and replayed, in front of the dispatcher; it
+    // reaches into the engine's pending keys, mode and budgets.
+    friend class Typeahead;
+    Typeahead typeahead_{*this};
     KeyCode lastMotion_ = 0; // first key of the motion the last key completed
     bool budgetShared_ = false;
     bool sharedBudgetStarted_ = false;

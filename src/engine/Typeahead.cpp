@@ -1,8 +1,5 @@
-// The keys in front of the dispatcher: macro recording (q{r} ... q), macro
-// replay (@{r}, @@), and the key mappings. Typed keys, the right sides of
-// mappings and the keys of replayed registers go through one queue, the
-// typeahead, so a macro may use mappings, a mapping may replay a macro, and
-// each ends within the budget of the one key the user typed.
+#include "engine/Typeahead.h"
+
 #include <algorithm>
 #include <string>
 
@@ -75,140 +72,147 @@ struct RunningFlag {
 
 } // namespace
 
-bool EmulationVI::FeedKey(KeyCode code) {
+bool Typeahead::FeedKey(KeyCode code) {
     bool consumed = true;
     bool stopped = false;
     {
         // The typed key and every key its macros and mappings replay count
         // toward one ceiling of host messages.
-        KeyBudgetScope budget(&port_.budget());
+        KeyBudgetScope budget(&vi_.port_.budget());
         consumed = FeedKeyCounted(code);
         stopped = budget.Stopped();
     }
-    if (!stopped || FrameClosed()) return consumed;
-    EndStoppedKey();
+    if (!stopped || vi_.FrameClosed()) return consumed;
+    vi_.EndStoppedKey();
     return true;
 }
 
-bool EmulationVI::FeedKeyCounted(KeyCode code) {
-    BeginKey();
-    notice_.clear();
-    if (typeahead_.waiting) {
-        typeahead_.waiting = false;
+bool Typeahead::FeedKeyCounted(KeyCode code) {
+    vi_.BeginKey();
+    vi_.notice_.clear();
+    if (waiting_) {
+        waiting_ = false;
         StartWaitTimer(0);
     }
-    if (typeahead_.recording != 0) {
-        std::u16string& keys = session_.registers.keys[typeahead_.recording - u'a'];
+    if (recording_ != 0) {
+        std::u16string& keys = vi_.session_.registers.keys[recording_ - u'a'];
         if (keys.size() >= kRegisterKeys) {
-            const char16_t name = typeahead_.recording;
+            const char16_t name = recording_;
             StopRecording();
-            notice_ = u"register ";
-            notice_.push_back(name);
-            notice_ += u" is full (10000 keys): recording stopped";
+            vi_.notice_ = u"register ";
+            vi_.notice_.push_back(name);
+            vi_.notice_ += u" is full (10000 keys): recording stopped";
         } else {
             keys.push_back(static_cast<char16_t>(code));
         }
     }
     // The usual case, nothing queued and no mappings: the typed key goes
     // straight to the command handler, with no trip through the queue.
-    if (typeahead_.keys.empty() && session_.mappings.table.Empty()) return RunTypedKey(code);
-    typeahead_.keys.push_back(QueuedKey{code, true, true});
+    if (keys_.empty() && vi_.session_.mappings.table.Empty()) return RunTypedKey(code);
+    keys_.push_back(QueuedKey{code, true, true});
     return RunTypeahead(false, true);
 }
 
-bool EmulationVI::RunTypedKey(KeyCode code) {
+bool Typeahead::RunTypedKey(KeyCode code) {
     bool taken = true;
     {
-        RunningFlag running(typeahead_.running);
-        typeahead_.replayFailed = false;
-        typeahead_.replayedKeys = 0;
-        typeahead_.mapDepth = 0;
-        lastMotion_ = 0;
+        RunningFlag running(running_);
+        replayFailed_ = false;
+        replayedKeys_ = 0;
+        mapDepth_ = 0;
+        vi_.lastMotion_ = 0;
         // Inside FeedKey's budget, so the key's own stop is handled there.
-        taken = HandleKey(code);
-        if (FrameClosed()) return true;
-        if (typeahead_.replayRegister == 0) return taken;
+        taken = vi_.HandleKey(code);
+        if (vi_.FrameClosed()) return true;
+        if (replayRegister_ == 0) return taken;
         // The key asked for a replay (@a, @:): its keys run through the queue.
         if (!QueueReplay()) return true;
     }
-    if (!typeahead_.keys.empty()) RunTypeahead(false, false);
+    if (!keys_.empty()) RunTypeahead(false, false);
     return taken;
 }
 
-bool EmulationVI::QueueReplay() {
-    if (typeahead_.replayRegister == u':') {
-        typeahead_.replayRegister = 0;
-        const std::uint32_t times = LimitRepeats(typeahead_.replayCount, u"@:");
-        for (std::uint32_t c = 0; c < times && !FrameClosed() && TakeSteps(1) != 0; ++c)
-            typeahead_.exRunner(u"@:");
-        if (FrameClosed()) {
-            typeahead_.keys.clear();
+bool Typeahead::QueueReplay() {
+    if (replayRegister_ == u':') {
+        replayRegister_ = 0;
+        const std::uint32_t times = vi_.LimitRepeats(replayCount_, u"@:");
+        for (std::uint32_t c = 0; c < times && !vi_.FrameClosed() && vi_.TakeSteps(1) != 0; ++c)
+            exRunner_(u"@:");
+        if (vi_.FrameClosed()) {
+            keys_.clear();
             return false;
         }
         // A command line it ran may not leave a replay behind for the typeahead.
-        typeahead_.replayRegister = 0;
+        replayRegister_ = 0;
         return true;
     }
-    if (typeahead_.replayRegister >= u'a' && typeahead_.replayRegister <= u'z') {
-        const std::u16string keys = session_.registers.keys[typeahead_.replayRegister - u'a'];
-        std::uint32_t copies = typeahead_.replayCount;
-        typeahead_.replayRegister = 0;
-        if (!keys.empty() && typeahead_.keys.size() < session_.mappings.replayLimit) {
+    if (replayRegister_ >= u'a' && replayRegister_ <= u'z') {
+        const std::u16string keys = vi_.session_.registers.keys[replayRegister_ - u'a'];
+        std::uint32_t copies = replayCount_;
+        replayRegister_ = 0;
+        if (!keys.empty() && keys_.size() < vi_.session_.mappings.replayLimit) {
             copies = static_cast<std::uint32_t>(std::min<std::size_t>(
-                copies, (session_.mappings.replayLimit - typeahead_.keys.size()) / keys.size() + 1));
+                copies, (vi_.session_.mappings.replayLimit - keys_.size()) / keys.size() + 1));
             for (std::uint32_t c = 0; c < copies; ++c)
                 for (auto it = keys.rbegin(); it != keys.rend(); ++it)
-                    typeahead_.keys.push_front(QueuedKey{static_cast<KeyCode>(*it), false, true});
+                    keys_.push_front(QueuedKey{static_cast<KeyCode>(*it), false, true});
         }
     }
-    typeahead_.replayRegister = 0;
+    replayRegister_ = 0;
     return true;
 }
 
-bool EmulationVI::DispatchKeyAndReplay(KeyCode code) {
-    const bool taken = DispatchKey(code);
-    if (typeahead_.replayRegister == 0) return taken;
-    if (FrameClosed()) {
-        typeahead_.replayRegister = 0;
+bool Typeahead::DispatchKeyAndReplay(KeyCode code) {
+    const bool taken = vi_.DispatchKey(code);
+    if (replayRegister_ == 0) return taken;
+    if (vi_.FrameClosed()) {
+        replayRegister_ = 0;
         return taken;
     }
     // The replay runs alone, and whatever it ends with stays its own: the
     // keys queued around the command line (the rest of the macro that typed
     // :normal) wait for it and then go on as before.
     struct Outer {
-        EmulationVI& vi;
+        Typeahead& t;
         std::deque<QueuedKey> keys;
         bool failed;
         std::size_t replayed;
         std::uint32_t depth;
-        explicit Outer(EmulationVI& e)
-            : vi(e), failed(e.typeahead_.replayFailed), replayed(e.typeahead_.replayedKeys),
-              depth(e.typeahead_.mapDepth) {
-            keys.swap(vi.typeahead_.keys);
+        explicit Outer(Typeahead& e)
+            : t(e), failed(e.replayFailed_), replayed(e.replayedKeys_), depth(e.mapDepth_) {
+            keys.swap(t.keys_);
         }
         ~Outer() {
-            if (!vi.FrameClosed()) vi.typeahead_.keys.swap(keys);
-            vi.typeahead_.replayFailed = failed;
-            vi.typeahead_.replayedKeys = replayed;
-            vi.typeahead_.mapDepth = depth;
+            if (!t.vi_.FrameClosed()) t.keys_.swap(keys);
+            t.replayFailed_ = failed;
+            t.replayedKeys_ = replayed;
+            t.mapDepth_ = depth;
         }
     } outer(*this);
     bool open = true;
     {
-        RunningFlag running(typeahead_.running);
+        RunningFlag running(running_);
         open = QueueReplay();
     }
-    if (open && !typeahead_.keys.empty()) RunTypeahead(false, false);
-    typeahead_.keys.clear();
+    if (open && !keys_.empty()) RunTypeahead(false, false);
+    keys_.clear();
     return taken;
 }
 
-void EmulationVI::DropQueuedKeys() noexcept {
-    typeahead_.keys.clear();
-    typeahead_.replayRegister = 0;
-    typeahead_.mapDepth = 0;
-    if (!typeahead_.waiting) return;
-    typeahead_.waiting = false;
+std::vector<KeyCode> Typeahead::WaitingKeys() const {
+    std::vector<KeyCode> codes;
+    if (waiting_)
+        for (const QueuedKey& k : keys_)
+            codes.push_back(k.code);
+    return codes;
+}
+
+void Typeahead::DropQueuedKeys() noexcept {
+    keys_.clear();
+    replayRegister_ = 0;
+    mapDepth_ = 0;
+    if (!waiting_) return;
+    waiting_ = false;
     try {
         StartWaitTimer(0);
     } catch (...) {
@@ -216,91 +220,92 @@ void EmulationVI::DropQueuedKeys() noexcept {
     }
 }
 
-void EmulationVI::KeyWaitTimeout() {
-    if (!typeahead_.waiting) return;
-    typeahead_.waiting = false;
-    BeginKey();
+void Typeahead::KeyWaitTimeout() {
+    if (!waiting_) return;
+    waiting_ = false;
+    vi_.BeginKey();
     bool stopped = false;
     {
-        KeyBudgetScope budget(&port_.budget());
+        KeyBudgetScope budget(&vi_.port_.budget());
         RunTypeahead(true, false);
         stopped = budget.Stopped();
     }
-    if (stopped && !FrameClosed()) EndStoppedKey();
-    if (!FrameClosed()) SendStatus();
+    if (stopped && !vi_.FrameClosed()) vi_.EndStoppedKey();
+    if (!vi_.FrameClosed()) vi_.SendStatus();
 }
 
-void EmulationVI::StartWaitTimer(std::uint32_t milliseconds) {
-    if (typeahead_.waitTimer) typeahead_.waitTimer(milliseconds);
+void Typeahead::StartWaitTimer(std::uint32_t milliseconds) {
+    if (waitTimer_) waitTimer_(milliseconds);
 }
 
-bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
-    RunningFlag running(typeahead_.running);
+bool Typeahead::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
+    RunningFlag running(running_);
     bool consumed = true;
-    typeahead_.replayFailed = false;
-    std::size_t& replayed = typeahead_.replayedKeys;
+    replayFailed_ = false;
+    std::size_t& replayed = replayedKeys_;
     replayed = 0;
     // A replay or mapping that ends early drops the rest and the command
     // its keys had begun.
     auto abandon = [this] {
-        typeahead_.keys.clear();
-        pendingKeys_.clear();
+        keys_.clear();
+        vi_.pendingKeys_.clear();
     };
-    while (!typeahead_.keys.empty()) {
+    while (!keys_.empty()) {
         MapMode mode{};
         // Without any mapping (the usual case) no key is looked up.
-        if (typeahead_.keys.front().remap && !session_.mappings.table.Empty() && MappingModeNow(mode)) {
+        if (keys_.front().remap && !vi_.session_.mappings.table.Empty() && MappingModeNow(mode)) {
             bool wait = false;
             if (ExpandMapping(mode, timedOut, wait)) {
-                if (++typeahead_.mapDepth > kMaxMapDepth) {
+                if (++mapDepth_ > kMaxMapDepth) {
                     abandon();
-                    typeahead_.mapDepth = 0;
-                    notice_ = u"E223: recursive mapping";
+                    mapDepth_ = 0;
+                    vi_.notice_ = u"E223: recursive mapping";
                     break;
                 }
                 continue;
             }
             if (wait) {
-                typeahead_.waiting = true;
-                StartWaitTimer(session_.mappings.timeoutMs);
+                waiting_ = true;
+                StartWaitTimer(vi_.session_.mappings.timeoutMs);
                 return true;
             }
         }
         timedOut = false;
-        typeahead_.mapDepth = 0;
-        const QueuedKey key = typeahead_.keys.front();
-        typeahead_.keys.pop_front();
+        mapDepth_ = 0;
+        const QueuedKey key = keys_.front();
+        keys_.pop_front();
         // Replayed and mapped keys take a step of the typed key's budget,
         // and end with its host messages (each of them would otherwise send
         // its own few past the ceiling).
-        if (!key.typed && (++replayed > session_.mappings.replayLimit || TakeSteps(1) == 0 || KeyStopped())) {
+        if (!key.typed &&
+            (++replayed > vi_.session_.mappings.replayLimit || vi_.TakeSteps(1) == 0 || vi_.KeyStopped())) {
             abandon();
             // At the ceiling of host messages the key says so itself.
-            if (!KeyStopped()) notice_ = u"Replay stopped: too many replayed keys for one typed key";
+            if (!vi_.KeyStopped()) vi_.notice_ = u"Replay stopped: too many replayed keys for one typed key";
             break;
         }
         // A ':' of a mapping or a macro types an ex command: the typed ':'
         // opens the command line before the engine sees it.
-        if (!key.typed && key.code == u':' && typeahead_.exRunner && PendingKeysAreACount() &&
-            (mode_ == ModeNormal || mode_ == ModeVisual)) {
+        if (!key.typed && key.code == u':' && exRunner_ && vi_.PendingKeysAreACount() &&
+            (vi_.mode_ == ModeNormal || vi_.mode_ == ModeVisual)) {
             RunQueuedExCommand(TakeCountAsRange());
-            if (FrameClosed()) {
-                typeahead_.keys.clear();
+            if (vi_.FrameClosed()) {
+                keys_.clear();
                 return true;
             }
             continue;
         }
         // Only the key just typed, with nothing queued behind it, is left to
         // the host; every other key the engine does not take is typed here.
-        const bool hostTypesIt = hostTypesLastKey && key.typed && typeahead_.keys.empty();
+        const bool hostTypesIt = hostTypesLastKey && key.typed && keys_.empty();
         const bool taken = RunQueuedKey(key, hostTypesIt);
         if (hostTypesIt) consumed = taken;
         // The host closed the frame's window (a replayed ZZ): nothing more runs.
-        if (FrameClosed()) {
-            typeahead_.keys.clear();
+        if (vi_.FrameClosed()) {
+            keys_.clear();
             return true;
         }
-        if (typeahead_.replayFailed) {
+        if (replayFailed_) {
             abandon();
             break;
         }
@@ -309,24 +314,24 @@ bool EmulationVI::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
     return consumed;
 }
 
-bool EmulationVI::MappingModeNow(MapMode& mode) const {
-    switch (mode_) {
+bool Typeahead::MappingModeNow(MapMode& mode) const {
+    switch (vi_.mode_) {
     case ModeInsert:
     case ModeReplace: mode = kMapInsert; return true;
     case ModeNormal:
     case ModeVisual: {
-        if (PendingKeysAreACount()) {
-            mode = mode_ == ModeVisual ? kMapVisual : kMapNormal;
+        if (vi_.PendingKeysAreACount()) {
+            mode = vi_.mode_ == ModeVisual ? kMapVisual : kMapNormal;
             return true;
         }
         // After a count the key is still a command; after an operator it is
         // its motion; the argument of f, r, q, @ and the like is not mapped.
-        const ParsedCommand p = ParsePendingKeys();
+        const ParsedCommand p = vi_.ParsePendingKeys();
         if (p.firstKey == 0) {
-            mode = mode_ == ModeVisual ? kMapVisual : kMapNormal;
+            mode = vi_.mode_ == ModeVisual ? kMapVisual : kMapNormal;
             return true;
         }
-        if (p.secondKey == 0 && IsOperatorKey(p.firstKey) && mode_ == ModeNormal) {
+        if (p.secondKey == 0 && IsOperatorKey(p.firstKey) && vi_.mode_ == ModeNormal) {
             mode = kMapOperator;
             return true;
         }
@@ -336,9 +341,8 @@ bool EmulationVI::MappingModeNow(MapMode& mode) const {
     }
 }
 
-bool EmulationVI::ExpandMapping(MapMode mode, bool timedOut, bool& wait) {
-    const std::vector<Mapping>* candidates =
-        session_.mappings.table.Starting(mode, typeahead_.keys.front().code);
+bool Typeahead::ExpandMapping(MapMode mode, bool timedOut, bool& wait) {
+    const std::vector<Mapping>* candidates = vi_.session_.mappings.table.Starting(mode, keys_.front().code);
     if (!candidates) return false;
     // The keys a left side may match: the queue's front run of remappable
     // keys, looked at no further than the longest left side reaches (a long
@@ -347,7 +351,7 @@ bool EmulationVI::ExpandMapping(MapMode mode, bool timedOut, bool& wait) {
     for (const Mapping& m : *candidates)
         longest = std::max(longest, m.lhs.size());
     std::size_t available = 0;
-    while (available < typeahead_.keys.size() && available < longest && typeahead_.keys[available].remap)
+    while (available < keys_.size() && available < longest && keys_[available].remap)
         ++available;
     const Mapping* full = nullptr;
     bool longer = false;
@@ -355,61 +359,60 @@ bool EmulationVI::ExpandMapping(MapMode mode, bool timedOut, bool& wait) {
         const std::size_t n = std::min(m.lhs.size(), available);
         bool matches = true;
         for (std::size_t i = 1; i < n && matches; ++i)
-            matches = typeahead_.keys[i].code == m.lhs[i];
+            matches = keys_[i].code == m.lhs[i];
         if (!matches) continue;
         if (m.lhs.size() <= available) {
             if (!full || m.lhs.size() > full->lhs.size()) full = &m;
-        } else if (available == typeahead_.keys.size()) {
+        } else if (available == keys_.size()) {
             longer = true;
         }
     }
     // A longer left side may still come: wait for the next typed key, unless
     // the wait is over or the keys were not typed (a replay's last keys).
-    if (longer && !timedOut && typeahead_.keys.back().typed && session_.mappings.timeoutMs > 0) {
+    if (longer && !timedOut && keys_.back().typed && vi_.session_.mappings.timeoutMs > 0) {
         wait = true;
         return false;
     }
     if (!full) return false;
     const Mapping m = *full; // the table may change while the keys run
-    typeahead_.keys.erase(typeahead_.keys.begin(),
-                          typeahead_.keys.begin() + static_cast<std::ptrdiff_t>(m.lhs.size()));
-    if (typeahead_.keys.size() + m.rhs.size() > session_.mappings.replayLimit) {
-        typeahead_.keys.clear();
+    keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(m.lhs.size()));
+    if (keys_.size() + m.rhs.size() > vi_.session_.mappings.replayLimit) {
+        keys_.clear();
         return true;
     }
     for (auto it = m.rhs.rbegin(); it != m.rhs.rend(); ++it)
-        typeahead_.keys.push_front(QueuedKey{static_cast<KeyCode>(*it), false, !m.noremap});
+        keys_.push_front(QueuedKey{static_cast<KeyCode>(*it), false, !m.noremap});
     return true;
 }
 
-bool EmulationVI::RunQueuedKey(const QueuedKey& key, bool hostTypesIt) {
+bool Typeahead::RunQueuedKey(const QueuedKey& key, bool hostTypesIt) {
     // A motion of a replay or a mapping that leaves the caret where it was
     // has failed; the rest of the replay is dropped.
-    const bool commandMode = mode_ == ModeNormal || mode_ == ModeVisual;
-    const bool check = !key.typed && commandMode && (!pendingKeys_.empty() || IsFallibleMotion(key.code));
-    const Position before = check ? GetCaret(port_, kTextPosition) : Position{0, 0};
-    lastMotion_ = 0;
-    const bool taken = DispatchKey(key.code);
-    if (check && lastMotion_ != 0 && IsFallibleMotion(lastMotion_) &&
-        GetCaret(port_, kTextPosition) == before)
-        typeahead_.replayFailed = true;
-    if (!taken && !hostTypesIt && (mode_ == ModeInsert || mode_ == ModeReplace)) {
+    const bool commandMode = vi_.mode_ == ModeNormal || vi_.mode_ == ModeVisual;
+    const bool check = !key.typed && commandMode && (!vi_.pendingKeys_.empty() || IsFallibleMotion(key.code));
+    const Position before = check ? GetCaret(vi_.port_, kTextPosition) : Position{0, 0};
+    vi_.lastMotion_ = 0;
+    const bool taken = vi_.DispatchKey(key.code);
+    if (check && vi_.lastMotion_ != 0 && IsFallibleMotion(vi_.lastMotion_) &&
+        GetCaret(vi_.port_, kTextPosition) == before)
+        replayFailed_ = true;
+    if (!taken && !hostTypesIt && (vi_.mode_ == ModeInsert || vi_.mode_ == ModeReplace)) {
         // What the host would have typed for the key: its character, a line
         // break for Enter; keys that type nothing are dropped.
         if (key.code == key::Enter)
-            TypeAsHost(u'\n');
+            vi_.TypeAsHost(u'\n');
         else if (key.code >= 0x20 && key.code != 0x7F && !IsNonCharacterKey(key.code))
-            TypeAsHost(static_cast<char16_t>(key.code));
+            vi_.TypeAsHost(static_cast<char16_t>(key.code));
     }
     return taken;
 }
 
-std::u16string EmulationVI::TakeCountAsRange() {
-    if (pendingKeys_.empty()) return {};
+std::u16string Typeahead::TakeCountAsRange() {
+    if (vi_.pendingKeys_.empty()) return {};
     std::uint64_t count = 0;
-    for (const KeyCode k : pendingKeys_)
+    for (const KeyCode k : vi_.pendingKeys_)
         count = std::min<std::uint64_t>(count * 10 + (k - u'0'), UINT32_MAX);
-    pendingKeys_.clear();
+    vi_.pendingKeys_.clear();
     if (count <= 1) return u".";
     std::u16string range = u".,.+";
     for (const char c : std::to_string(count - 1))
@@ -417,15 +420,15 @@ std::u16string EmulationVI::TakeCountAsRange() {
     return range;
 }
 
-void EmulationVI::RunQueuedExCommand(std::u16string text) {
+void Typeahead::RunQueuedExCommand(std::u16string text) {
     // The keys up to <CR> are the command's text, after the range a count
     // gave; <Esc> or the end of the keys cancels it, <BS> takes back a
     // character.
-    while (!typeahead_.keys.empty()) {
-        const KeyCode k = typeahead_.keys.front().code;
-        typeahead_.keys.pop_front();
+    while (!keys_.empty()) {
+        const KeyCode k = keys_.front().code;
+        keys_.pop_front();
         if (k == key::Enter) {
-            typeahead_.exRunner(text);
+            exRunner_(text);
             return;
         }
         if (k == key::Escape) return;
@@ -467,14 +470,14 @@ void DescribeMacroKeys(DocRows& out) {
         out.push_back(DocRow{"macro key", {row.keys}, nullptr, {}, kInNormal, row.doc, false});
 }
 
-int EmulationVI::DoMacroCommand(const ParsedCommand& p) {
-    if (mode_ != ModeNormal || !IsMacroKey(p.firstKey)) return kNotHandled;
-    if (p.firstKey == u'q' && typeahead_.recording != 0) {
+int Typeahead::DoMacroCommand(const ParsedCommand& p) {
+    if (vi_.mode_ != ModeNormal || !IsMacroKey(p.firstKey)) return kNotHandled;
+    if (p.firstKey == u'q' && recording_ != 0) {
         StopRecording();
         return kDone;
     }
     if (p.secondKey == 0) return kNotHandled;
-    LoadRegisters(session_.registers, port_);
+    LoadRegisters(vi_.session_.registers, vi_.port_);
     if (p.firstKey == u'q') {
         // An invalid register name drops the keys.
         if (const char16_t name = RegisterName(p.secondKey))
@@ -483,32 +486,32 @@ int EmulationVI::DoMacroCommand(const ParsedCommand& p) {
     }
     // @: repeats the last command line, through the frame's ex runner.
     if (p.secondKey == u':') {
-        if (typeahead_.exRunner && p.count > 0) {
-            typeahead_.replayRegister = u':';
-            typeahead_.replayCount = p.count;
+        if (exRunner_ && p.count > 0) {
+            replayRegister_ = u':';
+            replayCount_ = p.count;
         }
         return kDone;
     }
-    const char16_t name = p.secondKey == u'@' ? session_.registers.last : RegisterName(p.secondKey);
+    const char16_t name = p.secondKey == u'@' ? vi_.session_.registers.last : RegisterName(p.secondKey);
     if (name != 0 && p.count > 0) {
-        session_.registers.last = name;
-        typeahead_.replayRegister = name;
-        typeahead_.replayCount = p.count;
+        vi_.session_.registers.last = name;
+        replayRegister_ = name;
+        replayCount_ = p.count;
     }
     return kDone;
 }
 
-void EmulationVI::StartRecording(char16_t name, bool append) {
-    if (!append) session_.registers.keys[name - u'a'].clear();
-    typeahead_.recording = name;
+void Typeahead::StartRecording(char16_t name, bool append) {
+    if (!append) vi_.session_.registers.keys[name - u'a'].clear();
+    recording_ = name;
 }
 
-void EmulationVI::StopRecording() {
-    std::u16string& keys = session_.registers.keys[typeahead_.recording - u'a'];
+void Typeahead::StopRecording() {
+    std::u16string& keys = vi_.session_.registers.keys[recording_ - u'a'];
     // The q that ends the recording was recorded as it was typed.
-    if (typeahead_.running && !keys.empty()) keys.pop_back();
-    typeahead_.recording = 0;
-    SaveRegisters(session_.registers, port_);
+    if (running_ && !keys.empty()) keys.pop_back();
+    recording_ = 0;
+    SaveRegisters(vi_.session_.registers, vi_.port_);
 }
 
 } // namespace zandrel

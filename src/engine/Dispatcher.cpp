@@ -1,0 +1,236 @@
+// The dispatcher: a key the typeahead gives the engine, within the key's
+// ceiling of host messages. In INSERT and REPLACE mode it goes to the
+// insertion; in NORMAL and VISUAL mode it joins the pending keys, the key
+// parser (KeyParser.h) makes a command of them, and the command table's row
+// (CommandTable.cpp) runs it: a motion, a command, a macro key or an
+// operator with its motion.
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+
+#include "engine/EmulationVI.h"
+#include "engine/Primitives.h"
+
+namespace zandrel {
+
+using namespace host;
+
+bool EmulationVI::TranslateKey(unsigned virtualKey, bool shift, bool ctrl) {
+    const KeyCode code = session_.KeyCodeFor(virtualKey, shift, ctrl);
+    if (code == 0) return false;
+    notice_.clear();
+    bool consumed = true;
+    try {
+        consumed = FeedKey(code);
+    } catch (const std::bad_alloc&) {
+        AbandonKey(u"Key cancelled: out of memory");
+    } catch (const std::length_error&) {
+        AbandonKey(u"Key cancelled: out of memory");
+    } catch (...) {
+        AbandonKey(u"Key cancelled: internal error");
+    }
+    // The host closed the frame's window while the key ran: there is no
+    // status bar left to show anything in, and the key is done.
+    if (FrameClosed()) return true;
+    try {
+        SendStatus();
+    } catch (...) {
+        // Shown with the next key.
+    }
+    return consumed;
+}
+
+void EmulationVI::AbandonKey(const char16_t* why) noexcept {
+    // A key that failed half-way is consumed, so the host does not type it
+    // as well, and leaves nothing pending, so the next key does not run the
+    // command again, nor the rest of its replay or mapping. The engine goes
+    // back to NORMAL as with Escape.
+    pendingKeys_.clear();
+    typeahead_.DropQueuedKeys();
+    notice_ = why;
+    try {
+        ReturnToNormal();
+    } catch (...) {
+        // Leaving the mode failed too: NORMAL without its host steps, the
+        // overwrite toggle put in step if the host can still be asked.
+        mode_ = ModeNormal;
+        pendingKeys_.clear();
+        try {
+            SyncOverwrite(mode_);
+        } catch (...) {
+        }
+    }
+}
+
+bool EmulationVI::DispatchKey(KeyCode code) {
+    bool consumed = false;
+    bool stopped = false;
+    {
+        KeyBudgetScope budget(&port_.budget());
+        consumed = HandleKey(code);
+        stopped = budget.Stopped();
+    }
+    typedLine_.FreeIfLong();
+    if (!stopped || FrameClosed()) return consumed;
+    EndStoppedKey();
+    return true;
+}
+
+void EmulationVI::EndStoppedKey() {
+    // The key reached the ceiling of host messages and stopped part-way:
+    // nothing of it stays pending (nor queued from a macro or mapping), the
+    // overwrite toggle is the one the mode wants (the stop may have come
+    // between an insertion's two toggles), and the status line says why the
+    // key did less than asked.
+    pendingKeys_.clear();
+    typeahead_.ClearQueuedKeys();
+    SyncOverwrite(mode_);
+    ShowNotice(kKeyStoppedNotice);
+}
+
+void EmulationVI::ShareKeyBudget(bool shared) {
+    if (shared == budgetShared_) return;
+    budgetShared_ = shared;
+    sharedBudgetStarted_ = false;
+    MessageBudget& budget = port_.budget();
+    if (shared) {
+        // The keys to come are counted as keys inside this one.
+        sharedOutermost_ = !budget.Counting();
+        budget.BeginKey();
+        return;
+    }
+    const bool stopped = sharedOutermost_ && budget.Spent();
+    budget.EndKey();
+    if (stopped && !FrameClosed()) EndStoppedKey();
+}
+
+bool EmulationVI::HandleKey(KeyCode code) {
+    // The lines the word motion reads stay valid for the whole key (until
+    // something that may change the text is sent), so counted and repeated
+    // word steps of one key read each line once.
+    LineCacheHold lines(wordLines_);
+    if (!typeahead_.running() && (!budgetShared_ || !sharedBudgetStarted_)) {
+        BeginKey();
+        sharedBudgetStarted_ = budgetShared_;
+    }
+    SyncOverwrite(mode_);
+    if (code == key::Escape) {
+        if (insertRepeats_ > 0 && (mode_ == ModeInsert || mode_ == ModeReplace)) FinishCountedInsertion();
+        ReturnToNormal();
+        return false;
+    }
+    switch (mode_) {
+    case ModeInsert:
+    case ModeReplace: return InsertModeKey(code);
+    case ModeNormal:
+    case ModeVisual: {
+        // A digit of the count typed before any command key makes no command
+        // yet (the parse would find no command key): it only waits with the
+        // keys before it.
+        const bool countDigit = LeadingCountGoesOn(code);
+        pendingKeys_.push_back(code);
+        if (countDigit) return true;
+        ParsedCommand parsed = ParsePendingKeys();
+        parsed.counted = parsed.count != 0;
+        if (parsed.firstKey != 0 && parsed.count == 0 && parsed.firstKey != '|') parsed.count = 1;
+        const int r = ExecuteParsed(parsed);
+        lastMotion_ = r == kMotionDone ? parsed.firstKey : KeyCode{0};
+        if (r == kNotHandled) {
+            // A non-character key with Ctrl that nothing takes is the host's
+            // (Ctrl+Home, Ctrl+Left, ...). The host acts on it, so it is no
+            // part of a vi command: it leaves the pending keys, or it would
+            // swallow the key typed after it.
+            const bool hostsKey = (code >> 8) != 0 && (code & key::CtrlBit) != 0;
+            if (hostsKey && !pendingKeys_.empty() && pendingKeys_.back() == code) pendingKeys_.pop_back();
+            return !hostsKey;
+        }
+        if (r == kMotionDone) pendingKeys_.clear();
+        return true;
+    }
+    default: return false;
+    }
+}
+
+std::uint32_t EmulationVI::TakeSteps(std::uint32_t wanted) {
+    const std::uint32_t granted = std::min(wanted, stepsLeft_);
+    stepsLeft_ -= granted;
+    return granted;
+}
+
+void EmulationVI::BeginKey() {
+    wordLines_.SetEnabled(session_.options.lineCache);
+    putUnitsLeft_ = kMaxPutUnits;
+    putThisKey_ = false;
+    stepsLeft_ = kMaxStepsPerKey;
+}
+
+bool EmulationVI::PendingKeysAreACount() const {
+    return KeysAreACount(pendingKeys_);
+}
+
+bool EmulationVI::LeadingCountGoesOn(KeyCode code) const {
+    return zandrel::LeadingCountGoesOn(pendingKeys_, code);
+}
+
+ParsedCommand EmulationVI::ParsePendingKeys() const {
+    return ParseKeys(pendingKeys_);
+}
+
+int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
+    // A count alone is no command yet: nothing to measure the selection for.
+    if (p.firstKey == 0) return kNotHandled;
+    const Position s = GetSelectionStart(port_);
+    const Position e = GetSelectionEnd(port_);
+    const std::int32_t dx = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.column) -
+                                                      static_cast<std::uint32_t>(s.column));
+    const std::int32_t dy =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(e.line) - static_cast<std::uint32_t>(s.line));
+    const bool inVisual = mode_ == ModeVisual;
+    const bool hasSelection = inVisual || dx != 0 || dy != 0;
+
+    int r = InVisualLines() ? MoveVisualLines(p.firstKey, p.count) : kNotHandled;
+    if (r == kNotHandled) r = DoMotion(p.firstKey, p.count, inVisual);
+    if (r != kNotHandled) {
+        pendingKeys_.clear();
+        return r;
+    }
+    // A command run in VISUAL mode works on the selection as it is now: that
+    // is the one gv selects again, whatever the command does to it (also
+    // when the command leaves VISUAL mode itself, as c does).
+    VisualSelection visualBefore = lastVisual_;
+    if (inVisual) {
+        const Position caret = GetCaret(port_, kTextPosition);
+        visualBefore.anchor = caret == e ? s : e;
+        visualBefore.caret = caret;
+        visualBefore.valid = true;
+        visualRemembered_ = true;
+    }
+    r = DoCommand(p.firstKey, p.count, hasSelection);
+    if (r == kNotHandled) r = typeahead_.DoMacroCommand(p);
+    // An operator whose motion needs a key of its own waits for it.
+    if (r == kNotHandled && p.secondKey != 0 && CommandKeysTyped(p) >= CommandKeysWanted(p, hasSelection)) {
+        r = DoOperator(p, hasSelection);
+        pendingKeys_.clear();
+    }
+    if (inVisual) {
+        if (r != kNotHandled) lastVisual_ = visualBefore;
+        visualRemembered_ = r != kNotHandled && mode_ == ModeVisual;
+    }
+    if (r == kNotHandled) return kNotHandled;
+    pendingKeys_.clear();
+    if (r == kDoneRecorded) {
+        changeList_.clear();
+        changeList_.push_back(ChangeRecord{p, {}, dx, dy});
+    }
+    // A command ends VISUAL mode; a two-key motion of VISUAL line mode
+    // only moves its caret.
+    if (hasSelection && mode_ == ModeVisual && !(r == kMotionDone && InVisualLines())) {
+        const Position start = GetSelectionStart(port_);
+        MoveCaretTo(port_, start.column, start.line, false);
+        ReturnToNormal();
+    }
+    return r;
+}
+
+} // namespace zandrel

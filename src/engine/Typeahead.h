@@ -1,0 +1,113 @@
+// The keys in front of the dispatcher: macro recording (q{r} ... q), macro
+// replay (@{r}, @@), and the key mappings. Typed keys, the right sides of
+// mappings and the keys of replayed registers go through one queue, the
+// typeahead, so a macro may use mappings, a mapping may replay a macro, and
+// each ends within the budget of the one key the user typed. The engine owns
+// one and hands it every key typed; the typeahead gives each key, when its
+// turn comes, to the engine's dispatcher.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/KeyParser.h"
+#include "engine/Mappings.h"
+#include "notation/KeyCodes.h"
+
+namespace zandrel {
+
+class EmulationVI;
+
+class Typeahead {
+public:
+    // Starts (milliseconds) or stops (0) the timer of the wait for a longer
+    // mapping; the frame owns the timer and calls WaitTimeout.
+    using WaitTimer = std::function<void(std::uint32_t milliseconds)>;
+    // Runs an ex command that a mapping's right side types after ':' (up to
+    // its <CR>), as the command line would; the frame installs it.
+    using ExRunner = std::function<void(const std::u16string& command)>;
+
+    explicit Typeahead(EmulationVI& vi) : vi_(vi) {}
+    Typeahead(const Typeahead&) = delete;
+    Typeahead& operator=(const Typeahead&) = delete;
+
+    // A key as the user typed it: recorded into the macro being recorded,
+    // read against the key mappings, then dispatched with whatever macro
+    // replay it starts. True when consumed.
+    bool FeedKey(KeyCode code);
+    // A key an ex command types (:normal's): dispatched, not recorded or
+    // mapped, and the replay it asks for (@a, @@, @:) runs before it
+    // returns, so nothing of it is left for the next typed key.
+    bool DispatchKeyAndReplay(KeyCode code);
+    // The wait for a longer mapping is over: the waiting keys run as typed.
+    void KeyWaitTimeout();
+    // q{r}, q, @{r}, @@ and @: in NORMAL mode; kNotHandled for other keys.
+    int DoMacroCommand(const ParsedCommand& command);
+    // Forgets every key waiting to run: the typeahead, the replay asked
+    // for and the wait for a longer mapping (a key that failed half-way).
+    void DropQueuedKeys() noexcept;
+    // Forgets the queued keys only (a key stopped at its ceiling).
+    void ClearQueuedKeys() { keys_.clear(); }
+
+    void SetWaitTimer(WaitTimer timer) { waitTimer_ = std::move(timer); }
+    void SetExRunner(ExRunner runner) { exRunner_ = std::move(runner); }
+    // Keys wait for a longer mapping; WaitingKeys gives them (the status line
+    // shows them).
+    bool waiting() const { return waiting_; }
+    std::vector<KeyCode> WaitingKeys() const;
+    // Replayed or mapped keys are running (the budgets of the typed key that
+    // started them are shared by them).
+    bool running() const { return running_; }
+    // The register being recorded into, 'a' to 'z'; 0 when not recording.
+    char16_t recording() const { return recording_; }
+    // How many replayed and mapped keys the last typed key (or timeout) ran.
+    std::size_t replayedKeys() const { return replayedKeys_; }
+
+private:
+    bool FeedKeyCounted(KeyCode code); // FeedKey within its count of host messages
+    struct QueuedKey {
+        KeyCode code;
+        bool typed; // the user typed it (it was not replayed or mapped)
+        bool remap; // mappings may still apply to it
+    };
+    // Runs the queue; `hostTypesLastKey` when the host handles the key just
+    // typed if the engine does not take it (a timer's call has no key).
+    bool RunTypeahead(bool timedOut, bool hostTypesLastKey);
+    // A typed key when nothing is queued and nothing is mapped.
+    bool RunTypedKey(KeyCode code);
+    // Queues the keys of the replay the last key asked for (@a, @@), or runs
+    // the command line it repeats (@:); false when the frame closed.
+    bool QueueReplay();
+    bool MappingModeNow(MapMode& mode) const;
+    bool ExpandMapping(MapMode mode, bool timedOut, bool& wait);
+    bool RunQueuedKey(const QueuedKey& key, bool hostTypesIt);
+    // Runs the ex command the queued keys type after a ':', its text begun
+    // with `text`.
+    void RunQueuedExCommand(std::u16string text);
+    // A count typed before a ':' of a mapping or a macro, as vi gives it to
+    // the command line: ".,.+N-1" ("." for 1); empty without a count.
+    // The count is taken off the engine's pending keys.
+    std::u16string TakeCountAsRange();
+    void StartRecording(char16_t name, bool append);
+    void StopRecording();
+    void StartWaitTimer(std::uint32_t milliseconds);
+
+    EmulationVI& vi_;
+    std::deque<QueuedKey> keys_;
+    bool running_ = false;
+    bool waiting_ = false;       // keys wait for a longer mapping
+    bool replayFailed_ = false;  // a motion of a replay or mapping failed
+    std::uint32_t mapDepth_ = 0; // mappings expanded since a key last ran
+    std::size_t replayedKeys_ = 0;
+    char16_t recording_ = 0;
+    char16_t replayRegister_ = 0; // set by @: the replay the typeahead runs next
+    std::uint32_t replayCount_ = 0;
+    WaitTimer waitTimer_;
+    ExRunner exRunner_;
+};
+
+} // namespace zandrel
