@@ -164,6 +164,10 @@ public:
     // The key being handled must end its loops: it has used its host
     // messages up (kMaxHostMessagesPerKey), or the frame's window closed.
     bool KeyStopped() const { return KeyMustEnd(port_); }
+    // The command being run failed (a find or search that found nothing, an
+    // operator whose motion could not move): a replay or mapping running it
+    // ends there, as in vi.
+    void CommandFailed() { commandFailed_ = true; }
     // How many of `wanted` replayed keys the key being handled may still
     // run (BeginKey starts each typed key with kMaxStepsPerKey); takes them.
     std::uint32_t TakeSteps(std::uint32_t wanted);
@@ -291,7 +295,8 @@ private:
     // reaches into the engine's pending keys, mode and budgets.
     friend class Typeahead;
     Typeahead typeahead_{*this};
-    KeyCode lastMotion_ = 0; // first key of the motion the last key completed
+    KeyCode lastMotion_ = 0;     // first key of the motion the last key completed
+    bool commandFailed_ = false; // set by CommandFailed while a key runs
     bool budgetShared_ = false;
     bool sharedBudgetStarted_ = false;
     bool sharedOutermost_ = false;

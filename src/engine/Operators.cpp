@@ -249,6 +249,7 @@ int RunOperator(EmulationVI& vi, const CommandRow& op, KeyCode m1, KeyCode m2, s
             caret, Position{0, static_cast<std::int32_t>(std::min<std::int64_t>(last, INT32_MAX))},
             RangeKind::Linewise};
     } else if (!SelectMotion(vi, m1, m2, count, counted, op.key == u'c', range)) {
+        vi.CommandFailed();
         return kNotHandled;
     }
     if (vi.KeyStopped()) {
@@ -481,7 +482,10 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
             ++i;
         }
     }
-    if (found < 0) return false;
+    if (found < 0) {
+        CommandFailed();
+        return false;
+    }
     std::int64_t target = before ? found - step : found;
     // Under an operator a forward find takes its last character in.
     if (inclusive && !backward) ++target;

@@ -95,15 +95,14 @@ bool Typeahead::FeedKeyCounted(KeyCode code) {
         StartWaitTimer(0);
     }
     if (recording_ != 0) {
-        std::u16string& keys = vi_.session_.registers.keys[recording_ - u'a'];
-        if (keys.size() >= kRegisterKeys) {
+        if (recorded_.size() >= kRegisterKeys) {
             const char16_t name = recording_;
             StopRecording();
             vi_.notice_ = u"register ";
             vi_.notice_.push_back(name);
             vi_.notice_ += u" is full (10000 keys): recording stopped";
         } else {
-            keys.push_back(static_cast<char16_t>(code));
+            recorded_.push_back(static_cast<char16_t>(code));
         }
     }
     // The usual case, nothing queued and no mappings: the typed key goes
@@ -392,7 +391,9 @@ bool Typeahead::RunQueuedKey(const QueuedKey& key, bool hostTypesIt) {
     const bool check = !key.typed && commandMode && (!vi_.pendingKeys_.empty() || IsFallibleMotion(key.code));
     const Position before = check ? GetCaret(vi_.port_, kTextPosition) : Position{0, 0};
     vi_.lastMotion_ = 0;
+    vi_.commandFailed_ = false;
     const bool taken = vi_.DispatchKey(key.code);
+    if (vi_.commandFailed_ && !key.typed) replayFailed_ = true;
     if (check && vi_.lastMotion_ != 0 && IsFallibleMotion(vi_.lastMotion_) &&
         GetCaret(vi_.port_, kTextPosition) == before)
         replayFailed_ = true;
@@ -501,15 +502,19 @@ int Typeahead::DoMacroCommand(const ParsedCommand& p) {
     return kDone;
 }
 
+// The keys go into the register when the recording stops: until then the
+// register keeps what it held, so a macro may call itself through it
+// (qaq, then qa...@aq: the @a recorded replays nothing while recording).
 void Typeahead::StartRecording(char16_t name, bool append) {
-    if (!append) vi_.session_.registers.keys[name - u'a'].clear();
+    recorded_ = append ? vi_.session_.registers.keys[name - u'a'] : std::u16string();
     recording_ = name;
 }
 
 void Typeahead::StopRecording() {
-    std::u16string& keys = vi_.session_.registers.keys[recording_ - u'a'];
     // The q that ends the recording was recorded as it was typed.
-    if (running_ && !keys.empty()) keys.pop_back();
+    if (running_ && !recorded_.empty()) recorded_.pop_back();
+    vi_.session_.registers.keys[recording_ - u'a'] = std::move(recorded_);
+    recorded_.clear();
     recording_ = 0;
     SaveRegisters(vi_.session_.registers, vi_.port_);
 }

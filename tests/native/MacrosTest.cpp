@@ -50,6 +50,18 @@ TEST_F(Macros, RecordAndReplay) {
     });
 }
 
+// Any command that fails ends the replay, not only a one-key motion: a find
+// that finds nothing, an operator whose find finds nothing, a ; after it.
+TEST_F(Macros, AFailingCommandEndsTheReplay) {
+    CheckAll({
+        {u"|a,b,c", u"qhf,xq5@h", u"ab|c"},
+        {u"|a,b\nc,d\ne", u"qhdf,jq5@h", u"b\nd\n|e"},
+        {u"|a,b,c,d", u"f,qh;xq22@h", u"a,bc|d"},
+        {u"|a-b-c-d", u"qht-lq5@h", u"a-b-c|-d"},
+        {u"|ab\ncd\nef", u"qaqqaxj@aq@a", u"b\nd\n|f"}, // calls itself down to the last line
+    });
+}
+
 TEST_F(Macros, NestedAndSelfCallingReplaysEnd) {
     // "qa@aq" records a call of itself; "qb@a@aq" doubles it at each level.
     for (const char16_t* keys : {u"qa@aq@a", u"qa@aqqb@a@aq@b", u"qa2@aq100@a"}) {
