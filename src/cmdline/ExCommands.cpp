@@ -156,18 +156,20 @@ void DescribeExCommands(DocRows& out) {
 
 void CarryOut(const ExPlan& plan, HostPort& port, ShellStarter startShell) {
     for (const HostAction& a : plan.actions) {
-        // A command before this one closed the frame's window (:q, :wq, :qa ...).
-        if (port.closed()) return;
         switch (a.action) {
         case PortAction::kNone: break;
-        case PortAction::kCommand: port.ExecuteClosingCommand(a.command); break;
+        case PortAction::kCommand:
+            // The command closed the frame's window (:q, :wq, :qa ...):
+            // nothing more of the plan runs.
+            if (!port.ExecuteClosingCommand(a.command)) return;
+            break;
         case PortAction::kForceQuit: port.ForceQuit(); break;
         case PortAction::kSaveFileAs: port.SaveFileAs(a.text.c_str()); break;
         case PortAction::kOpenFile: port.OpenFile(a.text.c_str()); break;
         case PortAction::kGoToLine: port.SetCaret(a.point, kTextPosition, false); break;
         }
     }
-    if (plan.runsShell && startShell && !port.closed()) startShell(port, plan.shell);
+    if (plan.runsShell && startShell) startShell(port, plan.shell);
 }
 
 } // namespace zandrel::cmdline
