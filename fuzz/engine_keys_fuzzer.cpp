@@ -588,7 +588,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             recordText = std::max(recordText, ran->changeList().back().text.size());
         // A key that ran a macro or a mapping: as much again for each key it ran.
         const double replayed = ran ? static_cast<double>(ran->replayedKeys()) : 0.0;
-        if (messages > kMaxHostMessagesPerKey + kPastTheCeiling)
+        // The ceiling grows with the document's lines, up to the most it
+        // may be: the lines before the key or after it (a put of lines).
+        const std::int64_t mostLines =
+            std::max<std::int64_t>(static_cast<std::int64_t>(lines), host.LineCount());
+        if (messages > KeyCeiling(mostLines) + kPastTheCeiling)
             Fail("one key went past the ceiling of host messages");
         if (port->budget().dropped() > 0) Fail("a loop went on sending past the ceiling's margin");
         const double bound =

@@ -226,8 +226,9 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
     }
     if (!read || text.empty()) return;
 
-    const std::uint32_t copies =
-        vi.TakePutCopies(vi.LimitRepeats(count, after ? u"p" : u"P", u"copies"), text.size());
+    // Each copy is an insertion the document holds: the copies are bounded
+    // by the key's put units and host messages, not by a count of passes.
+    const std::uint32_t copies = vi.TakePutCopies(count, text.size());
 
     if (CountTrailingLineFeeds(text) > 0) {
         // Lines put over the lines of VISUAL line mode take their place.
@@ -420,7 +421,7 @@ std::uint32_t EmulationVI::SelectionWork() {
 }
 
 void EmulationVI::ChargeWork(std::uint32_t units) {
-    port_.budget().ChargeText(units);
+    port_.budget().ChargeWork(units);
 }
 
 void EmulationVI::SelectForward(std::uint32_t count) {

@@ -152,9 +152,15 @@ bool EmulationVI::HandleKey(KeyCode code) {
     }
 }
 
+std::uint32_t EmulationVI::AllowanceFactor() const {
+    return std::max<std::uint32_t>(1, port_.budget().ceiling() / kMaxHostMessagesPerKey);
+}
+
 std::uint32_t EmulationVI::TakeSteps(std::uint32_t wanted) {
-    const std::uint32_t granted = std::min(wanted, stepsLeft_);
-    stepsLeft_ -= granted;
+    const std::uint64_t allowed = std::uint64_t{kMaxStepsPerKey} * AllowanceFactor();
+    const std::uint64_t left = stepsTaken_ < allowed ? allowed - stepsTaken_ : 0;
+    const auto granted = static_cast<std::uint32_t>(std::min<std::uint64_t>(wanted, left));
+    stepsTaken_ += granted;
     return granted;
 }
 
@@ -162,7 +168,7 @@ void EmulationVI::BeginKey() {
     wordLines_.SetEnabled(session_.options.lineCache);
     putUnitsLeft_ = kMaxPutUnits;
     putThisKey_ = false;
-    stepsLeft_ = kMaxStepsPerKey;
+    stepsTaken_ = 0;
 }
 
 bool EmulationVI::PendingKeysAreACount() const {

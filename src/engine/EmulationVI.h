@@ -169,8 +169,12 @@ public:
     // ends there, as in vi.
     void CommandFailed() { commandFailed_ = true; }
     // How many of `wanted` replayed keys the key being handled may still
-    // run (BeginKey starts each typed key with kMaxStepsPerKey); takes them.
+    // run (kMaxStepsPerKey, times AllowanceFactor); takes them.
     std::uint32_t TakeSteps(std::uint32_t wanted);
+    // How many times its fixed ceiling of host messages the key being
+    // handled may send, its ceiling having grown with the document's lines
+    // (MessageBudget.h): its replayed keys and steps grow alike.
+    std::uint32_t AllowanceFactor() const;
     // While shared, the keys given to DispatchKey count toward one ceiling of
     // host messages and one budget of put units, started by the first of
     // them, instead of one each: the keys an ex command line runs (:normal on
@@ -197,6 +201,18 @@ public:
     // command entered, the text typed is inserted `count` − 1 more times,
     // each on a new line below when `onNewLines` (o, O).
     void RepeatInsertionOnEscape(std::uint32_t count, bool onNewLines);
+
+    // What a pass of a repeat is judged by: the caret, the document's lines
+    // and the length of the caret's line (three messages, whatever the
+    // line's length); a pass after which all three are as they were changed
+    // nothing and moved nothing, and would do the same again.
+    struct PassState {
+        Position caret{0, 0};
+        std::int32_t lines = 0;
+        std::int32_t lineLength = 0;
+        bool operator==(const PassState& other) const;
+    };
+    PassState ReadPassState();
 
     // --- insert and replace mode, repeat ---
     bool InsertModeKey(KeyCode code);
@@ -288,7 +304,7 @@ private:
     // starts each key with kMaxPutUnits), and whether one has put anything.
     std::size_t putUnitsLeft_ = kMaxPutUnits;
     bool putThisKey_ = false;
-    std::uint32_t stepsLeft_ = kMaxStepsPerKey;
+    std::uint64_t stepsTaken_ = 0;
     std::u16string notice_;
 
     // The keys typed, mapped and replayed, in front of the dispatcher; it

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "engine/EmulationVI.h"
 
@@ -29,12 +30,32 @@ private:
 
 } // namespace
 
+EmulationVI::PassState EmulationVI::ReadPassState() {
+    PassState state;
+    state.caret = GetCaret(port_, kTextPosition);
+    state.lines = GetLineCount(port_, kTextPosition);
+    state.lineLength = GetLineLength(port_, state.caret.line);
+    return state;
+}
+
+bool EmulationVI::PassState::operator==(const PassState& other) const {
+    return caret == other.caret && lines == other.lines && lineLength == other.lineLength;
+}
+
 int EmulationVI::RepeatLastChange(std::uint32_t count) {
-    const std::uint32_t passes = LimitRepeats(count, u".");
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
+    // Past kMaxBlindRepeats passes each pass is looked at: one that changed
+    // nothing and moved nothing (dd on an empty document, x on an empty
+    // line) would do the same again, and ends the repeat.
+    std::optional<PassState> before;
+    for (std::uint32_t pass = 0; pass < count; ++pass) {
         // A counted '.' ends when the commands it repeats have used the
         // key's host messages up, or a repeated ZZ has closed the window.
         if (KeyStopped()) break;
+        if (pass >= kMaxBlindRepeats) {
+            PassState now = ReadPassState();
+            if (before && now == *before) break;
+            before = std::move(now);
+        }
         // The replay records itself as the new last change; the snapshot
         // is put back afterwards so that the next '.' repeats the original.
         std::list<ChangeRecord> snapshot = changeList_;
@@ -65,7 +86,8 @@ int EmulationVI::RepeatLastChange(std::uint32_t count) {
 }
 
 void EmulationVI::FinishCountedInsertion() {
-    std::uint32_t copies = LimitRepeats(insertRepeats_, u"The insertion", u"copies") - 1;
+    // Bounded by the key's put units and host messages, as the copies of a put.
+    std::uint32_t copies = insertRepeats_ - 1;
     insertRepeats_ = 0;
     if (changeList_.empty()) return;
     CaptureInsertedText();

@@ -108,7 +108,7 @@ bool Typeahead::FeedKeyCounted(KeyCode code) {
     // The usual case, nothing queued and no mappings: the typed key goes
     // straight to the command handler, with no trip through the queue.
     if (keys_.empty() && vi_.session_.mappings.table.Empty()) return RunTypedKey(code);
-    keys_.push_back(QueuedKey{code, true, true});
+    keys_.push_back(QueuedKey{code, true, true, false});
     return RunTypeahead(false, true);
 }
 
@@ -138,7 +138,7 @@ bool Typeahead::QueueReplay() {
         for (std::uint32_t c = 0; c < times && !vi_.FrameClosed() && vi_.TakeSteps(1) != 0; ++c)
             exRunner_(u"@:");
         if (vi_.FrameClosed()) {
-            keys_.clear();
+            ClearKeys();
             return false;
         }
         // A command line it ran may not leave a replay behind for the typeahead.
@@ -149,13 +149,7 @@ bool Typeahead::QueueReplay() {
         const std::u16string keys = vi_.session_.registers.keys[replayRegister_ - u'a'];
         std::uint32_t copies = replayCount_;
         replayRegister_ = 0;
-        if (!keys.empty() && keys_.size() < vi_.session_.mappings.replayLimit) {
-            copies = static_cast<std::uint32_t>(std::min<std::size_t>(
-                copies, (vi_.session_.mappings.replayLimit - keys_.size()) / keys.size() + 1));
-            for (std::uint32_t c = 0; c < copies; ++c)
-                for (auto it = keys.rbegin(); it != keys.rend(); ++it)
-                    keys_.push_front(QueuedKey{static_cast<KeyCode>(*it), false, true});
-        }
+        if (!keys.empty() && copies > 0 && keys_.size() < ReplayLimit()) QueueCopies(keys, copies);
     }
     replayRegister_ = 0;
     return true;
@@ -174,15 +168,20 @@ bool Typeahead::DispatchKeyAndReplay(KeyCode code) {
     struct Outer {
         Typeahead& t;
         std::deque<QueuedKey> keys;
+        std::vector<ReplayCopies> replays;
         bool failed;
         std::size_t replayed;
         std::uint32_t depth;
         explicit Outer(Typeahead& e)
             : t(e), failed(e.replayFailed_), replayed(e.replayedKeys_), depth(e.mapDepth_) {
             keys.swap(t.keys_);
+            replays.swap(t.replays_);
         }
         ~Outer() {
-            if (!t.vi_.FrameClosed()) t.keys_.swap(keys);
+            if (!t.vi_.FrameClosed()) {
+                t.keys_.swap(keys);
+                t.replays_.swap(replays);
+            }
             t.replayFailed_ = failed;
             t.replayedKeys_ = replayed;
             t.mapDepth_ = depth;
@@ -194,20 +193,51 @@ bool Typeahead::DispatchKeyAndReplay(KeyCode code) {
         open = QueueReplay();
     }
     if (open && !keys_.empty()) RunTypeahead(false, false);
-    keys_.clear();
+    ClearKeys();
     return taken;
+}
+
+void Typeahead::ClearKeys() noexcept {
+    keys_.clear();
+    replays_.clear();
+}
+
+std::size_t Typeahead::ReplayLimit() const {
+    return vi_.session_.mappings.replayLimit * vi_.AllowanceFactor();
+}
+
+// The copies of a counted replay are queued one at a time: each but the
+// last ends with a mark that queues the next when it is reached, so 299999@a
+// holds one copy of the register in the queue, not all of them.
+void Typeahead::QueueCopies(const std::u16string& keys, std::uint32_t copies) {
+    if (copies > 1) {
+        keys_.push_front(QueuedKey{0, false, false, true});
+        replays_.push_back(ReplayCopies{keys, copies - 1});
+    }
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        keys_.push_front(QueuedKey{static_cast<KeyCode>(*it), false, true, false});
+}
+
+void Typeahead::QueueNextCopy() {
+    // Replays nest as their keys do: the mark reached is the innermost one's.
+    if (replays_.empty()) return;
+    ReplayCopies& replay = replays_.back();
+    const std::u16string keys = std::move(replay.keys);
+    const std::uint32_t left = replay.copiesLeft;
+    replays_.pop_back();
+    QueueCopies(keys, left);
 }
 
 std::vector<KeyCode> Typeahead::WaitingKeys() const {
     std::vector<KeyCode> codes;
     if (waiting_)
         for (const QueuedKey& k : keys_)
-            codes.push_back(k.code);
+            if (!k.copyEnd) codes.push_back(k.code);
     return codes;
 }
 
 void Typeahead::DropQueuedKeys() noexcept {
-    keys_.clear();
+    ClearKeys();
     replayRegister_ = 0;
     mapDepth_ = 0;
     if (!waiting_) return;
@@ -246,7 +276,7 @@ bool Typeahead::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
     // A replay or mapping that ends early drops the rest and the command
     // its keys had begun.
     auto abandon = [this] {
-        keys_.clear();
+        ClearKeys();
         vi_.pendingKeys_.clear();
     };
     while (!keys_.empty()) {
@@ -273,11 +303,14 @@ bool Typeahead::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
         mapDepth_ = 0;
         const QueuedKey key = keys_.front();
         keys_.pop_front();
+        if (key.copyEnd) {
+            QueueNextCopy();
+            continue;
+        }
         // Replayed and mapped keys take a step of the typed key's budget,
         // and end with its host messages (each of them would otherwise send
         // its own few past the ceiling).
-        if (!key.typed &&
-            (++replayed > vi_.session_.mappings.replayLimit || vi_.TakeSteps(1) == 0 || vi_.KeyStopped())) {
+        if (!key.typed && (++replayed > ReplayLimit() || vi_.TakeSteps(1) == 0 || vi_.KeyStopped())) {
             abandon();
             // At the ceiling of host messages the key says so itself.
             if (!vi_.KeyStopped()) vi_.notice_ = u"Replay stopped: too many replayed keys for one typed key";
@@ -289,7 +322,7 @@ bool Typeahead::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
             (vi_.mode_ == ModeNormal || vi_.mode_ == ModeVisual)) {
             RunQueuedExCommand(TakeCountAsRange());
             if (vi_.FrameClosed()) {
-                keys_.clear();
+                ClearKeys();
                 return true;
             }
             continue;
@@ -301,7 +334,7 @@ bool Typeahead::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
         if (hostTypesIt) consumed = taken;
         // The host closed the frame's window (a replayed ZZ): nothing more runs.
         if (vi_.FrameClosed()) {
-            keys_.clear();
+            ClearKeys();
             return true;
         }
         if (replayFailed_) {
@@ -375,12 +408,12 @@ bool Typeahead::ExpandMapping(MapMode mode, bool timedOut, bool& wait) {
     if (!full) return false;
     const Mapping m = *full; // the table may change while the keys run
     keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(m.lhs.size()));
-    if (keys_.size() + m.rhs.size() > vi_.session_.mappings.replayLimit) {
-        keys_.clear();
+    if (keys_.size() + m.rhs.size() > ReplayLimit()) {
+        ClearKeys();
         return true;
     }
     for (auto it = m.rhs.rbegin(); it != m.rhs.rend(); ++it)
-        keys_.push_front(QueuedKey{static_cast<KeyCode>(*it), false, !m.noremap});
+        keys_.push_front(QueuedKey{static_cast<KeyCode>(*it), false, !m.noremap, false});
     return true;
 }
 
@@ -426,8 +459,13 @@ void Typeahead::RunQueuedExCommand(std::u16string text) {
     // gave; <Esc> or the end of the keys cancels it, <BS> takes back a
     // character.
     while (!keys_.empty()) {
-        const KeyCode k = keys_.front().code;
+        const QueuedKey queued = keys_.front();
         keys_.pop_front();
+        if (queued.copyEnd) {
+            QueueNextCopy();
+            continue;
+        }
+        const KeyCode k = queued.code;
         if (k == key::Enter) {
             exRunner_(text);
             return;

@@ -51,7 +51,7 @@ public:
     // for and the wait for a longer mapping (a key that failed half-way).
     void DropQueuedKeys() noexcept;
     // Forgets the queued keys only (a key stopped at its ceiling).
-    void ClearQueuedKeys() { keys_.clear(); }
+    void ClearQueuedKeys() { ClearKeys(); }
 
     void SetWaitTimer(WaitTimer timer) { waitTimer_ = std::move(timer); }
     void SetExRunner(ExRunner runner) { exRunner_ = std::move(runner); }
@@ -71,9 +71,21 @@ private:
     bool FeedKeyCounted(KeyCode code); // FeedKey within its count of host messages
     struct QueuedKey {
         KeyCode code;
-        bool typed; // the user typed it (it was not replayed or mapped)
-        bool remap; // mappings may still apply to it
+        bool typed;   // the user typed it (it was not replayed or mapped)
+        bool remap;   // mappings may still apply to it
+        bool copyEnd; // no key: the end of a copy of a counted replay
     };
+    // A counted replay under way: its keys and the copies still to queue.
+    struct ReplayCopies {
+        std::u16string keys;
+        std::uint32_t copiesLeft;
+    };
+    void ClearKeys() noexcept;
+    // The most replayed keys one typed key may run: the mappings' limit,
+    // more on a long document (EmulationVI::AllowanceFactor).
+    std::size_t ReplayLimit() const;
+    void QueueCopies(const std::u16string& keys, std::uint32_t copies);
+    void QueueNextCopy();
     // Runs the queue; `hostTypesLastKey` when the host handles the key just
     // typed if the engine does not take it (a timer's call has no key).
     bool RunTypeahead(bool timedOut, bool hostTypesLastKey);
@@ -98,6 +110,7 @@ private:
 
     EmulationVI& vi_;
     std::deque<QueuedKey> keys_;
+    std::vector<ReplayCopies> replays_; // innermost last
     bool running_ = false;
     bool waiting_ = false;       // keys wait for a longer mapping
     bool replayFailed_ = false;  // a motion of a replay or mapping failed

@@ -75,6 +75,8 @@ std::intptr_t HostPort::Send(std::uint32_t msg, std::uintptr_t wParam, std::intp
     // with no buffer, copy nothing).
     if (lParam != 0 && (msg == HM_GET_LINE || msg == HM_GET_SEL_TEXT))
         budget_.ChargeText(TextUnitsOf(answer));
+    // At its ceiling a key may go on as far as the document's lines allow.
+    if (budget_.TakeGrowthTurn()) budget_.Grow(LineCount(kTextPosition));
     return answer;
 }
 

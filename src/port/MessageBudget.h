@@ -8,7 +8,14 @@
 //
 // The ceiling lets every everyday count finish (10000w, dd then 10000.,
 // yy then 10000p, 9999dd) and stops what lies far beyond them; the
-// measurements it rests on are in docs/performance.md.
+// measurements it rests on are in docs/performance.md. A count the
+// document can hold runs whole all the same: when a key reaches its ceiling
+// the port asks the document's lines and the ceiling grows by
+// kHostMessagesPerKeyLine a line (KeyCeiling), so dd then 99999. on a long
+// document, or a macro run over each of its lines, finishes. It grows again
+// each time it is reached while the document has grown (a counted put of
+// lines), up to kMaxHostMessagesPerCommandLine. The host's work over
+// selections (ChargeWork) does not grow with it.
 //
 // A command line (from the bar's box, or typed by ':' in a macro or a
 // mapping, @:, and the keys :normal runs) counts as one key, or toward the
@@ -34,6 +41,11 @@ namespace zandrel {
 
 constexpr std::uint32_t kMaxHostMessagesPerKey = 200000;
 
+// What a key may send beyond kMaxHostMessagesPerKey for each line of the
+// document: a macro that appends to a line and moves down sends about 30 a
+// line, a '.' of dd about 11.
+constexpr std::uint32_t kHostMessagesPerKeyLine = 32;
+
 // What a command line may send beside the key's ceiling, per line of the
 // document, and in all: a host answering with billions of lines does not
 // make a command line read them all.
@@ -44,6 +56,13 @@ constexpr std::uint32_t kMaxHostMessagesPerCommandLine = std::uint32_t{1} << 24;
 inline std::uint32_t CommandLineCeiling(std::int64_t lines) {
     const std::int64_t most = kMaxHostMessagesPerCommandLine;
     const std::int64_t perLine = std::clamp<std::int64_t>(lines, 0, most) * kHostMessagesPerExLine;
+    return static_cast<std::uint32_t>(std::min(most, kMaxHostMessagesPerKey + perLine));
+}
+
+// The ceiling of a key on a document of `lines` lines.
+inline std::uint32_t KeyCeiling(std::int64_t lines) {
+    const std::int64_t most = kMaxHostMessagesPerCommandLine;
+    const std::int64_t perLine = std::clamp<std::int64_t>(lines, 0, most) * kHostMessagesPerKeyLine;
     return static_cast<std::uint32_t>(std::min(most, kMaxHostMessagesPerKey + perLine));
 }
 
@@ -87,6 +106,8 @@ public:
             dropped_ = 0;
             carried_ = 0;
             ceiling_ = kMaxHostMessagesPerKey;
+            grownAt_ = 0;
+            workCharged_ = 0;
             unitsRead_ = 0;
             patternSteps_ = 0;
         }
@@ -118,6 +139,18 @@ public:
         return false;
     }
 
+    // The key has reached its ceiling and may grow it by the document's
+    // lines: true once each time a new ceiling is reached, and the caller
+    // then asks the lines and gives them to Grow.
+    bool TakeGrowthTurn() {
+        if (depth_ == 0 || used_ < ceiling_ || grownAt_ == ceiling_) return false;
+        grownAt_ = ceiling_;
+        return true;
+    }
+    // The document has `lines` lines: the ceiling becomes KeyCeiling(lines)
+    // if that is higher.
+    void Grow(std::int64_t lines) { RaiseCeiling(KeyCeiling(lines)); }
+
     // Counts the text units a read brought. They bring the key up to its
     // ceiling at most, not into the margin past it: what remains of the
     // host step under way can still be sent.
@@ -129,6 +162,16 @@ public:
         carried_ %= kTextUnitsPerMessage;
         if (used_ < ceiling_)
             used_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(ceiling_, used_ + whole));
+    }
+
+    // Counts the units of the host's work over a selection (a copy, an
+    // indent, a case change): as a read, and toward a bound that does not
+    // grow with the document, so that a counted shift of many lines stops
+    // where it did.
+    void ChargeWork(std::uint32_t units) {
+        if (depth_ == 0) return;
+        ChargeText(units);
+        workCharged_ += units;
     }
 
     // The pattern steps the key being handled may still take (no limit
@@ -144,7 +187,10 @@ public:
     }
 
     // The key being handled has reached the ceiling.
-    bool Spent() const { return depth_ > 0 && used_ >= ceiling_; }
+    bool Spent() const {
+        return depth_ > 0 &&
+               (used_ >= ceiling_ || workCharged_ / kTextUnitsPerMessage >= kMaxHostMessagesPerKey);
+    }
     // Messages of the key being handled (or of the last key), and the ones
     // not sent because the key went past the ceiling's margin.
     std::uint32_t used() const { return used_; }
@@ -158,6 +204,8 @@ private:
     std::uint64_t unitsRead_ = 0;    // text units the key's reads brought
     std::uint64_t patternSteps_ = 0; // steps the key's pattern matches took
     std::uint32_t ceiling_ = kMaxHostMessagesPerKey;
+    std::uint32_t grownAt_ = 0;     // the ceiling when it last asked to grow
+    std::uint64_t workCharged_ = 0; // units of the host's work over selections
 };
 
 // Counts one key for the lifetime of the object; Stopped tells whether this

@@ -114,7 +114,11 @@ TEST_F(Commands, PutWithAHugeCountStopsAtABound) {
     Start(u"a|b");
     host.memoryClipboard()->SetText(u"z");
     Type(u"999999999p");
-    EXPECT_EQ(host.Text().size(), 2u + kMaxBlindRepeats);
+    // The copies go on until the key's host messages are spent, and the
+    // status line says the key stopped there.
+    EXPECT_GT(host.Text().size(), 2u + kMaxBlindRepeats);
+    EXPECT_LT(host.Text().size(), std::size_t{KeyCeiling(1)});
+    EXPECT_NE(host.status.find(kKeyStoppedNotice), std::u16string::npos) << Utf8(host.status);
     // Of a big clipboard, as many copies as make four million units.
     Start(u"a|b");
     host.memoryClipboard()->SetText(std::u16string(1 << 20, u'z'));

@@ -336,8 +336,9 @@ TEST_F(InsertMode, AHugeCountEndsWithinTheKeysBudget) {
     Start(u"|");
     Type(u"999999999ia<Esc>");
     EXPECT_EQ(vi->mode(), ModeNormal);
-    EXPECT_LE(host.Lines().front().text.size(), std::size_t{kMaxBlindRepeats});
+    EXPECT_LE(host.Lines().front().text.size(), std::size_t{KeyCeiling(1)});
     EXPECT_GE(host.Lines().front().text.size(), 2u);
+    EXPECT_NE(host.status.find(kKeyStoppedNotice), std::u16string::npos) << Utf8(host.status);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace {
 using namespace host;
 
 // At the ceiling a key finishes the host step under way and its cleanup.
-constexpr std::size_t kMostPerKey = kMaxHostMessagesPerKey + 200;
+constexpr std::size_t kPastTheCeiling = 200;
 
 class KeyBudget : public EngineTest {
 protected:
@@ -30,8 +30,13 @@ protected:
         std::size_t most = 0;
         for (const auto& k : strokes) {
             host.ClearTrace();
+            const std::int64_t linesBefore = host.LineCount();
             TypeStroke(k);
             most = std::max(most, host.trace.size());
+            // The ceiling grows with the document's lines, as many as there
+            // were or are when the key reached it.
+            const std::int64_t lines = std::max<std::int64_t>(linesBefore, host.LineCount());
+            EXPECT_LE(host.trace.size(), KeyCeiling(lines) + kPastTheCeiling) << Utf8(keys);
         }
         host.ClearTrace();
         return most;
@@ -75,8 +80,8 @@ TEST_F(KeyBudget, CountedRepeatsOfALineIndentDoAllTheyAskWithinTheCeiling) {
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.repeat));
         Start(u"|" + Lines(20000, u"x"));
-        EXPECT_LE(TypeMeasured(u">9999j"), kMostPerKey);
-        EXPECT_LE(TypeMeasured(c.repeat), kMostPerKey);
+        TypeMeasured(u">9999j");
+        TypeMeasured(c.repeat);
         ExpectNormal();
         EXPECT_FALSE(Stopped());
         EXPECT_EQ(LeadingTabs(host.Lines()[0].text), c.tabs);
@@ -92,7 +97,7 @@ TEST_F(KeyBudget, ARepeatThatWouldSendMillionsStopsBetweenWholePasses) {
     // so every one of the 10 000 lines has the same indent.
     Start(u"|" + Lines(20000, u"x"));
     Type(u">10000w");
-    EXPECT_LE(TypeMeasured(u"100."), kMostPerKey);
+    TypeMeasured(u"100.");
     EXPECT_TRUE(Stopped());
     ExpectNormal();
     const std::size_t tabs = LeadingTabs(host.Lines()[0].text);
@@ -137,7 +142,7 @@ TEST_F(KeyBudget, ACountedRepeatOfALongInsertionEndsAtTheCeiling) {
         Start(u"|");
         Type(c.insertion);
         const std::size_t typed = host.Text().size();
-        EXPECT_LE(TypeMeasured(u"99."), kMostPerKey);
+        TypeMeasured(u"99.");
         EXPECT_EQ(Stopped(), c.stops);
         ExpectNormal();
         const std::u16string text = host.Text();
@@ -156,7 +161,7 @@ TEST_F(KeyBudget, ACountedRepeatOfALongInsertionEndsAtTheCeiling) {
 TEST_F(KeyBudget, IndentsOfAWordSearchRepeatedTwiceStayWithinTheCeiling) {
     // *84>89.89. on three lines: 84 indents, then 89 passes of 84, twice.
     Start(u"|one\ntwo\nthree");
-    EXPECT_LE(TypeMeasured(u"*84>89.89."), kMostPerKey);
+    TypeMeasured(u"*84>89.89.");
     ExpectNormal();
     EXPECT_FALSE(Stopped());
     EXPECT_EQ(LeadingTabs(host.Lines()[0].text), 84u + 2u * 89u * 84u);
@@ -170,7 +175,7 @@ TEST_F(KeyBudget, AReplayOfManySmallKeysEndsAtTheCeiling) {
     Start(u"|x");
     Type(u"qaia<Esc>ia<Esc>q");
     const std::size_t typed = host.Text().size() - 1;
-    EXPECT_LE(TypeMeasured(u"9999@a"), kMostPerKey);
+    TypeMeasured(u"9999@a");
     EXPECT_TRUE(Stopped());
     // Nothing runs on; the stop may come inside an insertion, which stays.
     EXPECT_FALSE(vi->HasPendingKeys());
@@ -193,14 +198,17 @@ TEST_F(KeyBudget, AnOperatorStoppedWhileItFormsItsRangeCutsNothing) {
         int lines;
         const char16_t* keys;
     } const cases[] = {
-        {"d with 200 000 word steps over words one line each", 100000, u"d99999w"},
-        {"a paragraph of 250 000 lines, a line read each to find", 250000, u"dap"},
+        {"d with 100 000 word steps over words on one line", 1, u"d99999w"},
+        {"d with 100 000 word steps over ten lines of words", 10, u"d99999w"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Start(u"|" + Lines(c.lines, u"w"));
+        std::u16string line = u"w";
+        for (int i = 1; i < 100000 / c.lines + 1; ++i)
+            line += u" w";
+        Start(u"|" + Lines(c.lines, line));
         const std::u16string before = host.Text();
-        EXPECT_LE(TypeMeasured(c.keys), kMostPerKey);
+        TypeMeasured(c.keys);
         EXPECT_TRUE(Stopped());
         ExpectNormal();
         EXPECT_EQ(host.Text(), before);
@@ -228,7 +236,7 @@ TEST_F(KeyBudget, ACountedShiftOfManyLinesStopsBetweenPassesAtTheCeiling) {
         SCOPED_TRACE(Utf8(c.key));
         Start(u"|" + Lines(10000, u"x"));
         Type(c.setup);
-        EXPECT_LE(TypeMeasured(c.key), kMostPerKey);
+        TypeMeasured(c.key);
         EXPECT_TRUE(Stopped());
         ExpectNormal();
         const std::size_t tabs = LeadingTabs(host.Lines()[0].text);
@@ -253,7 +261,7 @@ TEST_F(KeyBudget, ACountedRepeatOfACaseCommandOverALongSelectionStopsAtTheCeilin
         Start(u"|" + Lines(10000, u"abcdefghi"));
         Type(u"ggVG");
         Type(keys);
-        EXPECT_LE(TypeMeasured(u"9999."), kMostPerKey);
+        TypeMeasured(u"9999.");
         EXPECT_TRUE(Stopped());
         const std::u16string expected = keys[1] == u'U' ? u"ABCDEFGHI" : u"abcdefghi";
         for (int line : {0, 5000, 9999})
@@ -329,6 +337,45 @@ TEST_F(KeyBudget, TextReadsCountByTheUnitsTheyBring) {
     }
 }
 
+// A count the document can hold runs whole: the key's ceiling grows with
+// the document's lines, the copies of a counted replay are queued one at a
+// time, and a repeat past its blind passes ends only when a pass changes
+// nothing and moves nothing.
+TEST_F(KeyBudget, CountsTheDocumentCanHoldRunWhole) {
+    const std::u16string lines = Lines(100001, u"some text");
+    struct Case {
+        const char* what;
+        const char16_t* keys;
+        std::size_t lines;        // the document's lines after the keys
+        std::size_t changedLines; // lines ending with ';'
+    } const cases[] = {
+        {"dd then 99999.", u"dd99999.", 1, 0},
+        {"a macro down every line, to the j that fails", u"qaA;<Esc>jq199999@a", 100001, 100001},
+        {"yy99999p", u"yy99999p", 200000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(u"|" + lines);
+        Type(c.keys);
+        EXPECT_EQ(host.Lines().size(), c.lines);
+        std::size_t changed = 0;
+        for (const auto& line : host.Lines())
+            changed += !line.text.empty() && line.text.back() == u';';
+        EXPECT_EQ(changed, c.changedLines);
+        EXPECT_EQ(host.status.find(u"too many"), std::u16string::npos) << Utf8(host.status);
+        ExpectNormalOrVisual();
+    }
+    // 99 999 copies of an insertion by '.'.
+    Start(u"|" + lines);
+    Type(u"iab<Esc>99999.");
+    EXPECT_EQ(host.Lines()[0].text.size(), 200000u + 9u);
+    // A pass that changes nothing ends the repeat, without a word.
+    Start(u"|ab");
+    Type(u"x99999.");
+    EXPECT_EQ(Utf8(Marked()), "|");
+    EXPECT_EQ(host.status.find(u"too many"), std::u16string::npos) << Utf8(host.status);
+}
+
 TEST_F(KeyBudget, ABoundThatCutsACountSaysSo) {
     // A count of passes beyond what one key may do stops there, and the
     // status line says what was done of what was asked.
@@ -339,10 +386,7 @@ TEST_F(KeyBudget, ABoundThatCutsACountSaysSo) {
     } const cases[] = {
         {u"|x", u"99999u", "u: 10000 of 99999 passes: too many for one key"},
         {u"|x", u"99999<C-r>", "Ctrl+R: 10000 of 99999 passes: too many for one key"},
-        {u"|ab", u"x99999.", ".: 10000 of 99999 passes: too many for one key"},
         {u"|a", u"V99999>", ">: 10000 of 99999 passes: too many for one key"},
-        {u"|a", u"yy99999p", "p: 10000 of 99999 copies: too many for one key"},
-        {u"|", u"99999ix<Esc>", "The insertion: 10000 of 99999 copies: too many for one key"},
         {u"|abc", u"99999v", "v: 10000 of 99998 characters: too many for one key"},
     };
     for (const Case& c : cases) {

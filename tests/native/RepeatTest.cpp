@@ -180,7 +180,10 @@ TEST_F(Repeat, NothingToRepeatAndRepeatInVisual) {
 TEST_F(Repeat, ACountOfMillionsEnds) {
     Start(u"a|b");
     Type(u"ix<Esc>999999999.");
-    EXPECT_EQ(host.Text().size(), 3u + kMaxBlindRepeats);
+    // Past the blind repeats each pass is looked at; every one inserts, so
+    // the passes go on until the key's host messages are spent, and say so.
+    EXPECT_GT(host.Text().size(), 3u + kMaxBlindRepeats);
+    EXPECT_NE(host.status.find(kKeyStoppedNotice), std::u16string::npos) << Utf8(host.status);
 }
 
 TEST_F(Repeat, TheNewerCommandsDoneAgainWithTheirCharacterObjectAndCount) {
