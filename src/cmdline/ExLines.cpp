@@ -392,8 +392,11 @@ void DoNormal(ExCall& call) {
                       Decimal(kMaxNormalKeys) + u" keys");
             break;
         }
-        if (budget.Counting() &&
-            budget.Left() < std::uint64_t{memory.normalMostPerLine} + kNormalLineReserve) {
+        // Short of what the costliest line took: the allowance the
+        // document's lines give a key may still let the line run.
+        const std::uint64_t wanted = std::uint64_t{memory.normalMostPerLine} + kNormalLineReserve;
+        if (budget.Counting() && budget.Left() < wanted) port.GrowAllowance();
+        if (budget.Counting() && budget.Left() < wanted) {
             call.StopForMessages(u":normal stopped at line " + Decimal(l + 1) + u": too many host messages");
             break;
         }

@@ -80,6 +80,10 @@ std::intptr_t HostPort::Send(std::uint32_t msg, std::uintptr_t wParam, std::intp
     return answer;
 }
 
+void HostPort::GrowAllowance() {
+    if (budget_.Counting()) budget_.Grow(LineCount(kTextPosition));
+}
+
 void HostPort::ExecuteCommand(std::uint32_t command) {
     Send(HM_EXEC_COMMAND, command, 0);
 }

@@ -69,6 +69,11 @@ public:
     // nothing of the frame or its engine beyond returning.
     bool ExecuteClosingCommand(std::uint32_t command);
 
+    // The key being handled gets the allowance the document's lines give it
+    // now (KeyCeiling), before it reaches its ceiling: for work that checks
+    // what is left before each step rather than running into the ceiling.
+    void GrowAllowance();
+
     // --- the document and its view ---
     // HM_QUERY_STATUS: the state the host reports of host command
     // `command` (0 when it does not answer).

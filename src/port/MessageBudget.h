@@ -43,8 +43,8 @@ constexpr std::uint32_t kMaxHostMessagesPerKey = 200000;
 
 // What a key may send beyond kMaxHostMessagesPerKey for each line of the
 // document: a macro that appends to a line and moves down sends about 30 a
-// line, a '.' of dd about 11.
-constexpr std::uint32_t kHostMessagesPerKeyLine = 32;
+// line, :normal with it about 37, a '.' of dd about 11.
+constexpr std::uint32_t kHostMessagesPerKeyLine = 48;
 
 // What a command line may send beside the key's ceiling, per line of the
 // document, and in all: a host answering with billions of lines does not

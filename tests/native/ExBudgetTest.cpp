@@ -220,6 +220,27 @@ TEST_F(ExBudgetTest, NormalStopsBetweenTwoLines) {
     }
 }
 
+// :normal on every line of a long document gets the allowance its lines
+// give a key, as the same macro with a count does: both finish.
+TEST_F(ExBudgetTest, NormalOverEveryLineFinishesAsACountedMacroDoes) {
+    constexpr int kLines = 100000;
+    for (const char16_t* how : {u"%normal @a", u"count"}) {
+        SCOPED_TRACE(Utf8(how));
+        Start(u"|" + Lines(kLines, [](int i) { return u"line " + Number(i); }));
+        host.keepTrace = false;
+        Type(u"qaA;<Esc>jqu");
+        if (std::u16string(how) == u"count")
+            Type(u"gg199999@a");
+        else
+            Run(how);
+        std::size_t changed = 0;
+        for (const auto& line : host.Lines())
+            changed += line.text.back() == u';';
+        EXPECT_EQ(changed, static_cast<std::size_t>(kLines));
+        EXPECT_EQ(host.status.find(u"too many"), std::u16string::npos) << Utf8(host.status) << changed;
+    }
+}
+
 // Command lines that a key runs (here @: with a count) count toward that
 // key: the ones that fit run whole, the next is refused whole, and the key's
 // status line says why it did less.
