@@ -3,6 +3,7 @@
 // messages as direct calls into the model.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <new>
 
@@ -47,6 +48,13 @@ public:
         return true;
     }
     void CloseClipboard() override { clipboardOpen = false; }
+
+    // The clock and the keyboard's Esc, as a test drives them (none: no
+    // clock, Esc never down).
+    std::function<std::uint64_t()> clock;
+    std::function<bool()> escape;
+    std::uint64_t Milliseconds() override { return clock ? clock() : 0; }
+    bool InterruptRequested() override { return escape && escape(); }
 };
 
 // A frame's host port whose host is a stand-in model in the same process.

@@ -385,8 +385,11 @@ void DoNormal(ExCall& call) {
     HostPort& port = call.port();
     const MessageBudget& budget = port.budget();
     std::int64_t before = GetLineCount(port, kTextPosition);
+    EmulationVI::ProgressScope progress(*vi, u":normal",
+                                        static_cast<std::uint64_t>(call.last - call.first + 1), u"lines");
     for (std::int64_t l = call.first; l <= call.last && l < call.lines() && !call.failed && !port.closed();
          ++l) {
+        progress.Done(static_cast<std::uint64_t>(l - call.first));
         if (memory.normalKeys + static_cast<std::int64_t>(keys.size()) > kMaxNormalKeys) {
             call.Fail(u":normal stopped at line " + Decimal(l + 1) + u": more than " +
                       Decimal(kMaxNormalKeys) + u" keys");
@@ -428,9 +431,13 @@ void DoNormal(ExCall& call) {
         call.Edit(l + 1, after - before);
         before = after;
         memory.normalMostPerLine = std::max(memory.normalMostPerLine, budget.used() - usedBefore);
-        // A key of the line reached the ceiling and stopped as a key does.
+        // A key of the line reached the ceiling and stopped as a key does,
+        // or Esc stopped it.
         if (budget.Spent() && !port.closed()) {
-            call.StopForMessages(u":normal stopped at line " + Decimal(l + 1) + u": too many host messages");
+            call.StopForMessages(budget.Interrupted()
+                                     ? u"Interrupted: :normal stopped at line " + Decimal(l + 1)
+                                     : u":normal stopped at line " + Decimal(l + 1) +
+                                           u": too many host messages");
             break;
         }
     }

@@ -373,6 +373,12 @@ void DoGlobal(ExCall& call) {
         if (!marks.Alive(i)) continue;
         const std::int64_t line = marks.Line(i);
         if (line < 0 || line >= call.lines()) continue;
+        // Esc stops it between two lines; what ran stays done.
+        if (port.budget().Interrupted()) {
+            call.StopForMessages(u"Interrupted: :global stopped at line " + Decimal(line + 1) + u" after " +
+                                 Decimal(done) + u" lines");
+            break;
+        }
         ExCall one;
         one.target = call.target;
         one.addresses = call.addresses;

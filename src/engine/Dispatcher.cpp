@@ -78,15 +78,18 @@ bool EmulationVI::DispatchKey(KeyCode code) {
 }
 
 void EmulationVI::EndStoppedKey() {
-    // The key reached the ceiling of host messages and stopped part-way:
-    // nothing of it stays pending (nor queued from a macro or mapping), the
-    // overwrite toggle is the one the mode wants (the stop may have come
-    // between an insertion's two toggles), and the status line says why the
-    // key did less than asked.
+    // The key reached the ceiling of host messages, or Esc stopped it,
+    // part-way: nothing of it stays pending (nor queued from a macro or
+    // mapping), the overwrite toggle is the one the mode wants (the stop may
+    // have come between an insertion's two toggles), and the status line
+    // says why the key did less than asked, and how far it came.
     pendingKeys_.clear();
     typeahead_.ClearQueuedKeys();
     SyncOverwrite(mode_);
-    ShowNotice(kKeyStoppedNotice);
+    std::u16string notice = port_.budget().Interrupted() ? kInterruptedNotice : kKeyStoppedNotice;
+    const std::u16string progress = ProgressText();
+    if (!progress.empty()) notice += u" (" + progress + u")";
+    ShowNotice(notice);
 }
 
 void EmulationVI::ShareKeyBudget(bool shared) {
@@ -165,6 +168,7 @@ std::uint32_t EmulationVI::TakeSteps(std::uint32_t wanted) {
 }
 
 void EmulationVI::BeginKey() {
+    if (!progressHeld_) progress_ = Progress{};
     wordLines_.SetEnabled(session_.options.lineCache);
     putUnitsLeft_ = kMaxPutUnits;
     putThisKey_ = false;

@@ -27,9 +27,13 @@ EmulationVI::EmulationVI(Session& session, HostPort& port) : session_(session), 
     SendStatus();
     insertionStart_ = Position{0, 0};
     insertionEnd_ = Position{0, 0};
+    port_.SetHeartbeat(this, [this] { Heartbeat(); });
 }
 
-EmulationVI::~EmulationVI() = default;
+EmulationVI::~EmulationVI() {
+    // The port outlives an engine the user turns off.
+    port_.ClearHeartbeat(this);
+}
 
 void EmulationVI::SyncOverwrite(Mode m) {
     const std::int32_t wanted = (m == ModeInsert || m == ModeVisual) ? 0 : 1;

@@ -38,6 +38,8 @@ constexpr std::size_t kMaxPutUnits = std::size_t{1} << 22;
 // The status line's notice after a key that reached the ceiling of host
 // messages (kMaxHostMessagesPerKey) and stopped.
 constexpr const char16_t* kKeyStoppedNotice = u"Key stopped: too many host messages";
+// The status line's notice after a long key that Esc stopped.
+constexpr const char16_t* kInterruptedNotice = u"Interrupted";
 
 // The most keys a macro or mapping may replay for one typed key, with the
 // passes of @: (each takes a step). The host messages they send are bounded
@@ -214,6 +216,43 @@ public:
     };
     PassState ReadPassState();
 
+    // --- long keys ---
+    // What a long key is doing, for the progress its heartbeat shows and
+    // for the notice when it stops: the outermost counted repeat under way
+    // (".", "@a", ":normal") and how far it has come.
+    struct Progress {
+        std::u16string what;
+        std::uint64_t done = 0;
+        std::uint64_t of = 0;
+        const char16_t* noun = nullptr; // "passes", "lines"; null: none
+    };
+    // Holds the progress for its lifetime if no outer repeat holds it.
+    class ProgressScope {
+    public:
+        ProgressScope(EmulationVI& vi, std::u16string what, std::uint64_t of, const char16_t* noun);
+        ~ProgressScope();
+        ProgressScope(const ProgressScope&) = delete;
+        ProgressScope& operator=(const ProgressScope&) = delete;
+        void Done(std::uint64_t done) {
+            if (owns_) vi_.progress_.done = done;
+        }
+
+    private:
+        EmulationVI& vi_;
+        bool owns_;
+    };
+    // "what: done of of noun", or empty when no repeat is under way.
+    std::u16string ProgressText() const;
+    // Takes the progress for a counted replay (the typeahead's); false when
+    // an outer repeat holds it.
+    bool HoldProgress(std::u16string what, std::uint64_t of, const char16_t* noun);
+    void ReleaseProgress() { progressHeld_ = false; }
+    void SetProgressDone(std::uint64_t done) { progress_.done = done; }
+    // Called by the port every few thousand messages of a key: past half a
+    // second it polls for Esc (which stops the key between two steps) and
+    // shows the progress about every half second.
+    void Heartbeat();
+
     // --- insert and replace mode, repeat ---
     bool InsertModeKey(KeyCode code);
     void CaptureInsertedText();
@@ -313,6 +352,11 @@ private:
     Typeahead typeahead_{*this};
     KeyCode lastMotion_ = 0;     // first key of the motion the last key completed
     bool commandFailed_ = false; // set by CommandFailed while a key runs
+    Progress progress_;
+    bool progressHeld_ = false;
+    std::uint32_t heartbeatKey_ = 0; // the budget's key serial the clock below is of
+    std::uint64_t keyStartedMs_ = 0;
+    std::uint64_t progressShownMs_ = 0;
     bool budgetShared_ = false;
     bool sharedBudgetStarted_ = false;
     bool sharedOutermost_ = false;

@@ -25,6 +25,12 @@ public:
     // CF_UNICODETEXT; false when that fails.
     virtual bool SetClipboardUnicodeText(const std::u16string& text) = 0;
     virtual void CloseClipboard() = 0;
+
+    // A clock in milliseconds, for how long a key has run (0 when there is
+    // none: a long key then shows no progress and polls no key).
+    virtual std::uint64_t Milliseconds() { return 0; }
+    // Whether the user holds Esc or Ctrl+Break down now: a long key stops.
+    virtual bool InterruptRequested() { return false; }
 };
 
 // The clipboard opened for the length of a scope, and closed on every path

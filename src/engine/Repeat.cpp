@@ -47,6 +47,7 @@ int EmulationVI::RepeatLastChange(std::uint32_t count) {
     // nothing and moved nothing (dd on an empty document, x on an empty
     // line) would do the same again, and ends the repeat.
     std::optional<PassState> before;
+    ProgressScope progress(*this, u".", count, u"passes");
     for (std::uint32_t pass = 0; pass < count; ++pass) {
         // A counted '.' ends when the commands it repeats have used the
         // key's host messages up, or a repeated ZZ has closed the window.
@@ -81,6 +82,8 @@ int EmulationVI::RepeatLastChange(std::uint32_t count) {
             if (mode_ != ModeNormal) SetMode(ModeNormal);
         }
         changeList_ = std::move(snapshot);
+        // A pass the key's stop cut short is not counted as done.
+        if (!KeyStopped()) progress.Done(pass + 1);
     }
     return kDone;
 }

@@ -146,10 +146,11 @@ bool Typeahead::QueueReplay() {
         return true;
     }
     if (replayRegister_ >= u'a' && replayRegister_ <= u'z') {
-        const std::u16string keys = vi_.session_.registers.keys[replayRegister_ - u'a'];
-        std::uint32_t copies = replayCount_;
+        const char16_t name = replayRegister_;
+        const std::u16string keys = vi_.session_.registers.keys[name - u'a'];
         replayRegister_ = 0;
-        if (!keys.empty() && copies > 0 && keys_.size() < ReplayLimit()) QueueCopies(keys, copies);
+        if (!keys.empty() && replayCount_ > 0 && keys_.size() < ReplayLimit())
+            QueueCopies(keys, name, replayCount_);
     }
     replayRegister_ = 0;
     return true;
@@ -199,6 +200,7 @@ bool Typeahead::DispatchKeyAndReplay(KeyCode code) {
 
 void Typeahead::ClearKeys() noexcept {
     keys_.clear();
+    if (!replays_.empty() && replays_.front().progress) vi_.ReleaseProgress();
     replays_.clear();
 }
 
@@ -209,11 +211,19 @@ std::size_t Typeahead::ReplayLimit() const {
 // The copies of a counted replay are queued one at a time: each but the
 // last ends with a mark that queues the next when it is reached, so 299999@a
 // holds one copy of the register in the queue, not all of them.
-void Typeahead::QueueCopies(const std::u16string& keys, std::uint32_t copies) {
+void Typeahead::QueueCopies(const std::u16string& keys, char16_t name, std::uint32_t copies) {
     if (copies > 1) {
         keys_.push_front(QueuedKey{0, false, false, true});
-        replays_.push_back(ReplayCopies{keys, copies - 1});
+        // The outermost counted replay shows its progress, if no '.' or
+        // :normal around it does.
+        const bool progress =
+            replays_.empty() && vi_.HoldProgress(std::u16string(u"@") + name, copies, nullptr);
+        replays_.push_back(ReplayCopies{keys, copies, copies - 1, progress});
     }
+    PushKeys(keys);
+}
+
+void Typeahead::PushKeys(const std::u16string& keys) {
     for (auto it = keys.rbegin(); it != keys.rend(); ++it)
         keys_.push_front(QueuedKey{static_cast<KeyCode>(*it), false, true, false});
 }
@@ -222,10 +232,18 @@ void Typeahead::QueueNextCopy() {
     // Replays nest as their keys do: the mark reached is the innermost one's.
     if (replays_.empty()) return;
     ReplayCopies& replay = replays_.back();
+    --replay.copiesLeft;
+    if (replay.progress) vi_.SetProgressDone(replay.copies - replay.copiesLeft - 1);
+    if (replay.copiesLeft > 0) {
+        keys_.push_front(QueuedKey{0, false, false, true});
+        PushKeys(replay.keys);
+        return;
+    }
+    // The last copy goes without a mark.
     const std::u16string keys = std::move(replay.keys);
-    const std::uint32_t left = replay.copiesLeft;
+    if (replay.progress) vi_.ReleaseProgress();
     replays_.pop_back();
-    QueueCopies(keys, left);
+    PushKeys(keys);
 }
 
 std::vector<KeyCode> Typeahead::WaitingKeys() const {

@@ -78,13 +78,16 @@ private:
     // A counted replay under way: its keys and the copies still to queue.
     struct ReplayCopies {
         std::u16string keys;
-        std::uint32_t copiesLeft;
+        std::uint32_t copies;     // asked for
+        std::uint32_t copiesLeft; // still to queue after the one queued
+        bool progress;            // it holds the engine's progress
     };
     void ClearKeys() noexcept;
     // The most replayed keys one typed key may run: the mappings' limit,
     // more on a long document (EmulationVI::AllowanceFactor).
     std::size_t ReplayLimit() const;
-    void QueueCopies(const std::u16string& keys, std::uint32_t copies);
+    void QueueCopies(const std::u16string& keys, char16_t name, std::uint32_t copies);
+    void PushKeys(const std::u16string& keys);
     void QueueNextCopy();
     // Runs the queue; `hostTypesLastKey` when the host handles the key just
     // typed if the engine does not take it (a timer's call has no key).

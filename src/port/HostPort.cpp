@@ -77,6 +77,16 @@ std::intptr_t HostPort::Send(std::uint32_t msg, std::uintptr_t wParam, std::intp
         budget_.ChargeText(TextUnitsOf(answer));
     // At its ceiling a key may go on as far as the document's lines allow.
     if (budget_.TakeGrowthTurn()) budget_.Grow(LineCount(kTextPosition));
+    if (heartbeat_ && !inHeartbeat_ && budget_.Counting() && ++sinceHeartbeat_ >= kHeartbeatMessages) {
+        sinceHeartbeat_ = 0;
+        inHeartbeat_ = true;
+        // The heartbeat must not end the message under way with an exception.
+        try {
+            heartbeat_();
+        } catch (...) {
+        }
+        inHeartbeat_ = false;
+    }
     return answer;
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "host/HostMessages.h"
 #include "port/MessageBudget.h"
@@ -73,6 +74,21 @@ public:
     // now (KeyCeiling), before it reaches its ceiling: for work that checks
     // what is left before each step rather than running into the ceiling.
     void GrowAllowance();
+
+    // Called after every kHeartbeatMessages messages of a key (the engine
+    // polls the keyboard for Esc and shows progress there). Messages the
+    // heartbeat sends do not call it again. `owner` names who set it: an
+    // engine made before the old one goes must not lose it to the old one.
+    using Heartbeat = std::function<void()>;
+    void SetHeartbeat(const void* owner, Heartbeat heartbeat) {
+        heartbeatOwner_ = owner;
+        heartbeat_ = std::move(heartbeat);
+    }
+    void ClearHeartbeat(const void* owner) {
+        if (owner != heartbeatOwner_) return;
+        heartbeatOwner_ = nullptr;
+        heartbeat_ = nullptr;
+    }
 
     // --- the document and its view ---
     // HM_QUERY_STATUS: the state the host reports of host command
@@ -166,6 +182,10 @@ private:
 
     bool closed_ = false;
     MessageBudget budget_;
+    Heartbeat heartbeat_;
+    const void* heartbeatOwner_ = nullptr;
+    bool inHeartbeat_ = false;
+    std::uint32_t sinceHeartbeat_ = 0;
     std::uint32_t textEpoch_ = 0;
 };
 

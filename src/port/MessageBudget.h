@@ -96,12 +96,19 @@ constexpr std::uint64_t kMaxPatternStepsPerKey = 160000000;
 // forgot to check still ends; the key fuzzer checks that none comes near.
 constexpr std::uint32_t kMessagesAfterCeiling = 10000;
 
+// While a key runs, the port calls its heartbeat (HostPort::SetHeartbeat)
+// after every kHeartbeatMessages messages: often enough to see Esc within a
+// moment, rarely enough to cost nothing beside the messages themselves.
+constexpr std::uint32_t kHeartbeatMessages = 4096;
+
 class MessageBudget {
 public:
     // A key starts being handled. Keys replayed inside a key (a repeat, a
     // macro) count toward the key that started them.
     void BeginKey() {
         if (depth_++ == 0) {
+            ++keySerial_;
+            interrupted_ = false;
             used_ = 0;
             dropped_ = 0;
             carried_ = 0;
@@ -186,10 +193,20 @@ public:
         if (depth_ > 0) patternSteps_ += steps;
     }
 
-    // The key being handled has reached the ceiling.
+    // The user asked the key being handled to stop (Esc): it ends as at
+    // its ceiling, between two steps.
+    void Interrupt() {
+        if (depth_ > 0) interrupted_ = true;
+    }
+    // The key being handled, or the last one, was interrupted.
+    bool Interrupted() const { return interrupted_; }
+    // Counts the outermost keys begun, so a heartbeat knows a new one.
+    std::uint32_t keySerial() const { return keySerial_; }
+
+    // The key being handled has reached the ceiling, or was interrupted.
     bool Spent() const {
-        return depth_ > 0 &&
-               (used_ >= ceiling_ || workCharged_ / kTextUnitsPerMessage >= kMaxHostMessagesPerKey);
+        return depth_ > 0 && (interrupted_ || used_ >= ceiling_ ||
+                              workCharged_ / kTextUnitsPerMessage >= kMaxHostMessagesPerKey);
     }
     // Messages of the key being handled (or of the last key), and the ones
     // not sent because the key went past the ceiling's margin.
@@ -206,6 +223,8 @@ private:
     std::uint32_t ceiling_ = kMaxHostMessagesPerKey;
     std::uint32_t grownAt_ = 0;     // the ceiling when it last asked to grow
     std::uint64_t workCharged_ = 0; // units of the host's work over selections
+    std::uint32_t keySerial_ = 0;
+    bool interrupted_ = false;
 };
 
 // Counts one key for the lifetime of the object; Stopped tells whether this

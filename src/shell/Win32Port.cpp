@@ -96,4 +96,14 @@ void Win32Platform::CloseClipboard() {
     ::CloseClipboard();
 }
 
+std::uint64_t Win32Platform::Milliseconds() {
+    return GetTickCount64();
+}
+
+bool Win32Platform::InterruptRequested() {
+    // The high bit: the key is down now (a key typed before the long one
+    // began and released since does not count).
+    return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0 || (GetAsyncKeyState(VK_CANCEL) & 0x8000) != 0;
+}
+
 } // namespace zandrel::shell

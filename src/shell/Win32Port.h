@@ -38,6 +38,8 @@ public:
     bool GetClipboardUnicodeText(std::u16string& text) override;
     bool SetClipboardUnicodeText(const std::u16string& text) override;
     void CloseClipboard() override;
+    std::uint64_t Milliseconds() override;
+    bool InterruptRequested() override;
 };
 
 } // namespace zandrel::shell

@@ -241,6 +241,32 @@ TEST_F(ExBudgetTest, NormalOverEveryLineFinishesAsACountedMacroDoes) {
     }
 }
 
+// Esc stops :normal between two lines, as it stops a long key.
+TEST_F(ExBudgetTest, EscStopsNormalBetweenTwoLines) {
+    Start(u"|" + Lines(100000, [](int i) { return u"line " + Number(i); }));
+    host.keepTrace = false;
+    const std::size_t start = host.received;
+    platform.clock = [&] { return static_cast<std::uint64_t>(host.received - start); };
+    platform.escape = [&] { return host.received - start > 300000; };
+    Run(u"%normal A;");
+    platform.clock = nullptr;
+    platform.escape = nullptr;
+    const std::u16string notice = u"Interrupted: :normal stopped at line ";
+    ASSERT_EQ(Utf8(host.status.substr(0, notice.size())), Utf8(notice)) << Utf8(host.status);
+    const std::size_t line = std::stoul(Utf8(host.status.substr(notice.size())));
+    std::size_t changed = 0;
+    while (changed < host.Lines().size() && host.Lines()[changed].text.back() == u';')
+        ++changed;
+    // The lines before it are done; the keys of the line it names may have
+    // stopped before its change or after it.
+    EXPECT_GE(changed + 1, line);
+    EXPECT_LE(changed, line);
+    for (std::size_t l = changed + 1; l < host.Lines().size(); ++l)
+        ASSERT_NE(host.Lines()[l].text.back(), u';') << "line " << l + 1;
+    EXPECT_GT(changed, 1000u);
+    EXPECT_EQ(vi->mode(), ModeNormal);
+}
+
 // Command lines that a key runs (here @: with a count) count toward that
 // key: the ones that fit run whole, the next is refused whole, and the key's
 // status line says why it did less.

@@ -42,11 +42,8 @@ protected:
         return most;
     }
 
-    bool Stopped() const {
-        const std::u16string notice = kKeyStoppedNotice;
-        return host.status.size() >= notice.size() &&
-               host.status.compare(host.status.size() - notice.size(), notice.size(), notice) == 0;
-    }
+    // The status line says the key stopped (and how far it came).
+    bool Stopped() const { return host.status.find(kKeyStoppedNotice) != std::u16string::npos; }
 
     // NORMAL (or VISUAL after v), nothing pending.
     void ExpectNormalOrVisual() {
@@ -374,6 +371,61 @@ TEST_F(KeyBudget, CountsTheDocumentCanHoldRunWhole) {
     Type(u"x99999.");
     EXPECT_EQ(Utf8(Marked()), "|");
     EXPECT_EQ(host.status.find(u"too many"), std::u16string::npos) << Utf8(host.status);
+}
+
+// Esc stops a long key between two steps: a clock of one millisecond a host
+// message, and Esc held down once the key has sent `escapeAt` messages. What
+// the finished steps did stays, the status line says "Interrupted" and how
+// far the key came, and the progress was shown while it ran.
+TEST_F(KeyBudget, EscStopsALongKeyBetweenTwoSteps) {
+    const std::u16string lines = Lines(100001, u"some text");
+    struct Case {
+        const char* what;
+        const char16_t* setup;
+        const char16_t* keys;
+        const char* progress; // the progress's start, as the status line shows it
+    } const cases[] = {
+        {"a counted '.' of dd", u"dd", u"99999.", ".: "},
+        {"a counted macro", u"qaA;<Esc>jq", u"99999@a", "@a: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(u"|" + lines);
+        Type(c.setup);
+        host.keepTrace = false;
+        const std::size_t start = host.received;
+        std::vector<std::u16string> shown;
+        platform.clock = [&] { return static_cast<std::uint64_t>(host.received - start); };
+        platform.escape = [&] {
+            shown.push_back(host.status);
+            return host.received - start > 300000;
+        };
+        Type(c.keys);
+        platform.clock = nullptr;
+        platform.escape = nullptr;
+        const std::string status = Utf8(host.status);
+        const std::string notice = std::string("Interrupted (") + c.progress;
+        ASSERT_NE(status.find(notice), std::string::npos) << status;
+        // "(.: N of 99999 passes)": N steps done, and the one Esc stopped
+        // may have done its work or none of it.
+        const std::size_t done = std::stoul(status.substr(status.find(notice) + notice.size()));
+        EXPECT_GT(done, 1000u);
+        EXPECT_LT(done, 99999u);
+        std::size_t changed = 0;
+        for (const auto& line : host.Lines())
+            changed += line.text.back() == u';';
+        const std::size_t steps =
+            c.setup == std::u16string(u"dd") ? 100000u - host.Lines().size() : changed - 1;
+        EXPECT_GE(steps, done);
+        EXPECT_LE(steps, done + 1);
+        ExpectNormalOrVisual();
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const std::u16string& s) {
+            return Utf8(s).rfind(c.progress, 0) == 0 && s.find(u"\u2014 Esc stops") != std::u16string::npos;
+        })) << "the progress was shown";
+        // The next key runs as any key does.
+        Type(u"x");
+        EXPECT_EQ(host.status.find(u"Interrupted"), std::u16string::npos);
+    }
 }
 
 TEST_F(KeyBudget, ABoundThatCutsACountSaysSo) {
