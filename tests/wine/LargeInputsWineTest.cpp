@@ -85,6 +85,27 @@ TEST_F(LargeInputsWineTest, ManyShiftsOfManyLinesStopAtTheCeilingBetweenTwoPasse
     EXPECT_EQ(tabs(9999), tabs(0));
 }
 
+// The real keyboard state: Esc held down while a long key runs stops it
+// between two passes once it has run half a second (Wine keeps the key state
+// that keybd_event gives it, headless too).
+TEST_F(LargeInputsWineTest, EscHeldDownStopsALongKeyBetweenTwoPasses) {
+    HostWindow& w = Open();
+    std::u16string text;
+    for (int i = 0; i < 200000; ++i)
+        text += i + 1 < 200000 ? u"some text\n" : u"some text";
+    w.model.SetText(text);
+    w.model.SetCaret(Position{0, 0});
+    Keys(w, u"dd");
+    keybd_event(VK_ESCAPE, 0, 0, 0);
+    Keys(w, u"199998.");
+    keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+    hostsim::PumpMessages();
+    const std::u16string status = w.model.status;
+    EXPECT_NE(status.find(u"Interrupted (.: "), std::u16string::npos) << hostsim::ToUtf8(status);
+    EXPECT_GT(w.model.Lines().size(), 1u) << "stopped before the last pass";
+    EXPECT_LT(w.model.Lines().size(), 199999u);
+}
+
 TEST_F(LargeInputsWineTest, HistoryListsOfThirtyTwoItemsOfTenThousandCharactersLoadAndSaveWhole) {
     std::vector<std::wstring> finds, commands;
     for (int i = 0; i < 32; ++i) {
