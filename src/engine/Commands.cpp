@@ -265,7 +265,7 @@ void ToggleCase(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::ui
 }
 
 void RepeatChange(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
-    vi.RepeatLastChange(count);
+    vi.RepeatLastChange(count, vi.commandCounted());
 }
 
 } // namespace steps

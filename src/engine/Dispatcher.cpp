@@ -216,6 +216,7 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
         visualBefore.valid = true;
         visualRemembered_ = true;
     }
+    commandCounted_ = p.counted;
     r = DoCommand(p.firstKey, p.count, hasSelection);
     if (r == kNotHandled) r = typeahead_.DoMacroCommand(p);
     // An operator whose motion needs a key of its own waits for it.

@@ -257,7 +257,12 @@ public:
     bool InsertModeKey(KeyCode code);
     void CaptureInsertedText();
     void AnchorInsertion();
-    int RepeatLastChange(std::uint32_t count);
+    // '.': the last change `count` times; under set vim a typed count
+    // replaces the change's own instead, for this and the later repeats
+    // (2x then 3. cuts three, and . then three again).
+    int RepeatLastChange(std::uint32_t count, bool counted = false);
+    // Whether the user typed the count of the command being run.
+    bool commandCounted() const { return commandCounted_; }
 
     // --- modes and status line ---
     void SetMode(Mode newMode);
@@ -350,8 +355,9 @@ private:
     // reaches into the engine's pending keys, mode and budgets.
     friend class Typeahead;
     Typeahead typeahead_{*this};
-    KeyCode lastMotion_ = 0;     // first key of the motion the last key completed
-    bool commandFailed_ = false; // set by CommandFailed while a key runs
+    KeyCode lastMotion_ = 0;      // first key of the motion the last key completed
+    bool commandFailed_ = false;  // set by CommandFailed while a key runs
+    bool commandCounted_ = false; // the command being run had a typed count
     Progress progress_;
     bool progressHeld_ = false;
     std::uint32_t heartbeatKey_ = 0; // the budget's key serial the clock below is of

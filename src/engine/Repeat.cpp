@@ -42,7 +42,14 @@ bool EmulationVI::PassState::operator==(const PassState& other) const {
     return caret == other.caret && lines == other.lines && lineLength == other.lineLength;
 }
 
-int EmulationVI::RepeatLastChange(std::uint32_t count) {
+int EmulationVI::RepeatLastChange(std::uint32_t count, bool counted) {
+    if (counted && session_.vim.vim) {
+        for (ChangeRecord& record : changeList_) {
+            record.command.count = count;
+            record.command.counted = true;
+        }
+        count = 1;
+    }
     // Past kMaxBlindRepeats passes each pass is looked at: one that changed
     // nothing and moved nothing (dd on an empty document, x on an empty
     // line) would do the same again, and ends the repeat.

@@ -177,6 +177,30 @@ TEST_F(Repeat, NothingToRepeatAndRepeatInVisual) {
     EXPECT_EQ(Utf8(Marked()), "a|ef");
 }
 
+// A count on '.': the classic behaviour repeats the change that many times;
+// under set vim the count replaces the change's own, for later repeats too.
+TEST_F(Repeat, ACountOnDotRepeatsOrReplacesTheCount) {
+    struct Case {
+        const char16_t* keys;
+        const char* classic; // the document afterwards
+        const char* vim;
+    } const cases[] = {
+        {u"2x3.", "ijkl mn op qr st", "fghijkl mn op qr st"},
+        {u"2x3..", "kl mn op qr st", "ijkl mn op qr st"},
+        {u"d2w3.", "", ""},
+        {u"3ia<Esc>2.", "aaaaaaaaaabcdefghijkl mn op qr st", "aaaaaabcdefghijkl mn op qr st"},
+    };
+    for (const bool vim : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Utf8(c.keys) + (vim ? " (set vim)" : ""));
+            session.vim.vim = vim;
+            Start(u"|abcdefghijkl mn op qr st");
+            Type(c.keys);
+            EXPECT_EQ(Utf8(host.Text()), vim ? c.vim : c.classic);
+        }
+    }
+}
+
 TEST_F(Repeat, ACountOfMillionsEnds) {
     Start(u"a|b");
     Type(u"ix<Esc>999999999.");
