@@ -31,6 +31,15 @@ struct MotionHandlers {
     static bool WordRun(EmulationVI& vi, bool extend, bool toStart, bool bigWord, bool backward,
                         Position& caret);
     static int TextMotion(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend);
+    // Under set vim: the word rows (w W b B e E) and ge, gE walk as Vim's
+    // (VimWords.h). VimWord is the motion; VimWordRange gives an operator
+    // the end of the range from `caret` (`change`: cw on a word acts as ce,
+    // on blanks it changes only the blanks) and whether the end's character
+    // is in it; VimBackToWordEnd walks ge and gE.
+    static int VimWord(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend);
+    static bool VimWordRange(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool change,
+                             const Position& caret, Position& end, bool& inclusive);
+    static bool VimBackToWordEnd(EmulationVI& vi, bool bigWord, std::uint32_t count, Position& p);
     static bool LinesAway(EmulationVI&, const CommandRow& m, const LinewiseMotion& a, std::int32_t& target);
     static bool ViewLineTarget(EmulationVI& vi, const CommandRow& m, const LinewiseMotion& a,
                                std::int32_t& target);

@@ -14,6 +14,7 @@
 #include "engine/EmulationVI.h"
 #include "engine/Handlers.h"
 #include "engine/TextObjects.h"
+#include "engine/VimWords.h"
 #include "notation/KeyDoc.h"
 
 namespace zandrel {
@@ -267,6 +268,7 @@ int MotionHandlers::RepeatFind(EmulationVI& vi, const CommandRow& m, std::uint32
 
 // w, W, b, B, e, E: kToStart, kBigWord and kBackward say which.
 int MotionHandlers::Word(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
+    if (vi.session_.vim.vim) return VimWord(vi, m, count, extend);
     LineCacheHold hold(vi.wordLines_);
     bool haveLast = false;
     bool lastFound = false;
@@ -384,6 +386,87 @@ bool MotionHandlers::WordRun(EmulationVI& vi, bool extend, bool toStart, bool bi
     }
     caret = cur;
     return false;
+}
+
+namespace {
+
+// The document as the word motions of set vim walk it: through the lines
+// the engine keeps while a key is handled.
+class CachedLines : public LineSource {
+public:
+    CachedLines(HostPort& port, LineCache& lines) : port_(port), lines_(lines) {}
+    std::int32_t LineCount() override {
+        if (count_ < 0) count_ = std::max(GetLineCount(port_, kTextPosition), 1);
+        return count_;
+    }
+    std::int32_t Length(std::int32_t line) override { return std::max(lines_.Length(port_, line), 0); }
+    char16_t At(Position p) override { return lines_.CharAt(port_, p); }
+
+private:
+    HostPort& port_;
+    LineCache& lines_;
+    std::int32_t count_ = -1;
+};
+
+bool Before(const Position& a, const Position& b) {
+    return a.line < b.line || (a.line == b.line && a.column < b.column);
+}
+
+// Runs the row's word walk from p.
+bool WalkWords(LineSource& text, const CommandRow& m, std::uint32_t count, bool underOperator,
+               bool stayInWord, bool toEnd, Position& p) {
+    const bool big = (m.flags & kBigWord) != 0;
+    if (toEnd) return EndOfWord(text, p, count, big, stayInWord);
+    if ((m.flags & kBackward) != 0) return BackWord(text, p, count, big);
+    return ForwardWord(text, p, count, big, underOperator);
+}
+
+} // namespace
+
+int MotionHandlers::VimWord(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
+    HostPort& port = vi.port_;
+    LineCacheHold hold(vi.wordLines_);
+    CachedLines text(port, vi.wordLines_);
+    const Position start = GetCaret(port, kTextPosition);
+    Position p = start;
+    const bool toEnd = (m.flags & kToStart) == 0;
+    if (!WalkWords(text, m, count, false, false, toEnd, p)) vi.CommandFailed();
+    // Not left on a line's end (in VISUAL mode the selection may end there).
+    if (!extend && Before(start, p) && p.column > 0 && p.column >= text.Length(p.line)) --p.column;
+    if (p != start) MoveCaretFrom(port, start, p.column, p.line, extend);
+    return kMotionDone;
+}
+
+bool MotionHandlers::VimWordRange(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool change,
+                                  const Position& caret, Position& end, bool& inclusive) {
+    LineCacheHold hold(vi.wordLines_);
+    CachedLines text(vi.port_, vi.wordLines_);
+    bool toEnd = (m.flags & kToStart) == 0;
+    inclusive = toEnd;
+    bool stayInWord = false;
+    if (change && !toEnd && (m.flags & kBackward) == 0 && caret.column < text.Length(caret.line)) {
+        // cw on a word changes to its end, as ce; on blanks only the blanks.
+        if (WordClass(text.At(caret), false) != 0) {
+            toEnd = true;
+            stayInWord = true;
+            inclusive = true;
+        }
+    }
+    end = caret;
+    // Under an operator a walk that cannot start still takes what it
+    // reached (dw on the document's last character deletes it).
+    WalkWords(text, m, count, true, stayInWord, toEnd, end);
+    if (Before(caret, end) && end.column > 0 && end.column >= text.Length(end.line)) {
+        --end.column;
+        inclusive = true;
+    }
+    return end != caret || inclusive;
+}
+
+bool MotionHandlers::VimBackToWordEnd(EmulationVI& vi, bool bigWord, std::uint32_t count, Position& p) {
+    LineCacheHold hold(vi.wordLines_);
+    CachedLines text(vi.port_, vi.wordLines_);
+    return BackToEndOfWord(text, p, count, bigWord);
 }
 
 // }, {, ), (: to where the paragraph or sentence motion goes; nowhere

@@ -170,15 +170,40 @@ bool SelectBackToWordEnd(EmulationVI& vi, const CommandRow& row, const OperatorM
                          OperatorRange& range) {
     HostPort& port = vi.port();
     const Position caret = range.caret;
-    for (std::uint32_t i = 0; i < m.count; ++i)
-        if (!vi.MoveByWord(false, false, (row.flags & kBigWord) != 0, true)) break;
-    const Position to = GetCaret(port, kTextPosition);
+    Position to = caret;
+    if (vi.session().vim.vim) {
+        MotionHandlers::VimBackToWordEnd(vi, (row.flags & kBigWord) != 0, m.count, to);
+    } else {
+        for (std::uint32_t i = 0; i < m.count; ++i)
+            if (!vi.MoveByWord(false, false, (row.flags & kBigWord) != 0, true)) break;
+        to = GetCaret(port, kTextPosition);
+    }
     if (to == caret) return false;
     const std::int32_t lineEnd = GetLineLength(port, caret.line);
     SetCaret(port, Position{std::min(caret.column + 1, std::max(lineEnd, caret.column)), caret.line},
              kTextPosition, false);
     SetCaret(port, to, kTextPosition, true);
     range.restore = to;
+    return true;
+}
+
+// Under set vim: w, W, b, B, e, E as Vim forms their range (dw keeps the
+// line break after a line's last word, cw on a word changes to its end); a
+// range that ends at a line's start ends before it, as d} does.
+bool SelectVimWord(EmulationVI& vi, const CommandRow& row, std::uint32_t count, bool change,
+                   OperatorRange& range) {
+    HostPort& port = vi.port();
+    const Position caret = range.caret;
+    Position end = caret;
+    bool inclusive = false;
+    if (!MotionHandlers::VimWordRange(vi, row, count, change, caret, end, inclusive)) return false;
+    const bool backward = end.line < caret.line || (end.line == caret.line && end.column < caret.column);
+    if (inclusive && !backward) ++end.column;
+    range.motion = MotionRange{caret, end, inclusive ? RangeKind::Inclusive : RangeKind::Exclusive};
+    SetCaret(port, caret, kTextPosition, false);
+    SetCaret(port, end, kTextPosition, true);
+    range.restore = backward ? end : caret;
+    if (!inclusive) EndBeforeLineStart(vi, range);
     return true;
 }
 
@@ -214,6 +239,8 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
         return row->selectRange(vi, *row, OperatorMotion{m2, count, counted, allowEmpty}, range);
     }
     if (row->kind != RowKind::Motion) return false;
+    if (row->motion == MotionHandlers::Word && vi.session().vim.vim)
+        return SelectVimWord(vi, *row, count, allowEmpty, range);
     if (row->range == RangeKind::Linewise) {
         const LinewiseMotion motion{count, counted, caret.line, GetLineCount(port, kTextPosition)};
         std::int32_t target = caret.line;
@@ -336,6 +363,14 @@ bool ReplaceCharacters(EmulationVI& vi, const CommandRow&, KeyCode ch, std::uint
 // the document's start; the ones after it would find none either.
 bool WordEndBackward(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint32_t count,
                      bool hasSelection) {
+    if (vi.session().vim.vim) {
+        HostPort& port = vi.port();
+        const Position start = GetCaret(port, kTextPosition);
+        Position to = start;
+        if (!MotionHandlers::VimBackToWordEnd(vi, (row.flags & kBigWord) != 0, count, to)) vi.CommandFailed();
+        if (to != start) MoveCaretFrom(port, start, to.column, to.line, hasSelection);
+        return true;
+    }
     for (std::uint32_t i = 0; i < count && !vi.KeyStopped(); ++i)
         if (!vi.MoveByWord(hasSelection, false, (row.flags & kBigWord) != 0, true)) break;
     return true;

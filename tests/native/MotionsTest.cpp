@@ -766,5 +766,46 @@ TEST_F(Motions, ReplayedInsertionsEndAsTheirSingleUnitsEnd) {
         PlayBothWays(c.doc, c.keys);
 }
 
+// Under set vim the word motions walk as Vim's: an empty line is a word of
+// its own (w, b, ge stop on it; e passes it), dw takes the blanks after the
+// word but not the line break after a line's last word, cw on a word changes
+// to its end and on blanks only the blanks. The documents as Vim leaves them.
+TEST_F(Motions, VimWordMotionsUnderSetVim) {
+    struct Case {
+        const char16_t* doc;
+        const char16_t* keys;
+        const char* vim;
+        const char* classic; // nullptr: not looked at
+    } const cases[] = {
+        {u"|foo\n\nbar", u"wiX<Esc>", "foo\nX\nbar", "foo\n\nXbar"},
+        {u"foo\n\n|bar", u"biX<Esc>", "foo\nX\nbar", "Xfoo\n\nbar"},
+        {u"foo\n\n|bar", u"geiX<Esc>", "foo\nX\nbar", nullptr},
+        {u"|foo\n\nbar", u"eeiX<Esc>", "foo\n\nbaXr", nullptr},
+        {u"|one\n\n\ntwo", u"3wiX<Esc>", "one\n\n\nXtwo", nullptr},
+        {u"|foo.bar(x)", u"3wiX<Esc>", "foo.barX(x)", nullptr},
+        {u"|foo bar baz", u"dw", "bar baz", nullptr},
+        {u"foo |bar\nbaz", u"dw", "foo \nbaz", nullptr},
+        {u"|foo bar", u"cwX<Esc>", "X bar", nullptr},
+        {u"fo|o bar", u"cwX<Esc>", "foX bar", nullptr},
+        {u"|   foo", u"cwX<Esc>", "Xfoo", nullptr},
+        {u"|foo\nbar baz", u"d2w", "baz", nullptr},
+        {u"|foo bar", u"de", " bar", nullptr},
+        {u"|foo\n  bar", u"dw", "\n  bar", nullptr},
+        {u"|  foo\nbar", u"dw", "foo\nbar", nullptr},
+        {u"|a b\nc d", u"d3w", "d", nullptr},
+        {u"|foo.bar baz", u"dW", "baz", nullptr},
+    };
+    for (const bool vim : {true, false}) {
+        for (const Case& c : cases) {
+            if (!vim && !c.classic) continue;
+            SCOPED_TRACE(Utf8(c.doc) + "  +  " + Utf8(c.keys) + (vim ? " (set vim)" : ""));
+            session.vim.vim = vim;
+            Start(c.doc);
+            Type(c.keys);
+            EXPECT_EQ(Utf8(host.Text()), vim ? c.vim : c.classic);
+        }
+    }
+}
+
 } // namespace
 } // namespace zandrel::testing
