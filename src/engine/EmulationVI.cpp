@@ -185,12 +185,36 @@ bool EmulationVI::LeadingCountGoesOn(KeyCode code) const {
 }
 
 ParsedCommand EmulationVI::ParsePendingKeys() const {
-    return ParseKeys(pendingKeys_);
+    return ParseKeys(pendingKeys_, session_.vim.vim);
 }
 
+namespace {
+
+// The register a command names, for as long as it runs (a '.' runs the
+// command it repeats inside its own).
+class RegisterScope {
+public:
+    RegisterScope(KeyCode& current, KeyCode name) : current_(current), outer_(current) { current_ = name; }
+    ~RegisterScope() { current_ = outer_; }
+    RegisterScope(const RegisterScope&) = delete;
+    RegisterScope& operator=(const RegisterScope&) = delete;
+
+private:
+    KeyCode& current_;
+    KeyCode outer_;
+};
+
+} // namespace
+
 int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
+    // "{key} that names no register drops the keys typed with it, as q1 does.
+    if (p.registerName != 0 && !NamesARegister(p.registerName)) {
+        pendingKeys_.clear();
+        return kDone;
+    }
     // A count alone is no command yet: nothing to measure the selection for.
     if (p.firstKey == 0) return kNotHandled;
+    const RegisterScope named(commandRegister_, p.registerName);
     const Position s = GetSelectionStart(port_);
     const Position e = GetSelectionEnd(port_);
     const std::int32_t dx = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.column) -
@@ -268,11 +292,23 @@ void EmulationVI::LeaveMode(Mode m) {
         CaptureInsertedText();
         insertionEnd_ = GetSelectionStart(port_);
         insertRepeats_ = 0;
+        if (session_.vim.vim && !changeList_.empty()) RememberInsertedText(changeList_.back().text);
     } else if (m == ModeVisual) {
         visualLines_.active = false;
         if (!visualRemembered_) RememberVisual(GetSelectionStart(port_), GetSelectionEnd(port_), nullptr);
         visualRemembered_ = false;
     }
+}
+
+void EmulationVI::RememberInsertedText(const std::u16string& typed) {
+    // The ". register: the typed characters, without the special keys
+    // recorded among them; an insertion that typed none keeps the last one.
+    std::u16string text;
+    for (const char16_t unit : typed) {
+        if (unit == u'\0') break;
+        if (!IsInsertModeKey(unit)) text.push_back(unit);
+    }
+    if (!text.empty()) session_.registers.inserted = std::move(text);
 }
 
 void EmulationVI::RememberVisual(const Position& start, const Position& end, const Position* caret) {

@@ -35,6 +35,13 @@ int EmulationVI::RepeatLastChange(std::uint32_t count) {
         // A counted '.' ends when the commands it repeats have used the
         // key's host messages up, or a repeated ZZ has closed the window.
         if (KeyStopped()) break;
+        // A put from a numbered register puts the next older one ("1p, then
+        // . puts "2), as in vi.
+        for (ChangeRecord& record : changeList_) {
+            ParsedCommand& c = record.command;
+            if ((c.firstKey == u'p' || c.firstKey == u'P') && c.registerName >= u'1' && c.registerName < u'9')
+                ++c.registerName;
+        }
         // The replay records itself as the new last change; the snapshot
         // is put back afterwards so that the next '.' repeats the original.
         std::list<ChangeRecord> snapshot = changeList_;

@@ -150,7 +150,7 @@ bool EmulationVI::QueueReplay() {
         return true;
     }
     if (typeahead_.replayRegister >= u'a' && typeahead_.replayRegister <= u'z') {
-        const std::u16string keys = session_.registers.keys[typeahead_.replayRegister - u'a'];
+        const std::u16string keys = RegisterKeys(session_.registers.keys[typeahead_.replayRegister - u'a']);
         std::uint32_t copies = typeahead_.replayCount;
         typeahead_.replayRegister = 0;
         if (!keys.empty() && typeahead_.keys.size() < session_.mappings.replayLimit) {
@@ -499,7 +499,10 @@ int EmulationVI::DoMacroCommand(const ParsedCommand& p) {
 }
 
 void EmulationVI::StartRecording(char16_t name, bool append) {
-    if (!append) session_.registers.keys[name - u'a'].clear();
+    if (!append) {
+        session_.registers.keys[name - u'a'].clear();
+        session_.registers.linewise[name - u'a'] = false;
+    }
     typeahead_.recording = name;
 }
 
