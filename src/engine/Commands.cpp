@@ -211,6 +211,12 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
     std::u16string text;
     bool linewise = false;
     const bool read = vi.TextToPut(text, linewise);
+    if (vi.commandRegister() != 0 && text.empty()) {
+        // "bp of an empty register leaves everything as it is.
+        vi.ShowNotice(u"E353: Nothing in register " +
+                      std::u16string(1, static_cast<char16_t>(vi.commandRegister())));
+        return;
+    }
     if (read && HoldsNul(text)) {
         vi.ShowNotice(kNulNotInserted);
         return;

@@ -80,6 +80,8 @@ RegisterSet DecodeRegisters(const std::uint8_t* data, std::size_t size, Register
         for (std::uint32_t k = 0; k < length; ++k)
             keys[k] = static_cast<char16_t>(GetU16(data + at + 2 * k));
         result[name - u'a'] = std::move(keys);
+        // Its mark, if any, comes after it.
+        if (linewise) (*linewise)[name - u'a'] = false;
         at += std::size_t{length} * 2;
     }
     return result;
