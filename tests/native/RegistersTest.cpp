@@ -66,6 +66,9 @@ TEST_F(Registers, NamedRegistersYankDeleteAndPut) {
         {u"|one two\nthree", u"yiw\"Ayyj\"ap", u"one two\nthree\n|one two"}, // A onto an empty register
         {u"|one\ntwo\nthree", u"\"ayy\"ap.", u"one\none\n|one\ntwo\nthree"}, // . puts from a again
         {u"|one\ntwo", u"\"bp", u"|one\ntwo"},                               // an empty register puts nothing
+        {u"one\n|two", u"\"ayy\"ap", u"one\ntwo\n|two", ModeNormal, u"kept", u"kept"}, // the last line
+        {u"one\n|two", u"\"addgg\"aP", u"|two\none", ModeNormal, u"kept", u"kept"},
+        {u"one\n|two", u"\"_dd", u"|one", ModeNormal, u"kept", u"kept"},
     });
 }
 
