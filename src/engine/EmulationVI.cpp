@@ -230,6 +230,14 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
         pendingKeys_.clear();
         return r;
     }
+    // The read-only registers only put: any other command with one does
+    // nothing, as in vi.
+    if (IsReadOnlyRegister(p.registerName) && p.firstKey != u'p' && p.firstKey != u'P') {
+        pendingKeys_.clear();
+        ShowNotice(u"E354: Invalid register name: '" +
+                   std::u16string(1, static_cast<char16_t>(p.registerName)) + u"'");
+        return kDone;
+    }
     // A command run in VISUAL mode works on the selection as it is now: that
     // is the one gv selects again, whatever the command does to it (also
     // when the command leaves VISUAL mode itself, as c does).

@@ -119,6 +119,10 @@ std::u16string RegisterKeys(const std::u16string& text) {
     return keys;
 }
 
+bool IsReadOnlyRegister(KeyCode key) {
+    return key == u'.' || key == u':' || key == u'/';
+}
+
 bool NamesARegister(KeyCode key) {
     if (RegisterName(key) != 0 || (key >= u'0' && key <= u'9')) return true;
     for (const char16_t c : std::u16string_view(u"-_+*\".:/"))

@@ -60,6 +60,9 @@ char16_t RegisterName(KeyCode key);
 // CR) of yanked text is one Enter.
 std::u16string RegisterKeys(const std::u16string& text);
 
+// Whether "{key} names a register that only puts (. : /).
+bool IsReadOnlyRegister(KeyCode key);
+
 // Whether "{key} names a register of set vim: a to z, A to Z, 0 to 9, -,
 // _, +, *, " and the read-only ., : and /.
 bool NamesARegister(KeyCode key);

@@ -16,13 +16,10 @@ using namespace host;
 
 namespace {
 
-// The registers that stand for the clipboard: none named, "", "+ and "*.
+// The registers that stand for the clipboard: none named, "", "+ and "*
+// (and a read-only one, which the executor lets no yank or delete name).
 bool NamesClipboard(KeyCode name) {
-    return name == 0 || name == u'"' || name == u'+' || name == u'*';
-}
-
-bool ReadOnly(KeyCode name) {
-    return name == u'.' || name == u':' || name == u'/';
+    return name == 0 || name == u'"' || name == u'+' || name == u'*' || IsReadOnlyRegister(name);
 }
 
 bool EndsWithLineFeed(const std::u16string& text) {
@@ -81,10 +78,6 @@ void EmulationVI::TakeSelection(std::uint32_t command, const Taking& taking, Who
         hostTakes();
         return;
     }
-    if (ReadOnly(name)) {
-        ShowNotice(u"E354: Invalid register name: '" + std::u16string(1, static_cast<char16_t>(name)) + u"'");
-        return;
-    }
     std::u16string text;
     if (!atEnd || !atEnd->Lines(text)) GetSelectedText(port_, text);
     if (NamesClipboard(name)) {
@@ -141,7 +134,7 @@ void EmulationVI::StoreTaken(const std::u16string& text, bool cut, const Taking&
 
 bool EmulationVI::TextToPut(std::u16string& text, bool& linewise) {
     const KeyCode name = session_.vim.vim ? commandRegister_ : KeyCode{0};
-    if (NamesClipboard(name)) {
+    if (NamesClipboard(name) && !IsReadOnlyRegister(name)) {
         if (!ReadClipboardText(session_.platform(), text)) return false;
         linewise = CountTrailingLineFeeds(text) > 0;
         return true;

@@ -140,7 +140,8 @@ TEST_F(Registers, TheReadOnlyRegistersPutTheLastCommandLineAndSearch) {
     Type(u"\":P\"/P");
     EXPECT_EQ(Utf8(Marked()), "s/a/b/two|one");
     host.memoryClipboard()->SetText(u"kept");
-    Type(u"\"/yy\":dd");
+    Type(u"\"/y\":d"); // each refused at its operator
+    EXPECT_TRUE(vi->pendingKeys().empty());
     EXPECT_EQ(Utf8(Marked()), "s/a/b/two|one");
     EXPECT_EQ(Utf8(Clipboard()), "kept");
     EXPECT_EQ(Utf8(session.registers.searchPattern), "two");
@@ -156,8 +157,9 @@ TEST_F(Registers, ThePendingRegisterShowsAndAnUnknownOneIsDropped) {
     EXPECT_TRUE(vi->pendingKeys().empty());
     Type(u"\"&x");
     EXPECT_EQ(Utf8(Marked()), "|bc");
-    Type(u"\".yy");
+    Type(u"\".x");
     EXPECT_NE(Utf8(host.status).find("E354"), std::string::npos) << Utf8(host.status);
+    EXPECT_EQ(Utf8(Marked()), "|bc");
 }
 
 TEST_F(Registers, LettersAndTheirKindAreKeptInTheProfile) {
