@@ -75,7 +75,7 @@ void CutLineTexts(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
     Run(vi, cmd::LineStart);
     vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
     Run(vi, cmd::ExtendLineEnd);
-    vi.TakeSelection(cmd::Cut, {});
+    vi.TakeSelection(cmd::Cut, {true, false, true});
 }
 
 // J: count lines joined (two at least); in VISUAL mode the selected lines.

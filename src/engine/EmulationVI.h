@@ -211,6 +211,9 @@ public:
     struct Taking {
         bool linewise = false;
         bool numbered = false;
+        // The texts of whole lines without their last line break (S): the
+        // registers get them as whole lines, with the document's break.
+        bool lineTexts = false;
     };
     // The host's cut (cmd::Cut) or copy (cmd::Copy) of the selection, and
     // `atEnd`'s clipboard of whole lines. Under set vim the registers get

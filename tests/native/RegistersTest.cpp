@@ -65,7 +65,10 @@ TEST_F(Registers, NamedRegistersYankDeleteAndPut) {
          u"one two\nthree\n|one two\ntwo"},                                  // lines, then within a line
         {u"|one two\nthree", u"yiw\"Ayyj\"ap", u"one two\nthree\n|one two"}, // A onto an empty register
         {u"|one\ntwo\nthree", u"\"ayy\"ap.", u"one\none\n|one\ntwo\nthree"}, // . puts from a again
-        {u"|one\ntwo", u"\"bp", u"|one\ntwo"},                               // an empty register puts nothing
+        {u"|one\ntwo\nthree", u"\"aSX<Esc>j\"ap", u"X\ntwo\n|one\nthree"},   // S takes whole lines
+        {u"|one\ntwo\nthree", u"2SX<Esc>j\"1p", u"X\nthree\n|one\ntwo"},
+        {u"one\n|\nthree", u"\"aSX<Esc>\"ap", u"one\nX\n|\nthree"}, // an empty line
+        {u"|one\ntwo", u"\"bp", u"|one\ntwo"},                      // an empty register puts nothing
         {u"one\n|two", u"\"ayy\"ap", u"one\ntwo\n|two", ModeNormal, u"kept", u"kept"}, // the last line
         {u"one\n|two", u"\"addgg\"aP", u"|two\none", ModeNormal, u"kept", u"kept"},
         {u"one\n|two", u"\"_dd", u"|one", ModeNormal, u"kept", u"kept"},
