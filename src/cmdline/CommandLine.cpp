@@ -45,6 +45,8 @@ void CommandLine::Run(const std::shared_ptr<EmulationVI>& engine) {
 }
 
 void CommandLine::RunText(const std::u16string& text, const std::shared_ptr<EmulationVI>& engine) {
+    // The ": register of set vim: the last command line typed.
+    if (!text.empty()) session_.registers.commandLine = text;
     if (RunKeyInputCommand(text)) return;
     // The frame's caller pins the engine for the range commands (:normal
     // runs keys on it); the host may close the frame's window during a

@@ -227,7 +227,9 @@ constexpr CommandRow kCommandTable[] = {
     Cmd(key::CtrlR, EachCount, cmd::Redo, 0, ModeNone, kDone, {"redo", kDocCount}),
     Cmd(key::CtrlV, PasteClipboard, 0, 0, ModeNone, kDoneRecorded, {"paste the clipboard at the caret"}),
     Cmd(key::CtrlX, Once, cmd::Cut, 0, ModeNone, kDone, {"cut the selection to the clipboard"}),
-    Cmd(u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone, {"to the previous bookmark"}),
+    // Under set vim the key parser takes '"' and the key after it as a register name (KeyParser.h): the
+    // row is reached without set vim only.
+    Cmd(u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone, {"to the previous bookmark; under set vim, \"{register} names the register of the next yank, delete or put (\"ayy, \"Ayy appends, \"ap, \"_dd, \"0p, \"1p; also - + * . : /)"}),
     Cmd(u'\'', Once, cmd::NextBookmark, 0, ModeNone, kDone, {"to the next bookmark"}),
     Cmd(u'.', RepeatChange, 0, 0, ModeNone, kDone, {"repeat the last change (a count: that many times)", kDocCount}),
     Cmd(u'<', ShiftSelection, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded, {"unindent the selected lines", kDocCount}),

@@ -4,8 +4,9 @@
 // DoOperator with its second key), the mode the command switches to and the
 // result the executor sees (3 records the command for '.').
 //
-// The engine has no registers: deleting and yanking go through the host's cut
-// and copy, and p and P read the clipboard's text themselves.
+// Deleting and yanking go through the host's cut and copy (and under set vim
+// the registers, Yanks.cpp), and p and P read the clipboard's text, or the
+// register's, themselves.
 #include <algorithm>
 #include <vector>
 
@@ -64,7 +65,7 @@ void LineStartFirstNonBlank(EmulationVI& vi, std::uint32_t, bool, std::uint32_t)
 void CutToLineEnd(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
     vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
     Run(vi, cmd::ExtendLineEnd);
-    Run(vi, cmd::Cut);
+    vi.TakeSelection(cmd::Cut, {});
 }
 
 // S: the text of count lines, from the start of the caret's line to the end
@@ -74,7 +75,7 @@ void CutLineTexts(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
     Run(vi, cmd::LineStart);
     vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
     Run(vi, cmd::ExtendLineEnd);
-    Run(vi, cmd::Cut);
+    vi.TakeSelection(cmd::Cut, {true, false, true});
 }
 
 // J: count lines joined (two at least); in VISUAL mode the selected lines.
@@ -118,16 +119,14 @@ void CutSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
     WholeLinesAtTheEnd atEnd(vi.port(), vi.visualFirstLine(), vi.InVisualLines() ? vi.visualLastLine() : -1,
                              true);
     atEnd.TakeTheLineBreakBefore();
-    Run(vi, cmd::Cut);
-    atEnd.FinishClipboard(vi.session().platform());
+    vi.TakeSelection(cmd::Cut, {vi.InVisualLines()}, &atEnd);
 }
 
 // y in VISUAL mode: whole lines of VISUAL line mode as whole lines.
 void CopySelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
     WholeLinesAtTheEnd atEnd(vi.port(), vi.visualFirstLine(), vi.InVisualLines() ? vi.visualLastLine() : -1,
                              true);
-    vi.RunOverSelection(cmd::Copy);
-    atEnd.FinishClipboard(vi.session().platform());
+    vi.TakeSelection(cmd::Copy, {vi.InVisualLines()}, &atEnd);
 }
 
 // c in VISUAL mode: the selection cut; whole lines give way to one empty line.
@@ -138,7 +137,7 @@ void ChangeSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
 // x and s: the selection, or up to count characters from the caret.
 void CutForward(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t) {
     if (!hasSelection) vi.SelectForward(count);
-    if (HasSelection(vi.port())) Run(vi, cmd::Cut);
+    if (HasSelection(vi.port())) vi.TakeSelection(cmd::Cut, {});
 }
 
 // X: up to count characters left of the caret, never over the line's start.
@@ -159,7 +158,7 @@ void CutBackward(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
         previous = caret;
         Run(vi, cmd::ExtendLeft);
     }
-    if (HasSelection(port)) Run(vi, cmd::Cut);
+    if (HasSelection(port)) vi.TakeSelection(cmd::Cut, {});
 }
 
 // Y: the caret's line and count − 1 more to the clipboard; caret and
@@ -173,10 +172,8 @@ void YankLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
         Run(vi, cmd::CancelSelection);
         return;
     }
-    const WholeLinesAtTheEnd atEnd(port, caret.line, std::int64_t{caret.line} + (count > 0 ? count - 1 : 0),
-                                   true);
-    vi.RunOverSelection(cmd::Copy);
-    atEnd.FinishClipboard(vi.session().platform());
+    WholeLinesAtTheEnd atEnd(port, caret.line, std::int64_t{caret.line} + (count > 0 ? count - 1 : 0), true);
+    vi.TakeSelection(cmd::Copy, {true}, &atEnd);
     Run(vi, cmd::CancelSelection);
     MoveCaretTo(port, caret.column, caret.line, false);
 }
@@ -212,7 +209,14 @@ void PutLines(HostPort& port, std::int32_t target, const std::u16string& text) {
 void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t after) {
     HostPort& port = vi.port();
     std::u16string text;
-    const bool read = ReadClipboardText(vi.session().platform(), text);
+    bool linewise = false;
+    const bool read = vi.TextToPut(text, linewise);
+    if (vi.commandRegister() != 0 && text.empty()) {
+        // "bp of an empty register leaves everything as it is.
+        vi.ShowNotice(u"E353: Nothing in register " +
+                      std::u16string(1, static_cast<char16_t>(vi.commandRegister())));
+        return;
+    }
     if (read && HoldsNul(text)) {
         vi.ShowNotice(kNulNotInserted);
         return;
@@ -230,7 +234,7 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
     // by the key's put units and host messages, not by a count of passes.
     const std::uint32_t copies = vi.TakePutCopies(count, text.size());
 
-    if (CountTrailingLineFeeds(text) > 0) {
+    if (linewise) {
         // Lines put over the lines of VISUAL line mode take their place.
         const Position caret = MoveCaretBy(port, vi.rememberedColumn(), 0, 0, false, kTextPosition);
         const bool replacesLines = hasSelection && vi.InVisualLines();
@@ -399,7 +403,7 @@ static std::u16string LineBreakOf(std::u16string text) {
     return text.substr(start);
 }
 
-void EmulationVI::CutKeepingOneLine(bool wholeLines) {
+void EmulationVI::CutKeepingOneLine(bool wholeLines, WholeLinesAtTheEnd* atEnd, bool numbered) {
     std::u16string lineBreak;
     const Position start = GetSelectionStart(port_);
     if (wholeLines) {
@@ -409,7 +413,7 @@ void EmulationVI::CutKeepingOneLine(bool wholeLines) {
             if (ReadLineText(port_, end.line - 1, text) > 0) lineBreak = LineBreakOf(text);
         }
     }
-    ExecuteCommand(cmd::Cut);
+    TakeSelection(cmd::Cut, {wholeLines, numbered}, atEnd);
     if (!lineBreak.empty()) {
         InsertText(port_, lineBreak);
         MoveCaretTo(port_, 0, start.line, false);

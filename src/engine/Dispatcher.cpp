@@ -184,12 +184,36 @@ bool EmulationVI::LeadingCountGoesOn(KeyCode code) const {
 }
 
 ParsedCommand EmulationVI::ParsePendingKeys() const {
-    return ParseKeys(pendingKeys_);
+    return ParseKeys(pendingKeys_, session_.vim.vim);
 }
 
+namespace {
+
+// The register a command names, for as long as it runs (a '.' runs the
+// command it repeats inside its own).
+class RegisterScope {
+public:
+    RegisterScope(KeyCode& current, KeyCode name) : current_(current), outer_(current) { current_ = name; }
+    ~RegisterScope() { current_ = outer_; }
+    RegisterScope(const RegisterScope&) = delete;
+    RegisterScope& operator=(const RegisterScope&) = delete;
+
+private:
+    KeyCode& current_;
+    KeyCode outer_;
+};
+
+} // namespace
+
 int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
+    // "{key} that names no register drops the keys typed with it, as q1 does.
+    if (p.registerName != 0 && !NamesARegister(p.registerName)) {
+        pendingKeys_.clear();
+        return kDone;
+    }
     // A count alone is no command yet: nothing to measure the selection for.
     if (p.firstKey == 0) return kNotHandled;
+    const RegisterScope named(commandRegister_, p.registerName);
     const Position s = GetSelectionStart(port_);
     const Position e = GetSelectionEnd(port_);
     const std::int32_t dx = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.column) -
@@ -204,6 +228,14 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     if (r != kNotHandled) {
         pendingKeys_.clear();
         return r;
+    }
+    // The read-only registers only put: any other command with one does
+    // nothing, as in vi.
+    if (IsReadOnlyRegister(p.registerName) && p.firstKey != u'p' && p.firstKey != u'P') {
+        pendingKeys_.clear();
+        ShowNotice(u"E354: Invalid register name: '" +
+                   std::u16string(1, static_cast<char16_t>(p.registerName)) + u"'");
+        return kDone;
     }
     // A command run in VISUAL mode works on the selection as it is now: that
     // is the one gv selects again, whatever the command does to it (also

@@ -59,11 +59,23 @@ void EmulationVI::LeaveMode(Mode m) {
         CaptureInsertedText();
         insertionEnd_ = GetSelectionStart(port_);
         insertRepeats_ = 0;
+        if (session_.vim.vim && !changeList_.empty()) RememberInsertedText(changeList_.back().text);
     } else if (m == ModeVisual) {
         visualLines_.active = false;
         if (!visualRemembered_) RememberVisual(GetSelectionStart(port_), GetSelectionEnd(port_), nullptr);
         visualRemembered_ = false;
     }
+}
+
+void EmulationVI::RememberInsertedText(const std::u16string& typed) {
+    // The ". register: the typed characters, without the special keys
+    // recorded among them; an insertion that typed none keeps the last one.
+    std::u16string text;
+    for (const char16_t unit : typed) {
+        if (unit == u'\0') break;
+        if (!IsInsertModeKey(unit)) text.push_back(unit);
+    }
+    if (!text.empty()) session_.registers.inserted = std::move(text);
 }
 
 void EmulationVI::RememberVisual(const Position& start, const Position& end, const Position* caret) {

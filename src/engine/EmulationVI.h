@@ -24,6 +24,8 @@
 
 namespace zandrel {
 
+class WholeLinesAtTheEnd;
+
 // The most times a command repeats a host step whose end the engine cannot
 // see (undo, redo, indent, the copies of a put, the passes of a repeat): a
 // mistyped count of millions would otherwise keep the host busy for hours.
@@ -198,7 +200,8 @@ public:
     std::int32_t visualLastLine() const { return std::max(visualLines_.anchorLine, visualLines_.caret.line); }
     // Cuts the selection; of whole lines (`wholeLines`) one empty line stays
     // where they were, with the caret on it, for an insertion (c, cc, Vc).
-    void CutKeepingOneLine(bool wholeLines);
+    // `atEnd` and `numbered` as TakeSelection takes them.
+    void CutKeepingOneLine(bool wholeLines, WholeLinesAtTheEnd* atEnd = nullptr, bool numbered = false);
     // A counted insertion (3i, 2o): when ESC ends the INSERT mode that the
     // command entered, the text typed is inserted `count` − 1 more times,
     // each on a new line below when `onNewLines` (o, O).
@@ -252,6 +255,30 @@ public:
     // second it polls for Esc (which stops the key between two steps) and
     // shows the progress about every half second.
     void Heartbeat();
+    // --- registers (Yanks.cpp) ---
+    // What a cut or copy of the selection takes: whole lines, and whether a
+    // delete within one line still goes to register 1 (the motions %, (, ),
+    // {, }, n, N, as in vi).
+    struct Taking {
+        bool linewise = false;
+        bool numbered = false;
+        // The texts of whole lines without their last line break (S): the
+        // registers get them as whole lines, with the document's break.
+        bool lineTexts = false;
+    };
+    // The host's cut (cmd::Cut) or copy (cmd::Copy) of the selection, and
+    // `atEnd`'s clipboard of whole lines. Under set vim the registers get
+    // the text too, by vi's rules: with no register named, or + or *, it
+    // goes to the clipboard as before and also to 0 (a yank), 1 to 9 or -
+    // (a delete); a register a to z (A to Z: appended) or _ takes it
+    // instead of the clipboard, which is then left alone.
+    void TakeSelection(std::uint32_t command, const Taking& taking, WholeLinesAtTheEnd* atEnd = nullptr);
+    // The text a put puts: the register the command names (set vim), else
+    // the clipboard's, and whether it is whole lines. False when there is
+    // none to read.
+    bool TextToPut(std::u16string& text, bool& linewise);
+    // The register the command being run names ("a), 0 for none.
+    KeyCode commandRegister() const { return commandRegister_; }
 
     // --- insert and replace mode, repeat ---
     bool InsertModeKey(KeyCode code);
@@ -315,6 +342,8 @@ private:
     bool ReplayInsertion(const std::u16string& text); // false: the key's puts are spent
     // The extra copies of a counted insertion, before ESC leaves INSERT mode.
     void FinishCountedInsertion();
+    // The text an insertion typed, for the ". register (set vim).
+    void RememberInsertedText(const std::u16string& typed);
     // Remembers the host's selection as the last VISUAL one (`caret` known,
     // or read when null).
     void RememberVisual(const Position& start, const Position& end, const Position* caret);
@@ -363,6 +392,9 @@ private:
     std::uint32_t heartbeatKey_ = 0; // the budget's key serial the clock below is of
     std::uint64_t keyStartedMs_ = 0;
     std::uint64_t progressShownMs_ = 0;
+    KeyCode commandRegister_ = 0; // the register the command being run names
+    // Yanks.cpp: the text taken into the register `name` names.
+    void StoreTaken(const std::u16string& text, bool cut, const Taking& taking);
     bool budgetShared_ = false;
     bool sharedBudgetStarted_ = false;
     bool sharedOutermost_ = false;

@@ -11,6 +11,8 @@
 
 namespace zandrel {
 
+class LineSource;
+
 // The motions. A friend of the engine: they read what it keeps of the
 // caret, the last search and the lines of the key being handled.
 struct MotionHandlers {
@@ -39,7 +41,10 @@ struct MotionHandlers {
     static int VimWord(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend);
     static bool VimWordRange(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool change,
                              const Position& caret, Position& end, bool& inclusive);
-    static bool VimBackToWordEnd(EmulationVI& vi, bool bigWord, std::uint32_t count, Position& p);
+    static bool VimBackToWordEnd(EmulationVI& vi, bool bigWord, std::uint32_t count, Position& p,
+                                 bool visual = false);
+    static void IncludeInExclusiveSelection(EmulationVI& vi, LineSource& text, const Position& caret,
+                                            Position& p);
     static bool LinesAway(EmulationVI&, const CommandRow& m, const LinewiseMotion& a, std::int32_t& target);
     static bool ViewLineTarget(EmulationVI& vi, const CommandRow& m, const LinewiseMotion& a,
                                std::int32_t& target);

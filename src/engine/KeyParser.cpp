@@ -36,13 +36,30 @@ bool LeadingCountGoesOn(const std::vector<KeyCode>& keys, KeyCode code) {
     return KeysAreACount(keys);
 }
 
-ParsedCommand ParseKeys(const std::vector<KeyCode>& keys) {
+ParsedCommand ParseKeys(const std::vector<KeyCode>& keys, bool registers) {
     // Runs for every key typed in NORMAL mode, so the count is read as it goes.
     constexpr std::uint64_t kMost = UINT32_MAX;
     ParsedCommand p;
     bool inDigits = false;
+    bool registerNext = false;
     std::uint64_t n = 0;
     for (const KeyCode k : keys) {
+        if (registerNext) {
+            p.registerName = k;
+            registerNext = false;
+            continue;
+        }
+        if (registers && k == u'"' && p.firstKey == 0) {
+            // The count typed before the register is kept apart, so that
+            // digits after it start a count of their own.
+            if (inDigits)
+                p.count = static_cast<std::uint32_t>(
+                    p.count == 0 ? n : std::min<std::uint64_t>(std::uint64_t{p.count} * n, kMost));
+            n = 0;
+            inDigits = false;
+            registerNext = true;
+            continue;
+        }
         const bool isDigit = (inDigits && k >= '0' && k <= '9') || (k >= '1' && k <= '9');
         if (isDigit && CountGoesOn(p)) {
             n = std::min<std::uint64_t>(n * 10u + (k - u'0'), kMost);

@@ -25,6 +25,9 @@ struct ParsedCommand {
     // The user typed the count: the executor gives an uncounted command the
     // count 1, and G and gg under an operator tell the two apart (dG, d1G).
     bool counted = false;
+    // The register named by "{name} before the command ("ayy, 3"ap, "a3p);
+    // 0 for none. Read only where registers are on (set vim).
+    KeyCode registerName = 0;
 };
 
 // The last repeatable change: how it was asked for, not what it did. The
@@ -32,8 +35,10 @@ struct ParsedCommand {
 // that followed, and the extent of the selection when the command ran.
 // The command the keys make so far. A count too large for 32 bits holds at
 // the largest count, and so does a product of counts, rather than wrapping
-// to a small one (4294967297x is not x).
-ParsedCommand ParseKeys(const std::vector<KeyCode>& keys);
+// to a small one (4294967297x is not x). With `registers`, '"' and the key
+// after it before any command key name a register; the counts before and
+// after it multiply (2"a3yy yanks six lines). Without, '"' is a key as any.
+ParsedCommand ParseKeys(const std::vector<KeyCode>& keys, bool registers = false);
 
 // Whether the keys are no more than a count (or none): the parse would find
 // no command key in them. 0 starts no count: it is a motion of its own.

@@ -433,8 +433,22 @@ int MotionHandlers::VimWord(EmulationVI& vi, const CommandRow& m, std::uint32_t 
     if (!WalkWords(text, m, count, false, false, toEnd, p)) vi.CommandFailed();
     // Not left on a line's end (in VISUAL mode the selection may end there).
     if (!extend && Before(start, p) && p.column > 0 && p.column >= text.Length(p.line)) --p.column;
+    if (extend && toEnd) IncludeInExclusiveSelection(vi, text, start, p);
     if (p != start) MoveCaretFrom(port, start, p.column, p.line, extend);
     return kMotionDone;
+}
+
+void MotionHandlers::IncludeInExclusiveSelection(EmulationVI& vi, LineSource& text, const Position& caret,
+                                                 Position& p) {
+    // An exclusive VISUAL selection leaves out the character under the
+    // caret: an inclusive motion (e, ge) that ends after the anchor goes one
+    // further, so the character it ends on is selected, as in Vim.
+    if (vi.session_.vim.selectionInclusive || p.column >= text.Length(p.line)) return;
+    HostPort& port = vi.port_;
+    const Position s = GetSelectionStart(port);
+    const Position e = GetSelectionEnd(port);
+    const Position anchor = caret == e ? s : e;
+    if (Before(anchor, p)) ++p.column;
 }
 
 bool MotionHandlers::VimWordRange(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool change,
@@ -463,10 +477,14 @@ bool MotionHandlers::VimWordRange(EmulationVI& vi, const CommandRow& m, std::uin
     return end != caret || inclusive;
 }
 
-bool MotionHandlers::VimBackToWordEnd(EmulationVI& vi, bool bigWord, std::uint32_t count, Position& p) {
+bool MotionHandlers::VimBackToWordEnd(EmulationVI& vi, bool bigWord, std::uint32_t count, Position& p,
+                                      bool visual) {
     LineCacheHold hold(vi.wordLines_);
     CachedLines text(vi.port_, vi.wordLines_);
-    return BackToEndOfWord(text, p, count, bigWord);
+    const Position caret = p;
+    const bool ok = BackToEndOfWord(text, p, count, bigWord);
+    if (visual) IncludeInExclusiveSelection(vi, text, caret, p);
+    return ok;
 }
 
 // }, {, ), (: to where the paragraph or sentence motion goes; nowhere

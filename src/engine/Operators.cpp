@@ -48,6 +48,10 @@ struct OperatorRange {
     Position caret;
     Position restore;
     Position scroll;
+    // The clipboard of whole lines that end the document (d, c, y), and
+    // whether a cut within one line still goes to register 1 (%, n, {, ...).
+    WholeLinesAtTheEnd* atEnd = nullptr;
+    bool numbered = false;
 
     bool wholeLines() const { return motion.kind == RangeKind::Linewise; }
 };
@@ -81,7 +85,7 @@ bool ToggleCaseRange(EmulationVI& vi, OperatorRange&) {
 // one empty line that takes the typed text, so it does not run into the line
 // after them.
 bool ChangeRange(EmulationVI& vi, OperatorRange& range) {
-    vi.CutKeepingOneLine(range.wholeLines());
+    vi.CutKeepingOneLine(range.wholeLines(), range.atEnd, range.numbered);
     vi.SetMode(ModeInsert);
     Run(vi, cmd::CancelSelection);
     // The caret stays where the cut left it: that is where the insertion
@@ -256,6 +260,14 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
     return true;
 }
 
+// Whether a delete over the motion goes to register 1 even within one line,
+// as vi has it for the motions that jump through the text.
+bool TakesRegisterOne(KeyCode motion) {
+    for (const KeyCode k : {u'%', u'(', u')', u'`', u'/', u'?', u'n', u'N', u'{', u'}'})
+        if (motion == k) return true;
+    return false;
+}
+
 // Selects the range, runs the operator's step on it, cancels the selection
 // and puts caret and view back. m1 and m2 are the keys after the operator.
 int RunOperator(EmulationVI& vi, const CommandRow& op, KeyCode m1, KeyCode m2, std::uint32_t count,
@@ -297,18 +309,20 @@ int RunOperator(EmulationVI& vi, const CommandRow& op, KeyCode m1, KeyCode m2, s
     WholeLinesAtTheEnd atEnd(port, range.motion.firstLine(),
                              range.wholeLines() ? range.motion.lastLine() : -1, yanks);
     if (op.key == u'd' && yanks) atEnd.TakeTheLineBreakBefore();
+    range.atEnd = &atEnd;
+    range.numbered = TakesRegisterOne(m1);
 
     // A copy or shift leaves the range's text in place, and the host's work
     // over it counts once it is done: a repeat stops between whole passes
     // at the ceiling.
     if (op.command == cmd::Indent || op.command == cmd::Unindent)
         vi.ShiftSelectedLines(op.command, 1);
-    else if (op.command == cmd::Copy)
-        vi.RunOverSelection(op.command);
+    else if (op.command == cmd::Copy || op.command == cmd::Cut)
+        vi.TakeSelection(op.command, {range.wholeLines(), range.numbered}, &atEnd);
     else if (op.command != 0)
         Run(vi, op.command);
+    // The cut or copy (c's inside its step) has finished atEnd's clipboard.
     const bool placed = op.act(vi, range);
-    atEnd.FinishClipboard(vi.session().platform());
     if (placed) return op.result;
     Run(vi, cmd::CancelSelection);
     MoveCaretTo(port, range.restore.column, range.restore.line, false);
@@ -367,7 +381,8 @@ bool WordEndBackward(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint3
         HostPort& port = vi.port();
         const Position start = GetCaret(port, kTextPosition);
         Position to = start;
-        if (!MotionHandlers::VimBackToWordEnd(vi, (row.flags & kBigWord) != 0, count, to)) vi.CommandFailed();
+        if (!MotionHandlers::VimBackToWordEnd(vi, (row.flags & kBigWord) != 0, count, to, hasSelection))
+            vi.CommandFailed();
         if (to != start) MoveCaretFrom(port, start, to.column, to.line, hasSelection);
         return true;
     }

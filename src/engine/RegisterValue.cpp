@@ -26,28 +26,35 @@ std::uint32_t GetU32(const std::uint8_t* p) {
 
 } // namespace
 
-std::vector<std::uint8_t> EncodeRegisters(const RegisterSet& registers) {
+std::vector<std::uint8_t> EncodeRegisters(const RegisterSet& registers, const RegisterKinds* linewise) {
+    auto written = [&](std::size_t i) {
+        return !registers[i].empty() && registers[i].size() <= kRegisterKeys;
+    };
+    auto lines = [&](std::size_t i) { return linewise && (*linewise)[i] && written(i); };
     std::vector<std::uint8_t> out;
     std::uint32_t count = 0;
-    for (const std::u16string& r : registers)
-        count += r.empty() ? 0 : 1;
+    for (std::size_t i = 0; i < registers.size(); ++i)
+        count += (written(i) ? 1 : 0) + (lines(i) ? 1 : 0);
     PutU32(out, kRegisterSignature);
     PutU32(out, kRegisterVersion);
     PutU32(out, count);
     for (std::size_t i = 0; i < registers.size(); ++i) {
+        if (!written(i)) continue;
         const std::u16string& keys = registers[i];
-        if (keys.empty()) continue;
-        const std::size_t n = std::min(keys.size(), kRegisterKeys);
         PutU16(out, static_cast<std::uint16_t>(u'a' + i));
-        PutU32(out, static_cast<std::uint32_t>(n));
-        for (std::size_t k = 0; k < n; ++k)
-            PutU16(out, keys[k]);
+        PutU32(out, static_cast<std::uint32_t>(keys.size()));
+        for (const char16_t k : keys)
+            PutU16(out, k);
+        if (!lines(i)) continue;
+        PutU16(out, static_cast<std::uint16_t>(u'A' + i));
+        PutU32(out, 0);
     }
     return out;
 }
 
-RegisterSet DecodeRegisters(const std::uint8_t* data, std::size_t size) {
+RegisterSet DecodeRegisters(const std::uint8_t* data, std::size_t size, RegisterKinds* linewise) {
     RegisterSet result;
+    if (linewise) linewise->fill(false);
     if (!data || size < 12 || GetU32(data) != kRegisterSignature || GetU32(data + 4) != kRegisterVersion)
         return result;
     const std::uint32_t count = GetU32(data + 8);
@@ -59,6 +66,11 @@ RegisterSet DecodeRegisters(const std::uint8_t* data, std::size_t size) {
         const std::uint32_t length = GetU32(data + at + 2);
         at += 6;
         if (length > kRegisterKeys || length > (size - at) / 2) break;
+        // The mark of a register of whole lines: it follows the register.
+        if (name >= u'A' && name <= u'Z' && length == 0) {
+            if (linewise && !result[name - u'A'].empty()) (*linewise)[name - u'A'] = true;
+            continue;
+        }
         // A register of another name is passed over; the ones after it are read.
         if (name < u'a' || name > u'z') {
             at += std::size_t{length} * 2;
@@ -68,6 +80,8 @@ RegisterSet DecodeRegisters(const std::uint8_t* data, std::size_t size) {
         for (std::uint32_t k = 0; k < length; ++k)
             keys[k] = static_cast<char16_t>(GetU16(data + at + 2 * k));
         result[name - u'a'] = std::move(keys);
+        // Its mark, if any, comes after it.
+        if (linewise) (*linewise)[name - u'a'] = false;
         at += std::size_t{length} * 2;
     }
     return result;

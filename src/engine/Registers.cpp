@@ -1,5 +1,6 @@
 #include "engine/Registers.h"
 
+#include <string_view>
 #include <vector>
 
 #include "host/HostMessages.h"
@@ -68,10 +69,14 @@ Stored Load(MacroRegisters& registers, HostPort& port) {
         return stored;
     }
     if (stored != Stored::kRead) return stored;
-    const RegisterSet read = DecodeRegisters(value.data(), value.size());
+    RegisterKinds linewise{};
+    const RegisterSet read = DecodeRegisters(value.data(), value.size(), &linewise);
     // Registers recorded before the value was read win over stored ones.
-    for (std::size_t i = 0; i < kRegisterCount; ++i)
-        if (registers.keys[i].empty()) registers.keys[i] = read[i];
+    for (std::size_t i = 0; i < kRegisterCount; ++i) {
+        if (!registers.keys[i].empty()) continue;
+        registers.keys[i] = read[i];
+        registers.linewise[i] = linewise[i];
+    }
     return stored;
 }
 
@@ -90,7 +95,7 @@ void SaveRegisters(MacroRegisters& registers, HostPort& port) {
         registers.loaded = true;
     }
     if (registers.keepStored) return;
-    const std::vector<std::uint8_t> value = EncodeRegisters(registers.keys);
+    const std::vector<std::uint8_t> value = EncodeRegisters(registers.keys, &registers.linewise);
     ProfileRequest r = Request(registers);
     r.data = const_cast<std::uint8_t*>(value.data());
     r.sizeOrPointer = value.size();
@@ -102,6 +107,27 @@ char16_t RegisterName(KeyCode key) {
     if (key >= u'a' && key <= u'z') return static_cast<char16_t>(key);
     if (key >= u'A' && key <= u'Z') return static_cast<char16_t>(key + 32);
     return 0;
+}
+
+std::u16string RegisterKeys(const std::u16string& text) {
+    std::u16string keys;
+    keys.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        keys.push_back(text[i] == u'\n' ? static_cast<char16_t>(key::Enter) : text[i]);
+    }
+    return keys;
+}
+
+bool IsReadOnlyRegister(KeyCode key) {
+    return key == u'.' || key == u':' || key == u'/';
+}
+
+bool NamesARegister(KeyCode key) {
+    if (RegisterName(key) != 0 || (key >= u'0' && key <= u'9')) return true;
+    for (const char16_t c : std::u16string_view(u"-_+*\".:/"))
+        if (key == c) return true;
+    return false;
 }
 
 } // namespace zandrel

@@ -64,6 +64,13 @@ int EmulationVI::RepeatLastChange(std::uint32_t count, bool counted) {
             if (before && now == *before) break;
             before = std::move(now);
         }
+        // A put from a numbered register puts the next older one ("1p, then
+        // . puts "2), as in vi.
+        for (ChangeRecord& record : changeList_) {
+            ParsedCommand& c = record.command;
+            if ((c.firstKey == u'p' || c.firstKey == u'P') && c.registerName >= u'1' && c.registerName < u'9')
+                ++c.registerName;
+        }
         // The replay records itself as the new last change; the snapshot
         // is put back afterwards so that the next '.' repeats the original.
         std::list<ChangeRecord> snapshot = changeList_;

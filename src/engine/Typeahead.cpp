@@ -147,7 +147,7 @@ bool Typeahead::QueueReplay() {
     }
     if (replayRegister_ >= u'a' && replayRegister_ <= u'z') {
         const char16_t name = replayRegister_;
-        const std::u16string keys = vi_.session_.registers.keys[name - u'a'];
+        const std::u16string keys = RegisterKeys(vi_.session_.registers.keys[name - u'a']);
         replayRegister_ = 0;
         if (!keys.empty() && replayCount_ > 0 && keys_.size() < ReplayLimit())
             QueueCopies(keys, name, replayCount_);
@@ -563,12 +563,14 @@ int Typeahead::DoMacroCommand(const ParsedCommand& p) {
 // (qaq, then qa...@aq: the @a recorded replays nothing while recording).
 void Typeahead::StartRecording(char16_t name, bool append) {
     recorded_ = append ? vi_.session_.registers.keys[name - u'a'] : std::u16string();
+    recordAppends_ = append;
     recording_ = name;
 }
 
 void Typeahead::StopRecording() {
     // The q that ends the recording was recorded as it was typed.
     if (running_ && !recorded_.empty()) recorded_.pop_back();
+    if (!recordAppends_) vi_.session_.registers.linewise[recording_ - u'a'] = false;
     vi_.session_.registers.keys[recording_ - u'a'] = std::move(recorded_);
     recorded_.clear();
     recording_ = 0;

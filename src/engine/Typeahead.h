@@ -120,7 +120,8 @@ private:
     std::uint32_t mapDepth_ = 0; // mappings expanded since a key last ran
     std::size_t replayedKeys_ = 0;
     char16_t recording_ = 0;
-    std::u16string recorded_;     // the keys recorded so far
+    std::u16string recorded_; // the keys recorded so far
+    bool recordAppends_ = false;
     char16_t replayRegister_ = 0; // set by @: the replay the typeahead runs next
     std::uint32_t replayCount_ = 0;
     WaitTimer waitTimer_;

@@ -67,11 +67,17 @@ void WholeLinesAtTheEnd::TakeTheLineBreakBefore() {
     known_ = GetSelectedText(port_, text_) > 0;
 }
 
-void WholeLinesAtTheEnd::FinishClipboard(Platform* platform) const {
-    if (!reaches_ || !known_) return;
-    std::u16string lines = text_;
+bool WholeLinesAtTheEnd::Lines(std::u16string& lines) const {
+    if (!reaches_ || !known_) return false;
+    lines = text_;
     if (breakBefore_) lines.erase(0, LeadingBreak(lines));
     lines += lineBreak_;
+    return true;
+}
+
+void WholeLinesAtTheEnd::FinishClipboard(Platform* platform) const {
+    std::u16string lines;
+    if (taken_ || !Lines(lines)) return;
     if (!platform || !platform->OpenClipboard()) return;
     platform->SetClipboardUnicodeText(lines);
     platform->CloseClipboard();

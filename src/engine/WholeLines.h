@@ -35,13 +35,21 @@ public:
 
     // After the host's copy or cut: the clipboard holds the selected lines
     // with a line break after the last one (and none before the first).
+    // Once Taken, it leaves the clipboard alone.
     void FinishClipboard(Platform* platform) const;
+
+    // The selected lines as FinishClipboard writes them; false when it
+    // writes nothing (the lines do not reach the end, or were not read).
+    bool Lines(std::u16string& lines) const;
+    // The lines went elsewhere than the clipboard (a register of set vim).
+    void Taken() { taken_ = true; }
 
 private:
     HostPort& port_;
     bool reaches_ = false;
     bool known_ = false;       // the selected text was read
     bool breakBefore_ = false; // the text starts with the break of the line above
+    bool taken_ = false;
     Position start_{0, 0};
     Position end_{0, 0};
     std::u16string text_;

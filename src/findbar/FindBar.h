@@ -50,6 +50,8 @@ public:
     void FindFromBox(bool next, const EngineView& engine);
     // A complete search asked for the focus to go back to the view; true once.
     bool TakeRefocus() { return search_.TakeRefocus(); }
+    // Where each complete search leaves its pattern (Search::RememberPatternIn).
+    void RememberPatternIn(std::u16string* pattern) { search_.RememberPatternIn(pattern); }
 
 private:
     history::HistoryBox* Box() { return box_.exists() ? &box_ : nullptr; }

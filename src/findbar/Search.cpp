@@ -53,6 +53,7 @@ void Search::Find(history::HistoryBox* box, bool next, bool incremental, const E
 
     // The pattern: as typed, or recorded at the top of the history first.
     const std::u16string text = incremental ? box->Text() : history_.Add(*box);
+    if (!incremental && !text.empty() && lastPattern_) *lastPattern_ = text;
     const Position start = searchStart_;
 
     // Incremental: a text that no longer extends the last pattern starts

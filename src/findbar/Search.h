@@ -46,6 +46,10 @@ public:
     // A complete search asked for the focus to go back to the view; true once.
     bool TakeRefocus();
 
+    // Each complete search writes its pattern into `pattern` (the "/
+    // register of set vim; not owned, outlives the search); null: none.
+    void RememberPatternIn(std::u16string* pattern) { lastPattern_ = pattern; }
+
 private:
     HostPort& port_;
     history::HistoryList& history_;
@@ -54,6 +58,7 @@ private:
     std::u16string incrementalPattern_;
     host::Position searchStart_{0, 0};
     bool refocusPending_ = false;
+    std::u16string* lastPattern_ = nullptr;
 };
 
 } // namespace zandrel::findbar

@@ -53,6 +53,8 @@ Frame::Frame(HWND hostMainWindow)
     : hostWindow(hostMainWindow), port(hostMainWindow), findBar(port, ModuleHandle()),
       commandLine(PluginSession(), PluginExMemory(), port, hostMainWindow, PluginSection()) {
     ++g_liveFrames;
+    // The "/ register of set vim: the last pattern searched for, in any window.
+    findBar.RememberPatternIn(&PluginSession().registers.searchPattern);
 }
 
 Frame::~Frame() {

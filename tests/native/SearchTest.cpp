@@ -69,6 +69,19 @@ TEST_F(SearchTest, ACompleteSearchStoresTheFlagsRecordsThePatternAndFinds) {
     EXPECT_FALSE(search.TakeRefocus());
 }
 
+// The "/ register of set vim: the pattern of the last complete search; the
+// text typed so far of an incremental one is no search yet.
+TEST_F(SearchTest, ACompleteSearchLeavesItsPatternForTheSlashRegister) {
+    std::u16string pattern = u"before";
+    search.RememberPatternIn(&pattern);
+    box.text = u"tw";
+    search.Find(&box, true, true, EngineView{true, true, false});
+    EXPECT_EQ(hostsim::ToUtf8(pattern), "before");
+    box.text = u"two";
+    search.Find(&box, true, false, EngineView{true, true, false});
+    EXPECT_EQ(hostsim::ToUtf8(pattern), "two");
+}
+
 TEST_F(SearchTest, TheDirectionFollowsTheKeyThatStartedTheSearch) {
     struct Case {
         const char* what;
