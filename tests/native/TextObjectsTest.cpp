@@ -58,6 +58,7 @@ TEST_F(TextObjects, Words) {
         {u"ab\n|\ncd ef", u"daw", u"ab\n| ef", ModeNormal, u"\ncd"},
         {u"ab\n|\n  cd ef", u"daw", u"ab\n| ef", ModeNormal, u"\n  cd"},
         {u"ab\n|\n\ncd ef", u"yaw", u"ab\n|\n\ncd ef", ModeNormal, u"\n"},
+        {u"ab\n|\n\ncd ef", u"daw", u"ab\n|cd ef", ModeNormal, nullptr},
         // An empty line is a word for a counted iw.
         {u"ab\n|\ncd ef", u"d3iw", u"ab\n|ef", ModeNormal, u"\ncd "},
         {u"ab\n|\n\ncd ef", u"d3iw", u"ab\n| ef", ModeNormal, u"\n\ncd"},
