@@ -243,11 +243,11 @@ int ClassOf(char16_t c, bool bigWord) {
 // word with the blanks after it, or, when the last word has none before its
 // line's end, with the blanks before the first (not a line's indentation).
 // A count that the caret's line does not fill goes on in the lines below: a
-// line break joins the words around it without being a word itself, an
-// empty line is a word for iw, and for aw the next line's leading blanks and
-// blank lines belong to the gap. Blanks that end their line, and an empty
-// line, are a gap for aw that goes on to the next word below (or up to the
-// next empty line); an empty line is a word for iw only with a count.
+// line break joins the words around it without being a word itself, and an
+// empty line is a word for iw (from the caret on one, with a count only).
+// For aw, blanks that end a line, a next line's indentation, blank lines and
+// an empty line make one gap, which goes on to the end of the next word
+// below, or stops at the next empty line.
 bool FindWord(ObjectText& text, const Position& caret, bool around, bool bigWord, std::uint32_t count,
               TextRange& range) {
     const std::int32_t first = caret.line;
@@ -268,20 +268,15 @@ bool FindWord(ObjectText& text, const Position& caret, bool around, bool bigWord
         const std::int32_t last = text.PassForward(Position{i, line}, otherClass(k));
         return last + 1 == length && cls(last) == k ? length : last;
     };
-    // At a line's end: on to the next line that holds a unit (for aw a word,
-    // past its leading blanks; for iw an empty line is one); false at the
-    // document's end.
+    // At a line's end: on to the next line's start; false at the document's
+    // end.
     auto nextLine = [&](std::int32_t& end) {
-        for (std::int32_t l = line + 1;; ++l) {
-            const std::int32_t n = text.Length(l);
-            if (n < 0) return false;
-            if (n > 0 && around && text.IsBlankLine(l)) continue;
-            if (n == 0 && around) continue;
-            line = l;
-            length = n;
-            end = (around && cls(0) == 0) ? runEnd(0) : 0;
-            return true;
-        }
+        const std::int32_t n = text.Length(line + 1);
+        if (n < 0) return false;
+        ++line;
+        length = n;
+        end = 0;
+        return true;
     };
     // At a line's end, for aw: the gap goes on to the end of the next word
     // below, or stops at the start of an empty line; false when no word
@@ -312,7 +307,13 @@ bool FindWord(ObjectText& text, const Position& caret, bool around, bool bigWord
         auto takeWord = [&]() {
             const bool onBlanks = length == 0 || cls(end) == 0;
             end = runEnd(end);
-            if (onBlanks && end == length) return gapToNextWord(end);
+            if (onBlanks && end == length) {
+                // A gap that stops at an empty line is the blanks after the
+                // words before it.
+                if (!gapToNextWord(end)) return false;
+                trailing = length == 0;
+                return true;
+            }
             trailing = !onBlanks && end < length && cls(end) == 0;
             if (end < length && (onBlanks || trailing)) end = runEnd(end);
             return true;

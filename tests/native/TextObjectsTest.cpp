@@ -31,7 +31,15 @@ TEST_F(TextObjects, Words) {
         {u"ab c|d\nef gh\nij", u"d2iw", u"ab | gh\nij", ModeNormal, u"cd\nef"},
         {u"ab c|d\r\nef gh\r\nij", u"d3iw", u"ab |gh\r\nij", ModeNormal, u"cd\r\nef "},
         {u"ab c|d\nef gh\nij", u"d2aw", u"ab |gh\nij", ModeNormal, u"cd\nef "},
-        {u"ab c|d\n\n  ef gh", u"c2awX<Esc>", u"ab X|gh", ModeNormal, u"cd\n\n  ef "},
+        // The gap below a line's last word (an empty line, the next line's
+        // indentation) is the next word's: the last word has no blanks
+        // after it, and aw takes those before the first.
+        {u"ab c|d\n\n  ef gh", u"c2awX<Esc>", u"abX| gh", ModeNormal, u" cd\n\n  ef"},
+        {u"ab c|d\n  ef gh", u"d2aw", u"ab| gh", ModeNormal, u" cd\n  ef"},
+        {u"|ab\n\ncd ef", u"d2aw", u"| ef", ModeNormal, u"ab\n\ncd"},
+        // A gap that stops at an empty line is the blanks after the words.
+        {u"ab c|d\n\n\nef gh", u"d2aw", u"ab |\nef gh", ModeNormal, u"cd\n\n"},
+        {u"ab c|d\n\n\nef gh", u"d3aw", u"ab |gh", ModeNormal, u"cd\n\n\nef "},
         {u"ab c|d\nef gh\nij", u"d3aw", u"ab|\nij", ModeNormal, u" cd\nef gh"},
         {u"ab c|d\nef gh\nij", u"d2aw.", u"ab|", ModeNormal, u" gh\nij"},
         // On blanks: iw takes the blanks, aw the blanks and the word after.
