@@ -213,8 +213,10 @@ bool SelectVimWord(EmulationVI& vi, const CommandRow& row, std::uint32_t count, 
 
 // Selects the range of the motion m1 (and its key m2) from the caret.
 // False when the motion is none or finds nothing; then nothing has changed.
+// For a delete (`deletes`) a text object that fills its lines but for
+// blanks takes them whole.
 bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, bool counted, bool allowEmpty,
-                  OperatorRange& range) {
+                  bool deletes, OperatorRange& range) {
     HostPort& port = vi.port();
     const Position caret = range.caret;
     range.motion = MotionRange{caret, caret, RangeKind::Exclusive};
@@ -223,6 +225,7 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
         TextRange object;
         if (!FindTextObject(port, caret, m1 == u'a', m2, count, object)) return false;
         if (object.empty() && !allowEmpty) return false;
+        if (deletes) WidenToWholeLines(port, object);
         SetCaret(port, object.start, kTextPosition, false);
         if (!object.empty()) SetCaret(port, object.end, kTextPosition, true);
         // Whole lines end at the start of the line after the last.
@@ -287,7 +290,8 @@ int RunOperator(EmulationVI& vi, const CommandRow& op, KeyCode m1, KeyCode m2, s
         range.motion = MotionRange{
             caret, Position{0, static_cast<std::int32_t>(std::min<std::int64_t>(last, INT32_MAX))},
             RangeKind::Linewise};
-    } else if (!SelectMotion(vi, m1, m2, count, counted, op.key == u'c', range)) {
+    } else if (!SelectMotion(vi, m1, m2, count, counted, op.key == u'c', op.key == u'd' && op.second == 0,
+                             range)) {
         vi.CommandFailed();
         return kNotHandled;
     }

@@ -98,6 +98,27 @@ public:
         steps_ += static_cast<std::uint64_t>(p.column - column);
         return column;
     }
+    // The double-quoted string on p's line that holds p, its quotes
+    // included ([open, close]). The line's quotes pair up from its start; a
+    // quote after a backslash, or written as a character ('"'), is none, and
+    // a line with an odd number of quotes holds no strings.
+    bool StringAround(const Position& p, std::int32_t& open, std::int32_t& close) {
+        const std::vector<std::int32_t>& quotes = QuotesOf(p.line);
+        const auto after = std::upper_bound(quotes.begin(), quotes.end(), p.column);
+        const std::size_t index = static_cast<std::size_t>(after - quotes.begin());
+        if (index == 0) return false;
+        if (index % 2 == 1 && index < quotes.size()) {
+            open = quotes[index - 1];
+            close = quotes[index];
+            return true;
+        }
+        if (index % 2 == 0 && quotes[index - 1] == p.column) {
+            open = quotes[index - 2];
+            close = quotes[index - 1];
+            return true;
+        }
+        return false;
+    }
     // Whether a line was not read because the key must end.
     bool stopped() const { return stopped_; }
     // A line that holds nothing but blanks (or nothing at all).
@@ -121,6 +142,30 @@ private:
     // over, well beyond what a search of a real text takes.
     static constexpr std::uint64_t kMaxSteps = std::uint64_t{1} << 26;
 
+    // The columns of the quotes of a line, found once.
+    const std::vector<std::int32_t>& QuotesOf(std::int32_t line) {
+        auto it = quotes_.find(line);
+        if (it != quotes_.end()) return it->second;
+        const Line& l = Get(line);
+        std::vector<std::int32_t> found;
+        const char16_t* units = l.buffer.data.get();
+        bool escaped = false;
+        for (std::int32_t i = 0; i < l.length; ++i) {
+            const char16_t c = units[i];
+            if (escaped) {
+                escaped = false;
+            } else if (c == u'\\') {
+                escaped = true;
+            } else if (c == u'"' &&
+                       !(i > 0 && i + 1 < l.length && units[i - 1] == u'\'' && units[i + 1] == u'\'')) {
+                found.push_back(i);
+            }
+        }
+        if (found.size() % 2 != 0) found.clear();
+        keptUnits_ += found.size() * 2;
+        return quotes_.emplace(line, std::move(found)).first->second;
+    }
+
     const Line& Get(std::int32_t line) {
         if (last_ && lastLine_ == line) return *last_;
         auto it = lines_.find(line);
@@ -134,6 +179,7 @@ private:
         if (it == lines_.end()) {
             if (keptUnits_ > kMaxKeptUnits) {
                 lines_.clear();
+                quotes_.clear();
                 keptUnits_ = 0;
             }
             Line l;
@@ -157,6 +203,7 @@ private:
 
     HostPort& port_;
     std::unordered_map<std::int32_t, Line> lines_;
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> quotes_;
     std::size_t keptUnits_ = 0;
     const Line* last_ = nullptr;
     std::int32_t lastLine_ = 0;
@@ -169,6 +216,9 @@ bool IsBlank(char16_t c) {
 }
 bool IsSpace(char16_t c) {
     return c == u' ' || c == u'\t';
+}
+bool IsNotSpace(char16_t c) {
+    return !IsSpace(c);
 }
 
 bool Before(const Position& a, const Position& b) {
@@ -191,17 +241,20 @@ int ClassOf(char16_t c, bool bigWord) {
 // iw, aw, iW, aW. iw takes the run of one class at the caret (a run of
 // blanks is a word of its own) and count − 1 runs after it; aw takes each
 // word with the blanks after it, or, when the last word has none before its
-// line's end, with the blanks before the first. A count that the caret's line
-// does not fill goes on in the lines below: a line break joins the words
-// around it without being a word itself, and for aw the next line's leading
-// blanks and blank lines belong to the gap too.
+// line's end, with the blanks before the first (not a line's indentation).
+// A count that the caret's line does not fill goes on in the lines below: a
+// line break joins the words around it without being a word itself, and an
+// empty line is a word for iw (from the caret on one, with a count only).
+// For aw, blanks that end a line, a next line's indentation, blank lines and
+// an empty line make one gap, which goes on to the end of the next word
+// below, or stops at the next empty line.
 bool FindWord(ObjectText& text, const Position& caret, bool around, bool bigWord, std::uint32_t count,
               TextRange& range) {
     const std::int32_t first = caret.line;
     std::int32_t line = first;
     std::int32_t length = text.Length(line);
-    if (length <= 0) return false;
-    const std::int32_t at = std::clamp(caret.column, 0, length - 1);
+    if (length < 0 || (length == 0 && !around && count < 2)) return false;
+    const std::int32_t at = std::clamp(caret.column, 0, std::max(length - 1, 0));
     auto cls = [&](std::int32_t i) { return ClassOf(text.At(Position{i, line}), bigWord); };
     // Runs of one class are passed in one step, not unit by unit through At:
     // a counted repeat of daw along a long word walks it on every pass.
@@ -215,20 +268,32 @@ bool FindWord(ObjectText& text, const Position& caret, bool around, bool bigWord
         const std::int32_t last = text.PassForward(Position{i, line}, otherClass(k));
         return last + 1 == length && cls(last) == k ? length : last;
     };
-    // At a line's end: on to the next line that holds a unit (for aw a word,
-    // past its leading blanks); false at the document's end.
+    // At a line's end: on to the next line's start; false at the document's
+    // end.
     auto nextLine = [&](std::int32_t& end) {
+        const std::int32_t n = text.Length(line + 1);
+        if (n < 0) return false;
+        ++line;
+        length = n;
+        end = 0;
+        return true;
+    };
+    // At a line's end, for aw: the gap goes on to the end of the next word
+    // below, or stops at the start of an empty line; false when no word
+    // follows.
+    auto gapToNextWord = [&](std::int32_t& end) {
         for (std::int32_t l = line + 1;; ++l) {
             const std::int32_t n = text.Length(l);
             if (n < 0) return false;
-            if (n == 0 || (around && text.IsBlankLine(l))) continue;
+            if (n > 0 && text.IsBlankLine(l)) continue;
             line = l;
             length = n;
-            end = (around && cls(0) == 0) ? runEnd(0) : 0;
+            end = runEnd(cls(0) == 0 ? runEnd(0) : 0);
             return true;
         }
     };
-    std::int32_t start = text.PassBackward(Position{at, line}, otherClass(cls(at)));
+    const bool onWord = length > 0 && cls(at) != 0;
+    std::int32_t start = length == 0 ? 0 : text.PassBackward(Position{at, line}, otherClass(cls(at)));
     std::int32_t end = at;
     const std::uint32_t n = std::max<std::uint32_t>(count, 1);
     if (!around) {
@@ -240,16 +305,26 @@ bool FindWord(ObjectText& text, const Position& caret, bool around, bool bigWord
         // them; else the word and the blanks after it in its line.
         bool trailing = false;
         auto takeWord = [&]() {
-            const bool onBlanks = cls(end) == 0;
+            const bool onBlanks = length == 0 || cls(end) == 0;
             end = runEnd(end);
+            if (onBlanks && end == length) {
+                // A gap that stops at an empty line is the blanks after the
+                // words before it.
+                if (!gapToNextWord(end)) return false;
+                trailing = length == 0;
+                return true;
+            }
             trailing = !onBlanks && end < length && cls(end) == 0;
             if (end < length && (onBlanks || trailing)) end = runEnd(end);
+            return true;
         };
-        takeWord();
+        if (!takeWord()) return false;
         for (std::uint32_t i = 1; i < n && (end < length || nextLine(end)); ++i)
-            takeWord();
-        if (ClassOf(text.At(Position{at, first}), bigWord) != 0 && !trailing)
-            start = text.PassBackward(Position{start, first}, otherClass(0));
+            if (!takeWord()) break;
+        if (onWord && !trailing) {
+            const std::int32_t blanks = text.PassBackward(Position{start, first}, otherClass(0));
+            if (blanks > 0) start = blanks;
+        }
     }
     range = TextRange{Position{start, first}, Position{end, line}, false};
     return true;
@@ -257,17 +332,20 @@ bool FindWord(ObjectText& text, const Position& caret, bool around, bool bigWord
 
 // --- quotes ---------------------------------------------------------------
 
-// i" a" i' a' i` a`: in the caret's line. Quotes pair up from the line's
-// start (the first with the second, the third with the fourth, ...); a quote
-// after a backslash is no quote. The pair around the caret is taken, else the
-// first pair after it. a takes the blanks after the closing quote, or, when
-// there are none, those before the opening one; a count of 2 or more with i
-// takes the quotes without the blanks.
+// i" a" i' a' i` a`: in the caret's line; a quote after a backslash is no
+// quote. A caret on a quote takes the string it opens or closes, the quotes
+// paired up from the line's start; elsewhere the caret stands between the
+// quote before it and the quote after it (inside a string, or between two),
+// and with no quote before it the first string after it is taken. a takes
+// the blanks after the closing quote, or, when there are none, those before
+// the opening one; a count of 2 or more with i takes the quotes without the
+// blanks.
 bool FindQuoted(ObjectText& text, const Position& caret, bool around, char16_t quote, std::uint32_t count,
                 TextRange& range) {
     const std::int32_t line = caret.line;
     const std::int32_t length = text.Length(line);
     if (length <= 0) return false;
+    const std::int32_t at = std::clamp(caret.column, 0, length - 1);
     std::vector<std::int32_t> quotes;
     bool escaped = false;
     for (std::int32_t i = 0; i < length; ++i) {
@@ -280,25 +358,30 @@ bool FindQuoted(ObjectText& text, const Position& caret, bool around, char16_t q
             quotes.push_back(i);
         }
     }
-    std::int32_t open = -1, close = -1;
-    for (std::size_t i = 0; i + 1 < quotes.size(); i += 2) {
-        if (quotes[i + 1] < caret.column) continue;
-        open = quotes[i];
-        close = quotes[i + 1];
-        break;
+    const auto after = std::upper_bound(quotes.begin(), quotes.end(), at);
+    const std::size_t next = static_cast<std::size_t>(after - quotes.begin());
+    std::size_t first = 0; // the index of the opening quote
+    if (next > 0 && quotes[next - 1] == at) {
+        // On a quote: the pair from the line's start that it belongs to.
+        first = (next - 1) & ~std::size_t{1};
+    } else if (next > 0) {
+        first = next - 1;
+    } else {
+        first = next;
     }
-    if (open < 0) return false;
+    if (first + 1 >= quotes.size()) return false;
+    const std::int32_t open = quotes[first], close = quotes[first + 1];
     std::int32_t start = open + 1, end = close;
     if (around || count >= 2) {
         start = open;
         end = close + 1;
     }
     if (around) {
-        std::int32_t after = end;
-        while (after < length && IsSpace(text.At(Position{after, line})))
-            ++after;
-        if (after > end) {
-            end = after;
+        std::int32_t blanksAfter = end;
+        while (blanksAfter < length && IsSpace(text.At(Position{blanksAfter, line})))
+            ++blanksAfter;
+        if (blanksAfter > end) {
+            end = blanksAfter;
         } else {
             while (start > 0 && IsSpace(text.At(Position{start - 1, line})))
                 --start;
@@ -310,61 +393,162 @@ bool FindQuoted(ObjectText& text, const Position& caret, bool around, char16_t q
 
 // --- brackets ---------------------------------------------------------------
 
+// Where the brackets of one pair are looked for: outside strings, where a
+// bracket inside "..." or written as a character ('(' or '\(') is none; or,
+// for a caret inside a string, within that string only.
+struct BracketScope {
+    bool inString = false;
+    std::int32_t line = 0;
+    std::int32_t open = 0; // the string's quotes
+    std::int32_t close = 0;
+
+    bool Holds(const Position& p) const {
+        return !inString || (p.line == line && p.column > open && p.column < close);
+    }
+};
+
+// The string scope of a caret inside a string (or on one of its quotes).
+bool StringScopeAt(ObjectText& text, const Position& caret, BracketScope& scope) {
+    std::int32_t open = 0, close = 0;
+    if (!text.StringAround(caret, open, close)) return false;
+    scope = BracketScope{true, caret.line, open, close};
+    return true;
+}
+
+bool IsCharacterBracket(ObjectText& text, const Position& p) {
+    if (p.column < 1 || text.At(Position{p.column + 1, p.line}) != u'\'') return false;
+    const char16_t before = text.At(Position{p.column - 1, p.line});
+    return before == u'\'' ||
+           (before == u'\\' && p.column >= 2 && text.At(Position{p.column - 2, p.line}) == u'\'');
+}
+
+// Whether the bracket at p is one of the pair's brackets in `scope`.
+bool Counts(ObjectText& text, const BracketScope& scope, const Position& p) {
+    if (scope.inString) return true;
+    std::int32_t open = 0, close = 0;
+    return !text.StringAround(p, open, close) && !IsCharacterBracket(text, p);
+}
+
 // Walks from p (inclusive) back to the open bracket that no close bracket
 // between it and p answers, or on to the close bracket that answers an open
 // one before p.
-bool UnmatchedBracket(ObjectText& text, Position p, bool forward, char16_t open, char16_t close,
-                      Position& found) {
+bool UnmatchedBracket(ObjectText& text, const BracketScope& scope, Position p, bool forward, char16_t open,
+                      char16_t close, Position& found) {
     const char16_t wanted = forward ? close : open;
     const char16_t other = forward ? open : close;
     std::uint64_t depth = 0;
     for (;;) {
+        if (!scope.Holds(p)) return false;
         const char16_t c = text.At(p);
-        if (c == other) {
-            ++depth;
-        } else if (c == wanted) {
-            if (depth == 0) {
+        if ((c == other || c == wanted) && Counts(text, scope, p)) {
+            if (c == other) {
+                ++depth;
+            } else if (depth == 0) {
                 found = p;
                 return true;
+            } else {
+                --depth;
             }
-            --depth;
         }
         if (!(forward ? text.Next(p) : text.Prev(p))) return false;
     }
 }
-bool OpenBefore(ObjectText& text, Position p, char16_t open, char16_t close, Position& found) {
-    return UnmatchedBracket(text, p, false, open, close, found);
+bool OpenBefore(ObjectText& text, const BracketScope& scope, Position p, char16_t open, char16_t close,
+                Position& found) {
+    return UnmatchedBracket(text, scope, p, false, open, close, found);
 }
-bool CloseAfter(ObjectText& text, Position p, char16_t open, char16_t close, Position& found) {
-    return UnmatchedBracket(text, p, true, open, close, found);
+bool CloseAfter(ObjectText& text, const BracketScope& scope, Position p, char16_t open, char16_t close,
+                Position& found) {
+    return UnmatchedBracket(text, scope, p, true, open, close, found);
 }
 
-// i( a( and the other pairs: the count-th pair that encloses the caret (a
-// caret on a bracket is inside its pair). a takes the brackets; i what is
-// between them, and when the open bracket ends its line and the close one
-// has only blanks before it on its own, the lines in between, whole.
-bool FindBracketed(ObjectText& text, const Position& caret, bool around, char16_t open, char16_t close,
-                   std::uint32_t count, TextRange& range) {
-    if (text.Length(caret.line) < 0) return false;
-    Position at = caret;
-    at.column = std::clamp(at.column, 0, text.Length(caret.line));
-    Position o{0, 0}, c{0, 0};
+// The result of looking for the pair around a caret.
+enum class Enclosure { Found, NoOpen, NoClose };
+
+// The pair that encloses `at` in `scope` (a caret on a bracket is inside its
+// pair): NoOpen when no open bracket before it is left unanswered.
+Enclosure PairAround(ObjectText& text, const BracketScope& scope, const Position& at, char16_t open,
+                     char16_t close, Position& o, Position& c) {
     const char16_t here = text.At(at);
-    if (here == close) {
+    if (here == close && scope.Holds(at) && Counts(text, scope, at)) {
         c = at;
         Position before = at;
-        if (!text.Prev(before) || !OpenBefore(text, before, open, close, o)) return false;
-    } else {
-        if (!OpenBefore(text, at, open, close, o)) return false;
-        Position after = at;
-        if (o == at && !text.Next(after)) return false;
-        if (!CloseAfter(text, after, open, close, c)) return false;
+        if (!text.Prev(before) || !OpenBefore(text, scope, before, open, close, o)) return Enclosure::NoOpen;
+        return Enclosure::Found;
     }
-    for (std::uint32_t level = 1; level < count; ++level) {
-        Position before = o, after = c;
-        if (!text.Prev(before) || !text.Next(after)) return false;
-        if (!OpenBefore(text, before, open, close, o) || !CloseAfter(text, after, open, close, c))
-            return false;
+    if (!OpenBefore(text, scope, at, open, close, o)) return Enclosure::NoOpen;
+    Position after = at;
+    if (o == at && !text.Next(after)) return Enclosure::NoClose;
+    return CloseAfter(text, scope, after, open, close, c) ? Enclosure::Found : Enclosure::NoClose;
+}
+
+// A caret inside no pair takes the pair after it: the first open bracket
+// after the caret that no close bracket before it stands against, and then,
+// for a count, the first one inside that pair, count − 1 times.
+bool PairAfter(ObjectText& text, const BracketScope& scope, const Position& at, char16_t open, char16_t close,
+               std::uint32_t count, Position& o, Position& c) {
+    Position p = at;
+    for (std::uint32_t level = 0; level < count; ++level) {
+        std::uint64_t depth = 0;
+        for (;;) {
+            if (!text.Next(p)) return false;
+            const char16_t u = text.At(p);
+            if ((u != open && u != close) || !Counts(text, scope, p)) continue;
+            if (u == close) {
+                ++depth;
+            } else if (depth == 0) {
+                break;
+            } else {
+                --depth;
+            }
+        }
+    }
+    o = p;
+    Position after = p;
+    return text.Next(after) && CloseAfter(text, scope, after, open, close, c);
+}
+
+// Whether only blanks stand before column `column` of `line`.
+bool OnlyBlanksBefore(ObjectText& text, std::int32_t line, std::int32_t column) {
+    const std::int32_t first = text.PassForward(Position{0, line}, IsNotSpace);
+    return first >= column || (first == text.Length(line) - 1 && IsSpace(text.At(Position{first, line})));
+}
+
+// i( a( and the other pairs: the count-th pair that encloses the caret, or,
+// with the caret inside none, the pair after it. Brackets inside a string
+// belong to no pair but one within that string. For { a caret in a line's
+// indentation stands on its first non-blank. a takes the brackets; i what
+// is between them: from the start of the next line when the open bracket
+// ends its line, up to the end of the line before when the close one has
+// only blanks before it, and the lines in between, whole, when both hold.
+bool FindBracketed(ObjectText& text, const Position& caret, bool around, char16_t open, char16_t close,
+                   std::uint32_t count, TextRange& range) {
+    const std::int32_t length = text.Length(caret.line);
+    if (length < 0) return false;
+    Position at = caret;
+    at.column = std::clamp(at.column, 0, length);
+    if (open == u'{' && OnlyBlanksBefore(text, at.line, at.column + 1))
+        at.column = std::min(text.PassForward(Position{0, at.line}, IsNotSpace), length);
+    Position o{0, 0}, c{0, 0};
+    BracketScope scope;
+    BracketScope inString;
+    Enclosure found = Enclosure::NoOpen;
+    if (StringScopeAt(text, at, inString)) {
+        found = PairAround(text, inString, at, open, close, o, c);
+        if (found == Enclosure::Found) scope = inString;
+    }
+    if (found != Enclosure::Found) found = PairAround(text, scope, at, open, close, o, c);
+    if (found == Enclosure::NoClose) return false;
+    if (found == Enclosure::NoOpen) {
+        if (!PairAfter(text, scope, at, open, close, count, o, c)) return false;
+    } else {
+        for (std::uint32_t level = 1; level < count; ++level) {
+            Position before = o, after = c;
+            if (!text.Prev(before) || !text.Next(after)) return false;
+            if (!OpenBefore(text, scope, before, open, close, o) ||
+                !CloseAfter(text, scope, after, open, close, c))
+                return false;
+        }
     }
     if (around) {
         Position end = c;
@@ -375,12 +559,14 @@ bool FindBracketed(ObjectText& text, const Position& caret, bool around, char16_
     Position start = o;
     ++start.column;
     Position end = c;
-    bool openEndsLine = start.column == text.Length(o.line) && o.line < c.line;
-    bool closeStartsLine = c.line > o.line;
-    for (std::int32_t i = 0; closeStartsLine && i < c.column; ++i)
-        if (!IsSpace(text.At(Position{i, c.line}))) closeStartsLine = false;
+    const bool openEndsLine = start.column == text.Length(o.line) && o.line < c.line;
+    const bool closeStartsLine = c.line > o.line && OnlyBlanksBefore(text, c.line, c.column);
     if (openEndsLine) start = Position{0, o.line + 1};
-    if (closeStartsLine) end = Position{0, c.line};
+    if (openEndsLine && closeStartsLine) {
+        end = Position{0, c.line};
+    } else if (closeStartsLine) {
+        end = Position{std::max(text.Length(c.line - 1), 0), c.line - 1};
+    }
     if (Before(end, start)) end = start;
     range = TextRange{start, end, openEndsLine && closeStartsLine && Before(start, end)};
     return true;
@@ -447,9 +633,6 @@ bool IsTerminator(char16_t c) {
 // The column after the spaces and tabs from p on in p's line, and the column
 // where those before p start: passed at once, as a line of thousands of
 // blanks would otherwise be looked at a unit at a time.
-bool IsNotSpace(char16_t c) {
-    return !IsSpace(c);
-}
 std::int32_t SpacesEnd(ObjectText& text, Position p) {
     p.column = text.PassForward(p, IsNotSpace);
     if (p.column < text.Length(p.line) && IsSpace(text.At(p))) ++p.column;
@@ -659,13 +842,23 @@ bool TagBefore(ObjectText& text, Position& p, Tag& tag) {
     }
 }
 
+// Tag names match whatever the case of their ASCII letters (<a> ... </A>).
+char16_t FoldCase(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+bool SameName(const std::u16string& a, const std::u16string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+               return FoldCase(x) == FoldCase(y);
+           });
+}
+
 // The close tag of `name` after p that answers an open one before p.
 bool CloseTagAfter(ObjectText& text, Position p, const std::u16string& name, Tag& found) {
     std::uint64_t depth = 0;
     for (;;) {
         Tag tag;
         p.column = text.PassForward(p, IsTagOpen);
-        if (text.At(p) == u'<' && ReadTag(text, p, tag) && tag.name == name && !tag.selfClosing) {
+        if (text.At(p) == u'<' && ReadTag(text, p, tag) && SameName(tag.name, name) && !tag.selfClosing) {
             if (!tag.closing) {
                 ++depth;
             } else if (depth == 0) {
@@ -695,7 +888,7 @@ bool EnclosingElement(ObjectText& text, Position from, Position to, Tag& open, T
             closed.push_back(tag.name);
             continue;
         }
-        if (!closed.empty() && closed.back() == tag.name) {
+        if (!closed.empty() && SameName(closed.back(), tag.name)) {
             closed.pop_back();
             continue;
         }
@@ -709,20 +902,29 @@ bool EnclosingElement(ObjectText& text, Position from, Position to, Tag& open, T
 }
 
 // it, at: the count-th element that encloses the caret (a caret inside a tag
-// belongs to that tag's element). at takes the tags; it what is between them.
+// belongs to that tag's element; one in a tag with no close tag, a <br>, to
+// the element around it; one in a line's indentation stands on the line's
+// first non-blank). at takes the tags; it what is between them.
 bool FindTagged(ObjectText& text, const Position& caret, bool around, std::uint32_t count, TextRange& range) {
-    if (text.Length(caret.line) < 0) return false;
+    const std::int32_t length = text.Length(caret.line);
+    if (length < 0) return false;
+    Position from = caret;
+    if (OnlyBlanksBefore(text, caret.line, caret.column + 1)) {
+        const std::int32_t first = text.PassForward(Position{0, caret.line}, IsNotSpace);
+        if (first < length && !IsSpace(text.At(Position{first, caret.line}))) from.column = first;
+    }
     Tag open, close, here;
-    Position p = caret;
+    Position p = from;
     ++p.column;
-    const bool inTag = TagBefore(text, p, here) && Before(caret, here.end) && !here.selfClosing;
-    if (inTag && !here.closing) {
-        if (!CloseTagAfter(text, here.end, here.name, close)) return false;
+    const bool inTag = TagBefore(text, p, here) && Before(from, here.end) && !here.selfClosing;
+    if (inTag && !here.closing && CloseTagAfter(text, here.end, here.name, close)) {
         open = here;
+    } else if (inTag && !here.closing) {
+        if (!EnclosingElement(text, here.start, here.end, open, close)) return false;
     } else if (inTag) {
         // The open tag that this close tag answers.
         if (!EnclosingElement(text, here.start, here.start, open, close)) return false;
-    } else if (!EnclosingElement(text, caret, caret, open, close)) {
+    } else if (!EnclosingElement(text, from, from, open, close)) {
         return false;
     }
     for (std::uint32_t level = 1; level < count; ++level)
@@ -781,25 +983,35 @@ const ObjectRow kObjects[] = {
     {u'p', Paragraph, 0, 0, false,
      {"a paragraph, whole lines (ap: and the empty lines after it)", kDocCount}},
     {u'(', Bracketed, u'(', u')', false,
-     {"a ( ) block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+     {"a ( ) block, around the caret or after it (i: inside the brackets); a count: the count-th one out",
+      kDocCount}},
     {u')', Bracketed, u'(', u')', false,
-     {"a ( ) block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+     {"a ( ) block, around the caret or after it (i: inside the brackets); a count: the count-th one out",
+      kDocCount}},
     {u'b', Bracketed, u'(', u')', false,
-     {"a ( ) block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+     {"a ( ) block, around the caret or after it (i: inside the brackets); a count: the count-th one out",
+      kDocCount}},
     {u'[', Bracketed, u'[', u']', false,
-     {"a [ ] block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+     {"a [ ] block, around the caret or after it (i: inside the brackets); a count: the count-th one out",
+      kDocCount}},
     {u']', Bracketed, u'[', u']', false,
-     {"a [ ] block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+     {"a [ ] block, around the caret or after it (i: inside the brackets); a count: the count-th one out",
+      kDocCount}},
     {u'{', Bracketed, u'{', u'}', false,
-     {"a { } block (i: inside the braces); a count: the count-th one out", kDocCount}},
+     {"a { } block, around the caret or after it (i: inside the braces); a count: the count-th one out",
+      kDocCount}},
     {u'}', Bracketed, u'{', u'}', false,
-     {"a { } block (i: inside the braces); a count: the count-th one out", kDocCount}},
+     {"a { } block, around the caret or after it (i: inside the braces); a count: the count-th one out",
+      kDocCount}},
     {u'B', Bracketed, u'{', u'}', false,
-     {"a { } block (i: inside the braces); a count: the count-th one out", kDocCount}},
+     {"a { } block, around the caret or after it (i: inside the braces); a count: the count-th one out",
+      kDocCount}},
     {u'<', Bracketed, u'<', u'>', false,
-     {"a < > block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+     {"a < > block, around the caret or after it (i: inside the brackets); a count: the count-th one out",
+      kDocCount}},
     {u'>', Bracketed, u'<', u'>', false,
-     {"a < > block (i: inside the brackets); a count: the count-th one out", kDocCount}},
+     {"a < > block, around the caret or after it (i: inside the brackets); a count: the count-th one out",
+      kDocCount}},
     {u'"', Quoted, u'"', u'"', false,
      {"a \"quoted\" string in the line (i: inside the quotes; a count of 2 takes them too)", kDocCount}},
     {u'\'', Quoted, u'\'', u'\'', false,
@@ -948,6 +1160,20 @@ bool FindTextObject(HostPort& port, const Position& caret, bool around, KeyCode 
     // A search cut short by the key's ceiling did not see all of the text:
     // an operator must not take what it found for the object.
     return found && !text.stopped();
+}
+
+bool WidenToWholeLines(HostPort& port, TextRange& range) {
+    if (range.wholeLines || range.start.line >= range.end.line) return false;
+    ObjectText text(port);
+    const std::int32_t last = range.end.line;
+    const std::int32_t length = text.Length(last);
+    if (length < 0 || !OnlyBlanksBefore(text, range.start.line, range.start.column)) return false;
+    for (std::int32_t i = range.end.column; i < length; ++i)
+        if (!IsSpace(text.At(Position{i, last}))) return false;
+    const Position end = text.Length(last + 1) >= 0 ? Position{0, last + 1} : Position{length, last};
+    if (text.stopped()) return false;
+    range = TextRange{Position{0, range.start.line}, end, true};
+    return true;
 }
 
 } // namespace zandrel

@@ -31,7 +31,15 @@ TEST_F(TextObjects, Words) {
         {u"ab c|d\nef gh\nij", u"d2iw", u"ab | gh\nij", ModeNormal, u"cd\nef"},
         {u"ab c|d\r\nef gh\r\nij", u"d3iw", u"ab |gh\r\nij", ModeNormal, u"cd\r\nef "},
         {u"ab c|d\nef gh\nij", u"d2aw", u"ab |gh\nij", ModeNormal, u"cd\nef "},
-        {u"ab c|d\n\n  ef gh", u"c2awX<Esc>", u"ab X|gh", ModeNormal, u"cd\n\n  ef "},
+        // The gap below a line's last word (an empty line, the next line's
+        // indentation) is the next word's: the last word has no blanks
+        // after it, and aw takes those before the first.
+        {u"ab c|d\n\n  ef gh", u"c2awX<Esc>", u"abX| gh", ModeNormal, u" cd\n\n  ef"},
+        {u"ab c|d\n  ef gh", u"d2aw", u"ab| gh", ModeNormal, u" cd\n  ef"},
+        {u"|ab\n\ncd ef", u"d2aw", u"| ef", ModeNormal, u"ab\n\ncd"},
+        // A gap that stops at an empty line is the blanks after the words.
+        {u"ab c|d\n\n\nef gh", u"d2aw", u"ab |\nef gh", ModeNormal, u"cd\n\n"},
+        {u"ab c|d\n\n\nef gh", u"d3aw", u"ab |gh", ModeNormal, u"cd\n\n\nef "},
         {u"ab c|d\nef gh\nij", u"d3aw", u"ab|\nij", ModeNormal, u" cd\nef gh"},
         {u"ab c|d\nef gh\nij", u"d2aw.", u"ab|", ModeNormal, u" gh\nij"},
         // On blanks: iw takes the blanks, aw the blanks and the word after.
@@ -45,6 +53,25 @@ TEST_F(TextObjects, Words) {
         // The caret at a line's end takes the last word.
         {u"ab cd|\r\nef", u"diw", u"ab |\r\nef", ModeNormal, u"cd"},
         {u"ab\ncd|\nef", u"yiw", u"ab\n|cd\nef", ModeNormal, u"cd"},
+        // Not a line's indentation: aw takes no blanks there.
+        {u"  fo|o.", u"daw", u"  |.", ModeNormal, u"foo"},
+        {u"  |foo", u"daw", u"  |", ModeNormal, u"foo"},
+        {u"x fo|o.", u"daw", u"x|.", ModeNormal, u" foo"},
+        {u"ab c|d\nef", u"daw", u"ab|\nef", ModeNormal, u" cd"},
+        // Blanks that end a line, and an empty line, are a gap for aw that
+        // goes on to the next word below, or up to an empty line.
+        {u"ab cd|  \nef", u"daw", u"ab cd|", ModeNormal, u"  \nef"},
+        {u"ab cd|  \n  ef gh", u"daw", u"ab cd| gh", ModeNormal, u"  \n  ef"},
+        {u"ab cd|  \n\nef", u"daw", u"ab cd|\nef", ModeNormal, u"  \n"},
+        {u"ab\n|\ncd ef", u"daw", u"ab\n| ef", ModeNormal, u"\ncd"},
+        {u"ab\n|\n  cd ef", u"daw", u"ab\n| ef", ModeNormal, u"\n  cd"},
+        {u"ab\n|\n\ncd ef", u"yaw", u"ab\n|\n\ncd ef", ModeNormal, u"\n"},
+        {u"ab\n|\n\ncd ef", u"daw", u"ab\n|cd ef", ModeNormal, nullptr},
+        // An empty line is a word for a counted iw.
+        {u"ab\n|\ncd ef", u"d3iw", u"ab\n|ef", ModeNormal, u"\ncd "},
+        {u"ab\n|\n\ncd ef", u"d3iw", u"ab\n| ef", ModeNormal, u"\n\ncd"},
+        {u"ab\n|\n  cd ef", u"d2iw", u"ab\n|cd ef", ModeNormal, u"\n  "},
+        {u"ab c|d\n\nef gh", u"d3iw", u"ab | gh", ModeNormal, u"cd\n\nef"},
     });
 }
 
@@ -65,6 +92,17 @@ TEST_F(TextObjects, QuotedStrings) {
         {u"x = \"|\"", u"ci\"Y<Esc>", u"x = \"Y|\"", ModeNormal, nullptr},
         // Only the caret's line counts.
         {u"\"a\r\nb|\"", u"di\"", u"\"a\r\nb|\"", ModeNormal, nullptr},
+        // Between two strings: the text between them.
+        {u"'a' x|y 'b'", u"di'", u"'a'|'b'", ModeNormal, u" xy "},
+        {u"'a' x|y 'b'", u"da'", u"'a|b'", ModeNormal, u"' xy '"},
+        {u"x \"a\\\"b\" |y \"c\"", u"di\"", u"x \"a\\\"b\"|\"c\"", ModeNormal, u" y "},
+        {u"\"a\\\\\" |x \"b\"", u"di\"", u"\"a\\\\\"|\"b\"", ModeNormal, u" x "},
+        // After an odd number of quotes: the string from the quote before.
+        {u"don't 'x|y'", u"di'", u"don't '|'", ModeNormal, u"xy"},
+        {u"a'b c|d 'xy'", u"di'", u"a'|'xy'", ModeNormal, u"b cd "},
+        // An escaped quote is none, under the caret or before the strings.
+        {u"\"a\\|\"b\" c", u"di\"", u"\"|\" c", ModeNormal, u"a\\\"b"},
+        {u"|x \\\"a\\\" \"b\"", u"di\"", u"x \\\"a\\\" \"|\"", ModeNormal, u"b"},
     });
 }
 
@@ -95,6 +133,42 @@ TEST_F(TextObjects, BracketPairs) {
         // An empty pair: c inserts between the brackets.
         {u"f(|)", u"ci(x<Esc>", u"f(x|)", ModeNormal, nullptr},
         {u"f(a) |(b)", u"ya(", u"f(a) |(b)", ModeNormal, u"(b)"},
+        // Inside no pair: the pair after the caret, in its line or below;
+        // a count goes into it.
+        {u"|foo (bar (baz (quux)))", u"di)", u"foo (|)", ModeNormal, u"bar (baz (quux))"},
+        {u"|foo (bar (baz (quux)))", u"da)", u"foo |", ModeNormal, u"(bar (baz (quux)))"},
+        {u"|foo (bar (baz (quux)))", u"d2i)", u"foo (bar (|))", ModeNormal, u"baz (quux)"},
+        {u"(x) |foo (a) (b)", u"di(", u"(x) foo (|) (b)", ModeNormal, u"a"},
+        {u"|) (a)", u"di(", u") (|)", ModeNormal, u"a"},
+        {u"|foo\n(bar)", u"di(", u"foo\n(|)", ModeNormal, u"bar"},
+        {u"|foo [a] b", u"di[", u"foo [|] b", ModeNormal, u"a"},
+        {u"|foo {a} b", u"da{", u"foo | b", ModeNormal, u"{a}"},
+        {u"|foo <a> b", u"di<", u"foo <|> b", ModeNormal, u"a"},
+        // A bracket inside a string, or written as a character, is none;
+        // with the caret inside a string, a pair within it comes first.
+        {u"f|un(a, \" (\", b)", u"da(", u"fun|", ModeNormal, u"(a, \" (\", b)"},
+        {u"fun(a, \" (\", |b)", u"da(", u"fun|", ModeNormal, u"(a, \" (\", b)"},
+        {u"fun(a, \" )\", |b)", u"di(", u"fun(|)", ModeNormal, u"a, \" )\", b"},
+        {u"|x \" (\" f(a)", u"di(", u"x \" (\" f(|)", ModeNormal, u"a"},
+        {u"f(a, |'(', b)", u"di(", u"f(|)", ModeNormal, u"a, '(', b"},
+        {u"f(\"x|y\")", u"di(", u"f(|)", ModeNormal, u"\"xy\""},
+        {u"f(\"x (|y)\")", u"di(", u"f(\"x (|)\")", ModeNormal, u"y"},
+        {u"f(\"x |y)\")", u"di(", u"f(|)", ModeNormal, u"\"x y)\""},
+        // Blocks on lines of their own: i keeps the brackets' lines; the
+        // close bracket alone on its line leaves its line break before it.
+        {u"one {\n  t|wo\n}", u"di{", u"one {\n|}", ModeNormal, u"  two\n"},
+        {u"one {\n  t|wo\n}", u"ci{X<Esc>", u"one {\nX|\n}", ModeNormal, u"  two\n"},
+        {u"one {\n  t|wo\n  }", u"di{", u"one {\n|  }", ModeNormal, u"  two\n"},
+        {u"one { t|wo\n}", u"di{", u"one {|\n}", ModeNormal, u" two"},
+        {u"{ |a\n  b\n}", u"di{", u"{|\n}", ModeNormal, u" a\n  b"},
+        {u"f(a,\n  |b\n  )", u"di(", u"f(|\n  )", ModeNormal, u"a,\n  b"},
+        {u"one {|\n  a }", u"di{", u"one {\n|}", ModeNormal, u"  a "},
+        {u"one {\n|  }", u"ci{X<Esc>", u"one {\nX|  }", ModeNormal, nullptr},
+        {u"one {\n|}", u"ci{X<Esc>", u"one {\nX|}", ModeNormal, nullptr},
+        // A { in the line's indentation is the caret's; d of a block that
+        // fills its lines takes them whole.
+        {u"  | {\n a\n  }\nx", u"di{", u"   {\n|  }\nx", ModeNormal, u" a\n"},
+        {u"x\n{\n  |a\n}\ny", u"da{", u"x\n|y", ModeNormal, u"{\n  a\n}\n"},
     });
 }
 
@@ -154,6 +228,22 @@ TEST_F(TextObjects, Tags) {
         {u"<ul>\n  <li>o|ne</li>\n</ul>", u"dat", u"<ul>\n  |\n</ul>", ModeNormal, u"<li>one</li>"},
         {u"<ul>\n  <li>o|ne</li>\n</ul>", u"d2it", u"<ul>|</ul>", ModeNormal, u"\n  <li>one</li>\n"},
         {u"<a></a|>", u"cit#<Esc>", u"<a>#|</a>", ModeNormal, nullptr},
+        // Names match whatever their case; a tag with no close tag belongs to
+        // the element around it; from the indentation, the line's tag.
+        {u"<a>x|y</A>", u"dit", u"<a>|</A>", ModeNormal, u"xy"},
+        {u"<A>x|y</a>", u"dat", u"|", ModeNormal, u"<A>xy</a>"},
+        {u"<p>a<b|r>bc</p>", u"dit", u"<p>|</p>", ModeNormal, u"a<br>bc"},
+        {u"<p>a|<br>bc</p>", u"dat", u"|", ModeNormal, u"<p>a<br>bc</p>"},
+        {u"<ul>\n |   <li>x</li>\n</ul>", u"dat", u"<ul>\n    |\n</ul>", ModeNormal, u"<li>x</li>"},
+        {u"|  <li>x</li>", u"dit", u"  <li>|</li>", ModeNormal, u"x"},
+        // d of elements whose tags stand on lines of their own takes the
+        // lines; y takes the characters.
+        {u"x\n<ul>\n  <li>o|ne</li>\n</ul>\ny", u"d2at", u"x\n|y", ModeNormal,
+         u"<ul>\n  <li>one</li>\n</ul>\n"},
+        {u"x\n  <ul>\n  <li>o|ne</li>\n</ul>  \ny", u"d2at", u"x\n|y", ModeNormal,
+         u"  <ul>\n  <li>one</li>\n</ul>  \n"},
+        {u"x\n  <ul>\n  <li>o|ne</li>\n</ul>  \ny", u"y2at", u"x\n  |<ul>\n  <li>one</li>\n</ul>  \ny",
+         ModeNormal, u"<ul>\n  <li>one</li>\n</ul>"},
     });
 }
 
@@ -199,6 +289,13 @@ TEST_F(TextObjects, NothingFoundChangesNothingAndRecordsNothing) {
         {u"(\r\n|\r\n", u"ci)"},
         {u"a|b", u"diq"},
         {u"x = \"|\"", u"di\""},
+        {u"|foo ) (a) b", u"di("},
+        {u"|foo (a) (b) (c)", u"d2i("},
+        {u"'a' 'b' x|y", u"di'"},
+        {u"'a' 'b|c", u"di'"},
+        {u"ab cd|  ", u"daw"},
+        {u"a|b <p>x</p>", u"dat"},
+        {u"one {\n|}", u"di{"},
     };
     for (const Case& c : cases)
         ExpectNothingDone(c.doc, c.keys);

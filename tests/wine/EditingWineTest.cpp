@@ -75,10 +75,11 @@ TEST_F(EditingWineTest, ReplaceModeAndItsRepeatOverwrite) {
 TEST_F(EditingWineTest, TextObjectsTwoKeyMotionsAndCountedInsertionsWithTheirRepeats) {
     hostsim::HostWindow& w = WindowWithEngine(u"say \"one\" and \"two\"\r\nf(a, b) g(c)\r\nend");
     const std::vector<Step> steps = {
-        // ci" changes the first string; '.' the second, with the same text.
+        // ci" changes the first string; '.' inside the second changes it with the
+        // same text (between the two it would change the text between them).
         {u"ci\"", u"say \"\" and \"two\"\r\nf(a, b) g(c)\r\nend", {5, 0}, "-- INSERT --\t\t"},
         {u"x<Esc>", u"say \"x\" and \"two\"\r\nf(a, b) g(c)\r\nend", {6, 0}, "-- NORMAL --\t\t"},
-        {u"fa.", u"say \"x\" and \"x\"\r\nf(a, b) g(c)\r\nend", {14, 0}, "-- NORMAL --\t\t"},
+        {u"ft.", u"say \"x\" and \"x\"\r\nf(a, b) g(c)\r\nend", {14, 0}, "-- NORMAL --\t\t"},
         // dt) waits for its character in the status line, then '.' repeats it.
         {u"j0fad", u"say \"x\" and \"x\"\r\nf(a, b) g(c)\r\nend", {2, 1}, "-- NORMAL --\td\t"},
         {u"t", u"say \"x\" and \"x\"\r\nf(a, b) g(c)\r\nend", {2, 1}, "-- NORMAL --\tdt\t"},
@@ -90,6 +91,10 @@ TEST_F(EditingWineTest, TextObjectsTwoKeyMotionsAndCountedInsertionsWithTheirRep
     };
     Play(w, steps);
     EXPECT_EQ(hostsim::ToUtf8(ClipboardText()), "c");
+    // With the caret in no pair, ci( changes the pair after it.
+    ASSERT_TRUE(w.PressKeys(u"k0ci(y<Esc>"));
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "say \"x\" and \"x\"\r\nf(y) g()\r\nENDXXX");
+    EXPECT_EQ(w.model.Caret(), (Position{3, 1}));
     EXPECT_TRUE(w.model.unknown.empty());
 }
 
