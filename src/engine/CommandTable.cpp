@@ -279,7 +279,7 @@ constexpr CommandRow kCommandTable[] = {
     UnderOperator(Pair(u't', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to just before the next {char} in the line", kDocCount}), SelectFind, RangeKind::Inclusive),
     UnderOperator(Pair(u'T', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"back to just after the previous {char} in the line", kDocCount}), SelectFind),
     Pair(u'r', kAnyKey, ReplaceCharacters, 0, 0, ModeNone, kDoneRecorded, {"replace the character under the caret (or the selection's) with {char}", kDocCount}),
-    UnderOperator(Pair(u'g', u'g', RunCommand, cmd::DocumentStart, kOperatorMotion | kJump, ModeNone, kMotionDone, {"to the start of the document"}), SelectToCountedLine, RangeKind::Linewise),
+    UnderOperator(Pair(u'g', u'g', ToDocumentStart, cmd::DocumentStart, kOperatorMotion | kJump, ModeNone, kMotionDone, {"to the start of the document"}), SelectToCountedLine, RangeKind::Linewise),
     UnderOperator(Pair(u'g', u'e', WordEndBackward, 0, kOperatorMotion, ModeNone, kMotionDone, {"back to the end of a word", kDocCount}), SelectBackToWordEnd, RangeKind::Inclusive),
     UnderOperator(Pair(u'g', u'E', WordEndBackward, 0, kOperatorMotion | kBigWord, ModeNone, kMotionDone, {"back to the end of a WORD (non-blanks)", kDocCount}), SelectBackToWordEnd, RangeKind::Inclusive),
     Pair(u'g', u'i', ToInsertionEnd, 0, 0, ModeInsert, kDoneRecorded, {"insert where INSERT mode was last left"}),

@@ -264,9 +264,9 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
         changeList_.clear();
         changeList_.push_back(ChangeRecord{p, {}, dx, dy});
     }
-    // A command ends VISUAL mode; a two-key motion of VISUAL line mode
-    // only moves its caret.
-    if (hasSelection && mode_ == ModeVisual && !(r == kMotionDone && InVisualLines())) {
+    // A command ends VISUAL mode; a two-key motion (gg, ge, 'a) only moves
+    // its caret.
+    if (hasSelection && mode_ == ModeVisual && r != kMotionDone) {
         const Position start = GetSelectionStart(port_);
         MoveCaretTo(port_, start.column, start.line, false);
         ReturnToNormal();

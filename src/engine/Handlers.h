@@ -80,6 +80,8 @@ bool RunClosingCommand(EmulationVI& vi, const CommandRow& row, KeyCode second, s
                        bool hasSelection);
 bool RunCommand(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                 bool hasSelection);
+bool ToDocumentStart(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                     bool hasSelection);
 bool RunOverSelection(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                       bool hasSelection);
 bool SetMark(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);

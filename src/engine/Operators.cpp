@@ -329,6 +329,18 @@ bool RunCommand(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint32_t, 
     return true;
 }
 
+// gg: the host's move to the document's start; in VISUAL mode the caret end
+// of the selection goes there.
+bool ToDocumentStart(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint32_t, bool hasSelection) {
+    if (!hasSelection) {
+        Run(vi, row.command);
+        return true;
+    }
+    SetCaret(vi.port(), Position{0, 0}, kTextPosition, true);
+    vi.port().AfterExtend();
+    return true;
+}
+
 // gu, gU, gc, gC: the host rewrites the selection's text or lines, work
 // that counts toward the key's ceiling as a copy's does, so that a counted
 // '.' of one over a long selection stops between whole passes.

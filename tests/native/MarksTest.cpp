@@ -5,6 +5,7 @@
 // bookmarks. Each expected document and caret is what Vim gives for the
 // same keys.
 #include <algorithm>
+#include <tuple>
 
 #include "TestHost.h"
 #include "cmdline/ExRun.h"
@@ -202,6 +203,27 @@ TEST_F(MarksTest, ALineNumberIsAJump) {
     Ex(u"$");
     Type(u"``");
     EXPECT_EQ(host.Caret(), (Position{0, 0}));
+}
+
+TEST_F(MarksTest, InVisualModeAMarkMovesTheCaretEnd) {
+    // The selection keeps its anchor and VISUAL mode goes on; the selection
+    // leaves the character under the caret out (selection=exclusive).
+    for (const auto& [keys, anchor, caret] : {std::tuple{u"jjlmaggv'a", Position{0, 0}, Position{0, 2}},
+                                              std::tuple{u"jjlmaggv`a", Position{0, 0}, Position{1, 2}},
+                                              std::tuple{u"jjlmaGv`a", Position{4, 4}, Position{1, 2}}}) {
+        SCOPED_TRACE(Utf8(keys));
+        Start(kFive);
+        Type(keys);
+        EXPECT_EQ(vi->mode(), ModeVisual);
+        EXPECT_EQ(host.Anchor(), anchor);
+        EXPECT_EQ(host.Caret(), caret);
+    }
+    CheckEdits({
+        {kFive, u"jjlmaggv`ad", u"|hree\nfour\nfive"},
+        {kFive, u"jjmaggVj'a>", u"|\tone\n\t  two\n\tthree\nfour\nfive"},
+        // An unset mark leaves the selection as it was.
+        {kFive, u"lvl'qd", u"o|e\n  two\nthree\nfour\nfive"},
+    });
 }
 
 // Without set vim m and ' are the editor's bookmarks, ` and the marks as
