@@ -14,10 +14,15 @@
 
 namespace zandrel::cmdline {
 
-// Lines inserted before line `at` (count > 0) or deleted from it (count < 0).
+// Lines inserted before line `at` (count > 0) or deleted from it (count < 0);
+// `joined` when the deleted lines were joined onto the line before them
+// (:j), `byKeys` when keys the engine ran made them (:normal), so that the
+// engine's marks have followed them already.
 struct LineEdit {
     std::int64_t at = 0;
     std::int64_t count = 0;
+    bool byKeys = false;
+    bool joined = false;
 };
 
 struct ExCall {
@@ -70,8 +75,8 @@ struct ExCall {
         Fail(std::move(text));
         outOfMessages = true;
     }
-    void Edit(std::int64_t at, std::int64_t count) {
-        if (count != 0) edits.push_back(LineEdit{at, count});
+    void Edit(std::int64_t at, std::int64_t count, bool byKeys = false, bool joined = false) {
+        if (count != 0) edits.push_back(LineEdit{at, count, byKeys, joined});
         addresses->lineCount += count;
     }
 };

@@ -229,7 +229,7 @@ void DoJoin(ExCall& call) {
     }
     SelectSpan(port, At(0, call.first), At(lastLength, call.last));
     InsertText(port, joined);
-    call.Edit(call.first + 1, -(call.last - call.first));
+    call.Edit(call.first + 1, -(call.last - call.first), false, true);
     call.CaretTo(call.first, static_cast<std::int32_t>(joinColumn));
 }
 
@@ -428,7 +428,7 @@ void DoNormal(ExCall& call) {
         if (vi->mode() != ModeNormal || vi->HasPendingKeys()) vi->DispatchKey(key::Escape);
         const std::int64_t after = GetLineCount(port, kTextPosition);
         call.addresses->lineCount = before;
-        call.Edit(l + 1, after - before);
+        call.Edit(l + 1, after - before, true);
         before = after;
         memory.normalMostPerLine = std::max(memory.normalMostPerLine, budget.used() - usedBefore);
         // A key of the line reached the ceiling and stopped as a key does,

@@ -54,11 +54,12 @@ Read ReadAddress(std::u16string_view text, std::size_t& pos, const AddressContex
             }
             const char16_t mark = text[pos + 1];
             pos += 2;
-            if ((mark != u'<' && mark != u'>') || !c.hasVisual) {
+            const bool visual = mark == u'<' || mark == u'>';
+            line = visual ? (mark == u'<' ? c.visualFirst : c.visualLast) : c.markLine ? c.markLine(mark) : 0;
+            if ((visual && !c.hasVisual) || line <= 0) {
                 error = u"E20: Mark not set";
                 return Read::kError;
             }
-            line = mark == u'<' ? c.visualFirst : c.visualLast;
             any = true;
         } else if (ch == u'/' || ch == u'?') {
             const std::size_t start = pos + 1;

@@ -1,4 +1,5 @@
-// Ex addresses and ranges: N, ., $, %, '< and '>, /pattern/ and ?pattern?,
+// Ex addresses and ranges: N, ., $, %, '< and '>, the marks 'a to 'z and ''
+// (under set vim), /pattern/ and ?pattern?,
 // each with +N and -N offsets, joined by ',' or ';' (after ';' the next
 // address counts from the one before). Lines are counted from 1 here, as
 // the user writes them; 0 is the place above the first line. Portable.
@@ -19,6 +20,9 @@ struct AddressContext {
     bool hasVisual = false; // '< and '>: the lines of the last VISUAL selection
     std::int64_t visualFirst = 1;
     std::int64_t visualLast = 1;
+    // The line (from 1) of mark `name` ('a to 'z, ''), 0 when it is not
+    // set; none without set vim, where only '< and '> are marks.
+    std::function<std::int64_t(char16_t name)> markLine;
     // The line of the next (forward) or previous match of `pattern` after or
     // before line `from`, wrapping around the document; 0 when there is none
     // and -1 with `error` set when the pattern is invalid.

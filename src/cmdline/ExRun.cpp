@@ -81,6 +81,7 @@ AddressContext DryContext() {
     c.lineCount = std::int64_t{1} << 40;
     c.caretLine = c.lineCount / 2;
     c.hasVisual = true;
+    c.markLine = [](char16_t) { return std::int64_t{1}; };
     c.findLine = [](std::u16string_view, std::int64_t, bool, std::u16string&) { return std::int64_t{1}; };
     return c;
 }
@@ -161,6 +162,16 @@ AddressContext ContextFromHost(const ExTarget& target) {
             c.visualFirst = std::clamp<std::int64_t>(v.firstLine() + 1, 1, c.lineCount);
             c.visualLast = std::clamp<std::int64_t>(v.lastLine() + 1, 1, c.lineCount);
         }
+        // Under set vim the window's marks are addresses too ('a, '').
+        if (target.engine->session().vim.vim) {
+            const Marks& marks = target.engine->marks();
+            const std::int64_t lineCount = c.lineCount;
+            c.markLine = [&marks, lineCount](char16_t name) -> std::int64_t {
+                Position at{0, 0};
+                if (!marks.Get(name, at)) return 0;
+                return std::clamp<std::int64_t>(std::int64_t{at.line} + 1, 1, lineCount);
+            };
+        }
     }
     ExMemory* memory = target.memory;
     c.findLine = [&port, memory](std::u16string_view pattern, std::int64_t from, bool forward,
@@ -191,6 +202,36 @@ void Finish(const ExTarget& target, ExCall& call) {
     if (call.outOfMessages && target.engine) target.engine->ShowNotice(call.message);
 }
 
+// Under set vim a command line that only moves the caret (:42, :$, :'a) is
+// a jump: where the caret was (read before it) is where '' goes back to.
+std::optional<Position> JumpStart(const ExTarget& target) {
+    if (!target.engine || !target.engine->session().vim.vim) return std::nullopt;
+    return GetCaret(target.port, kTextPosition);
+}
+void EndJump(const ExTarget& target, const std::optional<Position>& from) {
+    if (from && !target.port.closed()) target.engine->NoteJump(*from);
+}
+
+// The window's marks follow the lines the command inserted and deleted
+// (those of the keys :normal ran have been followed by the engine).
+void FollowEdits(const ExTarget& target, const ExCall& call) {
+    if (!target.engine || target.port.closed() || !target.engine->session().vim.vim) return;
+    Marks& marks = target.engine->marks();
+    for (const LineEdit& e : call.edits) {
+        if (e.byKeys) continue;
+        const auto at = static_cast<std::int32_t>(std::clamp<std::int64_t>(e.at, 0, INT32_MAX));
+        const auto count =
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(e.count, -INT32_MAX, INT32_MAX));
+        if (count > 0)
+            marks.LinesInserted(at, count);
+        else if (e.joined && at > 0)
+            marks.LinesJoined(at - 1, -count);
+        else
+            marks.LinesDeleted(at, -count);
+    }
+    target.engine->LinesSeen();
+}
+
 // What ends a command line beside its command: the caret put where the
 // command left it (the line read for its first non-blank) and the status.
 constexpr std::uint64_t kFinishMessages = 16;
@@ -203,6 +244,7 @@ void RunRange(std::u16string_view text, const ExTarget& target, bool gotoOnly) {
     ExCall call;
     call.target = &target;
     call.addresses = &context;
+    const std::optional<Position> jumpFrom = gotoOnly ? JumpStart(target) : std::nullopt;
     if (gotoOnly) {
         // Only a range: the caret goes to its last line, as vi does.
         const ParsedRange r = ParseRange(text, context);
@@ -213,7 +255,9 @@ void RunRange(std::u16string_view text, const ExTarget& target, bool gotoOnly) {
     } else {
         RunRangeCommand(text, call);
     }
+    FollowEdits(target, call);
     Finish(target, call);
+    EndJump(target, jumpFrom);
 }
 
 } // namespace
@@ -370,7 +414,12 @@ std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExT
     memory.lastCommandLine = std::u16string(text);
     const ExPlan plan = PlanExCommand(text);
     if (!plan.actions.empty() || plan.runsShell) {
+        const bool goesToLine =
+            std::any_of(plan.actions.begin(), plan.actions.end(),
+                        [](const HostAction& a) { return a.action == PortAction::kGoToLine; });
+        const std::optional<Position> jumpFrom = goesToLine ? JumpStart(target) : std::nullopt;
         CarryOut(plan, target.port, nullptr);
+        EndJump(target, jumpFrom);
         if (plan.runsShell) return plan.shell;
         return std::nullopt;
     }

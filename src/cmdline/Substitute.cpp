@@ -386,6 +386,9 @@ void DoGlobal(ExCall& call) {
         one.inGlobal = true;
         call.CaretTo(line, 0); // each command starts on its line, as in vi
         RunRangeCommand(command, one);
+        // The command's edits are the command line's too (the window's
+        // marks follow them).
+        call.edits.insert(call.edits.end(), one.edits.begin(), one.edits.end());
         for (const LineEdit& e : one.edits) {
             net += e.count;
             if (e.count > 0)

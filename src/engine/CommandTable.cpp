@@ -80,6 +80,10 @@ constexpr CommandRow OnSelection(CommandRow m) {
     m.flags |= kOnSelection;
     return m;
 }
+constexpr CommandRow Jump(CommandRow m) {
+    m.flags |= kJump;
+    return m;
+}
 
 // Under an operator the row forms its range with `select`, of the kind
 // `kind`.
@@ -162,12 +166,12 @@ constexpr CommandRow kCommandTable[] = {
     Command(key::CtrlY, cmd::ScrollLineUp, cmd::ScrollLineUp, {"scroll the view a line up"}),
     OnSelection(Command(key::CtrlZ, cmd::Undo, cmd::Undo, {"undo the editor's last step"})),
     Steps(u' ', +1, 0, kDisplayPosition, {"one character right", kDocCount}),
-    WordSearch(u'#', cmd::FindWordPrevious, {"search backward for the word under the caret"}),
+    Jump(WordSearch(u'#', cmd::FindWordPrevious, {"search backward for the word under the caret"})),
     Command(u'$', cmd::LineEnd, cmd::ExtendLineEnd, {"to the end of the line"}),
-    Command(u'%', cmd::MatchBracket, cmd::ExtendMatchBracket, {"to the matching bracket"}),
-    EndsBeforeLineStart(Run(u'(', H::TextMotion, 0, {"back to the start of a sentence", kDocCount})),
-    EndsBeforeLineStart(Run(u')', H::TextMotion, 0, {"to the start of the next sentence", kDocCount})),
-    WordSearch(u'*', cmd::FindWordNext, {"search forward for the word under the caret"}),
+    Jump(Command(u'%', cmd::MatchBracket, cmd::ExtendMatchBracket, {"to the matching bracket"})),
+    Jump(EndsBeforeLineStart(Run(u'(', H::TextMotion, 0, {"back to the start of a sentence", kDocCount}))),
+    Jump(EndsBeforeLineStart(Run(u')', H::TextMotion, 0, {"to the start of the next sentence", kDocCount}))),
+    Jump(WordSearch(u'*', cmd::FindWordNext, {"search forward for the word under the caret"})),
     Linewise(Run(u'+', H::LineMotion, 0, {"to the first non-blank of the next line", kDocCount}), H::LinesAway),
     UnderOperator(Run(u',', H::RepeatFind, kReverse, {"repeat the last f, F, t or T the other way"}), SelectRepeatedFind),
     Linewise(Run(u'-', H::LineMotion, kBackward, {"to the first non-blank of the line above", kDocCount}),
@@ -177,11 +181,11 @@ constexpr CommandRow kCommandTable[] = {
     Run(u'B', H::Word, kToStart | kBigWord | kBackward,
         {"back to the start of a WORD (non-blanks)", kDocCount}),
     Inclusive(Run(u'E', H::Word, kBigWord, {"to the end of a WORD (non-blanks)", kDocCount})),
-    Linewise(Command(u'G', cmd::DocumentEnd, cmd::ExtendDocumentEnd, {"to the end of the document"}), H::DocumentLine),
-    Linewise(Run(u'H', H::ViewLine, 0, {"to the first line of the view"}), H::ViewLineTarget),
-    Linewise(Run(u'L', H::ViewLine, kBottom, {"to the last line of the view"}), H::ViewLineTarget),
-    Linewise(Run(u'M', H::ViewLine, kMiddle, {"to the middle line of the view"}), H::ViewLineTarget),
-    Run(u'N', H::SearchAgain, kReverse, {"the last search again, the other way"}),
+    Jump(Linewise(Command(u'G', cmd::DocumentEnd, cmd::ExtendDocumentEnd, {"to the end of the document"}), H::DocumentLine)),
+    Jump(Linewise(Run(u'H', H::ViewLine, 0, {"to the first line of the view"}), H::ViewLineTarget)),
+    Jump(Linewise(Run(u'L', H::ViewLine, kBottom, {"to the last line of the view"}), H::ViewLineTarget)),
+    Jump(Linewise(Run(u'M', H::ViewLine, kMiddle, {"to the middle line of the view"}), H::ViewLineTarget)),
+    Jump(Run(u'N', H::SearchAgain, kReverse, {"the last search again, the other way"})),
     Run(u'W', H::Word, kToStart | kBigWord, {"to the start of the next WORD (non-blanks)", kDocCount}),
     Run(u'^', H::FirstNonBlank, 0, {"to the first non-blank of the line"}),
     Linewise(Run(u'_', H::LineMotion, kCountLessOne, {"to the first non-blank, count - 1 lines down", kDocCount}),
@@ -192,11 +196,11 @@ constexpr CommandRow kCommandTable[] = {
     Linewise(Steps(u'j', 0, +1, kDisplayPosition, {"one line down", kDocCount}), H::LinesAway),
     Linewise(Steps(u'k', 0, -1, kDisplayPosition, {"one line up", kDocCount}), H::LinesAway),
     Run(u'l', H::StepRight, 0, {"one character right, not past the line's end", kDocCount}),
-    Run(u'n', H::SearchAgain, 0, {"the last search again"}),
+    Jump(Run(u'n', H::SearchAgain, 0, {"the last search again"})),
     Run(u'w', H::Word, kToStart, {"to the start of the next word", kDocCount}),
-    EndsBeforeLineStart(Run(u'{', H::TextMotion, 0, {"back to the empty line before the paragraph", kDocCount})),
+    Jump(EndsBeforeLineStart(Run(u'{', H::TextMotion, 0, {"back to the empty line before the paragraph", kDocCount}))),
     Run(u'|', H::Column, 0, {"to the column given by the count", kDocCount}),
-    EndsBeforeLineStart(Run(u'}', H::TextMotion, 0, {"to the empty line after the paragraph", kDocCount})),
+    Jump(EndsBeforeLineStart(Run(u'}', H::TextMotion, 0, {"to the empty line after the paragraph", kDocCount}))),
     Command(key::Backspace, cmd::Left, cmd::ExtendLeft, {"one character left"}),
     Command(WithCtrl(key::Tab), cmd::NextWindow, cmd::NextWindow, {"the editor's next document window"}),
     Command(WithShift(WithCtrl(key::Tab)), cmd::PreviousWindow, cmd::PreviousWindow,
@@ -219,8 +223,8 @@ constexpr CommandRow kCommandTable[] = {
         {"delete the character under the caret (the selection in VISUAL mode)"})),
     OnSelection(Command(WithShift(key::Delete), cmd::Delete, cmd::Delete,
         {"delete the character under the caret (the selection in VISUAL mode)"})),
-    Run(key::F3, H::SearchAgain, 0, {"the last search again"}),
-    Run(WithShift(key::F3), H::SearchAgain, kReverse, {"the last search again, the other way"}),
+    Jump(Run(key::F3, H::SearchAgain, 0, {"the last search again"})),
+    Jump(Run(WithShift(key::F3), H::SearchAgain, kReverse, {"the last search again, the other way"})),
 
     // --- commands ---
     Cmd(key::CtrlC, OverSelection, cmd::Copy, 0, ModeNone, kDone, {"copy the selection to the clipboard"}),
@@ -230,7 +234,7 @@ constexpr CommandRow kCommandTable[] = {
     // Under set vim the key parser takes '"' and the key after it as a register name (KeyParser.h): the
     // row is reached without set vim only.
     Cmd(u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone, {"to the previous bookmark; under set vim, \"{register} names the register of the next yank, delete or put (\"ayy, \"Ayy appends, \"ap, \"_dd, \"0p, \"1p; also - + * . : /)"}),
-    Cmd(u'\'', Once, cmd::NextBookmark, 0, ModeNone, kDone, {"to the next bookmark"}),
+    Cmd(u'\'', Once, cmd::NextBookmark, kClassicOnly, ModeNone, kDone, {"to the next bookmark (without set vim)"}),
     Cmd(u'.', RepeatChange, 0, 0, ModeNone, kDone, {"repeat the last change (a count: that many times)", kDocCount}),
     Cmd(u'<', ShiftSelection, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded, {"unindent the selected lines", kDocCount}),
     Cmd(u'>', ShiftSelection, cmd::Indent, kNeedsSelection, ModeNone, kDoneRecorded, {"indent the selected lines", kDocCount}),
@@ -239,8 +243,8 @@ constexpr CommandRow kCommandTable[] = {
     Cmd(u'D', CutToLineEnd, 0, 0, ModeNone, kDoneRecorded, {"cut to the end of the line (of count lines)", kDocCount}),
     Cmd(u'I', LineStartFirstNonBlank, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"insert before the first non-blank of the line", kDocCount}),
     Cmd(u'J', JoinLines, 0, 0, ModeNone, kDoneRecorded, {"join the line with the next (count lines)", kDocCount}),
-    Cmd(u'O', Once, cmd::NewLineAbove, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded, {"open a new line above and insert", kDocCount}),
-    Cmd(u'P', Put, kBefore, 0, ModeNone, kDoneRecorded, {"put the clipboard before the caret (whole lines: above), count copies", kDocCount}),
+    Cmd(u'O', Once, cmd::NewLineAbove, kCountedInsert | kOnNewLines | kLinesAbove, ModeInsert, kDoneRecorded, {"open a new line above and insert", kDocCount}),
+    Cmd(u'P', Put, kBefore, kLinesAbove, ModeNone, kDoneRecorded, {"put the clipboard before the caret (whole lines: above), count copies", kDocCount}),
     Cmd(u'R', Nothing, 0, 0, ModeReplace, kDoneRecorded, {"start REPLACE mode"}),
     Cmd(u'S', CutLineTexts, 0, 0, ModeInsert, kDoneRecorded, {"change whole lines (count lines)", kDocCount}),
     Cmd(u'V', VisualLines, 0, 0, ModeNone, kDone, {"start VISUAL mode with whole lines (count lines)", kDocCount}),
@@ -251,7 +255,7 @@ constexpr CommandRow kCommandTable[] = {
     Cmd(u'd', CutSelection, 0, kNeedsSelection, ModeNone, kDoneRecorded, {"cut the selection"}),
     Cmd(u'i', Nothing, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"insert before the caret", kDocCount}),
     Cmd(key::Insert, Nothing, 0, 0, ModeInsert, kDoneRecorded, {"insert before the caret"}),
-    Cmd(u'm', Once, cmd::SetBookmark, 0, ModeNone, kDone, {"set a bookmark on the caret's line"}),
+    Cmd(u'm', Once, cmd::SetBookmark, kClassicOnly, ModeNone, kDone, {"set a bookmark on the caret's line (without set vim)"}),
     Cmd(u'o', Once, cmd::NewLineBelow, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded, {"open a new line below and insert", kDocCount}),
     Cmd(u'p', Put, kAfter, 0, ModeNone, kDoneRecorded, {"put the clipboard after the caret (whole lines: below), count copies", kDocCount}),
     Cmd(u's', CutForward, 0, 0, ModeInsert, kDoneRecorded, {"change the character under the caret", kDocCount}),
@@ -277,7 +281,7 @@ constexpr CommandRow kCommandTable[] = {
     UnderOperator(Pair(u't', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to just before the next {char} in the line", kDocCount}), SelectFind, RangeKind::Inclusive),
     UnderOperator(Pair(u'T', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"back to just after the previous {char} in the line", kDocCount}), SelectFind),
     Pair(u'r', kAnyKey, ReplaceCharacters, 0, 0, ModeNone, kDoneRecorded, {"replace the character under the caret (or the selection's) with {char}", kDocCount}),
-    UnderOperator(Pair(u'g', u'g', RunCommand, cmd::DocumentStart, kOperatorMotion, ModeNone, kMotionDone, {"to the start of the document"}), SelectToCountedLine, RangeKind::Linewise),
+    UnderOperator(Pair(u'g', u'g', ToDocumentStart, cmd::DocumentStart, kOperatorMotion | kJump, ModeNone, kMotionDone, {"to the start of the document"}), SelectToCountedLine, RangeKind::Linewise),
     UnderOperator(Pair(u'g', u'e', WordEndBackward, 0, kOperatorMotion, ModeNone, kMotionDone, {"back to the end of a word", kDocCount}), SelectBackToWordEnd, RangeKind::Inclusive),
     UnderOperator(Pair(u'g', u'E', WordEndBackward, 0, kOperatorMotion | kBigWord, ModeNone, kMotionDone, {"back to the end of a WORD (non-blanks)", kDocCount}), SelectBackToWordEnd, RangeKind::Inclusive),
     Pair(u'g', u'i', ToInsertionEnd, 0, 0, ModeInsert, kDoneRecorded, {"insert where INSERT mode was last left"}),
@@ -294,6 +298,9 @@ constexpr CommandRow kCommandTable[] = {
     Pair(u'z', u'z', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone, {"scroll the caret's line to the middle of the view"}),
     Pair(u'z', u'-', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone, {"scroll the caret's line to the bottom of the view"}),
     Pair(u'z', u'b', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone, {"scroll the caret's line to the bottom of the view"}),
+    Pair(u'm', kAnyKey, SetMark, 0, kVimOnly, ModeNone, kDone, {"set vim: set mark {char} (a to z) at the caret"}),
+    UnderOperator(Pair(u'\'', kAnyKey, GoToMark, 0, kOperatorMotion | kVimOnly | kJump, ModeNone, kMotionDone, {"set vim: to the first non-blank of mark {char}'s line ('': before the last jump)"}), SelectToMark, RangeKind::Linewise),
+    UnderOperator(Pair(u'`', kAnyKey, GoToMark, 0, kOperatorMotion | kVimOnly | kJump, ModeNone, kMotionDone, {"set vim: to the place of mark {char} (a second backtick: before the last jump)"}), SelectToMark),
     Pair(u'Z', u'Z', RunClosingCommand, cmd::SaveAndClose, 0, ModeNone, kDoneRecorded, {"save the document and close it"}),
 };
 // clang-format on
@@ -338,9 +345,9 @@ const CommandRow* FindMotionRow(KeyCode key) {
     return row != motions.end() && row->key == key ? row : nullptr;
 }
 
-const CommandRow* FindCommandRow(KeyCode key) {
+const CommandRow* FindCommandRow(KeyCode key, bool vim) {
     for (const CommandRow& row : KindRows(RowKind::Command))
-        if (row.key == key) return &row;
+        if (row.key == key && RowApplies(row, vim)) return &row;
     return nullptr;
 }
 
@@ -354,9 +361,10 @@ const CommandRow* FindOperatorRow(KeyCode key, KeyCode second, bool hasSelection
     return nullptr;
 }
 
-const CommandRow* FindTwoKeyRow(KeyCode key, KeyCode second) {
+const CommandRow* FindTwoKeyRow(KeyCode key, KeyCode second, bool vim) {
     for (const CommandRow& row : KindRows(RowKind::TwoKey))
-        if (row.key == key && (row.second == second || row.second == kAnyKey)) return &row;
+        if (row.key == key && (row.second == second || row.second == kAnyKey) && RowApplies(row, vim))
+            return &row;
     return nullptr;
 }
 

@@ -10,7 +10,11 @@
 //  2. Add its row to kCommandTable (CommandTable.cpp), in its kind's group,
 //     with the kind's row builder: its key (and second key), its flags, and
 //     for a motion its range kind (Inclusive(...), Linewise(..., target)).
-//     Motions stay sorted by key code.
+//     Motions stay sorted by key code. A key that set vim gives another
+//     meaning has a row for each: kClassicOnly on the classic one, kVimOnly
+//     on Vim's (the finders pass over the row that does not apply). A jump
+//     (G, n, %, 'a) is marked kJump: the executor then keeps the place
+//     before it for '' and ``.
 //  3. Give the row its KeyDoc ({"what it does", kDocCount when a count
 //     changes it}) and run build/native/make_keys docs/keys.md docs/keys.txt.
 //  4. Add a case to the tests of its kind (a row of their tables).
@@ -78,6 +82,10 @@ enum RowFlag : unsigned {
     kCountedInsert = 1u << 11,      // a count repeats the insertion it starts (3ix, 3gI)
     kOnNewLines = 1u << 12,         // ... each copy on a new line below (3ox)
     kOperatorMotion = 1u << 13,     // a two-key row that is also a motion after an operator (df, dgg)
+    kVimOnly = 1u << 14,            // the key's meaning under set vim only (m{a-z} a mark)
+    kClassicOnly = 1u << 15,        // the key's meaning without set vim only (m a bookmark)
+    kJump = 1u << 16,               // a jump: under set vim the caret before it is the mark ''
+    kLinesAbove = 1u << 17,         // the lines it makes go above the caret's (P, O)
 };
 
 struct CommandRow;
@@ -139,6 +147,11 @@ struct CommandRow {
     bool needsCharacter() const { return second == kAnyKey; }
 };
 
+// Whether the row is the key's meaning with set vim on (`vim`) or off.
+constexpr bool RowApplies(const CommandRow& row, bool vim) {
+    return (row.flags & (vim ? kClassicOnly : kVimOnly)) == 0;
+}
+
 // The rows of one kind: a range of the table.
 class RowRange {
 public:
@@ -155,12 +168,13 @@ private:
 RowRange CommandTableRows(RowKind kind);
 // The motion of `key`; null for none.
 const CommandRow* FindMotionRow(KeyCode key);
-// The command of `key` (the first row); null for none.
-const CommandRow* FindCommandRow(KeyCode key);
+// The command of `key` (the first row that applies with set vim on or off);
+// null for none.
+const CommandRow* FindCommandRow(KeyCode key, bool vim);
 // The operator the keys start: d, c, y, <, > alone, g~ with its ~ (with a
 // selection g~ is no operator but a command of two keys); null for none.
 const CommandRow* FindOperatorRow(KeyCode key, KeyCode second, bool hasSelection);
-// The command of two keys the keys make; null for none.
-const CommandRow* FindTwoKeyRow(KeyCode key, KeyCode second);
+// The command of two keys the keys make with set vim on or off; null for none.
+const CommandRow* FindTwoKeyRow(KeyCode key, KeyCode second, bool vim);
 
 } // namespace zandrel

@@ -275,9 +275,10 @@ void RepeatChange(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
 } // namespace steps
 
 int EmulationVI::DoCommand(KeyCode key, std::uint32_t count, bool hasSelection) {
-    if (const CommandRow* found = FindCommandRow(key)) {
+    if (const CommandRow* found = FindCommandRow(key, session_.vim.vim)) {
         const CommandRow& row = *found;
         if ((row.flags & kNeedsSelection) != 0 && !hasSelection) return kNotHandled;
+        if ((row.flags & kLinesAbove) != 0) NoteLinesAbove();
         row.step(*this, count, hasSelection, row.command);
         if (row.then != ModeNone) SetMode(row.then);
         if ((row.flags & kCountedInsert) != 0) RepeatInsertionOnEscape(count, (row.flags & kOnNewLines) != 0);

@@ -109,6 +109,29 @@ void EmulationVI::ShareKeyBudget(bool shared) {
 }
 
 bool EmulationVI::HandleKey(KeyCode code) {
+    if (watchingLines_) return RunKey(code);
+    if (!FollowsMarks()) {
+        linesSeen_ = LineWatch{};
+        const bool consumed = RunKey(code);
+        // The key set the first mark: its lines are where watching starts.
+        if (FollowsMarks() && !FrameClosed()) LinesSeen();
+        return consumed;
+    }
+    watchingLines_ = true;
+    bool consumed = false;
+    try {
+        const LineWatch before = WatchLines();
+        consumed = RunKey(code);
+        if (!FrameClosed()) FollowLines(before);
+    } catch (...) {
+        watchingLines_ = false;
+        throw;
+    }
+    watchingLines_ = false;
+    return consumed;
+}
+
+bool EmulationVI::RunKey(KeyCode code) {
     // The lines the word motion reads stay valid for the whole key (until
     // something that may change the text is sent), so counted and repeated
     // word steps of one key read each line once.
@@ -222,11 +245,17 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
         static_cast<std::int32_t>(static_cast<std::uint32_t>(e.line) - static_cast<std::uint32_t>(s.line));
     const bool inVisual = mode_ == ModeVisual;
     const bool hasSelection = inVisual || dx != 0 || dy != 0;
+    // What a command of VISUAL line mode deletes are whole lines.
+    if (InVisualLines()) NoteWholeLinesEdit();
+    // Under set vim a jump keeps the place it starts from for '' and ``.
+    const bool jump = session_.vim.vim && IsJump(p);
+    const Position jumpFrom = jump ? GetCaret(port_, kTextPosition) : Position{0, 0};
 
     int r = InVisualLines() ? MoveVisualLines(p.firstKey, p.count) : kNotHandled;
     if (r == kNotHandled) r = DoMotion(p.firstKey, p.count, inVisual);
     if (r != kNotHandled) {
         pendingKeys_.clear();
+        if (jump) NoteJump(jumpFrom);
         return r;
     }
     // The read-only registers only put: any other command with one does
@@ -261,14 +290,15 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
         visualRemembered_ = r != kNotHandled && mode_ == ModeVisual;
     }
     if (r == kNotHandled) return kNotHandled;
+    if (jump) NoteJump(jumpFrom);
     pendingKeys_.clear();
     if (r == kDoneRecorded) {
         changeList_.clear();
         changeList_.push_back(ChangeRecord{p, {}, dx, dy});
     }
-    // A command ends VISUAL mode; a two-key motion of VISUAL line mode
-    // only moves its caret.
-    if (hasSelection && mode_ == ModeVisual && !(r == kMotionDone && InVisualLines())) {
+    // A command ends VISUAL mode; a two-key motion (gg, ge, 'a) only moves
+    // its caret.
+    if (hasSelection && mode_ == ModeVisual && r != kMotionDone) {
         const Position start = GetSelectionStart(port_);
         MoveCaretTo(port_, start.column, start.line, false);
         ReturnToNormal();

@@ -14,6 +14,7 @@
 #include "engine/CommandTable.h"
 #include "engine/KeyParser.h"
 #include "engine/Mappings.h"
+#include "engine/Marks.h"
 #include "engine/MotionRange.h"
 #include "engine/Primitives.h"
 #include "engine/Session.h"
@@ -304,6 +305,31 @@ public:
     void ShowNotice(const std::u16string& text) { notice_ = text; }
     const char16_t* notice() const { return notice_.empty() ? nullptr : notice_.c_str(); }
 
+    // --- marks, under set vim (MarkEdits.cpp) ---
+    Marks& marks() { return marks_; }
+    const Marks& marks() const { return marks_; }
+    // Where mark `name` is (a to z; ' or ` the place before the last jump),
+    // kept inside the document. False when it is not set: the status line
+    // then says so and a replay ends.
+    bool FindMark(KeyCode name, Position& at);
+    // Under set vim a jump (kJump, :42, a search) from `from`: once the
+    // caret has left it, it is where '' and `` go back to.
+    void NoteJump(const Position& from);
+    // A search typed in the find box is a jump from where the caret stood
+    // when / or ? opened the box, noted when the search has run.
+    void StartSearchJump();
+    void EndSearchJump();
+    // What the command being run does to lines, for the marks that follow
+    // them: it deletes whole lines (where lines go, not a join), or makes
+    // its new lines above the caret's (P, O).
+    void NoteWholeLinesEdit() { lineEdit_.wholeLines = true; }
+    void NoteLinesAbove() { lineEdit_.above = true; }
+    // The ex commands have moved the marks with the edits they made: the
+    // lines as they are now are the ones the next key starts from.
+    void LinesSeen();
+    // CommandFailed, with `notice` in the status line.
+    void FailCommand(const char16_t* notice);
+
     // --- state the shell and the tests read ---
     Mode mode() const { return mode_; }
     const std::vector<KeyCode>& pendingKeys() const { return pendingKeys_; }
@@ -331,8 +357,11 @@ private:
     // A key whose handling threw: nothing pending, back to NORMAL, and the
     // reason in the status line.
     void AbandonKey(const char16_t* why) noexcept;
-    // DispatchKey's work, inside the key's count of host messages.
+    // DispatchKey's work, inside the key's count of host messages: RunKey,
+    // with the marks following the lines the key (or the host before it)
+    // inserted or deleted.
     bool HandleKey(KeyCode code);
+    bool RunKey(KeyCode code);
     // After a key (or a shared run of keys) that reached the ceiling.
     void EndStoppedKey();
     void EnterMode(Mode m);
@@ -437,6 +466,32 @@ private:
     // The line the capture of typed text reads, kept while a key is handled
     // (its replays capture on the same line again and again).
     LineBuffer typedLine_;
+
+    // The marks (MarkEdits.cpp), and what they follow edits by: the line
+    // count and the caret's line as the last key left them (lines < 0: not
+    // watched), and what the command of the key being run noted of its edit.
+    struct LineWatch {
+        std::int32_t lines = -1;
+        std::int32_t caretLine = 0;
+    };
+    struct LineEditKind {
+        bool wholeLines = false;
+        bool above = false;
+    };
+    bool FollowsMarks() const { return session_.vim.vim && marks_.Any(); }
+    // Whether the command is a jump (its row is marked kJump).
+    bool IsJump(const ParsedCommand& command) const;
+    // The lines now, the marks moved for what changed since the last key.
+    LineWatch WatchLines();
+    // After the key: the marks moved for what it changed.
+    void FollowLines(const LineWatch& before);
+    void MoveMarks(const LineWatch& before, const LineWatch& now, const LineEditKind& kind);
+    Marks marks_;
+    LineWatch linesSeen_;
+    LineEditKind lineEdit_;
+    bool watchingLines_ = false;
+    bool searchJumpStarted_ = false;
+    Position searchJumpFrom_{0, 0};
 
     // The status line as last built (SendStatus).
     mutable StatusLine status_;

@@ -94,8 +94,12 @@ bool RunClosingCommand(EmulationVI& vi, const CommandRow& row, KeyCode second, s
                        bool hasSelection);
 bool RunCommand(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                 bool hasSelection);
+bool ToDocumentStart(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                     bool hasSelection);
 bool RunOverSelection(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                       bool hasSelection);
+bool SetMark(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);
+bool GoToMark(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);
 bool ScrollToCaretLine(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                        bool hasSelection);
 bool ToInsertionEnd(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
@@ -112,6 +116,7 @@ bool SelectToCountedLine(EmulationVI& vi, const CommandRow& row, const OperatorM
                          OperatorRange& range);
 bool SelectBackToWordEnd(EmulationVI& vi, const CommandRow& row, const OperatorMotion& motion,
                          OperatorRange& range);
+bool SelectToMark(EmulationVI& vi, const CommandRow& row, const OperatorMotion& motion, OperatorRange& range);
 } // namespace ops
 
 } // namespace zandrel

@@ -34,6 +34,13 @@ void Run(EmulationVI& vi, std::uint32_t command) {
     vi.port().ExecuteCommand(command);
 }
 
+// The mark a key after m names: a to z, and ' or ` for the place before the
+// last jump; 0 for none.
+char16_t MarkName(KeyCode key) {
+    if (key == u'`') return kJumpMark;
+    return key < 0x80 && Marks::IsName(static_cast<char16_t>(key)) ? static_cast<char16_t>(key) : 0;
+}
+
 // --- operators -------------------------------------------------------------
 
 } // namespace
@@ -103,7 +110,7 @@ const CommandRow* FindOperator(KeyCode key1, KeyCode key2, bool hasSelection) {
 // Motion keys after an operator that take a key of their own: the text
 // object introducers i and a, and the first keys of the two-key motions
 // (the rows of the two-key table marked kOperatorMotion).
-bool MotionTakesAKey(KeyCode motion);
+bool MotionTakesAKey(KeyCode motion, bool vim);
 
 // The lines of a linewise range from the caret's line to `target`, selected.
 void SelectLinesTo(EmulationVI& vi, std::int32_t target, std::int32_t lines, OperatorRange& range) {
@@ -211,6 +218,31 @@ bool SelectVimWord(EmulationVI& vi, const CommandRow& row, std::uint32_t count, 
     return true;
 }
 
+// 'x: whole lines from the caret's to the mark's; `x: from the caret to the
+// mark, the character there left out (or whole lines, as } gives them, when
+// it ends at a line's start). Nothing when the mark is not set, or `x is
+// where the caret is.
+bool SelectToMark(EmulationVI& vi, const CommandRow& row, const OperatorMotion& m, OperatorRange& range) {
+    Position at{0, 0};
+    if (!vi.FindMark(m.second, at)) return false;
+    HostPort& port = vi.port();
+    const std::int32_t lines = GetLineCount(port, kTextPosition);
+    if (row.key == u'\'') {
+        SelectLinesTo(vi, at.line, lines, range);
+        return true;
+    }
+    if (at == range.caret && !m.allowEmpty) return false;
+    SetCaret(port, range.caret, kTextPosition, false);
+    if (at != range.caret) SetCaret(port, at, kTextPosition, true);
+    const bool backward =
+        at.line < range.caret.line || (at.line == range.caret.line && at.column < range.caret.column);
+    range.restore = backward ? at : range.caret;
+    range.motion = MotionRange{range.caret, at, RangeKind::Exclusive};
+    // As every exclusive motion: an end at a line's start ends the line before.
+    EndBeforeLineStart(vi, range);
+    return true;
+}
+
 // Selects the range of the motion m1 (and its key m2) from the caret.
 // False when the motion is none or finds nothing; then nothing has changed.
 // For a delete (`deletes`) a text object that fills its lines but for
@@ -238,7 +270,7 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
     }
     // A motion that forms its range itself (f{char}, ;, gg, ge), else one
     // of whole lines or of characters, as its row says.
-    const CommandRow* row = FindTwoKeyRow(m1, m2);
+    const CommandRow* row = FindTwoKeyRow(m1, m2, vi.session().vim.vim);
     if (!row || (row->flags & kOperatorMotion) == 0) row = FindMotionRow(m1);
     if (!row) return false;
     if (row->selectRange) {
@@ -315,6 +347,7 @@ int RunOperator(EmulationVI& vi, const CommandRow& op, KeyCode m1, KeyCode m2, s
     if (op.key == u'd' && yanks) atEnd.TakeTheLineBreakBefore();
     range.atEnd = &atEnd;
     range.numbered = TakesRegisterOne(m1);
+    if (range.wholeLines()) vi.NoteWholeLinesEdit();
 
     // A copy or shift leaves the range's text in place, and the host's work
     // over it counts once it is done: a repeat stops between whole passes
@@ -338,6 +371,18 @@ int RunOperator(EmulationVI& vi, const CommandRow& op, KeyCode m1, KeyCode m2, s
 
 bool RunCommand(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint32_t, bool) {
     Run(vi, row.command);
+    return true;
+}
+
+// gg: the host's move to the document's start; in VISUAL mode the caret end
+// of the selection goes there.
+bool ToDocumentStart(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint32_t, bool hasSelection) {
+    if (!hasSelection) {
+        Run(vi, row.command);
+        return true;
+    }
+    SetCaret(vi.port(), Position{0, 0}, kTextPosition, true);
+    vi.port().AfterExtend();
     return true;
 }
 
@@ -428,14 +473,41 @@ bool Reselect(EmulationVI& vi, const CommandRow&, KeyCode, std::uint32_t, bool) 
     return vi.ReselectVisual();
 }
 
-const CommandRow* FindPair(KeyCode key1, KeyCode key2) {
-    return FindTwoKeyRow(key1, key2);
+// m{a-z} (set vim): the mark at the caret; m' and m` set the place that ''
+// goes back to. Any other key is no mark: the keys are dropped.
+bool SetMark(EmulationVI& vi, const CommandRow&, KeyCode name, std::uint32_t, bool) {
+    const char16_t mark = MarkName(name);
+    if (mark == 0) return false;
+    vi.marks().Set(mark, GetCaret(vi.port(), kTextPosition));
+    return true;
 }
 
-bool MotionTakesAKey(KeyCode motion) {
+// '{a-z} and `{a-z} (set vim): to the mark's line, its first non-blank, or
+// to the mark itself; '' and `` back to before the last jump. A mark that is
+// not set moves nothing, says so and ends a replay.
+bool GoToMark(EmulationVI& vi, const CommandRow& row, KeyCode name, std::uint32_t, bool hasSelection) {
+    Position at{0, 0};
+    if (!vi.FindMark(name, at)) return false;
+    HostPort& port = vi.port();
+    if (row.key == u'`') {
+        MoveCaretTo(port, at.column, at.line, hasSelection);
+    } else {
+        MoveCaretTo(port, 0, at.line, hasSelection);
+        Run(vi, hasSelection ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
+        if (hasSelection) port.AfterExtend();
+    }
+    vi.rememberedColumn().Refresh(GetCaret(port, kTextPosition));
+    return true;
+}
+
+const CommandRow* FindPair(KeyCode key1, KeyCode key2, bool vim) {
+    return FindTwoKeyRow(key1, key2, vim);
+}
+
+bool MotionTakesAKey(KeyCode motion, bool vim) {
     if (motion == u'i' || motion == u'a') return true;
     for (const CommandRow& row : CommandTableRows(RowKind::TwoKey))
-        if (row.key == motion && (row.flags & kOperatorMotion) != 0) return true;
+        if (row.key == motion && (row.flags & kOperatorMotion) != 0 && RowApplies(row, vim)) return true;
     return false;
 }
 
@@ -455,7 +527,7 @@ int EmulationVI::DoOperator(const ParsedCommand& p, bool hasSelection) {
         if (op->second == 0) return RunOperator(*this, *op, p.secondKey, p.thirdKey, p.count, p.counted);
         return RunOperator(*this, *op, p.thirdKey, p.fourthKey, p.count, p.counted);
     }
-    const CommandRow* row = FindPair(p.firstKey, p.secondKey);
+    const CommandRow* row = FindPair(p.firstKey, p.secondKey, session_.vim.vim);
     if (!row || p.secondKey == 0) return kNotHandled;
     if (InVisualLines() && (row->flags & kOperatorMotion) != 0) {
         // A two-key motion in VISUAL line mode moves the kept caret; the
@@ -477,7 +549,8 @@ int EmulationVI::CommandKeysWanted(const ParsedCommand& p, bool hasSelection) co
     if (!op) return 2;
     const int operatorKeys = op->second == 0 ? 1 : 2;
     const KeyCode motion = operatorKeys == 1 ? p.secondKey : p.thirdKey;
-    if (motion == 0 || motion == op->doubled || !MotionTakesAKey(motion)) return operatorKeys + 1;
+    if (motion == 0 || motion == op->doubled || !MotionTakesAKey(motion, session_.vim.vim))
+        return operatorKeys + 1;
     return operatorKeys + 2;
 }
 

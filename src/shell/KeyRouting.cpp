@@ -76,7 +76,10 @@ LRESULT RouteViewKey(FramePin& pin, HWND window, const MSG& message) {
         if (virtualKey == kColonKey && shift && FocusBox(frame, IDC_COMMAND_LINE)) return 1;
         if (virtualKey == kSlashKey && FocusBox(frame, IDC_FIND_BOX)) {
             // Taking the focus ran the box's notifications; the engine is read again.
-            if (frame.engine) frame.engine->setSearchForward(!shift);
+            if (frame.engine) {
+                frame.engine->setSearchForward(!shift);
+                frame.engine->StartSearchJump();
+            }
             return 1;
         }
     }
@@ -102,9 +105,11 @@ LRESULT RouteBarKey(FramePin& pin, HWND focus, const MSG& message) {
         case VK_RETURN: {
             host.ExecuteCommand(cmd::FocusView);
             const bool survived = pin.RunClosing([&] {
-                if (frame.findBar.Holds(focus))
+                if (frame.findBar.Holds(focus)) {
                     frame.findBar.FindFromBox(!shift, frame.SearchView());
-                else if (frame.commandLine.Holds(focus))
+                    // A search typed after / or ? is a jump (set vim: '' goes back).
+                    if (frame.engine) frame.engine->EndSearchJump();
+                } else if (frame.commandLine.Holds(focus))
                     frame.commandLine.Run(frame.engine);
             });
             // A command may have closed the host main window, or the bar.

@@ -208,6 +208,19 @@ TEST_F(Dispatch, InVisualModeAMotionKeepsTheModeAndGrowsTheSelection) {
     EXPECT_TRUE(vi->changeList().empty());
 }
 
+TEST_F(Dispatch, InVisualModeATwoKeyMotionKeepsTheMode) {
+    // gg and ge move the caret end of the selection, as l does (ge to just
+    // after the word's end, which the selection then holds).
+    for (const auto& [keys, caret] : {std::pair{u"vgg", Position{0, 0}}, std::pair{u"vge", Position{3, 0}}}) {
+        SCOPED_TRACE(Utf8(keys));
+        Start(u"abc\nd|ef");
+        Type(keys);
+        EXPECT_EQ(vi->mode(), ModeVisual);
+        EXPECT_EQ(host.Anchor(), (Position{1, 1}));
+        EXPECT_EQ(host.Caret(), caret);
+    }
+}
+
 TEST_F(Dispatch, ACommandThatLeavesVisualModeSetEndsItAtTheSelectionStart) {
     Start(u"a|bcd\nefgh");
     vi->SetMode(ModeVisual);
