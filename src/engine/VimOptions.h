@@ -16,6 +16,15 @@ struct VimOptions {
     // last character. Off (virtualedit=) the caret sits on a character, as in
     // Vim: <Esc> steps left, $ and x at a line's end leave it on the last one.
     bool virtualEditOneMore = true;
+
+    // The find bar's options, which its toolbar buttons show: ignorecase is
+    // "match case" off (the classic default, so on here), smartcase makes a
+    // pattern with a capital letter match case all the same, wrapscan is
+    // "move to start/end" off, incsearch the incremental search.
+    bool ignoreCase = true;
+    bool smartCase = false;
+    bool wrapScan = true;
+    bool incSearch = false;
 };
 
 } // namespace zandrel

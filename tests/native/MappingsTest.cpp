@@ -26,7 +26,7 @@ class KeyMappings : public EngineTest {
 protected:
     void Run(const std::vector<const char16_t*>& commands) {
         for (const char16_t* c : commands) {
-            const auto outcome = cmdline::RunSettingsCommand(session.mappings, c);
+            const auto outcome = cmdline::RunSettingsCommand(session, c);
             ASSERT_TRUE(outcome.handled && outcome.error.empty()) << Utf8(c) << ": " << Utf8(outcome.error);
         }
     }
@@ -143,12 +143,12 @@ TEST_F(KeyMappings, CommandsAndTheirErrors) {
         {u"set timeoutlen=abc", true, "E521: Number required after =: timeoutlen=abc"},
         {u"nmap Y", true, "No mapping found"},
         {u"mapclear", true, ""},
-        {u"set number", false, ""},
+        {u"set number", true, "E518: Unknown option: number"},
         {u"w", false, ""},
         {u"source", true, "E471: Argument required"},
     };
     for (const Case& c : cases) {
-        const auto outcome = cmdline::RunSettingsCommand(session.mappings, c.line);
+        const auto outcome = cmdline::RunSettingsCommand(session, c.line);
         EXPECT_EQ(outcome.handled, c.handled) << Utf8(c.line);
         EXPECT_EQ(Utf8(outcome.error), c.error) << Utf8(c.line);
     }
@@ -156,10 +156,10 @@ TEST_F(KeyMappings, CommandsAndTheirErrors) {
 
 TEST_F(KeyMappings, ListingsShowEachModeAndTheNotation) {
     Run({u"nnoremap <Leader>w :w<CR>", u"imap jk <Esc>", u"vmap <C-r> <lt>gv"});
-    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(session.mappings, u"map").listing),
+    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(session, u"map").listing),
               "v  <C-r>          <lt>gv\n"
               "n  \\w           * :w<CR>");
-    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(session.mappings, u"imap").listing),
+    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(session, u"imap").listing),
               "i  jk             <Esc>");
 }
 
@@ -181,9 +181,9 @@ TEST_F(KeyMappings, StartupScriptsSkipAndReportWhatTheyDoNotUnderstand) {
                                   u"source more.vim\r\n"
                                   u"source missing.vim\r\n"
                                   u"  imap jk <Esc>";
-    const auto problems = cmdline::RunScript(session.mappings, u"_zandrelrc", script, reader);
+    const auto problems = cmdline::RunScript(session, u"_zandrelrc", script, reader);
     EXPECT_EQ(Utf8(cmdline::DescribeProblems(problems)),
-              "_zandrelrc: line 5 \"set number\" (not understood) line 8 \"source missing.vim\" "
+              "_zandrelrc: line 5 \"set number\" (E518: Unknown option: number) line 8 \"source missing.vim\" "
               "(E484: Can't open file missing.vim)");
     EXPECT_EQ(session.mappings.timeoutMs, 300u);
     EXPECT_NE(session.mappings.table.Starting(kMapNormal, u','), nullptr);
@@ -191,7 +191,7 @@ TEST_F(KeyMappings, StartupScriptsSkipAndReportWhatTheyDoNotUnderstand) {
     EXPECT_NE(session.mappings.table.Starting(kMapInsert, u'j'), nullptr);
     // A file that sources itself ends.
     files = {{u"loop.vim", u"source loop.vim\n"}};
-    EXPECT_FALSE(cmdline::RunScript(session.mappings, u"loop.vim", u"source loop.vim", reader).empty());
+    EXPECT_FALSE(cmdline::RunScript(session, u"loop.vim", u"source loop.vim", reader).empty());
 }
 
 // The example startup file of the package: each command in it, once its
@@ -212,7 +212,7 @@ TEST_F(KeyMappings, TheExampleStartupFileHoldsOnlyCommandsTheStartupFileRuns) {
     }
     EXPECT_GT(commands, 0);
     session.mappings = MapSettings{};
-    const auto problems = cmdline::RunScript(session.mappings, u"_zandrelrc", script,
+    const auto problems = cmdline::RunScript(session, u"_zandrelrc", script,
                                              [](const std::u16string&, std::u16string& text) {
                                                  text.clear();
                                                  return true;
@@ -242,7 +242,7 @@ TEST_F(KeyMappings, ABarEndsAMapCommand) {
                                   u"nmap E a<Bar>b | nmap R c\\|d\n"
                                   u"nmap Y e\x16|f|frob\n"
                                   u"nmap <expr> T \"dd\"\n";
-    const auto report = cmdline::RunScript(session.mappings, u"rc", script, nullptr);
+    const auto report = cmdline::RunScript(session, u"rc", script, nullptr);
     const auto rhs = [this](char16_t key) {
         const std::vector<Mapping>* m = session.mappings.table.Starting(kMapNormal, key);
         return m ? Utf8(m->front().rhs) : std::string("(none)");
@@ -270,14 +270,14 @@ TEST_F(KeyMappings, AScriptReadsAtMostAHundredFilesAndReportsAFew) {
         return true;
     };
     const cmdline::ScriptReport report =
-        cmdline::RunScript(session.mappings, u"self.vim", u"source self.vim\nsource self.vim", reader);
+        cmdline::RunScript(session, u"self.vim", u"source self.vim\nsource self.vim", reader);
     EXPECT_EQ(reads, 100);
     EXPECT_EQ(report.problems.size(), cmdline::kReportedProblems);
     const std::string text = Utf8(cmdline::DescribeProblems(report));
     EXPECT_NE(text.find("more problems"), std::string::npos) << text;
     // A NUL in a line does not end the report: it shows as ^@.
     const std::u16string nul = u"frob" + std::u16string(1, u'\0') + u"x\nfrob y";
-    EXPECT_EQ(Utf8(cmdline::DescribeProblems(cmdline::RunScript(session.mappings, u"rc", nul, nullptr))),
+    EXPECT_EQ(Utf8(cmdline::DescribeProblems(cmdline::RunScript(session, u"rc", nul, nullptr))),
               "rc: line 1 \"frob^@x\" (not understood) line 2 \"frob y\" (not understood)");
 }
 
