@@ -26,6 +26,7 @@ struct OptionRow {
     std::u16string_view values[2];      // String: the value text when the flag is off, and on
     std::uint32_t defaultValue;         // Number: the value; Bool and String: 0 off, 1 on
     void (*then)(Session&);             // after a change: the options that follow from it
+    unsigned stored;                    // a StoredSearchOption bit: the profile no longer sets it
     KeyDoc doc;                         // what the key reference says of the option
 };
 
@@ -39,28 +40,28 @@ void FollowVim(Session& s) {
 // clang-format off
 constexpr OptionRow kOptions[] = {
     {u"ignorecase", u"ic", OptionKind::Bool, [](Session& s) -> bool& { return s.vim.ignoreCase; }, nullptr,
-     {}, 1, nullptr,
+     {}, 1, nullptr, kIgnoreCaseSet,
      {"searches ignore case: the find bar's \"Match Case\" off (on by default)"}},
     {u"incsearch", u"is", OptionKind::Bool, [](Session& s) -> bool& { return s.vim.incSearch; }, nullptr,
-     {}, 0, nullptr,
+     {}, 0, nullptr, kIncSearchSet,
      {"search while typing in the find box: the find bar's \"Incremental Search\" (off by default)"}},
     {u"selection", u"sel", OptionKind::String, [](Session& s) -> bool& { return s.vim.selectionInclusive; },
-     nullptr, {u"exclusive", u"inclusive"}, 0, nullptr,
+     nullptr, {u"exclusive", u"inclusive"}, 0, nullptr, 0,
      {"exclusive (the default): a VISUAL selection ends before the caret; inclusive: the character under the caret is selected too (3v selects three)"}},
     {u"smartcase", u"scs", OptionKind::Bool, [](Session& s) -> bool& { return s.vim.smartCase; }, nullptr,
-     {}, 0, nullptr,
+     {}, 0, nullptr, 0,
      {"with ignorecase, a pattern with a capital letter matches case (/Foo); off by default"}},
     {u"timeoutlen", u"tm", OptionKind::Number, nullptr,
-     [](Session& s) -> std::uint32_t& { return s.mappings.timeoutMs; }, {}, kDefaultTimeoutMs, nullptr,
+     [](Session& s) -> std::uint32_t& { return s.mappings.timeoutMs; }, {}, kDefaultTimeoutMs, nullptr, 0,
      {"the milliseconds a key that begins a longer mapping waits for the next key (1000)"}},
     {u"vim", u"", OptionKind::Bool, [](Session& s) -> bool& { return s.vim.vim; }, nullptr,
-     {}, 0, FollowVim,
+     {}, 0, FollowVim, 0,
      {"Vim's meaning of the keys where the classic one differs: sets selection=inclusive and virtualedit= (novim: back to the classic ones); off by default"}},
     {u"virtualedit", u"ve", OptionKind::String, [](Session& s) -> bool& { return s.vim.virtualEditOneMore; },
-     nullptr, {u"", u"onemore"}, 1, nullptr,
+     nullptr, {u"", u"onemore"}, 1, nullptr, 0,
      {"onemore (the default): the caret may stand after a line's last character; empty: it sits on a character, as in Vim (<Esc> steps left, $ stops on the last character)"}},
     {u"wrapscan", u"ws", OptionKind::Bool, [](Session& s) -> bool& { return s.vim.wrapScan; }, nullptr,
-     {}, 1, nullptr,
+     {}, 1, nullptr, kWrapScanSet,
      {"searches wrap round the document's end: the find bar's \"Move to Start/End\" off (on by default)"}},
 };
 // clang-format on
@@ -90,6 +91,7 @@ void SetValue(const OptionRow& row, Session& s, std::uint32_t value) {
         row.number(s) = value;
     else
         row.flag(s) = value != 0;
+    s.vim.storedSearchOptionsSet |= row.stored;
     if (row.then) row.then(s);
 }
 

@@ -5,6 +5,14 @@
 
 namespace zandrel {
 
+// The find bar's options that the profile stores (the find flags, the
+// "Incremental" setting), as bits of VimOptions::storedSearchOptionsSet.
+enum StoredSearchOption : unsigned {
+    kIgnoreCaseSet = 1u << 0,
+    kWrapScanSet = 1u << 1,
+    kIncSearchSet = 1u << 2,
+};
+
 struct VimOptions {
     // set vim: Vim's meaning wherever the classic behaviour differs (registers
     // and marks, the word motions on empty lines, dw and cw, the count of .).
@@ -25,6 +33,10 @@ struct VimOptions {
     bool smartCase = false;
     bool wrapScan = true;
     bool incSearch = false;
+    // The stored search options that :set or a toolbar button has set since
+    // the plug-in started (StoredSearchOption bits): a window's bar, when it
+    // starts, takes the others from the profile, and leaves these as they are.
+    unsigned storedSearchOptionsSet = 0;
 };
 
 } // namespace zandrel
