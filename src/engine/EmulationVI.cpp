@@ -127,8 +127,12 @@ bool EmulationVI::HandleKey(KeyCode code) {
     }
     SyncOverwrite(mode_);
     if (code == key::Escape) {
-        if (insertRepeats_ > 0 && (mode_ == ModeInsert || mode_ == ModeReplace)) FinishCountedInsertion();
+        const bool typing = mode_ == ModeInsert || mode_ == ModeReplace;
+        if (insertRepeats_ > 0 && typing) FinishCountedInsertion();
         ReturnToNormal();
+        // virtualedit=: onto the last character typed, as Vim's <Esc> steps left.
+        if (typing) StepOntoLastCharacter();
+        KeepCaretOnCharacter();
         return false;
     }
     switch (mode_) {
@@ -147,6 +151,11 @@ bool EmulationVI::HandleKey(KeyCode code) {
         if (parsed.firstKey != 0 && parsed.count == 0 && parsed.firstKey != '|') parsed.count = 1;
         const int r = ExecuteParsed(parsed);
         lastMotion_ = r == kMotionDone ? parsed.firstKey : KeyCode{0};
+        // Where the key leaves the caret and the selection under the Vim options.
+        if (mode_ == ModeVisual)
+            ShapeVisual();
+        else
+            KeepCaretOnCharacter();
         if (r == kNotHandled) {
             // A non-character key with Ctrl that nothing takes is the host's
             // (Ctrl+Home, Ctrl+Left, ...). The host acts on it, so it is no
@@ -201,6 +210,7 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     const bool hasSelection = inVisual || dx != 0 || dy != 0;
 
     int r = InVisualLines() ? MoveVisualLines(p.firstKey, p.count) : kNotHandled;
+    if (r == kNotHandled && inVisual && ShapesVisual() && MovesVisualEnds(p)) r = ShapedMotion(p, s, e);
     if (r == kNotHandled) r = DoMotion(p.firstKey, p.count, inVisual);
     if (r != kNotHandled) {
         pendingKeys_.clear();
@@ -211,10 +221,7 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     // when the command leaves VISUAL mode itself, as c does).
     VisualSelection visualBefore = lastVisual_;
     if (inVisual) {
-        const Position caret = GetCaret(port_, kTextPosition);
-        visualBefore.anchor = caret == e ? s : e;
-        visualBefore.caret = caret;
-        visualBefore.valid = true;
+        visualBefore = VisualOf(s, e, GetCaret(port_, kTextPosition));
         visualRemembered_ = true;
     }
     r = DoCommand(p.firstKey, p.count, hasSelection);
@@ -270,16 +277,39 @@ void EmulationVI::LeaveMode(Mode m) {
         insertRepeats_ = 0;
     } else if (m == ModeVisual) {
         visualLines_.active = false;
-        if (!visualRemembered_) RememberVisual(GetSelectionStart(port_), GetSelectionEnd(port_), nullptr);
+        if (!visualRemembered_ || shape_.shaped) {
+            const Position start = GetSelectionStart(port_), end = GetSelectionEnd(port_);
+            if (!visualRemembered_) RememberVisual(start, end, nullptr);
+            // Leaving a shaped selection as it is (<Esc>): the caret goes
+            // back onto its character.
+            if (StillShaped(start, end)) SetCaret(port_, shape_.caret, kTextPosition, false);
+        }
         visualRemembered_ = false;
+        shape_.shaped = false;
     }
 }
 
+VisualSelection EmulationVI::VisualOf(const Position& start, const Position& end,
+                                      const Position& caret) const {
+    VisualSelection v;
+    v.anchor = caret == end ? start : end;
+    v.caret = caret;
+    v.valid = true;
+    v.inclusive = StillShaped(start, end);
+    if (v.inclusive) {
+        v.anchorCharacter = shape_.anchor;
+        v.caretCharacter = shape_.caret;
+    }
+    return v;
+}
+
 void EmulationVI::RememberVisual(const Position& start, const Position& end, const Position* caret) {
-    const Position at = caret ? *caret : GetCaret(port_, kTextPosition);
-    lastVisual_.anchor = at == end ? start : end;
-    lastVisual_.caret = at;
-    lastVisual_.valid = true;
+    lastVisual_ = VisualOf(start, end, caret ? *caret : GetCaret(port_, kTextPosition));
+}
+
+bool EmulationVI::MovesVisualEnds(const ParsedCommand& p) const {
+    const CommandRow* motion = FindMotionRow(p.firstKey);
+    return motion && (motion->flags & kOnSelection) == 0;
 }
 
 namespace {

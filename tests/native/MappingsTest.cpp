@@ -156,11 +156,9 @@ TEST_F(KeyMappings, CommandsAndTheirErrors) {
 
 TEST_F(KeyMappings, ListingsShowEachModeAndTheNotation) {
     Run({u"nnoremap <Leader>w :w<CR>", u"imap jk <Esc>", u"vmap <C-r> <lt>gv"});
-    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(session, u"map").listing),
-              "v  <C-r>          <lt>gv\n"
-              "n  \\w           * :w<CR>");
-    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(session, u"imap").listing),
-              "i  jk             <Esc>");
+    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(session, u"map").listing), "v  <C-r>          <lt>gv\n"
+                                                                          "n  \\w           * :w<CR>");
+    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(session, u"imap").listing), "i  jk             <Esc>");
 }
 
 TEST_F(KeyMappings, StartupScriptsSkipAndReportWhatTheyDoNotUnderstand) {
@@ -182,9 +180,10 @@ TEST_F(KeyMappings, StartupScriptsSkipAndReportWhatTheyDoNotUnderstand) {
                                   u"source missing.vim\r\n"
                                   u"  imap jk <Esc>";
     const auto problems = cmdline::RunScript(session, u"_zandrelrc", script, reader);
-    EXPECT_EQ(Utf8(cmdline::DescribeProblems(problems)),
-              "_zandrelrc: line 5 \"set number\" (E518: Unknown option: number) line 8 \"source missing.vim\" "
-              "(E484: Can't open file missing.vim)");
+    EXPECT_EQ(
+        Utf8(cmdline::DescribeProblems(problems)),
+        "_zandrelrc: line 5 \"set number\" (E518: Unknown option: number) line 8 \"source missing.vim\" "
+        "(E484: Can't open file missing.vim)");
     EXPECT_EQ(session.mappings.timeoutMs, 300u);
     EXPECT_NE(session.mappings.table.Starting(kMapNormal, u','), nullptr);
     EXPECT_NE(session.mappings.table.Starting(kMapNormal, u'Q'), nullptr);
@@ -212,11 +211,11 @@ TEST_F(KeyMappings, TheExampleStartupFileHoldsOnlyCommandsTheStartupFileRuns) {
     }
     EXPECT_GT(commands, 0);
     session.mappings = MapSettings{};
-    const auto problems = cmdline::RunScript(session, u"_zandrelrc", script,
-                                             [](const std::u16string&, std::u16string& text) {
-                                                 text.clear();
-                                                 return true;
-                                             });
+    const auto problems =
+        cmdline::RunScript(session, u"_zandrelrc", script, [](const std::u16string&, std::u16string& text) {
+            text.clear();
+            return true;
+        });
     EXPECT_TRUE(problems.empty()) << Utf8(cmdline::DescribeProblems(problems));
 
     // jk leaves INSERT mode; Y yanks to the end of the line; > keeps the

@@ -123,7 +123,8 @@ TEST_F(KeyInputTest, TheStartupFileAppliesItsGoodLinesAndReportsTheOthersOnce) {
     SetEnvironmentVariableW(L"ZANDRELRC", path.c_str());
     HostWindow& w = OpenWith(u"one\ntwo\nthree");
     const std::string status = Status(w);
-    EXPECT_NE(status.find("line 4 \"set number\" (E518: Unknown option: number)"), std::string::npos) << status;
+    EXPECT_NE(status.find("line 4 \"set number\" (E518: Unknown option: number)"), std::string::npos)
+        << status;
     Keys(w, u",d");
     EXPECT_EQ(w.model.Caret(), (Position{0, 1}));
     Keys(w, u"Ajj");
