@@ -57,7 +57,10 @@ int EmulationVI::RepeatLastChange(std::uint32_t count) {
         }
         {
             const TypingRecorded recorded(recordsTyping_, false);
+            // The replayed insertion ends as its <Esc> did (virtualedit=: a step left).
+            const bool typing = mode_ == ModeInsert || mode_ == ModeReplace;
             if (mode_ != ModeNormal) SetMode(ModeNormal);
+            if (typing) StepOntoLastCharacter();
         }
         changeList_ = std::move(snapshot);
     }

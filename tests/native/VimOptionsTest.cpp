@@ -118,6 +118,9 @@ TEST_F(VimOptions, VirtualEditEmptyKeepsTheCaretOnACharacter) {
         {kOff, u"a|bc", u"i<Esc>", u"|abc"},
         {kOff, u"|abc", u"3ia<Esc>", u"aa|aabc"},
         {kOff, u"|abc\n", u"ofoo<Esc>", u"abc\nfo|o\n"},
+        {kOff, u"a|bc def", u"a!<Esc>0.", u"a|!b!c def"}, // . ends its insertion as <Esc> did
+        {kOn, u"a|bc def", u"a!<Esc>0.", u"a!|b!c def"},
+        {kOff, u"|abc def ghi", u"ciwX<Esc>w.", u"X |X ghi"},
         {kOn, u"|abc", u"Rxy<Esc>", u"xy|c"},
         {kOff, u"|abc", u"Rxy<Esc>", u"x|yc"},
         // A put: on the last character put; lines: on the first non-blank
