@@ -218,16 +218,19 @@ TEST_F(KeyMappings, TheExampleStartupFileHoldsOnlyCommandsTheStartupFileRuns) {
         });
     EXPECT_TRUE(problems.empty()) << Utf8(cmdline::DescribeProblems(problems));
 
-    // jk leaves INSERT mode; Y yanks to the end of the line; > keeps the
-    // selection.
+    // set vim and set ignorecase smartcase; jk leaves INSERT mode (under
+    // set vim a step left, onto what was typed); Y yanks to the end of the
+    // line; > keeps the selection.
+    EXPECT_TRUE(session.vim.vim);
+    EXPECT_TRUE(session.vim.ignoreCase && session.vim.smartCase);
     Start(u"|one two\nthree");
     Type(u"wiXjk");
-    EXPECT_EQ(Utf8(Marked()), "one X|two\nthree"); // <Esc> leaves the caret where it is
+    EXPECT_EQ(Utf8(Marked()), "one |Xtwo\nthree");
     EXPECT_EQ(vi->mode(), ModeNormal);
     Type(u"Y");
     std::u16string clipboard;
     host.memoryClipboard()->GetText(clipboard);
-    EXPECT_EQ(Utf8(clipboard), "two");
+    EXPECT_EQ(Utf8(clipboard), "Xtwo");
     Type(u"Vj>");
     EXPECT_EQ(vi->mode(), ModeVisual);
     session.mappings = MapSettings{};
