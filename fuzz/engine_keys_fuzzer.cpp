@@ -367,7 +367,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.registers.loaded = true;
     session.mappings = MapSettings{};
     session.mappings.replayLimit = 2000;
-    if (in.Next() & 1) {
+    // The same byte's next bits set the options that move the caret and
+    // shape the VISUAL selection (selection=inclusive, virtualedit=).
+    const std::uint8_t setup = in.Next();
+    session.vim.selectionInclusive = (setup & 2) != 0;
+    session.vim.virtualEditOneMore = (setup & 4) == 0;
+    if (setup & 1) {
         static const struct {
             MapModes modes;
             const char16_t* lhs;
@@ -393,7 +398,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.tabWidth = 1 + in.Next() % 8;
     host.SetCaret(host::Position{in.Next() % 12, in.Next() % 8});
     UseOtherLayout(platform, in.Next());
-    auto vi = std::make_unique<EmulationVI>(session, port.get());
+    auto vi = std::make_unique<EmulationVI>(session, *port);
     std::size_t sent = 0;
     host.onCloseWindow = [&] {
         port->Close();
@@ -489,7 +494,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (vi)
                 vi.reset();
             else
-                vi = std::make_unique<EmulationVI>(session, port.get());
+                vi = std::make_unique<EmulationVI>(session, *port);
             break;
         case 17: // the view is resized
             host.pageLines = arg % 31;
@@ -606,7 +611,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             released.reset();
             host.windowClosed = false;
             port = std::make_unique<hostsim::ModelPort>(host);
-            vi = std::make_unique<EmulationVI>(session, port.get());
+            vi = std::make_unique<EmulationVI>(session, *port);
             continue;
         }
         if (vi) {
