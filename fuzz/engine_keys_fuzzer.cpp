@@ -367,7 +367,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.registers.loaded = true;
     session.mappings = MapSettings{};
     session.mappings.replayLimit = 2000;
-    if (in.Next() & 1) {
+    // The same byte's next bits set the options that move the caret and
+    // shape the VISUAL selection (selection=inclusive, virtualedit=).
+    const std::uint8_t setup = in.Next();
+    session.vim.selectionInclusive = (setup & 2) != 0;
+    session.vim.virtualEditOneMore = (setup & 4) == 0;
+    if (setup & 1) {
         static const struct {
             MapModes modes;
             const char16_t* lhs;

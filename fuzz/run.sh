@@ -51,7 +51,7 @@ declare -A sources=(
   [ex_range_fuzzer]="src/cmdline/ExRange.cpp src/cmdline/VimPattern.cpp src/notation/Utf8.cpp"
   [ex_pattern_fuzzer]="src/cmdline/VimPattern.cpp src/notation/Utf8.cpp"
   [ex_replacement_fuzzer]="src/cmdline/Replacement.cpp src/cmdline/VimPattern.cpp src/notation/Utf8.cpp"
-  [startup_script_fuzzer]="src/cmdline/MapCommands.cpp src/cmdline/ScriptText.cpp $(cd "$root" && echo src/engine/*.cpp src/port/*.cpp src/notation/*.cpp)"
+  [startup_script_fuzzer]="src/cmdline/MapCommands.cpp src/cmdline/SetCommand.cpp src/cmdline/ScriptText.cpp $(cd "$root" && echo src/engine/*.cpp src/port/*.cpp src/notation/*.cpp)"
   [ex_commands_fuzzer]="src/cmdline/ExCommands.cpp src/cmdline/ExLines.cpp src/cmdline/ExRange.cpp src/cmdline/ExRun.cpp src/cmdline/LineMarks.cpp src/cmdline/Replacement.cpp src/cmdline/Substitute.cpp src/cmdline/VimPattern.cpp $(cd "$root" && echo src/engine/*.cpp src/port/*.cpp src/notation/*.cpp)"
 )
 # The stand-in host's sources a target uses (built without coverage).

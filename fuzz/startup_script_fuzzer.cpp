@@ -50,13 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Session* session = new Session(platform);
     session->ResetKeyTable();
     session->mappings = MapSettings{};
+    session->vim = VimOptions{};
     session->registers = MacroRegisters{};
     g_bytes = data;
     g_size = size;
     g_reads = 0;
     std::u16string text;
     if (!cmdline::DecodeScriptBytes(data, size, text, Latin1)) std::abort(); // Latin-1 takes any bytes
-    const cmdline::ScriptReport report = cmdline::RunScript(session->mappings, u"_zandrelrc", text, Reader);
+    const cmdline::ScriptReport report = cmdline::RunScript(*session, u"_zandrelrc", text, Reader);
     if (g_reads > cmdline::kMaxScriptFiles || report.problems.size() > cmdline::kReportedProblems)
         std::abort();
     if (cmdline::DescribeProblems(report).find(u'\0') != std::u16string::npos) std::abort();

@@ -59,29 +59,30 @@ namespace {
 
 // What one key input command leaves to show: its error, or the problems of
 // the file it sourced.
-std::u16string MessageOf(MapSettings& settings, const SettingsOutcome& outcome) {
-    if (!outcome.error.empty() || outcome.source.empty()) return outcome.error;
+std::u16string MessageOf(Session& session, const SettingsOutcome& outcome) {
+    if (!outcome.error.empty()) return outcome.error;
+    if (outcome.source.empty()) return outcome.message;
     std::u16string script;
     if (!ReadScriptFile(outcome.source, script)) return u"E484: Can't open file " + outcome.source;
-    return DescribeProblems(RunScript(settings, outcome.source, script, &ReadScriptFile));
+    return DescribeProblems(RunScript(session, outcome.source, script, &ReadScriptFile));
 }
 
 } // namespace
 
 bool CommandLine::RunKeyInputCommand(const std::u16string& text) {
-    SettingsOutcome outcome = RunSettingsCommand(session_.mappings, text);
+    SettingsOutcome outcome = RunSettingsCommand(session_, text);
     if (!outcome.handled) return false;
     // A '|' after a map command runs the command after it; the first
     // listing or message is shown.
     std::u16string message, listing;
     for (;;) {
         if (listing.empty()) listing = outcome.listing;
-        if (message.empty()) message = MessageOf(session_.mappings, outcome);
+        if (message.empty()) message = MessageOf(session_, outcome);
         std::u16string next = outcome.next;
         while (!next.empty() && (next.front() == u' ' || next.front() == u'\t'))
             next.erase(0, 1);
         if (next.empty()) break;
-        outcome = RunSettingsCommand(session_.mappings, next);
+        outcome = RunSettingsCommand(session_, next);
         if (!outcome.handled) {
             if (message.empty()) message = u"E492: Not an editor command: " + next;
             break;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cmdline/SetCommand.h"
 #include "engine/Mappings.h"
 #include "notation/KeyDoc.h"
 #include "notation/KeyNotation.h"
@@ -278,35 +279,10 @@ SettingsOutcome RunLet(MapSettings& settings, std::u16string_view rest) {
     return out;
 }
 
-// set timeoutlen=N (also tm=N).
-SettingsOutcome RunSet(MapSettings& settings, std::u16string_view rest) {
-    SettingsOutcome out;
-    const std::u16string_view text = TrimRight(TrimLeft(rest));
-    const std::size_t equals = text.find(u'=');
-    if (equals == std::u16string_view::npos) return out;
-    const std::u16string_view name = text.substr(0, equals);
-    if (name != u"timeoutlen" && name != u"tm") return out;
-    out.handled = true;
-    const std::u16string_view digits = text.substr(equals + 1);
-    std::uint64_t value = 0;
-    bool ok = !digits.empty() && digits.size() <= 9;
-    for (const char16_t c : digits) {
-        if (c < u'0' || c > u'9')
-            ok = false;
-        else
-            value = value * 10 + (c - u'0');
-    }
-    if (!ok) {
-        out.error = u"E521: Number required after =: " + std::u16string(text);
-        return out;
-    }
-    settings.timeoutMs = static_cast<std::uint32_t>(value);
-    return out;
-}
-
 } // namespace
 
-SettingsOutcome RunSettingsCommand(MapSettings& settings, std::u16string_view line) {
+SettingsOutcome RunSettingsCommand(Session& session, std::u16string_view line) {
+    MapSettings& settings = session.mappings;
     std::u16string_view rest = TrimLeft(line);
     while (!rest.empty() && rest.front() == u':')
         rest = TrimLeft(rest.substr(1));
@@ -316,7 +292,15 @@ SettingsOutcome RunSettingsCommand(MapSettings& settings, std::u16string_view li
         for (std::u16string_view n : command.names)
             if (!n.empty() && n == name) return RunMapCommand(settings, command, rest);
     if (name == u"let") return RunLet(settings, rest);
-    if (name == u"set" || name == u"se") return RunSet(settings, rest);
+    if (name == u"set" || name == u"se") {
+        SetOutcome set = RunSet(session, rest);
+        SettingsOutcome out;
+        out.handled = true;
+        out.error = std::move(set.error);
+        out.message = std::move(set.message);
+        out.listing = std::move(set.listing);
+        return out;
+    }
     if (name == u"source" || name == u"so") {
         SettingsOutcome out;
         out.handled = true;
@@ -332,7 +316,7 @@ namespace {
 // One script run with the files it sourced: what it may still read, and
 // what it found.
 struct ScriptRun {
-    MapSettings& settings;
+    Session& session;
     ScriptReader reader;
     std::size_t filesLeft = kMaxScriptFiles;
     ScriptReport report;
@@ -372,7 +356,7 @@ void ScriptRun::Run(const std::u16string& file, const std::u16string& text, int 
         if (trimmed.empty() || trimmed.front() == u'"') continue;
         // The commands of the line, one after the other when a '|' ends a map command.
         for (std::u16string command(trimmed); !command.empty();) {
-            const SettingsOutcome outcome = RunSettingsCommand(settings, command);
+            const SettingsOutcome outcome = RunSettingsCommand(session, command);
             std::u16string error = outcome.error;
             if (!outcome.handled) error = u"not understood";
             if (outcome.handled && !outcome.source.empty() && error.empty())
@@ -396,9 +380,9 @@ std::u16string Shown(std::u16string_view text) {
 
 } // namespace
 
-ScriptReport RunScript(MapSettings& settings, const std::u16string& file, const std::u16string& text,
+ScriptReport RunScript(Session& session, const std::u16string& file, const std::u16string& text,
                        ScriptReader reader) {
-    ScriptRun run{settings, reader, kMaxScriptFiles, {}};
+    ScriptRun run{session, reader, kMaxScriptFiles, {}};
     run.Run(file, text, 0);
     return std::move(run.report);
 }

@@ -1,8 +1,8 @@
 // The ex commands of the key input: the mapping commands (map, nmap, vmap,
 // xmap, omap, imap, their noremap forms, the unmap family, mapclear and the
-// listings), let mapleader, set timeoutlen, and source; and the reading of
-// a startup file made of such lines. They act on the process-wide mapping
-// table and settings of the engine (engine/Mappings.h). Portable: no
+// listings), let mapleader, set (cmdline/SetCommand.h), and source; and the
+// reading of a startup file made of such lines. They act on the session's
+// mappings, their settings and its options (engine/Session.h). Portable: no
 // <windows.h>; reading a file is the caller's.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Mappings.h"
+#include "engine/Session.h"
 #include "notation/KeyDoc.h"
 
 namespace zandrel::cmdline {
@@ -22,18 +22,19 @@ void DescribeMapCommands(DocRows& out);
 struct SettingsOutcome {
     bool handled = false;   // the line is one of these commands (perhaps with an error)
     std::u16string error;   // what was wrong with it; empty when it worked
-    std::u16string listing; // a mapping listing to show, one mapping a line
+    std::u16string listing; // a listing to show (mappings, options), one a line
+    std::u16string message; // what to show in the status line that is no error (set ic?)
     std::u16string source;  // the file a source command names, for the caller to read
     // The command after a map command's '|' (written <Bar>, \| or Ctrl+V |
     // it belongs to the mapping), for the caller to run next.
     std::u16string next;
 };
 
-// Runs one command line if it is one of these commands, on the mappings and
-// settings of `settings` (the session's). Lines of other
+// Runs one command line if it is one of these commands, on the mappings,
+// their settings and the options of `session`. Lines of other
 // commands come back not handled. A map command ends at a '|'; the rest
 // comes back as `next`.
-SettingsOutcome RunSettingsCommand(MapSettings& settings, std::u16string_view line);
+SettingsOutcome RunSettingsCommand(Session& session, std::u16string_view line);
 
 // Reads a file's text (UTF-8 or UTF-16 with its byte-order mark); false when
 // the file cannot be read.
@@ -63,7 +64,7 @@ struct ScriptReport {
 // skipped, a leading ':' is allowed); a line that is not understood is
 // skipped and reported, the rest still apply. source lines read their file
 // with `reader`, at most 10 files deep and kMaxScriptFiles in all.
-ScriptReport RunScript(MapSettings& settings, const std::u16string& file, const std::u16string& text,
+ScriptReport RunScript(Session& session, const std::u16string& file, const std::u16string& text,
                        ScriptReader reader);
 
 // The problems of a script as one text for the user: the file, then each

@@ -246,8 +246,17 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
         Run(vi, cmd::FirstNonBlank);
         return;
     }
+    // virtualedit=: the caret on the last character put, or at the start of
+    // characters that span lines, as in Vim.
+    const bool onCharacter = !vi.session().vim.virtualEditOneMore;
+    const Position start = onCharacter ? GetCaret(port, kTextPosition) : Position{0, 0};
     for (std::uint32_t i = 0; i < copies && !vi.KeyStopped(); ++i)
         InsertText(port, text);
+    if (!onCharacter) return;
+    if (text.find_first_of(u"\r\n") == std::u16string::npos)
+        vi.StepOntoLastCharacter();
+    else
+        SetCaret(port, start, kTextPosition, false);
 }
 
 // Ctrl+V: the host pastes the clipboard. What it inserts counts toward the

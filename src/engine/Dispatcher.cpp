@@ -142,8 +142,12 @@ bool EmulationVI::RunKey(KeyCode code) {
     }
     SyncOverwrite(mode_);
     if (code == key::Escape) {
-        if (insertRepeats_ > 0 && (mode_ == ModeInsert || mode_ == ModeReplace)) FinishCountedInsertion();
+        const bool typing = mode_ == ModeInsert || mode_ == ModeReplace;
+        if (insertRepeats_ > 0 && typing) FinishCountedInsertion();
         ReturnToNormal();
+        // virtualedit=: onto the last character typed, as Vim's <Esc> steps left.
+        if (typing) StepOntoLastCharacter();
+        KeepCaretOnCharacter();
         return false;
     }
     switch (mode_) {
@@ -162,6 +166,11 @@ bool EmulationVI::RunKey(KeyCode code) {
         if (parsed.firstKey != 0 && parsed.count == 0 && parsed.firstKey != '|') parsed.count = 1;
         const int r = ExecuteParsed(parsed);
         lastMotion_ = r == kMotionDone ? parsed.firstKey : KeyCode{0};
+        // Where the key leaves the caret and the selection under the Vim options.
+        if (mode_ == ModeVisual)
+            ShapeVisual();
+        else
+            KeepCaretOnCharacter();
         if (r == kNotHandled) {
             // A non-character key with Ctrl that nothing takes is the host's
             // (Ctrl+Home, Ctrl+Left, ...). The host acts on it, so it is no
@@ -252,6 +261,7 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     const Position jumpFrom = jump ? GetCaret(port_, kTextPosition) : Position{0, 0};
 
     int r = InVisualLines() ? MoveVisualLines(p.firstKey, p.count) : kNotHandled;
+    if (r == kNotHandled && inVisual && ShapesVisual() && MovesVisualEnds(p)) r = ShapedMotion(p, s, e);
     if (r == kNotHandled) r = DoMotion(p.firstKey, p.count, inVisual);
     if (r != kNotHandled) {
         pendingKeys_.clear();
@@ -271,10 +281,7 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     // when the command leaves VISUAL mode itself, as c does).
     VisualSelection visualBefore = lastVisual_;
     if (inVisual) {
-        const Position caret = GetCaret(port_, kTextPosition);
-        visualBefore.anchor = caret == e ? s : e;
-        visualBefore.caret = caret;
-        visualBefore.valid = true;
+        visualBefore = VisualOf(s, e, GetCaret(port_, kTextPosition));
         visualRemembered_ = true;
     }
     commandCounted_ = p.counted;

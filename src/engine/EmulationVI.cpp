@@ -62,8 +62,15 @@ void EmulationVI::LeaveMode(Mode m) {
         if (session_.vim.vim && !changeList_.empty()) RememberInsertedText(changeList_.back().text);
     } else if (m == ModeVisual) {
         visualLines_.active = false;
-        if (!visualRemembered_) RememberVisual(GetSelectionStart(port_), GetSelectionEnd(port_), nullptr);
+        if (!visualRemembered_ || shape_.shaped) {
+            const Position start = GetSelectionStart(port_), end = GetSelectionEnd(port_);
+            if (!visualRemembered_) RememberVisual(start, end, nullptr);
+            // Leaving a shaped selection as it is (<Esc>): the caret goes
+            // back onto its character.
+            if (StillShaped(start, end)) SetCaret(port_, shape_.caret, kTextPosition, false);
+        }
         visualRemembered_ = false;
+        shape_.shaped = false;
     }
 }
 
@@ -78,11 +85,27 @@ void EmulationVI::RememberInsertedText(const std::u16string& typed) {
     if (!text.empty()) session_.registers.inserted = std::move(text);
 }
 
+VisualSelection EmulationVI::VisualOf(const Position& start, const Position& end,
+                                      const Position& caret) const {
+    VisualSelection v;
+    v.anchor = caret == end ? start : end;
+    v.caret = caret;
+    v.valid = true;
+    v.inclusive = StillShaped(start, end);
+    if (v.inclusive) {
+        v.anchorCharacter = shape_.anchor;
+        v.caretCharacter = shape_.caret;
+    }
+    return v;
+}
+
 void EmulationVI::RememberVisual(const Position& start, const Position& end, const Position* caret) {
-    const Position at = caret ? *caret : GetCaret(port_, kTextPosition);
-    lastVisual_.anchor = at == end ? start : end;
-    lastVisual_.caret = at;
-    lastVisual_.valid = true;
+    lastVisual_ = VisualOf(start, end, caret ? *caret : GetCaret(port_, kTextPosition));
+}
+
+bool EmulationVI::MovesVisualEnds(const ParsedCommand& p) const {
+    const CommandRow* motion = FindMotionRow(p.firstKey);
+    return motion && (motion->flags & kOnSelection) == 0;
 }
 
 namespace {

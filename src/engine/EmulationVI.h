@@ -64,6 +64,11 @@ struct VisualSelection {
     Position anchor{0, 0};
     Position caret{0, 0};
     bool valid = false;
+    // Made with selection=inclusive: the host's selection above holds the
+    // characters under both ends, which stood at these positions.
+    bool inclusive = false;
+    Position anchorCharacter{0, 0};
+    Position caretCharacter{0, 0};
 
     Position start() const;
     Position end() const; // exclusive
@@ -190,6 +195,27 @@ public:
     // Selects the last VISUAL selection again, clamped to the document, and
     // enters VISUAL mode (gv). False when there was none: nothing changes.
     bool ReselectVisual();
+
+    // --- where the caret and the selection stand under the Vim options (VimCaret.cpp) ---
+    // selection=inclusive: the host shows a VISUAL selection from its anchor
+    // to its caret, so the engine shapes it to hold the character under the
+    // caret (one character past the caret when the caret is at or after the
+    // anchor) and the anchor's (one past the anchor when the caret is before
+    // it). Every command that works on the selection, gv and the status
+    // line's size then see the shaped selection; a motion moves the caret
+    // from where it stood, as in NORMAL mode (ShapedMotion).
+    // Whether the VISUAL selection is shaped: selection=inclusive, VISUAL
+    // mode over characters.
+    bool ShapesVisual() const;
+    // After every key: a VISUAL selection not shaped yet (v, gv) is shaped.
+    void ShapeVisual();
+    // virtualedit= in NORMAL mode: a caret after its line's last character
+    // moves onto it (after every key, so $, x and D at a line's end, l and j
+    // onto a shorter line leave the caret on a character, as in Vim).
+    void KeepCaretOnCharacter();
+    // virtualedit=: the caret one character left, not over the line's start
+    // (<Esc> ending an insertion, a put of characters: onto the last one).
+    void StepOntoLastCharacter();
     // V: VISUAL mode over whole lines, `count` of them from the caret's.
     void StartVisualLines(std::uint32_t count);
     // In VISUAL line mode: whole lines from the anchor's line to the caret's,
@@ -376,6 +402,12 @@ private:
     // Remembers the host's selection as the last VISUAL one (`caret` known,
     // or read when null).
     void RememberVisual(const Position& start, const Position& end, const Position* caret);
+    // The VISUAL selection the host shows from `start` to `end` with its
+    // caret at `caret`, with the ends' characters when it is shaped.
+    VisualSelection VisualOf(const Position& start, const Position& end, const Position& caret) const;
+    // Whether the command moves the caret of a VISUAL selection: a motion
+    // of one key that does not work on the selection.
+    bool MovesVisualEnds(const ParsedCommand& p) const;
     void ReplayUnit(char16_t unit);
     void ReplayText(const std::u16string& run);
     // REPLACE: deletes what `typed` units overwrote from the caret on; false
@@ -437,6 +469,26 @@ private:
         Position caret{0, 0};
     };
     VisualLines visualLines_;
+    // The VISUAL selection shaped for selection=inclusive (ShapeVisual): the
+    // ends the motions move, and the host's selection as the shape left it.
+    struct VisualShape {
+        bool shaped = false;
+        Position anchor{0, 0};
+        Position caret{0, 0};
+        Position start{0, 0};
+        Position end{0, 0};
+    };
+    VisualShape shape_;
+    // Selects from `anchor` to `caret` with the characters under both.
+    void SelectShaped(const Position& anchor, const Position& caret);
+    // A motion over a shaped selection (the host's selection from `start`
+    // to `end` before it): the caret moves from where it stood, then the
+    // selection is shaped again.
+    int ShapedMotion(const ParsedCommand& p, const Position& start, const Position& end);
+    // Whether the host's selection is still what ShapeVisual made of it.
+    bool StillShaped(const Position& start, const Position& end) const {
+        return shape_.shaped && start == shape_.start && end == shape_.end;
+    }
     // A motion in VISUAL line mode: from the kept caret, then the lines
     // selected again. kNotHandled when `key` is no motion that moves there.
     int MoveVisualLines(KeyCode key, std::uint32_t count);

@@ -364,6 +364,12 @@ int RunOperator(EmulationVI& vi, const CommandRow& op, KeyCode m1, KeyCode m2, s
     Run(vi, cmd::CancelSelection);
     MoveCaretTo(port, range.restore.column, range.restore.line, false);
     SetScrollPosition(port, range.scroll);
+    // virtualedit=: deleted lines leave the caret on the first non-blank
+    // of the line that takes their place, as in Vim.
+    if (op.key == u'd' && range.wholeLines() && !vi.session().vim.virtualEditOneMore) {
+        Run(vi, cmd::LineStart);
+        Run(vi, cmd::FirstNonBlank);
+    }
     return op.result;
 }
 
@@ -655,8 +661,12 @@ bool EmulationVI::ReselectVisual() {
         p.column = std::clamp(p.column, 0, std::max(GetLineLength(port_, p.line), 0));
         return p;
     };
-    const Position anchor = inside(lastVisual_.anchor);
-    const Position caret = inside(lastVisual_.caret);
+    // A shaped selection is selected again from the characters of its ends,
+    // and shaped once more after the key; without selection=inclusive the
+    // same characters are selected as they were.
+    const bool reshape = lastVisual_.inclusive && session_.vim.selectionInclusive;
+    const Position anchor = inside(reshape ? lastVisual_.anchorCharacter : lastVisual_.anchor);
+    const Position caret = inside(reshape ? lastVisual_.caretCharacter : lastVisual_.caret);
     SetCaret(port_, anchor, kTextPosition, false);
     if (caret != anchor) SetCaret(port_, caret, kTextPosition, true);
     SetMode(ModeVisual);

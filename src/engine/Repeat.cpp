@@ -93,7 +93,10 @@ int EmulationVI::RepeatLastChange(std::uint32_t count, bool counted) {
         }
         {
             const TypingRecorded recorded(recordsTyping_, false);
+            // The replayed insertion ends as its <Esc> did (virtualedit=: a step left).
+            const bool typing = mode_ == ModeInsert || mode_ == ModeReplace;
             if (mode_ != ModeNormal) SetMode(ModeNormal);
+            if (typing) StepOntoLastCharacter();
         }
         changeList_ = std::move(snapshot);
         // A pass the key's stop cut short is not counted as done.

@@ -32,9 +32,9 @@ bool ShiftDown() {
 
 } // namespace
 
-FindBar::FindBar(HostPort& port, HINSTANCE module)
+FindBar::FindBar(HostPort& port, HINSTANCE module, VimOptions& shared)
     : port_(port), module_(module), history_(port, history::HistoryKey{kScopeGlobal, u"", u"Find"}),
-      search_(port, history_) {}
+      search_(port, history_, shared) {}
 
 void FindBar::AddButtons(HWND toolbar) {
     toolbar_ = toolbar;
@@ -68,6 +68,13 @@ void FindBar::ShowOptions() {
     UpdateMoveButton();
 }
 
+void FindBar::RefreshSharedOptions() {
+    if (!toolbar_) return;
+    for (const FindOption option : {kMatchCase, kIncrementalSearch})
+        if (shown_[option] != search_.option(option)) ShowOption(kFindOptions[option]);
+    if (shown_[kMoveToStartEnd] != search_.option(kMoveToStartEnd)) UpdateMoveButton();
+}
+
 void FindBar::LoadHistory() {
     if (box_.handle()) history_.Load(box_);
 }
@@ -79,6 +86,7 @@ void FindBar::Detach() {
 
 void FindBar::SetButtonState(int command, bool checked, bool enabled) {
     if (!toolbar_) return;
+    if (const FindOptionRow* row = FindOptionOfButton(command)) shown_[row->option] = checked;
     const LPARAM state = (enabled ? TBSTATE_ENABLED : 0) | (checked ? TBSTATE_CHECKED : 0);
     SendMessageW(toolbar_, TB_SETSTATE, command, state);
 }

@@ -15,8 +15,9 @@ namespace zandrel::findbar {
 
 class FindBar {
 public:
-    // `module` holds the menu of regular-expression pieces.
-    FindBar(HostPort& port, HINSTANCE module);
+    // `module` holds the menu of regular-expression pieces; `shared` the
+    // search options every window shares and :set sets (the session's).
+    FindBar(HostPort& port, HINSTANCE module, VimOptions& shared);
     FindBar(const FindBar&) = delete;
     FindBar& operator=(const FindBar&) = delete;
 
@@ -26,16 +27,21 @@ public:
     // The find box exists.
     void Attach(HWND findBox) { box_ = history::ComboBox(findBox); }
     // The option buttons take their states from the "Incremental Search"
-    // option and the stored "FindFlag".
+    // option and the stored "FindFlag" (the shared options from the
+    // profile unless :set or a button has set them since the start).
     void ShowOptions();
+    // The buttons of the shared options show them again where :set or
+    // another window's button has changed them.
+    void RefreshSharedOptions();
     // Fills the find box from its history list.
     void LoadHistory();
     // The bar's windows are gone.
     void Detach();
 
-    // "Incremental Search", a setting of the frame.
+    // "Incremental Search", kept in the frame's settings (the stored value
+    // loads as LoadOption says).
     bool incremental() const { return search_.option(kIncrementalSearch); }
-    void SetIncremental(bool on) { search_.SetOption(kIncrementalSearch, on); }
+    void LoadIncremental(bool on) { search_.LoadOption(kIncrementalSearch, on); }
 
     // The window is the find box or its edit field.
     bool Holds(HWND window) const { return box_.Holds(window); }
@@ -68,6 +74,7 @@ private:
     history::ComboBox box_;
     history::HistoryList history_;
     Search search_;
+    FindOptions shown_{}; // what the toggle buttons show
 };
 
 } // namespace zandrel::findbar

@@ -9,12 +9,84 @@ namespace zandrel::findbar {
 using namespace host;
 
 namespace {
+
 constexpr char16_t kFindFlagName[] = u"FindFlag";
+
+// Where a shared option lives, whether the option is its value or its
+// opposite, and its StoredSearchOption bit; null for an option of the bar's own.
+struct SharedOption {
+    bool VimOptions::*member;
+    bool inverted;
+    unsigned bit;
+};
+
+const SharedOption* SharedOf(FindOption o) {
+    static constexpr SharedOption kIgnoreCase{&VimOptions::ignoreCase, true, kIgnoreCaseSet};
+    static constexpr SharedOption kWrapScan{&VimOptions::wrapScan, true, kWrapScanSet};
+    static constexpr SharedOption kIncSearch{&VimOptions::incSearch, false, kIncSearchSet};
+    switch (o) {
+    case kMatchCase: return &kIgnoreCase;
+    case kMoveToStartEnd: return &kWrapScan;
+    case kIncrementalSearch: return &kIncSearch;
+    default: return nullptr;
+    }
+}
+
+// Whether a typed pattern holds a capital letter, for smartcase: a letter
+// after a backslash (an escape of the pattern, \S, \n) does not count.
+bool HasCapital(std::u16string_view text, bool escapes) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (escapes && c == u'\\') {
+            ++i;
+            continue;
+        }
+        // ASCII, Latin-1, Greek and Cyrillic capitals.
+        if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3A9) ||
+            (c >= 0x400 && c <= 0x42F))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool Search::option(FindOption o) const {
+    if (const SharedOption* shared = SharedOf(o)) return shared_.*shared->member != shared->inverted;
+    return options_[o];
+}
+
+void Search::SetOption(FindOption o, bool on) {
+    if (const SharedOption* shared = SharedOf(o)) {
+        shared_.*shared->member = on != shared->inverted;
+        shared_.storedSearchOptionsSet |= shared->bit;
+        return;
+    }
+    options_[o] = on;
+}
+
+void Search::LoadOption(FindOption o, bool on) {
+    if (const SharedOption* shared = SharedOf(o)) {
+        if ((shared_.storedSearchOptionsSet & shared->bit) == 0)
+            shared_.*shared->member = on != shared->inverted;
+        return;
+    }
+    options_[o] = on;
+}
 
 void Search::LoadFindFlags() {
     findFlags_ = settings::ReadNumber(port_, kScopeGlobal, nullptr, kFindFlagName, 0);
-    ApplyFindFlags(findFlags_, options_);
+    FindOptions stored{};
+    ApplyFindFlags(findFlags_, stored);
+    for (const FindOptionRow& row : kFindOptions)
+        if (row.flag != 0) LoadOption(row.option, stored[row.option]);
+}
+
+FindOptions Search::options() const {
+    FindOptions all{};
+    for (const FindOptionRow& row : kFindOptions)
+        all[row.option] = option(row.option);
+    return all;
 }
 
 void Search::Reset() {
@@ -29,7 +101,7 @@ bool Search::TakeRefocus() {
 }
 
 void Search::FindFromBox(history::HistoryBox* box, bool next, const EngineView& engine) {
-    if (options_[kIncrementalSearch]) port_.SetCaret(port_.SelectionStart(), kTextPosition, false);
+    if (option(kIncrementalSearch)) port_.SetCaret(port_.SelectionStart(), kTextPosition, false);
     Find(box, next, false, engine);
 }
 
@@ -41,7 +113,7 @@ void Search::Find(history::HistoryBox* box, bool next, bool incremental, const E
     const bool forward = SearchesForward(next, engine.present ? engine.searchForward : true);
 
     // The flags, stored at every search.
-    findFlags_ = RebuildFindFlags(findFlags_, forward, options_);
+    findFlags_ = RebuildFindFlags(findFlags_, forward, options());
     settings::WriteNumber(port_, kScopeGlobal, nullptr, kFindFlagName, findFlags_);
 
     // Where the search starts.
@@ -58,7 +130,12 @@ void Search::Find(history::HistoryBox* box, bool next, bool incremental, const E
 
     // Incremental: a text that no longer extends the last pattern starts
     // again from the search start point.
+    // With ignorecase and smartcase a pattern with a capital letter matches
+    // case; the stored flags keep the option as it is.
     std::uint32_t request = findFlags_;
+    if (shared_.ignoreCase && shared_.smartCase &&
+        HasCapital(text, option(kUseRegularExpressions) || option(kUseEscapeSequence)))
+        request |= findflag::MatchCase;
     if (incremental) {
         request |= findflag::Incremental;
         if (!ExtendsIncrementalPattern(std::u16string_view(text), std::u16string_view(incrementalPattern_)))

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/VimOptions.h"
 #include "findbar/FindFlags.h"
 #include "history/HistoryList.h"
 #include "port/HostPort.h"
@@ -21,12 +22,20 @@ struct EngineView {
 
 class Search {
 public:
-    // `history` keeps the find box's list ("Find").
-    Search(HostPort& port, history::HistoryList& history) : port_(port), history_(history) {}
+    // `history` keeps the find box's list ("Find"); `shared` holds the
+    // options every window shares and :set sets (match case as ignorecase,
+    // move to start/end as wrapscan, incremental search as incsearch), which
+    // outlive the search.
+    Search(HostPort& port, history::HistoryList& history, VimOptions& shared)
+        : port_(port), history_(history), shared_(shared) {}
 
-    bool option(FindOption o) const { return options_[o]; }
-    void SetOption(FindOption o, bool on) { options_[o] = on; }
-    // Reads the stored "FindFlag" and sets the options it has bits for.
+    bool option(FindOption o) const;
+    // The user sets an option (a button): a shared one stays as set.
+    void SetOption(FindOption o, bool on);
+    // A stored value of an option: a shared one that :set or a button has
+    // set since the plug-in started keeps its value.
+    void LoadOption(FindOption o, bool on);
+    // Reads the stored "FindFlag" and loads the options it has bits for.
     void LoadFindFlags();
     std::uint32_t findFlags() const { return findFlags_; }
 
@@ -51,9 +60,13 @@ public:
     void RememberPatternIn(std::u16string* pattern) { lastPattern_ = pattern; }
 
 private:
+    // Every option as it is now, the shared ones with the bar's own.
+    FindOptions options() const;
+
     HostPort& port_;
     history::HistoryList& history_;
-    FindOptions options_{};
+    VimOptions& shared_;
+    FindOptions options_{}; // the options that are not shared
     std::uint32_t findFlags_ = 0;
     std::u16string incrementalPattern_;
     host::Position searchStart_{0, 0};

@@ -47,7 +47,7 @@ void StartKeyInput(HWND host) {
     const std::u16string path = StartupFilePath();
     std::u16string text;
     if (path.empty() || !cmdline::ReadScriptFile(path, text)) return;
-    const auto problems = cmdline::RunScript(PluginSession().mappings, path, text, &cmdline::ReadScriptFile);
+    const auto problems = cmdline::RunScript(PluginSession(), path, text, &cmdline::ReadScriptFile);
     if (problems.empty()) return;
     g_startupReport = cmdline::DescribeProblems(problems);
     // No frame exists yet: the report goes to the window of the event.

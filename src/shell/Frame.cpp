@@ -50,7 +50,7 @@ long LiveFrameCount() {
 }
 
 Frame::Frame(HWND hostMainWindow)
-    : hostWindow(hostMainWindow), port(hostMainWindow), findBar(port, ModuleHandle()),
+    : hostWindow(hostMainWindow), port(hostMainWindow), findBar(port, ModuleHandle(), PluginSession().vim),
       commandLine(PluginSession(), PluginExMemory(), port, hostMainWindow, PluginSection()) {
     ++g_liveFrames;
     // The "/ register of set vim: the last pattern searched for, in any window.
@@ -142,16 +142,22 @@ void Frame::OnFrameEvent(std::uint32_t flags, LPARAM lParam) {
     // 7. Refresh the status line.
     if ((flags & event::Refresh) && engine) engine->SendStatus();
 
-    // 8. After a search, the focus goes back to the document's view.
-    if ((flags & event::Idle) && findToolbar && findBar.TakeRefocus()) port.ExecuteCommand(cmd::FocusView);
+    // 8. After a search, the focus goes back to the document's view; the
+    // buttons show the search options another window or :set has changed.
+    if ((flags & event::Idle) && findToolbar) {
+        if (findBar.TakeRefocus()) port.ExecuteCommand(cmd::FocusView);
+        findBar.RefreshSharedOptions();
+    }
 }
 
 bool Frame::OnBarCommand(WPARAM id, HWND dialog) {
     return FramePin(*this).RunClosing([&] {
-        if (id == IDC_BAR_RUN_COMMAND_LINE)
+        if (id == IDC_BAR_RUN_COMMAND_LINE) {
             commandLine.Run(engine);
-        else
+            if (!port.closed()) findBar.RefreshSharedOptions();
+        } else {
             findBar.OnCommand(id, dialog, SearchView());
+        }
     });
 }
 

@@ -112,8 +112,10 @@ LRESULT RouteBarKey(FramePin& pin, HWND focus, const MSG& message) {
                 } else if (frame.commandLine.Holds(focus))
                     frame.commandLine.Run(frame.engine);
             });
-            // A command may have closed the host main window, or the bar.
+            // A command may have closed the host main window, or the bar;
+            // a :set may have changed what the option buttons show.
             if (!survived || !frame.findToolbar) return 1;
+            frame.findBar.RefreshSharedOptions();
             break;
         }
         default: break;

@@ -76,7 +76,7 @@ void LoadSettings(Frame& frame) {
     frame.settingsLoaded = true;
     HostPort& host = frame.port;
     frame.openAtStartup = ReadBarSetting(host, L"OpenStartup", 0) != 0;
-    frame.findBar.SetIncremental(ReadBarSetting(host, L"Incremental", 0) != 0);
+    frame.findBar.LoadIncremental(ReadBarSetting(host, L"Incremental", 0) != 0);
     frame.barWidth = static_cast<std::int32_t>(ReadBarSetting(host, L"cx", 0));
     frame.barStyle = ReadBarSetting(host, L"Style", 0);
     frame.barBand = static_cast<std::int32_t>(ReadBarSetting(host, L"Band", static_cast<std::uint32_t>(-1)));

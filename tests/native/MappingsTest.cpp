@@ -26,7 +26,7 @@ class KeyMappings : public EngineTest {
 protected:
     void Run(const std::vector<const char16_t*>& commands) {
         for (const char16_t* c : commands) {
-            const auto outcome = cmdline::RunSettingsCommand(session.mappings, c);
+            const auto outcome = cmdline::RunSettingsCommand(session, c);
             ASSERT_TRUE(outcome.handled && outcome.error.empty()) << Utf8(c) << ": " << Utf8(outcome.error);
         }
     }
@@ -143,12 +143,12 @@ TEST_F(KeyMappings, CommandsAndTheirErrors) {
         {u"set timeoutlen=abc", true, "E521: Number required after =: timeoutlen=abc"},
         {u"nmap Y", true, "No mapping found"},
         {u"mapclear", true, ""},
-        {u"set number", false, ""},
+        {u"set number", true, "E518: Unknown option: number"},
         {u"w", false, ""},
         {u"source", true, "E471: Argument required"},
     };
     for (const Case& c : cases) {
-        const auto outcome = cmdline::RunSettingsCommand(session.mappings, c.line);
+        const auto outcome = cmdline::RunSettingsCommand(session, c.line);
         EXPECT_EQ(outcome.handled, c.handled) << Utf8(c.line);
         EXPECT_EQ(Utf8(outcome.error), c.error) << Utf8(c.line);
     }
@@ -156,11 +156,9 @@ TEST_F(KeyMappings, CommandsAndTheirErrors) {
 
 TEST_F(KeyMappings, ListingsShowEachModeAndTheNotation) {
     Run({u"nnoremap <Leader>w :w<CR>", u"imap jk <Esc>", u"vmap <C-r> <lt>gv"});
-    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(session.mappings, u"map").listing),
-              "v  <C-r>          <lt>gv\n"
-              "n  \\w           * :w<CR>");
-    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(session.mappings, u"imap").listing),
-              "i  jk             <Esc>");
+    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(session, u"map").listing), "v  <C-r>          <lt>gv\n"
+                                                                          "n  \\w           * :w<CR>");
+    EXPECT_EQ(Utf8(cmdline::RunSettingsCommand(session, u"imap").listing), "i  jk             <Esc>");
 }
 
 TEST_F(KeyMappings, StartupScriptsSkipAndReportWhatTheyDoNotUnderstand) {
@@ -181,17 +179,18 @@ TEST_F(KeyMappings, StartupScriptsSkipAndReportWhatTheyDoNotUnderstand) {
                                   u"source more.vim\r\n"
                                   u"source missing.vim\r\n"
                                   u"  imap jk <Esc>";
-    const auto problems = cmdline::RunScript(session.mappings, u"_zandrelrc", script, reader);
-    EXPECT_EQ(Utf8(cmdline::DescribeProblems(problems)),
-              "_zandrelrc: line 5 \"set number\" (not understood) line 8 \"source missing.vim\" "
-              "(E484: Can't open file missing.vim)");
+    const auto problems = cmdline::RunScript(session, u"_zandrelrc", script, reader);
+    EXPECT_EQ(
+        Utf8(cmdline::DescribeProblems(problems)),
+        "_zandrelrc: line 5 \"set number\" (E518: Unknown option: number) line 8 \"source missing.vim\" "
+        "(E484: Can't open file missing.vim)");
     EXPECT_EQ(session.mappings.timeoutMs, 300u);
     EXPECT_NE(session.mappings.table.Starting(kMapNormal, u','), nullptr);
     EXPECT_NE(session.mappings.table.Starting(kMapNormal, u'Q'), nullptr);
     EXPECT_NE(session.mappings.table.Starting(kMapInsert, u'j'), nullptr);
     // A file that sources itself ends.
     files = {{u"loop.vim", u"source loop.vim\n"}};
-    EXPECT_FALSE(cmdline::RunScript(session.mappings, u"loop.vim", u"source loop.vim", reader).empty());
+    EXPECT_FALSE(cmdline::RunScript(session, u"loop.vim", u"source loop.vim", reader).empty());
 }
 
 // The example startup file of the package: each command in it, once its
@@ -212,23 +211,26 @@ TEST_F(KeyMappings, TheExampleStartupFileHoldsOnlyCommandsTheStartupFileRuns) {
     }
     EXPECT_GT(commands, 0);
     session.mappings = MapSettings{};
-    const auto problems = cmdline::RunScript(session.mappings, u"_zandrelrc", script,
-                                             [](const std::u16string&, std::u16string& text) {
-                                                 text.clear();
-                                                 return true;
-                                             });
+    const auto problems =
+        cmdline::RunScript(session, u"_zandrelrc", script, [](const std::u16string&, std::u16string& text) {
+            text.clear();
+            return true;
+        });
     EXPECT_TRUE(problems.empty()) << Utf8(cmdline::DescribeProblems(problems));
 
-    // jk leaves INSERT mode; Y yanks to the end of the line; > keeps the
-    // selection.
+    // set vim and set ignorecase smartcase; jk leaves INSERT mode (under
+    // set vim a step left, onto what was typed); Y yanks to the end of the
+    // line; > keeps the selection.
+    EXPECT_TRUE(session.vim.vim);
+    EXPECT_TRUE(session.vim.ignoreCase && session.vim.smartCase);
     Start(u"|one two\nthree");
     Type(u"wiXjk");
-    EXPECT_EQ(Utf8(Marked()), "one X|two\nthree"); // <Esc> leaves the caret where it is
+    EXPECT_EQ(Utf8(Marked()), "one |Xtwo\nthree");
     EXPECT_EQ(vi->mode(), ModeNormal);
     Type(u"Y");
     std::u16string clipboard;
     host.memoryClipboard()->GetText(clipboard);
-    EXPECT_EQ(Utf8(clipboard), "two");
+    EXPECT_EQ(Utf8(clipboard), "Xtwo");
     Type(u"Vj>");
     EXPECT_EQ(vi->mode(), ModeVisual);
     session.mappings = MapSettings{};
@@ -242,7 +244,7 @@ TEST_F(KeyMappings, ABarEndsAMapCommand) {
                                   u"nmap E a<Bar>b | nmap R c\\|d\n"
                                   u"nmap Y e\x16|f|frob\n"
                                   u"nmap <expr> T \"dd\"\n";
-    const auto report = cmdline::RunScript(session.mappings, u"rc", script, nullptr);
+    const auto report = cmdline::RunScript(session, u"rc", script, nullptr);
     const auto rhs = [this](char16_t key) {
         const std::vector<Mapping>* m = session.mappings.table.Starting(kMapNormal, key);
         return m ? Utf8(m->front().rhs) : std::string("(none)");
@@ -270,14 +272,14 @@ TEST_F(KeyMappings, AScriptReadsAtMostAHundredFilesAndReportsAFew) {
         return true;
     };
     const cmdline::ScriptReport report =
-        cmdline::RunScript(session.mappings, u"self.vim", u"source self.vim\nsource self.vim", reader);
+        cmdline::RunScript(session, u"self.vim", u"source self.vim\nsource self.vim", reader);
     EXPECT_EQ(reads, 100);
     EXPECT_EQ(report.problems.size(), cmdline::kReportedProblems);
     const std::string text = Utf8(cmdline::DescribeProblems(report));
     EXPECT_NE(text.find("more problems"), std::string::npos) << text;
     // A NUL in a line does not end the report: it shows as ^@.
     const std::u16string nul = u"frob" + std::u16string(1, u'\0') + u"x\nfrob y";
-    EXPECT_EQ(Utf8(cmdline::DescribeProblems(cmdline::RunScript(session.mappings, u"rc", nul, nullptr))),
+    EXPECT_EQ(Utf8(cmdline::DescribeProblems(cmdline::RunScript(session, u"rc", nul, nullptr))),
               "rc: line 1 \"frob^@x\" (not understood) line 2 \"frob y\" (not understood)");
 }
 

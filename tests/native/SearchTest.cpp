@@ -47,7 +47,8 @@ protected:
     hostsim::HostModel host;
     hostsim::ModelPort port{host};
     history::HistoryList list{port, history::HistoryKey{kScopeGlobal, u"", u"Find"}};
-    findbar::Search search{port, list};
+    VimOptions shared;
+    findbar::Search search{port, list, shared};
     FakeBox box;
 };
 
@@ -122,6 +123,64 @@ TEST_F(SearchTest, TheOptionsAndTheKeptBitsMakeTheFlags) {
     search.Find(&box, true, false, EngineView{true, true, false});
     EXPECT_EQ(StoredFlags(), 0x01008041u);
     EXPECT_EQ(host.findRequests.back().flags, 0x01008041u);
+}
+
+// ignorecase, smartcase and wrapscan are the bits of match case and move
+// to start/end: the request, and the stored flags, which keep the option
+// itself (smartcase asks for match case in the request only).
+TEST_F(SearchTest, TheSharedOptionsGiveTheMatchCaseAndWrapBits) {
+    struct Case {
+        bool ignoreCase, smartCase, wrapScan;
+        bool regex;
+        const char16_t* pattern;
+        std::uint32_t request, stored;
+    };
+    const Case cases[] = {
+        {true, false, true, false, u"two", 0x1, 0x1},
+        {true, false, true, false, u"Two", 0x1, 0x1},
+        {false, false, true, false, u"two", 0x3, 0x3},
+        {true, true, true, false, u"two", 0x1, 0x1},
+        {true, true, true, false, u"Two", 0x3, 0x1}, // smartcase: a capital matches case
+        {true, true, true, false, u"\u00e9t\u00e9", 0x1, 0x1},
+        {true, true, true, false, u"\u00c9T", 0x3, 0x1},   // a Latin capital counts
+        {true, true, true, true, u"\\Stwo", 0x101, 0x101}, // \S is a class, no capital
+        {true, true, true, true, u"T\\w", 0x103, 0x101},
+        {false, true, true, false, u"Two", 0x3, 0x3},
+        {true, false, false, false, u"two", 0x81, 0x81}, // nowrapscan: move to start/end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hostsim::ToUtf8(c.pattern));
+        shared.ignoreCase = c.ignoreCase;
+        shared.smartCase = c.smartCase;
+        shared.wrapScan = c.wrapScan;
+        search.SetOption(findbar::kUseRegularExpressions, c.regex);
+        EXPECT_EQ(search.option(findbar::kMatchCase), !c.ignoreCase);
+        EXPECT_EQ(search.option(findbar::kMoveToStartEnd), !c.wrapScan);
+        box.text = c.pattern;
+        search.Find(&box, true, false, EngineView{true, true, false});
+        ASSERT_FALSE(host.findRequests.empty());
+        EXPECT_EQ(host.findRequests.back().flags, c.request);
+        EXPECT_EQ(StoredFlags(), c.stored);
+    }
+}
+
+// The stored find flags give the shared options their values when a bar
+// starts, until :set or a button sets them: then they stay as set.
+TEST_F(SearchTest, StoredFlagsLoadTheSharedOptionsUntilTheyAreSet) {
+    settings::WriteNumber(port, kScopeGlobal, nullptr, u"FindFlag", 0x82);
+    search.LoadFindFlags();
+    EXPECT_FALSE(shared.ignoreCase);
+    EXPECT_FALSE(shared.wrapScan);
+    shared.ignoreCase = true; // what :set ignorecase does
+    shared.storedSearchOptionsSet |= kIgnoreCaseSet;
+    search.SetOption(findbar::kIncrementalSearch, true); // the button
+    EXPECT_TRUE(shared.incSearch);
+    settings::WriteNumber(port, kScopeGlobal, nullptr, u"FindFlag", 0x2);
+    search.LoadFindFlags();
+    search.LoadOption(findbar::kIncrementalSearch, false);
+    EXPECT_TRUE(shared.ignoreCase) << "set: the stored match case does not change it";
+    EXPECT_TRUE(shared.incSearch) << "set by its button";
+    EXPECT_TRUE(shared.wrapScan) << "never set: the stored flags still give it";
 }
 
 TEST_F(SearchTest, AnIncrementalSearchGoesOnWhileThePatternGrowsAndStartsAgainOtherwise) {

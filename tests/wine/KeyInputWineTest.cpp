@@ -123,12 +123,47 @@ TEST_F(KeyInputTest, TheStartupFileAppliesItsGoodLinesAndReportsTheOthersOnce) {
     SetEnvironmentVariableW(L"ZANDRELRC", path.c_str());
     HostWindow& w = OpenWith(u"one\ntwo\nthree");
     const std::string status = Status(w);
-    EXPECT_NE(status.find("line 4 \"set number\" (not understood)"), std::string::npos) << status;
+    EXPECT_NE(status.find("line 4 \"set number\" (E518: Unknown option: number)"), std::string::npos)
+        << status;
     Keys(w, u",d");
     EXPECT_EQ(w.model.Caret(), (Position{0, 1}));
     Keys(w, u"Ajj");
     EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "one\ntwo\nthree");
     EXPECT_EQ(Status(w), "-- NORMAL --\t\t"); // the report was shown once
+    DeleteFileW(path.c_str());
+}
+
+// set vim in the startup file: 3v selects three characters and <Esc> steps
+// left, as in Vim; the find bar's Match Case button shows noignorecase, and
+// a :set typed in the command line shows on it at once.
+TEST_F(KeyInputTest, AStartupFileWithSetVimGivesVimsSelectionAndCaret) {
+    wchar_t folder[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
+    const std::wstring path =
+        std::wstring(folder) + L"zandrelrc-vim-" + std::to_wstring(GetCurrentProcessId());
+    {
+        std::ofstream file(std::string(path.begin(), path.end()), std::ios::binary);
+        file << "\" Vim's caret and selection\r\nset vim\r\nset noignorecase smartcase\r\n";
+    }
+    SetEnvironmentVariableW(L"ZANDRELRC", path.c_str());
+    HostWindow& w = OpenWith(u"abcdef\nxyz");
+    EXPECT_EQ(Status(w), "-- NORMAL --\t\t") << "no problem to report";
+    Keys(w, u"3v");
+    EXPECT_EQ(w.model.Anchor(), (Position{0, 0}));
+    EXPECT_EQ(w.model.Caret(), (Position{3, 0}));
+    EXPECT_EQ(Status(w), "-- VISUAL --\t\t(3, 1)");
+    Keys(w, u"<Esc>");
+    EXPECT_EQ(w.model.Caret(), (Position{2, 0})) << "on the selection's last character";
+    Keys(w, u"A!<Esc>");
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "abcdef!\nxyz");
+    EXPECT_EQ(w.model.Caret(), (Position{6, 0})) << "<Esc> steps left onto the !";
+    Keys(w, u"d");
+    Keys(w, u"d");
+    EXPECT_EQ(w.model.Caret(), (Position{0, 0}));
+    EXPECT_EQ(State(w, IDC_MATCH_CASE) & TBSTATE_CHECKED, TBSTATE_CHECKED);
+    SetWindowTextW(CommandBox(w), L"");
+    Keys(w, u":set ignorecase<CR>");
+    EXPECT_EQ(State(w, IDC_MATCH_CASE) & TBSTATE_CHECKED, 0);
     DeleteFileW(path.c_str());
 }
 

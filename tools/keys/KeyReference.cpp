@@ -8,6 +8,7 @@
 
 #include "cmdline/ExRun.h"
 #include "cmdline/MapCommands.h"
+#include "cmdline/SetCommand.h"
 #include "findbar/ToolbarTable.h"
 #include "notation/Utf8.h"
 
@@ -227,7 +228,8 @@ std::vector<Section> CollectSections() {
         {DescribeMacroKeys});
     add("INSERT and REPLACE mode",
         "Every other key types as usual (in REPLACE mode over the text); `<Esc>` goes back to "
-        "NORMAL mode.",
+        "NORMAL mode (with `set virtualedit=`, as `set vim` sets, one step left, onto the last "
+        "character typed).",
         {DescribeInsertKeys});
     add("Ex commands",
         "Typed into the bar's command-line box after `:` and run with `<CR>`; `<Esc>` goes back to "
@@ -237,9 +239,17 @@ std::vector<Section> CollectSections() {
         "goes to that line, a range alone (`:$`, `:/foo/`) to its last line, `:!{command}` opens a "
         "command prompt that runs it, `@:` runs the last command line again. The mapping commands take keys "
         "in the replay "
-        "notation (`:nnoremap <C-s> :w<CR>`); `:let mapleader`, `:set timeoutlen` and `:source "
-        "{file}` go with them.",
+        "notation (`:nnoremap <C-s> :w<CR>`); `:let mapleader`, `:set` (the options below) and "
+        "`:source {file}` go with them.",
         {cmdline::DescribeExCommands, cmdline::DescribeRangeCommands, cmdline::DescribeMapCommands});
+    add("Options",
+        "Set with `:set` in the command line or the startup file, in Vim's syntax: `:set name`, "
+        "`:set noname`, `:set invname` or `:set name!`, `:set name=value` (or `name:value`), `+=`, "
+        "`-=` and `^=` for a number, `:set name?` shows the value, `:set name&` gives the default "
+        "back, and several go in one line (`:set ignorecase smartcase`). `:set` alone lists the "
+        "options that differ from their defaults, `:set all` every option. One set for every "
+        "window; the defaults are the classic behaviour.",
+        {cmdline::DescribeOptions});
     add("Find bar",
         "`/` (forward) or `?` (backward) moves into the find box; `<CR>` searches and goes back to "
         "the text, `n` and `N` then find again. The buttons beside the box set the search options "
