@@ -181,6 +181,12 @@ bool EmulationVI::RunKey(KeyCode code) {
             return !hostsKey;
         }
         if (r == kMotionDone) pendingKeys_.clear();
+        // Ctrl+O's one command is done: back to INSERT mode where it left
+        // the caret.
+        if (oneCommandThenInsert_ && pendingKeys_.empty() && mode_ == ModeNormal) {
+            oneCommandThenInsert_ = false;
+            SetMode(ModeInsert);
+        }
         return true;
     }
     default: return false;

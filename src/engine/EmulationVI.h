@@ -309,6 +309,9 @@ public:
 
     // --- insert and replace mode, repeat ---
     bool InsertModeKey(KeyCode code);
+    // The keys set vim gives Vim's INSERT-mode meaning (Ctrl+R, Ctrl+O,
+    // Ctrl+E, Ctrl+Y, Ctrl+A, Ctrl+H, Ctrl+W, Ctrl+U); false for others.
+    bool VimInsertModeKey(KeyCode code);
     void CaptureInsertedText();
     void AnchorInsertion();
     // '.': the last change `count` times; under set vim a typed count
@@ -448,6 +451,11 @@ private:
     KeyCode lastMotion_ = 0;      // first key of the motion the last key completed
     bool commandFailed_ = false;  // set by CommandFailed while a key runs
     bool commandCounted_ = false; // the command being run had a typed count
+    // Where the INSERT or REPLACE mode under way began typing (Ctrl+W and
+    // Ctrl+U stop there once); insertionStart_ moves on with each capture.
+    Position insertionBegan_{0, 0};
+    bool insertRegisterPending_ = false; // INSERT mode: Ctrl+R waits for the register's name
+    bool oneCommandThenInsert_ = false;  // Ctrl+O: INSERT mode again after this NORMAL command
     Progress progress_;
     bool progressHeld_ = false;
     std::uint32_t heartbeatKey_ = 0; // the budget's key serial the clock below is of

@@ -230,7 +230,7 @@ std::vector<Section> CollectSections() {
         "Every other key types as usual (in REPLACE mode over the text); `<Esc>` goes back to "
         "NORMAL mode (with `set virtualedit=`, as `set vim` sets, one step left, onto the last "
         "character typed).",
-        {DescribeInsertKeys});
+        {DescribeInsertKeys, DescribeVimInsertKeys});
     add("Ex commands",
         "Typed into the bar's command-line box after `:` and run with `<CR>`; `<Esc>` goes back to "
         "the text. Each command line is kept in the box's history list. The fixed names come first, "
