@@ -133,9 +133,13 @@ public:
     // The same; `inclusive` (under an operator) takes the found character
     // (f, and the character before it for t) into the selection. Returns
     // false when the line has fewer than count of them: nothing moves.
-    bool FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool extend, bool inclusive);
+    // `skipAdjacent` passes over the character right beside the caret.
+    bool FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool extend, bool inclusive,
+                    bool skipAdjacent = false);
     // ; (reverse false) and , the last find again, count times further;
-    // kNotHandled when there was none.
+    // kNotHandled when there was none. After t or T, ; without a count does
+    // not stop on the character beside the caret, where the last t or T
+    // stopped before: it goes on to the next one, as Vim does.
     int RepeatFind(bool reverse, std::uint32_t count, bool extend, bool inclusive, bool* found = nullptr);
     bool MoveByWord(bool extend, bool toStart, bool bigWord, bool backward);
 

@@ -431,7 +431,8 @@ int EmulationVI::FindCharacter(KeyCode key, KeyCode ch, std::uint32_t count, boo
     return kDone;
 }
 
-bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool extend, bool inclusive) {
+bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool extend, bool inclusive,
+                             bool skipAdjacent) {
     lastFindKey_ = key;
     lastFindChar_ = ch;
     lastFindCount_ = static_cast<std::int32_t>(std::min<std::uint32_t>(count, INT32_MAX));
@@ -446,6 +447,7 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
     std::uint32_t units = 0;
     bool whole = false;
     const std::int64_t step = backward ? -1 : 1;
+    const std::int64_t skip = skipAdjacent ? 1 : 0;
     const char16_t* text =
         wordLines_.TextUpTo(port_, caret.line, static_cast<std::uint32_t>(caret.column) + 1u, units, whole);
     std::uint32_t left = std::max<std::uint32_t>(count, 1);
@@ -453,7 +455,7 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
     if (backward) {
         // What was copied reaches past the caret: the line's start up to the
         // unit before the caret is looked through, one match at a time.
-        for (std::int64_t i = std::int64_t{caret.column} - 1; i >= 0 && i < std::int64_t{units}; --i) {
+        for (std::int64_t i = std::int64_t{caret.column} - 1 - skip; i >= 0 && i < std::int64_t{units}; --i) {
             const auto from = std::make_reverse_iterator(text + i + 1);
             const auto to = std::make_reverse_iterator(text);
             const auto hit = std::find(from, to, ch);
@@ -465,7 +467,7 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
             }
         }
     } else {
-        for (std::int64_t i = std::int64_t{caret.column} + 1;;) {
+        for (std::int64_t i = std::int64_t{caret.column} + 1 + skip;;) {
             // Forward past what was copied: copy further.
             if (!whole && i + 1 >= std::int64_t{units})
                 text = wordLines_.TextUpTo(port_, caret.line, static_cast<std::uint64_t>(i), units, whole);
@@ -505,8 +507,12 @@ int EmulationVI::RepeatFind(bool reverse, std::uint32_t count, bool extend, bool
         }
     }
     // The find records what it ran; the last-find fields are put back so
-    // that they keep describing the command the user typed.
-    const bool ok = FindInLine(k, savedChar, count, extend, inclusive);
+    // that they keep describing the command the user typed. A t or T stops
+    // before its character, so found again from there it would not move: a
+    // single repeat passes over the character beside the caret (a counted
+    // one counts it, as Vim does).
+    const bool before = k == u't' || k == u'T';
+    const bool ok = FindInLine(k, savedChar, count, extend, inclusive, before && count == 1);
     lastFindKey_ = savedKey;
     lastFindChar_ = savedChar;
     lastFindCount_ = savedCount;

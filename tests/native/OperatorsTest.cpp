@@ -291,6 +291,13 @@ TEST_F(Operators, TakeTheMotionsOfTwoKeys) {
         {u"|a,b,c", u"f,d;", u"a|c", ModeNormal, u",b,"},
         {u"|a,b,c,d", u"f,d2;", u"a|d", ModeNormal, u",b,c,"},
         {u"a,b,c,|d", u"f,d,", u"a,b,c|d", ModeNormal, u","},
+        // After t and T the character beside the caret is passed over.
+        {u"|a b b b b", u"tbd;", u"a|b b b", ModeNormal, u" b "},
+        {u"|a b b b b", u"tb2d;", u"a|b b b", ModeNormal, u" b "},
+        {u"|a b b b b", u"tbd2;", u"a|b b b", ModeNormal, u" b "},
+        {u"|a b b b b", u"tbc;X<Esc>", u"aX|b b b", ModeNormal, u" b "},
+        {u"a b b b |b", u"Tbd;", u"a b b| b", ModeNormal, u" b"},
+        {u"|a b b b b", u"tby;P", u"a b | b b b b", ModeNormal, u" b "},
         // gg and G take whole lines; ge the caret's character too.
         {u"ab\r\ncd\r\ne|f\r\ngh", u"dgg", u"g|h", ModeNormal, u"ab\r\ncd\r\nef\r\n"},
         {u"a|b\r\ncd", u"dG", u"|", ModeNormal, u"ab\r\ncd\r\n"},
