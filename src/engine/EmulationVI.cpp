@@ -215,6 +215,7 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
         visualBefore.anchor = caret == e ? s : e;
         visualBefore.caret = caret;
         visualBefore.valid = true;
+        KeepVisualLines(visualBefore);
         visualRemembered_ = true;
     }
     r = DoCommand(p.firstKey, p.count, hasSelection);
@@ -269,9 +270,9 @@ void EmulationVI::LeaveMode(Mode m) {
         insertionEnd_ = GetSelectionStart(port_);
         insertRepeats_ = 0;
     } else if (m == ModeVisual) {
-        visualLines_.active = false;
         if (!visualRemembered_) RememberVisual(GetSelectionStart(port_), GetSelectionEnd(port_), nullptr);
         visualRemembered_ = false;
+        visualLines_.active = false;
     }
 }
 
@@ -280,6 +281,13 @@ void EmulationVI::RememberVisual(const Position& start, const Position& end, con
     lastVisual_.anchor = at == end ? start : end;
     lastVisual_.caret = at;
     lastVisual_.valid = true;
+    KeepVisualLines(lastVisual_);
+}
+
+void EmulationVI::KeepVisualLines(VisualSelection& v) const {
+    v.lines = InVisualLines();
+    v.anchorLine = visualLines_.anchorLine;
+    v.linesCaret = visualLines_.caret;
 }
 
 namespace {

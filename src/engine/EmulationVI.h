@@ -58,6 +58,12 @@ struct VisualSelection {
     Position anchor{0, 0};
     Position caret{0, 0};
     bool valid = false;
+    // VISUAL line mode: the selection is the lines from `anchorLine` to the
+    // line of `linesCaret`, the caret its motions move from (anchor and
+    // caret above are the ends of the host's selection of those lines).
+    bool lines = false;
+    std::int32_t anchorLine = 0;
+    Position linesCaret{0, 0};
 
     Position start() const;
     Position end() const; // exclusive
@@ -265,6 +271,8 @@ private:
     // Remembers the host's selection as the last VISUAL one (`caret` known,
     // or read when null).
     void RememberVisual(const Position& start, const Position& end, const Position* caret);
+    // Whether VISUAL line mode is on, and its lines, into `v`.
+    void KeepVisualLines(VisualSelection& v) const;
     void ReplayUnit(char16_t unit);
     void ReplayText(const std::u16string& run);
     // REPLACE: deletes what `typed` units overwrote from the caret on; false

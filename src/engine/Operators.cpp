@@ -530,6 +530,16 @@ bool EmulationVI::ReselectVisual() {
         p.column = std::clamp(p.column, 0, std::max(GetLineLength(port_, p.line), 0));
         return p;
     };
+    // VISUAL line mode comes back as such: the same whole lines (at the
+    // document's end a d or y takes the line break before them again).
+    if (lastVisual_.lines) {
+        SetMode(ModeVisual);
+        visualLines_.active = true;
+        visualLines_.anchorLine = std::clamp(lastVisual_.anchorLine, 0, lines - 1);
+        visualLines_.caret = inside(lastVisual_.linesCaret);
+        SelectVisualLines();
+        return true;
+    }
     const Position anchor = inside(lastVisual_.anchor);
     const Position caret = inside(lastVisual_.caret);
     SetCaret(port_, anchor, kTextPosition, false);
