@@ -270,8 +270,13 @@ void EmulationVI::LeaveMode(Mode m) {
         insertionEnd_ = GetSelectionStart(port_);
         insertRepeats_ = 0;
     } else if (m == ModeVisual) {
-        if (!visualRemembered_) RememberVisual(GetSelectionStart(port_), GetSelectionEnd(port_), nullptr);
+        const bool commandRan = visualRemembered_;
+        if (!commandRan) RememberVisual(GetSelectionStart(port_), GetSelectionEnd(port_), nullptr);
         visualRemembered_ = false;
+        // Left without a command (Escape, a command line): VISUAL line mode's
+        // host selection ends at the start of the line after its lines, so
+        // the caret goes back to where its motions left it, on its line.
+        if (!commandRan && visualLines_.active) SetCaret(port_, visualLines_.caret, kTextPosition, false);
         visualLines_.active = false;
     }
 }

@@ -192,6 +192,11 @@ TEST_F(Commands, VisualSelections) {
         // The last line: with the line break before it, whole on the clipboard.
         {u"ab\r\nc|d", u"Vd", u"ab|", ModeNormal, u"cd\r\n", nullptr},
         {u"a|bcde", u"vllcX<Esc>", u"aX|de", ModeNormal, u"bc", nullptr},
+        // Escape leaves VISUAL line mode with the caret where its motions
+        // left it, not at the start of the line after the lines.
+        {u"a|b\r\ncd\r\nef", u"V<Esc>x", u"a|\r\ncd\r\nef", ModeNormal, nullptr, nullptr},
+        {u"a|b\r\ncd\r\nef", u"Vj<Esc>x", u"ab\r\nc|\r\nef", ModeNormal, nullptr, nullptr},
+        {u"ab\r\nc|d\r\nef", u"Vk<Esc>x", u"a|\r\ncd\r\nef", ModeNormal, nullptr, nullptr},
     });
     Start(u"a|bcde");
     Type(u"vll");
