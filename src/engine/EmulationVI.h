@@ -116,6 +116,11 @@ public:
     // Whether the pending keys are no more than a count (or none): the parse
     // would find no command key in them.
     bool PendingKeysAreACount() const;
+    // ':' opens the command line: the range its text starts with, as in
+    // Vim. In VISUAL mode "'<,'>"; else a count typed before it gives one
+    // (CountAsRange: "3:" gives ".,.+2"); empty without either. The count
+    // leaves the pending keys.
+    std::u16string TakeCommandLineRange();
     // Whether `code` is a digit that goes on a count typed before any command key.
     bool LeadingCountGoesOn(KeyCode code) const;
     int ExecuteParsed(const ParsedCommand& command);
