@@ -297,7 +297,7 @@ void EmulationVI::RememberVisual(const Position& start, const Position& end, con
 }
 
 void EmulationVI::KeepVisualLines(VisualSelection& v) const {
-    v.lines = InVisualLines();
+    v.lineMode = InVisualLines();
     v.anchorLine = visualLines_.anchorLine;
     v.linesCaret = visualLines_.caret;
 }

@@ -61,7 +61,7 @@ struct VisualSelection {
     // VISUAL line mode: the selection is the lines from `anchorLine` to the
     // line of `linesCaret`, the caret its motions move from (anchor and
     // caret above are the ends of the host's selection of those lines).
-    bool lines = false;
+    bool lineMode = false;
     std::int32_t anchorLine = 0;
     Position linesCaret{0, 0};
 

@@ -532,7 +532,7 @@ bool EmulationVI::ReselectVisual() {
     };
     // VISUAL line mode comes back as such: the same whole lines (at the
     // document's end a d or y takes the line break before them again).
-    if (lastVisual_.lines) {
+    if (lastVisual_.lineMode) {
         SetMode(ModeVisual);
         visualLines_.active = true;
         visualLines_.anchorLine = std::clamp(lastVisual_.anchorLine, 0, lines - 1);
