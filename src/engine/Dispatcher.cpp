@@ -217,6 +217,13 @@ bool EmulationVI::PendingKeysAreACount() const {
     return KeysAreACount(pendingKeys_);
 }
 
+std::u16string EmulationVI::TakeCommandLineRange() {
+    if (!PendingKeysAreACount()) return {};
+    std::u16string range = mode_ == ModeVisual ? u"'<,'>" : CountAsRange(pendingKeys_);
+    pendingKeys_.clear();
+    return range;
+}
+
 bool EmulationVI::LeadingCountGoesOn(KeyCode code) const {
     return zandrel::LeadingCountGoesOn(pendingKeys_, code);
 }

@@ -69,6 +69,12 @@ struct VisualSelection {
     bool inclusive = false;
     Position anchorCharacter{0, 0};
     Position caretCharacter{0, 0};
+    // VISUAL line mode: the selection is the lines from `anchorLine` to the
+    // line of `linesCaret`, the caret its motions move from (anchor and
+    // caret above are the ends of the host's selection of those lines).
+    bool lineMode = false;
+    std::int32_t anchorLine = 0;
+    Position linesCaret{0, 0};
 
     Position start() const;
     Position end() const; // exclusive
@@ -115,6 +121,11 @@ public:
     // Whether the pending keys are no more than a count (or none): the parse
     // would find no command key in them.
     bool PendingKeysAreACount() const;
+    // ':' opens the command line: the range its text starts with, as in
+    // Vim. In VISUAL mode "'<,'>"; else a count typed before it gives one
+    // (CountAsRange: "3:" gives ".,.+2"); empty without either. The count
+    // leaves the pending keys.
+    std::u16string TakeCommandLineRange();
     // Whether `code` is a digit that goes on a count typed before any command key.
     bool LeadingCountGoesOn(KeyCode code) const;
     int ExecuteParsed(const ParsedCommand& command);
@@ -136,9 +147,13 @@ public:
     // The same; `inclusive` (under an operator) takes the found character
     // (f, and the character before it for t) into the selection. Returns
     // false when the line has fewer than count of them: nothing moves.
-    bool FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool extend, bool inclusive);
+    // `skipAdjacent` passes over the character right beside the caret.
+    bool FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool extend, bool inclusive,
+                    bool skipAdjacent = false);
     // ; (reverse false) and , the last find again, count times further;
-    // kNotHandled when there was none.
+    // kNotHandled when there was none. After t or T, ; without a count does
+    // not stop on the character beside the caret, where the last t or T
+    // stopped before: it goes on to the next one, as Vim does.
     int RepeatFind(bool reverse, std::uint32_t count, bool extend, bool inclusive, bool* found = nullptr);
     bool MoveByWord(bool extend, bool toStart, bool bigWord, bool backward);
 
@@ -411,6 +426,8 @@ private:
     // Whether the command moves the caret of a VISUAL selection: a motion
     // of one key that does not work on the selection.
     bool MovesVisualEnds(const ParsedCommand& p) const;
+    // Whether VISUAL line mode is on, and its lines, into `v`.
+    void KeepVisualLines(VisualSelection& v) const;
     void ReplayUnit(char16_t unit);
     void ReplayText(const std::u16string& run);
     // REPLACE: deletes what `typed` units overwrote from the caret on; false
