@@ -227,9 +227,11 @@ constexpr CommandRow kCommandTable[] = {
     Jump(Run(WithShift(key::F3), H::SearchAgain, kReverse, {"the last search again, the other way"})),
 
     // --- commands ---
+    Cmd(key::CtrlQ, VisualBlock, 0, 0, ModeNone, kMotionDone, {"start VISUAL block mode: the block of display columns between the anchor and the caret (in it: end it)"}),
     Cmd(key::CtrlC, OverSelection, cmd::Copy, 0, ModeNone, kDone, {"copy the selection to the clipboard"}),
     Cmd(key::CtrlR, UndoOrRedo, cmd::Redo, 0, ModeNone, kDone, {"redo", kDocCount}),
-    Cmd(key::CtrlV, PasteClipboard, 0, 0, ModeNone, kDoneRecorded, {"paste the clipboard at the caret"}),
+    Cmd(key::CtrlV, PasteClipboard, 0, kClassicOnly, ModeNone, kDoneRecorded, {"paste the clipboard at the caret; under set vim, start VISUAL block mode as Ctrl+Q does"}),
+    Cmd(key::CtrlV, VisualBlock, 0, kVimOnly, ModeNone, kMotionDone, {"paste the clipboard at the caret; under set vim, start VISUAL block mode as Ctrl+Q does"}),
     Cmd(key::CtrlX, Once, cmd::Cut, 0, ModeNone, kDone, {"cut the selection to the clipboard"}),
     // Under set vim the key parser takes '"' and the key after it as a register name (KeyParser.h): the
     // row is reached without set vim only.

@@ -109,6 +109,10 @@ void VisualLines(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
     vi.StartVisualLines(count);
 }
 
+void VisualBlock(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
+    vi.StartVisualBlock();
+}
+
 void VisualCharacters(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
     const std::uint32_t times = vi.LimitRepeats(count > 0 ? count - 1 : 0, u"v", u"characters");
     for (std::uint32_t i = 0; i < times && !vi.KeyStopped(); ++i)
@@ -229,6 +233,8 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
         vi.ShowNotice(kNulNotInserted);
         return;
     }
+    // A block the last yank or delete took goes in as a block.
+    if (read && !hasSelection && vi.PutBlock(text, after != 0, count)) return;
     if (hasSelection) {
         // The put replaces the selection. Delete with nothing selected would
         // take the character after the caret, which nobody chose.

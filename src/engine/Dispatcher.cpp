@@ -146,7 +146,10 @@ bool EmulationVI::RunKey(KeyCode code) {
         if (insertRepeats_ > 0 && typing) FinishCountedInsertion();
         ReturnToNormal();
         // virtualedit=: onto the last character typed, as Vim's <Esc> steps left.
-        if (typing) StepOntoLastCharacter();
+        if (typing && BlockInsertionPending())
+            FinishBlockInsertion();
+        else if (typing)
+            StepOntoLastCharacter();
         KeepCaretOnCharacter();
         return false;
     }
@@ -259,6 +262,7 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     // A count alone is no command yet: nothing to measure the selection for.
     if (p.firstKey == 0) return kNotHandled;
     const RegisterScope named(commandRegister_, p.registerName);
+    if (InVisualBlock()) return VisualBlockCommand(p);
     const Position s = GetSelectionStart(port_);
     const Position e = GetSelectionEnd(port_);
     const std::int32_t dx = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.column) -

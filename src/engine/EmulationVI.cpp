@@ -77,6 +77,7 @@ void EmulationVI::LeaveMode(Mode m) {
         // the caret goes back to where its motions left it, on its line.
         if (!commandRan && visualLines_.active) SetCaret(port_, visualLines_.caret, kTextPosition, false);
         visualLines_.active = false;
+        LeaveVisualBlock(commandRan);
     }
 }
 
@@ -175,6 +176,13 @@ std::size_t EmulationVI::BuildStatusText() const {
         parts.lines = InVisualLines() ? visualLastLine() - visualFirstLine() + 1
                                       : static_cast<std::int32_t>(static_cast<std::uint32_t>(e.line) -
                                                                   static_cast<std::uint32_t>(s.line) + 1u);
+    }
+    // VISUAL block mode: the block's columns and lines.
+    if (InVisualBlock()) {
+        parts.mode = u"-- VISUAL BLOCK --";
+        parts.hasSize = true;
+        parts.width = block_.shown.columns();
+        parts.lines = block_.shown.lines();
     }
     parts.recording = typeahead_.recording();
     parts.notice = &notice_;

@@ -54,6 +54,11 @@ struct ChangeRecord {
     std::u16string text;
     std::int32_t dx = 0;
     std::int32_t dy = 0;
+    // A change of VISUAL block mode: the block's size, which '.' selects
+    // again from the caret (lines 0: no block); `blockToEnd` after $.
+    std::int32_t blockLines = 0;
+    std::int32_t blockColumns = 0;
+    bool blockToEnd = false;
 };
 
 // The last VISUAL selection, as it was when VISUAL mode ended (or just before
@@ -82,6 +87,18 @@ struct VisualSelection {
     // does not touch that line (V selects up to the start of the next line).
     std::int32_t firstLine() const { return start().line; }
     std::int32_t lastLine() const;
+};
+
+// A VISUAL block: its lines, and its display columns from `left` up to,
+// not including, `right`; `toEnd` ($) takes every line to its end.
+struct BlockShape {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    bool toEnd = false;
+    std::int32_t lines() const { return last - first + 1; }
+    std::int32_t columns() const { return right - left; }
 };
 
 class EmulationVI {
@@ -240,6 +257,30 @@ public:
         return std::min(visualLines_.anchorLine, visualLines_.caret.line);
     }
     std::int32_t visualLastLine() const { return std::max(visualLines_.anchorLine, visualLines_.caret.line); }
+
+    // --- VISUAL block mode (VisualBlock.cpp) ---
+    // The block is the rectangle of display columns between its anchor and
+    // its caret, both corners' characters inside it. The host shows one
+    // stream selection, so after every key it selects the part of the
+    // caret's line inside the block; the engine keeps the corners.
+    // Ctrl+Q (and Ctrl+V under set vim): VISUAL block mode from the caret
+    // (from the selection's ends in VISUAL mode; in block mode it ends it).
+    void StartVisualBlock();
+    bool InVisualBlock() const { return mode_ == ModeVisual && block_.active; }
+    // A key of VISUAL block mode: a motion moves the kept caret, a command
+    // works on every line of the block. kNotHandled while a key it wants is
+    // still to come.
+    int VisualBlockCommand(const ParsedCommand& p);
+    // <Esc> ending the insertion of a block I, A or c: what was typed on
+    // the block's first line goes into its other lines.
+    bool BlockInsertionPending() const { return blockInsert_.pending; }
+    void FinishBlockInsertion();
+    // p and P of the block the last yank or delete took (when `text`, what
+    // the put would put, is still its text): its lines go into the lines
+    // from the caret's down at the caret's display column. False otherwise.
+    bool PutBlock(const std::u16string& text, bool after, std::uint32_t count);
+    // '.' of a block change: the block of the recorded size from the caret.
+    void RestartBlock(const ChangeRecord& record);
     // Cuts the selection; of whole lines (`wholeLines`) one empty line stays
     // where they were, with the caret on it, for an insertion (c, cc, Vc).
     // `atEnd` and `numbered` as TakeSelection takes them.
@@ -494,6 +535,51 @@ private:
         Position caret{0, 0};
     };
     VisualLines visualLines_;
+    // VISUAL block mode: its corners as text positions, whether $ took
+    // every line to its end, and the block as the last key left it, in
+    // display columns (`right` exclusive), for the status line.
+    struct VisualBlock {
+        bool active = false;
+        Position anchor{0, 0};
+        Position caret{0, 0};
+        bool toEnd = false;
+        // '.': the recorded block's columns from `fixedLeft` (width 0: none).
+        std::int32_t fixedLeft = 0;
+        std::int32_t width = 0;
+        BlockShape shown;
+    };
+    VisualBlock block_;
+    // The block the last yank or delete took, line by line, and the text
+    // the clipboard or register got of it: a put of that text is a block's.
+    struct BlockText {
+        bool valid = false;
+        std::vector<std::u16string> lines;
+        std::u16string joined;
+        std::int32_t width = 0;
+    };
+    BlockText blockText_;
+    // The block insertion under way: the lines it goes into, at which
+    // display column, and where its text began on the first line.
+    enum class BlockInsertKind : std::uint8_t { Before, After, AtLineEnd };
+    struct BlockInsert {
+        bool pending = false;
+        BlockInsertKind kind = BlockInsertKind::Before;
+        std::int32_t first = 0;
+        std::int32_t last = 0;
+        std::int32_t column = 0;
+        std::int32_t left = 0; // the caret goes to the block's top left afterwards
+        Position start{0, 0};
+    };
+    BlockInsert blockInsert_;
+    BlockShape BlockBounds();
+    // Leaving VISUAL mode in block mode (a command ran, or <Esc>).
+    void LeaveVisualBlock(bool commandRan);
+    void ShowBlock();
+    void EndBlockAt(const Position& caret);
+    void TakeBlock(const BlockShape& shape, bool cut);
+    void EditBlockLines(const BlockShape& shape, KeyCode key, KeyCode second, std::uint32_t count);
+    void BeginBlockInsertion(const BlockShape& shape, BlockInsertKind kind);
+    void NoteBlockChange(const ParsedCommand& p, const BlockShape& shape);
     // The VISUAL selection shaped for selection=inclusive (ShapeVisual): the
     // ends the motions move, and the host's selection as the shape left it.
     struct VisualShape {

@@ -76,6 +76,7 @@ void ToggleCase(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::ui
 void UndoOrRedo(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void VisualCharacters(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void VisualLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void VisualBlock(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void YankLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 } // namespace steps
 

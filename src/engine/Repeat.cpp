@@ -78,8 +78,13 @@ int EmulationVI::RepeatLastChange(std::uint32_t count, bool counted) {
             if (mode_ != ModeNormal) continue;
             // A selection of the recorded extent, from the caret: VISUAL is
             // stored without entry actions so the command sees a selection.
-            if (record.dx != 0 || record.dy != 0) mode_ = ModeVisual;
-            MoveCaretBy(port_, column_, record.dx, record.dy, true, kTextPosition);
+            if (record.blockLines > 0) {
+                // A block change: a block of its size from the caret.
+                RestartBlock(record);
+            } else {
+                if (record.dx != 0 || record.dy != 0) mode_ = ModeVisual;
+                MoveCaretBy(port_, column_, record.dx, record.dy, true, kTextPosition);
+            }
             ExecuteParsed(record.command);
             {
                 // The replay's record goes when the snapshot comes back; only
@@ -96,7 +101,10 @@ int EmulationVI::RepeatLastChange(std::uint32_t count, bool counted) {
             // The replayed insertion ends as its <Esc> did (virtualedit=: a step left).
             const bool typing = mode_ == ModeInsert || mode_ == ModeReplace;
             if (mode_ != ModeNormal) SetMode(ModeNormal);
-            if (typing) StepOntoLastCharacter();
+            if (typing && BlockInsertionPending())
+                FinishBlockInsertion();
+            else if (typing)
+                StepOntoLastCharacter();
         }
         changeList_ = std::move(snapshot);
         // A pass the key's stop cut short is not counted as done.

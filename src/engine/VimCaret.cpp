@@ -17,7 +17,7 @@ bool Before(const Position& a, const Position& b) {
 } // namespace
 
 bool EmulationVI::ShapesVisual() const {
-    return session_.vim.selectionInclusive && mode_ == ModeVisual && !InVisualLines();
+    return session_.vim.selectionInclusive && mode_ == ModeVisual && !InVisualLines() && !InVisualBlock();
 }
 
 void EmulationVI::ShapeVisual() {

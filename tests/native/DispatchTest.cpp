@@ -201,8 +201,8 @@ TEST_F(Dispatch, NonCharacterKeysWithCtrlThatNothingTakesAreLeftToTheHost) {
     EXPECT_EQ(Status(), std::string("-- NORMAL --\t") + Utf8(std::u16string(1, u'\u2D01')) + "\t");
     // A character with Ctrl that nothing takes is swallowed too.
     Start(u"ab|c");
-    EXPECT_TRUE(vi->TranslateKey('Q', false, true));
-    EXPECT_EQ(Pending(), (std::vector<KeyCode>{0x11}));
+    EXPECT_TRUE(vi->TranslateKey('K', false, true));
+    EXPECT_EQ(Pending(), (std::vector<KeyCode>{0x0B}));
 }
 
 TEST_F(Dispatch, EveryKeyStartsByPuttingTheOverwriteToggleRight) {
