@@ -2,7 +2,8 @@
 // count of a third of the lines, a macro that appends to a line and moves
 // down replayed over every line (ending at the last, where j fails),
 // :%normal with the same macro, and a two-character insertion repeated by
-// '.' a third of the lines times. Each round checks that the key finished
+// '.' a third of the lines times, and a VISUAL block insertion into every
+// line (Ctrl+Q, G, I// <Esc>). Each round checks that the key finished
 // (every pass done, no stop notice), so the table shows what a key that
 // runs whole costs: host messages per pass and passes per second.
 #include <benchmark/benchmark.h>
@@ -74,6 +75,27 @@ struct DotInsertion {
     EngineOnModel s;
 };
 
+// Ctrl+Q G I// <Esc>: the block's insertion goes into every line when <Esc>
+// ends it, one line after the other.
+struct BlockInsertion {
+    explicit BlockInsertion(std::int64_t lines) : lines(lines), s(Document(lines)) {}
+    std::uint64_t Round() {
+        s.Type(Keys(u"gg0<C-q>GI// <Esc>"));
+        const auto& all = s.host.Lines();
+        const auto commented = [](const auto& t) { return t.size() >= 3 && t[0] == u'/'; };
+        Check(Finished(s) && commented(all.front().text) && commented(all.back().text),
+              "the block insertion did not reach every line");
+        return static_cast<std::uint64_t>(lines);
+    }
+    std::int64_t lines;
+    EngineOnModel s;
+};
+
+const RegisterWorkload kLongBlockInsert{
+    {"long-block-insert", "Ctrl+Q G I// <Esc> over 10 000 lines (per line)", "lines", 10000, 100, true,
+     [](std::int64_t n) {
+         return MakeRun(std::make_unique<BlockInsertion>(n), [](BlockInsertion& b) { return b.Round(); });
+     }}};
 const RegisterWorkload kLongDotDd{
     {"long-dot-dd", "dd, then . counted a third of 300 000 lines (per pass)", "lines", 300000, 3000, false,
      [](std::int64_t n) { return MakeRun(std::make_unique<DotDd>(n), [](DotDd& d) { return d.Round(); }); }}};
