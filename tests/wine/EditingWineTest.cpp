@@ -112,5 +112,25 @@ TEST_F(EditingWineTest, LineMotionsAndVisualLinesTakeWholeLinesUpward) {
     Play(w, steps);
 }
 
+// VISUAL block mode through the real DLL: Ctrl+Q jj I// <Esc> comments
+// three lines; a block cut goes to the real clipboard and P puts it back
+// as a block.
+TEST_F(EditingWineTest, VisualBlockInsertsIntoEveryLineAndPutsABlockBack) {
+    hostsim::HostWindow& w = WindowWithEngine(u"one\r\ntwo\r\nthree\r\nfour");
+    const std::vector<Step> steps = {
+        // The caret's line shows the part of it inside the block.
+        {u"<C-q>jj", u"one\r\ntwo\r\nthree\r\nfour", {0, 2}, "-- VISUAL BLOCK --\t\t(1, 3)"},
+        {u"I// ", u"// one\r\ntwo\r\nthree\r\nfour", {3, 0}, "-- INSERT --\t\t"},
+        {u"<Esc>", u"// one\r\n// two\r\n// three\r\nfour", {0, 0}, "-- NORMAL --\t\t"},
+        // '.' comments a block of the same size from the caret.
+        {u"j.", u"// one\r\n// // two\r\n// // three\r\n// four", {0, 1}, "-- NORMAL --\t\t"},
+        {u"<C-q>jlld", u"// one\r\n// two\r\n// three\r\n// four", {0, 1}, "-- NORMAL --\t\t"},
+        {u"jP", u"// one\r\n// two\r\n// // three\r\n// // four", {0, 2}, "-- NORMAL --\t\t"},
+    };
+    Play(w, steps);
+    EXPECT_EQ(hostsim::ToUtf8(ClipboardText()), "// \r\n// ");
+    EXPECT_TRUE(w.model.unknown.empty());
+}
+
 } // namespace
 } // namespace zandrel::wine
