@@ -125,6 +125,24 @@ TEST_F(VisualBlock, ShiftsMoveTheTextRightOfTheBlocksLeftEdge) {
     });
 }
 
+TEST_F(VisualBlock, FromOtherVisualModesAtTheDocumentsEdgesAndOnAnEmptyDocument) {
+    CheckAll({
+        // VISUAL and VISUAL line mode turn into a block between their ends.
+        {u"a|bcd\r\nefgh", u"vj<C-v>d", u"a|cd\r\negh"},
+        {u"a|bcd\r\nefgh", u"Vj<C-v>ld", u"a|d\r\neh"},
+        // Ctrl+V (Ctrl+Q) in block mode ends it, the caret on the block's.
+        {u"a|bcd\r\nefgh\r\nijkl", u"<C-v>jl<C-v>x", u"abcd\r\nef|h\r\nijkl"},
+        // '.' on the last line: the block ends there.
+        {u"a|bcd\r\nefgh", u"<C-v>jlxj.", u"ad\r\n|e", nullptr, u"ad\r\ne|"},
+        {u"|ab", u"<C-v>A.<Esc>", u"|a.b"},
+        // Nothing to take: nothing changes, and nothing is left pending.
+        {u"|", u"<C-v>d", u"|"},
+        {u"|", u"<C-v>jjI// <Esc>", u"|// "},
+        {u"|", u"<C-v>yP", u"|"},
+        {u"a|b", u"<C-v>r<Esc>", u"a|b"},
+    });
+}
+
 TEST_F(VisualBlock, TheStatusLineSaysVisualBlockWithItsSizeAndTheCaretsLineIsSelected) {
     Start(u"a|bcd\r\nef\r\nghij");
     Type(u"<C-q>jjl");
