@@ -266,7 +266,11 @@ void CheckEngine(const EmulationVI& vi, const hostsim::HostModel& host) {
     if (vi.changeList().size() > 1) Fail("the change list holds more than one record");
     const std::string status = hostsim::ToUtf8(host.status);
     const std::string mode = ModeText(m);
-    if (status.compare(0, mode.size(), mode) != 0) Fail("status line does not start with the mode");
+    // VISUAL block mode is VISUAL mode with its own name.
+    const std::string block = "-- VISUAL BLOCK --";
+    const bool inBlock = m == ModeVisual && status.compare(0, block.size(), block) == 0;
+    if (!inBlock && status.compare(0, mode.size(), mode) != 0)
+        Fail("status line does not start with the mode");
 }
 
 // The product of the counts typed so far (digits in the pending keys), at
