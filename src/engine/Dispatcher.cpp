@@ -251,6 +251,9 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     const bool jump = session_.vim.vim && IsJump(p);
     const Position jumpFrom = jump ? GetCaret(port_, kTextPosition) : Position{0, 0};
 
+    // Whether the user typed the count, for the motions (N%) and commands
+    // that read it.
+    commandCounted_ = p.counted;
     int r = InVisualLines() ? MoveVisualLines(p.firstKey, p.count) : kNotHandled;
     if (r == kNotHandled) r = DoMotion(p.firstKey, p.count, inVisual);
     if (r != kNotHandled) {
@@ -277,7 +280,6 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
         visualBefore.valid = true;
         visualRemembered_ = true;
     }
-    commandCounted_ = p.counted;
     r = DoCommand(p.firstKey, p.count, hasSelection);
     if (r == kNotHandled) r = typeahead_.DoMacroCommand(p);
     // An operator whose motion needs a key of its own waits for it.

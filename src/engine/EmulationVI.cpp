@@ -48,6 +48,7 @@ void EmulationVI::EnterMode(Mode m) {
         ExecuteCommand(cmd::CancelSelection);
     } else if (m == ModeInsert || m == ModeReplace) {
         insertionStart_ = GetSelectionStart(port_);
+        replaced_.clear();
     }
     SyncOverwrite(m);
 }

@@ -16,6 +16,9 @@ struct VimOptions {
     // last character. Off (virtualedit=) the caret sits on a character, as in
     // Vim: <Esc> steps left, $ and x at a line's end leave it on the last one.
     bool virtualEditOneMore = true;
+    // joinspaces: J under set vim puts two blanks after a '.', '?' or '!'
+    // that ends a line; off by default (one).
+    bool joinSpaces = false;
 };
 
 } // namespace zandrel
