@@ -1,6 +1,7 @@
 // INSERT and REPLACE mode: the special keys, the engine's own caret moves and
 // what is recorded for '.'.
 #include "TestHost.h"
+#include "VimCases.h"
 
 namespace zandrel::testing {
 namespace {
@@ -339,6 +340,32 @@ TEST_F(InsertMode, AHugeCountEndsWithinTheKeysBudget) {
     EXPECT_LE(host.Lines().front().text.size(), std::size_t{KeyCeiling(1)});
     EXPECT_GE(host.Lines().front().text.size(), 2u);
     EXPECT_NE(host.status.find(kKeyStoppedNotice), std::u16string::npos) << Utf8(host.status);
+}
+
+} // namespace
+} // namespace zandrel::testing
+
+namespace zandrel::testing {
+namespace {
+
+class ReplaceUnderSetVim : public VimCasesTest {};
+
+// <BS> in REPLACE gives back what the typing took: the character typed
+// over, nothing for a character typed past the line's end, the line for a
+// line break; before where REPLACE began (or the caret was moved) it only
+// steps left. The classic <BS> deletes.
+TEST_F(ReplaceUnderSetVim, BackspaceGivesBackWhatWasTypedOver) {
+    CheckVimAndClassic({
+        {u"a|bcdef", u"Rxy<BS><BS><Esc>", "abcdef", "adef"},
+        {u"a|bcdef", u"Rxy<BS>z<Esc>", "axzdef", "axzef"},
+        {u"a|bc", u"Rxyz<BS><BS><Esc>", "axc", "ax"},
+        {u"ab|cdef", u"Rx<BS><BS><BS>y<Esc>", "ybcdef", "yef"},
+        {u"a|bcdef", u"Rx<CR>y<BS><BS><BS><Esc>", "abcdef", "adef"},
+        {u"a|bcdef", u"Rx<CR>y<BS><Esc>", "ax\r\ncdef", nullptr},
+        {u"a|bcdef", u"Rxy<Left>z<BS><BS><Esc>", "axydef", "adef"},
+        // '.' gives back what its own typing took.
+        {u"a|bcdef\nabcdef", u"Rxy<BS>z<Esc>j0l.", "axzdef\naxzdef", "axzef\naxzdef"},
+    });
 }
 
 } // namespace
