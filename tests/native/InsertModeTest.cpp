@@ -366,6 +366,14 @@ TEST_F(ReplaceUnderSetVim, BackspaceGivesBackWhatWasTypedOver) {
         // '.' gives back what its own typing took.
         {u"a|bcdef\nabcdef", u"Rxy<BS>z<Esc>j0l.", "axzdef\naxzdef", "axzef\naxzdef"},
     });
+    // The same where Backspace types no character (its key code 0x0800,
+    // not 8): the engine takes it in both.
+    platform.layout[8] = 0xFFFF;
+    CheckVimAndClassic({
+        {u"a|bcdef", u"Rxy<BS><BS><Esc>", "abcdef", "adef"},
+        {u"a|bcdef\nabcdef", u"Rxy<BS>z<Esc>j0l.", "axzdef\naxzdef", nullptr},
+    });
+    platform.layout.clear();
 }
 
 } // namespace
