@@ -390,10 +390,16 @@ private:
     void ReplayText(const std::u16string& run);
     // REPLACE under set vim: what each unit typed since REPLACE began (or
     // the caret was last moved) did, so that <BS> takes it back: the
-    // character it overwrote, or kAppended, or kLineBreak.
+    // character it overwrote, or kAppended, or kLineBreak; and where the
+    // caret stands after it (a caret found elsewhere was moved, by a click
+    // say, and what was typed before is no longer taken back).
     static constexpr char16_t kAppended = 0xFFFF;
     static constexpr char16_t kLineBreak = 0xFFFE;
-    std::vector<char16_t> replaced_;
+    struct ReplacedUnit {
+        char16_t original;
+        Position after;
+    };
+    std::vector<ReplacedUnit> replaced_;
     // Notes what typing `unit` at the caret in REPLACE does (set vim).
     void NoteReplacing(KeyCode unit);
     // <BS> in REPLACE under set vim: the last unit typed taken back, or

@@ -260,16 +260,18 @@ bool EmulationVI::InsertModeKey(KeyCode code) {
 }
 
 void EmulationVI::NoteReplacing(KeyCode unit) {
-    if (unit == key::Enter || unit == u'\n') {
-        replaced_.push_back(kLineBreak);
+    const bool lineBreak = unit == key::Enter || unit == u'\n';
+    // Only what the host types: a character, not a key that types nothing.
+    if (!lineBreak && (unit < 0x20 || unit == 0x7F || TypesNothing(unit))) return;
+    const Position caret = GetCaret(port_, kTextPosition);
+    if (lineBreak) {
+        replaced_.push_back(ReplacedUnit{kLineBreak, Position{0, caret.line + 1}});
         return;
     }
-    // Only what the host types: a character, not a key that types nothing.
-    if (unit < 0x20 || unit == 0x7F || TypesNothing(unit)) return;
-    const Position caret = GetCaret(port_, kTextPosition);
     const std::int32_t length = wordLines_.Length(port_, caret.line);
-    replaced_.push_back(caret.column >= 0 && caret.column < length ? wordLines_.CharAt(port_, caret)
-                                                                   : kAppended);
+    const char16_t original =
+        caret.column >= 0 && caret.column < length ? wordLines_.CharAt(port_, caret) : kAppended;
+    replaced_.push_back(ReplacedUnit{original, Position{caret.column + 1, caret.line}});
 }
 
 void EmulationVI::TakeBackReplaced() {
@@ -277,8 +279,12 @@ void EmulationVI::TakeBackReplaced() {
     CaptureInsertedText();
     if (!changeList_.empty() && recordsTyping_) changeList_.back().text.push_back(key::Backspace);
     const Position caret = GetCaret(port_, kTextPosition);
-    const char16_t last = replaced_.empty() ? kAppended : replaced_.back();
-    if (replaced_.empty() || (caret.column == 0 && last != kLineBreak)) {
+    const char16_t last = replaced_.empty() ? kAppended : replaced_.back().original;
+    // The caret where the last unit typed left it (after a line break, on
+    // the new line, perhaps after indentation the host gave it).
+    const bool inStep = !replaced_.empty() && (last == kLineBreak ? caret.line == replaced_.back().after.line
+                                                                  : caret == replaced_.back().after);
+    if (!inStep || (caret.column == 0 && last != kLineBreak)) {
         // Before where REPLACE began: a step left, nothing deleted.
         replaced_.clear();
         if (caret.column > 0) MoveCaretTo(port_, caret.column - 1, caret.line, false);

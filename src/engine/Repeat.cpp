@@ -237,9 +237,11 @@ void EmulationVI::ReplayText(const std::u16string& run) {
         if (session_.vim.vim) {
             for (std::size_t i = 0; i < typed; ++i) {
                 const std::size_t at = static_cast<std::size_t>(std::max(caret.column, 0)) + i;
-                replaced_.push_back(at < line.size() ? line[at] : kAppended);
+                replaced_.push_back(ReplacedUnit{at < line.size() ? line[at] : kAppended,
+                                                 Position{static_cast<std::int32_t>(at + 1), caret.line}});
             }
-            if (typed < run.size()) replaced_.push_back(kLineBreak);
+            if (typed < run.size())
+                replaced_.push_back(ReplacedUnit{kLineBreak, Position{0, caret.line + 1}});
         }
     }
     InsertText(port_, run);

@@ -376,5 +376,18 @@ TEST_F(ReplaceUnderSetVim, BackspaceGivesBackWhatWasTypedOver) {
     platform.layout.clear();
 }
 
+// A caret the host moved (a click) leaves what was typed before as it is:
+// <BS> there only steps left.
+TEST_F(ReplaceUnderSetVim, BackspaceAfterAClickOnlyStepsLeft) {
+    session.vim.vim = true;
+    Start(u"a|bcdef");
+    Type(u"Rxy");
+    host.SetCaret(Position{5, 0});
+    vi->AnchorInsertion();
+    Type(u"<BS>z<BS><Esc>");
+    EXPECT_EQ(Utf8(host.Text()), "axydef");
+    session.vim.vim = false;
+}
+
 } // namespace
 } // namespace zandrel::testing
