@@ -82,17 +82,7 @@ void CutLineTexts(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
 // J: count lines joined (two at least); in VISUAL mode the selected lines.
 // Under set vim the engine joins them as vi does (JoinLinesAsVim).
 void JoinLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t) {
-    if (hasSelection && vi.mode() == ModeVisual) {
-        HostPort& port = vi.port();
-        std::int32_t first = vi.visualFirstLine(), last = vi.visualLastLine();
-        if (!vi.InVisualLines()) {
-            const Position s = GetSelectionStart(port), e = GetSelectionEnd(port);
-            first = s.line;
-            last = e.column == 0 && e.line > s.line ? e.line - 1 : e.line;
-        }
-        MoveCaretTo(port, 0, first, false);
-        count = static_cast<std::uint32_t>(std::max(2, last - first + 1));
-    }
+    count = vi.LinesToJoin(count, hasSelection);
     if (vi.session().vim.vim) {
         vi.JoinLinesAsVim(count, true);
         return;
@@ -433,6 +423,18 @@ std::uint32_t EmulationVI::SelectionWork() {
 
 void EmulationVI::ChargeWork(std::uint32_t units) {
     port_.budget().ChargeWork(units);
+}
+
+std::uint32_t EmulationVI::LinesToJoin(std::uint32_t count, bool hasSelection) {
+    if (!hasSelection || mode_ != ModeVisual) return count;
+    std::int32_t first = visualFirstLine(), last = visualLastLine();
+    if (!InVisualLines()) {
+        const Position s = GetSelectionStart(port_), e = GetSelectionEnd(port_);
+        first = s.line;
+        last = e.column == 0 && e.line > s.line ? e.line - 1 : e.line;
+    }
+    MoveCaretTo(port_, 0, first, false);
+    return static_cast<std::uint32_t>(std::max(2, last - first + 1));
 }
 
 bool EmulationVI::JoinLinesAsVim(std::uint32_t count, bool blanks) {

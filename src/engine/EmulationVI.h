@@ -192,6 +192,9 @@ public:
     void ToggleSelectionCase();
     // The selection's letters in lower or upper case (gu, gU under set vim).
     void SetSelectionCase(LetterCase to);
+    // The lines J and gJ join: `count`, or in VISUAL mode the selected
+    // lines (two at least), with the caret put on the first of them.
+    std::uint32_t LinesToJoin(std::uint32_t count, bool hasSelection);
     // J and gJ under set vim: count lines (two at least) from the caret's,
     // or as many as there are, joined as vi joins them (with `blanks`, J's
     // blanks; VimJoin.h) in one edit; the caret where the last line joined

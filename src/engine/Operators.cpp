@@ -511,18 +511,7 @@ bool ToggleCaseOfSelection(EmulationVI& vi, const CommandRow&, KeyCode, std::uin
 
 // gJ (set vim): count lines joined as they are.
 bool JoinWithoutBlanks(EmulationVI& vi, const CommandRow&, KeyCode, std::uint32_t count, bool hasSelection) {
-    if (hasSelection && vi.mode() == ModeVisual) {
-        HostPort& port = vi.port();
-        std::int32_t first = vi.visualFirstLine(), last = vi.visualLastLine();
-        if (!vi.InVisualLines()) {
-            const Position s = GetSelectionStart(port), e = GetSelectionEnd(port);
-            first = s.line;
-            last = e.column == 0 && e.line > s.line ? e.line - 1 : e.line;
-        }
-        MoveCaretTo(port, 0, first, false);
-        count = static_cast<std::uint32_t>(std::max(2, last - first + 1));
-    }
-    return vi.JoinLinesAsVim(count, false);
+    return vi.JoinLinesAsVim(vi.LinesToJoin(count, hasSelection), false);
 }
 
 // %: under set vim, the bracket pair inclusive (d% takes both brackets), or
