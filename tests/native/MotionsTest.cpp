@@ -830,6 +830,8 @@ TEST_F(MotionsUnderSetVim, MatchPair) {
         {u"|x {\n a\n}", u"d%", "", "}"},
         {u"|a (b) c", u"v%d", " c", ") c"},
         {u"|f(\"(\", x)", u"%iX<Esc>", "f(\"(\", xX)", nullptr},
+        {u"a |(b \"c)\" d) e", u"%iX<Esc>", "a (b \"c)\" dX) e", nullptr},
+        {u"|x = \"(\" + f(a)", u"%iX<Esc>", "Xx = \"(\" + f(a)", nullptr},
         {u"|1\n2\n3\n4\n5\n6\n7\n8\n9\n10", u"50%iX<Esc>", "1\n2\n3\n4\nX5\n6\n7\n8\n9\n10",
          "X1\n2\n3\n4\n5\n6\n7\n8\n9\n10"},
         {u"1\n2\n|3\n4", u"1%iX<Esc>", "X1\n2\n3\n4", nullptr},
