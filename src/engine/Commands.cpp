@@ -39,6 +39,8 @@ void EachCount(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command
     const std::uint32_t times = vi.LimitRepeats(count, command == cmd::Undo ? u"u" : u"Ctrl+R");
     for (std::uint32_t i = 0; i < times && !vi.KeyStopped(); ++i)
         Run(vi, command);
+    // The host selects the text an undo or redo puts back.
+    vi.DropSelectionAtStart();
 }
 
 // A host command over the selection's text, which it leaves in place (a copy).
@@ -54,6 +56,8 @@ void OverSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t command) 
 // work done.
 void ShiftSelection(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command) {
     vi.ShiftSelectedLines(command, vi.LimitRepeats(count, command == cmd::Indent ? u">" : u"<"));
+    // Under set vim on the first non-blank of the first line shifted, as in Vim.
+    if (vi.session().vim.vim) vi.ToFirstNonBlankOf(GetSelectionStart(vi.port()).line);
 }
 
 void LineStartFirstNonBlank(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
@@ -274,7 +278,7 @@ void PasteClipboard(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
 // count characters from the caret.
 void ToggleCase(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t) {
     if (!hasSelection) vi.SelectForward(count);
-    vi.ToggleSelectionCase();
+    vi.ToggleSelectionCase(hasSelection);
 }
 
 void RepeatChange(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
@@ -452,9 +456,11 @@ void EmulationVI::ExtendLinesDown(std::uint32_t times) {
         ExecuteCommand(cmd::ExtendDown);
 }
 
-void EmulationVI::ToggleSelectionCase() {
+void EmulationVI::ToggleSelectionCase(bool caretToStart) {
     std::u16string text;
     if (GetSelectedText(port_, text) == 0) return;
+    const bool toStart = caretToStart && session_.vim.vim;
+    const Position start = toStart ? GetSelectionStart(port_) : Position{0, 0};
     if (HoldsNul(text)) {
         ShowNotice(kNulNotInserted);
         return;
@@ -467,6 +473,7 @@ void EmulationVI::ToggleSelectionCase() {
             c = static_cast<char16_t>(c + 0x20);
     }
     InsertText(port_, text);
+    if (toStart) SetCaret(port_, start, kTextPosition, false);
 }
 
 void EmulationVI::RepeatInsertionOnEscape(std::uint32_t count, bool onNewLines) {

@@ -190,8 +190,10 @@ public:
     // them, instead of one each: the keys an ex command line runs (:normal on
     // every line of a range) stay within what one key may do.
     void ShareKeyBudget(bool shared);
-    // Swaps the case of the ASCII letters of the selection (~ and g~).
-    void ToggleSelectionCase();
+    // Swaps the case of the ASCII letters of the selection (~ and g~); with
+    // `caretToStart` under set vim the caret then stands at its start (~ in
+    // VISUAL mode, as in Vim), else after it.
+    void ToggleSelectionCase(bool caretToStart = false);
     // Selects the last VISUAL selection again, clamped to the document, and
     // enters VISUAL mode (gv). False when there was none: nothing changes.
     bool ReselectVisual();
@@ -216,6 +218,21 @@ public:
     // virtualedit=: the caret one character left, not over the line's start
     // (<Esc> ending an insertion, a put of characters: onto the last one).
     void StepOntoLastCharacter();
+    // set vim, NORMAL mode: a selection that a command has left (the match
+    // of a search, the text an undo or redo put back) goes, and the caret
+    // stands at its start, as Vim leaves no selection behind.
+    void DropSelectionAtStart();
+    // The caret on the first non-blank of `line` (the shifts under set vim).
+    void ToFirstNonBlankOf(std::int32_t line);
+    // set vim, after the host's search for n, N, * or #: the caret at the
+    // match's start (`extend`: the selection from `anchor` to it), or, when
+    // nothing was found, back at `before` (the selection from `anchor` to
+    // it) and the command failed. `from` is where the host searched from.
+    // True when a match was found.
+    bool LandOnMatch(const Position& before, const Position& anchor, const Position& from, bool extend);
+    // After a search of the find bar: a VISUAL selection it moved to a match
+    // is shaped again (selection=inclusive).
+    void AfterBarSearch();
     // V: VISUAL mode over whole lines, `count` of them from the caret's.
     void StartVisualLines(std::uint32_t count);
     // In VISUAL line mode: whole lines from the anchor's line to the caret's,
