@@ -1,7 +1,7 @@
 // Where the caret and the selection stand under the Vim options of :set:
 // the VISUAL selection's shape with selection=inclusive, the caret on a
-// character with virtualedit= (empty), and under set vim no selection left
-// behind by a NORMAL command (a search's match, the text an undo put back).
+// character with virtualedit= (empty), and under set vim the caret where
+// Vim leaves it after a search (no match left selected) or a shift.
 // With the defaults nothing here sends anything.
 #include "engine/EmulationVI.h"
 
@@ -88,16 +88,6 @@ void EmulationVI::StepOntoLastCharacter() {
     if (session_.vim.virtualEditOneMore) return;
     const Position caret = GetCaret(port_, kTextPosition);
     if (caret.column > 0) ExecuteCommand(cmd::Left);
-}
-
-void EmulationVI::DropSelectionAtStart() {
-    if (!session_.vim.vim || mode_ == ModeVisual) return;
-    const Position start = GetSelectionStart(port_);
-    const Position end = GetSelectionEnd(port_);
-    if (start == end) return;
-    SetCaret(port_, start, kTextPosition, false);
-    // Whole lines (an undone >> or dd): on the first non-blank, as Vim.
-    if (start.column == 0 && end.column == 0 && end.line > start.line) ExecuteCommand(cmd::FirstNonBlank);
 }
 
 void EmulationVI::ToFirstNonBlankOf(std::int32_t line) {

@@ -159,17 +159,19 @@ TEST_F(CaretAfterCommands, EscapeStepsLeftOntoTheLastCharacterTyped) {
     });
 }
 
-// u and Ctrl+R at the start of the text they put back (whole lines: on the
-// first non-blank), J, ~, g~ and the case commands on a selection, and
-// the text objects under operators, with nothing selected afterwards.
+// u and Ctrl+R at the start of the text they put back (under set vim,
+// whole lines: on the first non-blank), J, ~, g~ and the case commands on a
+// selection, and the text objects under operators, with nothing selected
+// afterwards.
 TEST_F(CaretAfterCommands, UndoRedoAndTheCaseCommandsLeaveNoSelection) {
     CheckAll({
-        {u"|abc def ghi", u"wdwux", u"abc | ghi", u"abc |ef ghi"},
-        {u"|abc def ghi", u"wdiwux", u"abc | ghi", u"abc |ef ghi"},
+        {u"|abc def ghi", u"wdwux", u"abc |ef ghi", u"abc |ef ghi"},
+        {u"|abc def ghi", u"wdiwux", u"abc |ef ghi", u"abc |ef ghi"},
         {u"|abc def ghi", u"wxux", u"abc |ef ghi", u"abc |ef ghi"},
         {u"|abc def ghi", u"wyiwPux", u"abc |ef ghi", u"abc |ef ghi"},
-        {u"|abc def ghi", u"wddux", u"|", u"|bc def ghi"},
-        {u"|abc def\nxyz", u"w>>ux", u"|xyz", u"|bc def\nxyz"},
+        {u"|abc def ghi", u"wddux", u"|bc def ghi", u"|bc def ghi"},
+        {u"|abc def\nxyz", u"w>>ux", u"|bc def\nxyz", u"|bc def\nxyz"},
+        {u"|  abc def\nxyz", u"w>>ux", u"| abc def\nxyz", u"  |bc def\nxyz"},
         {u"|abc def ghi", u"wA!<Esc>ux", u"abc def ghi|", u"abc def g|h"},
         {u"|abc def ghi", u"wdwu<C-r>x", u"abc |ghi", u"abc |hi"},
         {u"|abc\n  def", u"Jx", u"abc|def", u"abc|def"},
