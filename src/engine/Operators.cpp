@@ -434,12 +434,13 @@ bool ReplaceCharacters(EmulationVI& vi, const CommandRow&, KeyCode ch, std::uint
     for (char16_t& c : text)
         if (c != u'\r' && c != u'\n') c = static_cast<char16_t>(ch);
     InsertText(port, text);
-    // Under set vim, as in Vim: on the last character replaced, or at the
-    // start of a selection's.
+    // Under set vim, as in Vim: on the last character replaced (a line
+    // break put in their place leaves it at the new line's start), or at
+    // the start of a selection's.
     if (vi.session().vim.vim) {
         if (hasSelection)
             SetCaret(port, start, kTextPosition, false);
-        else
+        else if (ch != u'\r' && ch != u'\n')
             Run(vi, cmd::Left);
     }
     return true;

@@ -116,6 +116,7 @@ TEST_F(CaretAfterCommands, ReplaceLeavesTheCaretOnTheReplacedCharacter) {
     CheckAll({
         {u"|abc def", u"rzx", u"z|c def", u"|bc def"},
         {u"|abc def", u"3rzx", u"zzz|def", u"zz| def"},
+        {u"|abc def", u"r<CR>x", u"\r\n|c def", u"\r\n|c def"}, // the editor's line break
         {u"|abcdef", u"vllrzx", u"zz|def", u"|zzdef"},
     });
 }
