@@ -104,7 +104,8 @@ bool EmulationVI::LandOnMatch(const Position& before, const Position& anchor, co
     const bool found = start != GetSelectionEnd(port_) || GetCaret(port_, kTextPosition) != from;
     if (extend) SetCaret(port_, anchor, kTextPosition, false);
     SetCaret(port_, found ? start : before, kTextPosition, extend);
-    if (!found) CommandFailed();
+    column_.Refresh(GetCaret(port_, kTextPosition));
+    if (!found) FailCommand(u"E486: Pattern not found");
     return found;
 }
 
