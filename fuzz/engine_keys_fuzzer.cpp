@@ -393,7 +393,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.tabWidth = 1 + in.Next() % 8;
     host.SetCaret(host::Position{in.Next() % 12, in.Next() % 8});
     UseOtherLayout(platform, in.Next());
-    auto vi = std::make_unique<EmulationVI>(session, port.get());
+    auto vi = std::make_unique<EmulationVI>(session, *port);
     std::size_t sent = 0;
     host.onCloseWindow = [&] {
         port->Close();
@@ -489,7 +489,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (vi)
                 vi.reset();
             else
-                vi = std::make_unique<EmulationVI>(session, port.get());
+                vi = std::make_unique<EmulationVI>(session, *port);
             break;
         case 17: // the view is resized
             host.pageLines = arg % 31;
@@ -606,7 +606,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             released.reset();
             host.windowClosed = false;
             port = std::make_unique<hostsim::ModelPort>(host);
-            vi = std::make_unique<EmulationVI>(session, port.get());
+            vi = std::make_unique<EmulationVI>(session, *port);
             continue;
         }
         if (vi) {

@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host->SetCaret(host::Position{0, caret});
     host->ClearTrace();
     cmdline::ExMemory memory;
-    auto vi = std::make_unique<EmulationVI>(*session, port);
+    auto vi = std::make_unique<EmulationVI>(*session, *port);
     if (visual & 1) {
         hostsim::KeyStroke v{0x56, false, false, false, u'v'};
         hostsim::PressKey(*vi, *host, v);
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint32_t ceiling = CommandLineCeiling(host->LineCount());
         Inject(*host, *port, fault);
         try {
-            cmdline::RunExCommandLine(command, cmdline::ExTarget{port, vi.get(), &memory});
+            cmdline::RunExCommandLine(command, cmdline::ExTarget{*port, vi.get(), &memory});
         } catch (const std::bad_alloc&) {
             // As the export boundary reports it; the engine must go on.
         }

@@ -20,7 +20,7 @@ namespace {
 
 int g_shells = 0;
 std::u16string g_expectedParameters;
-void CountShell(HostPort*, const ShellRequest& request) {
+void CountShell(HostPort&, const ShellRequest& request) {
     ++g_shells;
     if (request.file != u"cmd" || request.verb != u"open" || request.parameters != g_expectedParameters)
         std::abort();
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host->ClearTrace();
     g_shells = 0;
     g_expectedParameters = tokens.empty() ? u"" : u"/k " + tokens[0].substr(1);
-    CarryOut(plan, port, &CountShell);
+    CarryOut(plan, *port, &CountShell);
     if (host->trace.size() != plan.actions.size() || !host->unknown.empty()) std::abort();
     if (g_shells != (plan.runsShell ? 1 : 0)) std::abort();
     return 0;

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host->SetText(u"one two\r\n  three\r\nfour");
     host->SetCaret(host::Position{0, 0});
     host->ClearTrace();
-    auto vi = std::make_unique<EmulationVI>(*session, port);
+    auto vi = std::make_unique<EmulationVI>(*session, *port);
     std::vector<hostsim::KeyStroke> keys;
     hostsim::ParseKeys(u"QW,x2jk<Esc>ijk<Esc>", keys);
     for (const hostsim::KeyStroke& k : keys) {
