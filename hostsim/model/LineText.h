@@ -154,7 +154,7 @@ public:
     // The `count` units from `at` give way to the `n` units at `text`.
     void Replace(std::size_t at, std::size_t count, const char16_t* text, std::size_t n) {
         if (!blocks_) {
-            flat_.replace(at, count, text, n);
+            Splice(flat_, at, count, text, n);
             if (flat_.size() > kFlatMost) Normalize();
             return;
         }
@@ -312,7 +312,7 @@ private:
             const std::size_t off0 = at - start[b0];
             if (b0 == b1 && block[b0].size() - count + n <= kBlockMost) {
                 // Inside one block, which stays within its bounds or is mended.
-                block[b0].replace(off0, count, text, n);
+                Splice(block[b0], at - start[b0], count, text, n);
                 Restart(b0);
                 if (block[b0].size() < kBlockLeast) Mend(b0);
                 return;
@@ -369,6 +369,25 @@ private:
             if (joint > 0) Mend(joint - 1);
         }
     };
+
+    // The `count` units of `s` from `at` give way to the `n` units at
+    // `text` without moving units over themselves: the sanitizers the
+    // fuzzers are built with copy an overlapping move (memmove) a byte at a
+    // time, a plain copy at full speed. The units after the edit go aside
+    // into a buffer kept for this and come back after the text, in the
+    // string's own room, so that an edit of a block allocates nothing.
+    static void Splice(std::u16string& s, std::size_t at, std::size_t count, const char16_t* text,
+                       std::size_t n) {
+        if (n == count) {
+            if (n > 0) std::memcpy(&s[at], text, n * sizeof(char16_t));
+            return;
+        }
+        thread_local std::u16string after;
+        after.assign(s, at + count, npos);
+        s.resize(at);
+        s.append(text, n);
+        s += after;
+    }
 
     // A line too long for one string into blocks, and back.
     void Normalize() {
