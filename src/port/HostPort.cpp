@@ -91,7 +91,7 @@ std::intptr_t HostPort::Send(std::uint32_t msg, std::uintptr_t wParam, std::intp
 }
 
 void HostPort::GrowAllowance() {
-    if (budget_.Counting()) budget_.Grow(LineCount(kTextPosition));
+    if (budget_.TakeEarlyGrowthTurn()) budget_.Grow(LineCount(kTextPosition));
 }
 
 void HostPort::ExecuteCommand(std::uint32_t command) {
