@@ -41,6 +41,24 @@ void EachCount(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command
         Run(vi, command);
 }
 
+// u and Ctrl+R: count host steps; under set vim count vi changes
+// (UndoChanges.cpp). U.
+void UndoChange(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t command) {
+    if (vi.session().vim.vim)
+        vi.UndoChanges(count, command == cmd::Redo);
+    else
+        EachCount(vi, count, hasSelection, command);
+}
+
+void UndoLine(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
+    vi.UndoLineChanges();
+}
+
+// Ctrl+O and Ctrl+I: the jump list, count places back or forward.
+void WalkJumps(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t newer) {
+    vi.WalkJumpList(count, newer == kNewer, hasSelection);
+}
+
 // A host command over the selection's text, which it leaves in place (a copy).
 void OverSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t command) {
     vi.RunOverSelection(command);

@@ -19,6 +19,7 @@ constexpr KeyCode CtrlC = 0x03;
 constexpr KeyCode CtrlD = 0x04;
 constexpr KeyCode CtrlE = 0x05;
 constexpr KeyCode CtrlF = 0x06;
+constexpr KeyCode CtrlO = 0x0F;
 constexpr KeyCode CtrlR = 0x12;
 constexpr KeyCode CtrlT = 0x14;
 constexpr KeyCode CtrlU = 0x15;
@@ -30,6 +31,8 @@ constexpr KeyCode CtrlZ = 0x1A;
 // The backspace character, as layouts type it with the Backspace key once
 // the key table is rebuilt from them.
 constexpr KeyCode BackspaceCharacter = 0x08;
+// The tab character, as layouts type it with the Tab key (Ctrl+I).
+constexpr KeyCode TabCharacter = 0x09;
 constexpr KeyCode Enter = 0x0D;
 constexpr KeyCode Escape = 0x1B;
 constexpr KeyCode Space = 0x20;

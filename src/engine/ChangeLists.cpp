@@ -1,0 +1,77 @@
+#include "engine/ChangeLists.h"
+
+#include <algorithm>
+
+namespace zandrel {
+
+namespace {
+
+std::int32_t Shifted(std::int32_t line, std::int64_t by) {
+    const std::int64_t moved = std::int64_t{line} + by;
+    return moved < 0 ? 0 : moved > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(moved);
+}
+
+} // namespace
+
+void UndoUnits::Add(const UndoUnit& unit) {
+    undone_.clear();
+    done_.push_back(unit);
+    while (done_.size() > kKept)
+        done_.pop_front();
+}
+
+UndoUnit UndoUnits::TakeToUndo() {
+    const UndoUnit unit = done_.back();
+    done_.pop_back();
+    return unit;
+}
+
+UndoUnit UndoUnits::TakeToRedo() {
+    const UndoUnit unit = undone_.back();
+    undone_.pop_back();
+    return unit;
+}
+
+void PlaceList::Add(const host::Position& at, bool oneALine) {
+    if (oneALine)
+        places_.erase(std::remove_if(places_.begin(), places_.end(),
+                                     [&](const host::Position& p) { return p.line == at.line; }),
+                      places_.end());
+    places_.push_back(at);
+    while (places_.size() > kKept)
+        places_.pop_front();
+    index_ = places_.size();
+}
+
+void PlaceList::ReplaceNewest(const host::Position& at) {
+    if (places_.empty()) return Add(at, false);
+    places_.back() = at;
+    index_ = places_.size();
+}
+
+void PlaceList::LinesInserted(std::int32_t at, std::int32_t count) {
+    if (count <= 0) return;
+    for (host::Position& p : places_)
+        if (p.line >= at) p.line = Shifted(p.line, count);
+}
+
+void PlaceList::LinesDeleted(std::int32_t at, std::int32_t count) {
+    if (count <= 0) return;
+    const std::int64_t end = std::int64_t{at} + count;
+    for (host::Position& p : places_) {
+        if (p.line < at) continue;
+        if (p.line >= end)
+            p.line = Shifted(p.line, -std::int64_t{count});
+        else
+            p = host::Position{0, at};
+    }
+}
+
+void PlaceList::LinesJoined(std::int32_t at, std::int32_t count) {
+    if (count <= 0) return;
+    const std::int64_t end = std::int64_t{at} + count;
+    for (host::Position& p : places_)
+        if (p.line > at) p.line = p.line > end ? Shifted(p.line, -std::int64_t{count}) : at;
+}
+
+} // namespace zandrel
