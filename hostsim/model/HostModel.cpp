@@ -1599,6 +1599,8 @@ bool HostModel::FindWordAtCaret(bool forward) {
 
 void HostModel::ExecuteCommand(std::uint32_t command) {
     const Position c = caret_;
+    // A command between two typed characters ends their undo step.
+    typedRun_ = false;
     switch (command) {
     // Caret moves; the extend variants keep the anchor.
     case cmd::Right: MoveTo(NextPosition(c), false); break;
@@ -1885,10 +1887,9 @@ std::intptr_t HostModel::Note(std::uint32_t msg, std::uintptr_t wParam, std::int
         return 0;
     }
     TraceEntry entry{msg, wParam, lParam, {}};
-    // A caret move, an edit or a command between two typed characters ends
-    // their undo step, even one that puts the caret back where it was.
-    if (msg == HM_SET_CARET_POS || msg == HM_EXEC_COMMAND || msg == HM_INSERT_TEXT || msg == HM_FIND)
-        typedRun_ = false;
+    // A caret move or an edit between two typed characters ends their undo
+    // step, even one that puts the caret back where it was.
+    if (msg == HM_SET_CARET_POS || msg == HM_INSERT_TEXT || msg == HM_FIND) typedRun_ = false;
     if (msg == HM_INSERT_TEXT || msg == HM_FIND || msg == HM_SET_STATUS || msg == HM_OPEN_FILE ||
         msg == HM_SAVE_FILE_AS || msg == HM_HELP)
         entry.text = ReadZeroTerminated(lParam);

@@ -13,21 +13,23 @@ std::int32_t Shifted(std::int32_t line, std::int64_t by) {
 
 } // namespace
 
-void UndoUnits::Add(const UndoUnit& unit) {
+void UndoUnits::Add(UndoUnit unit) {
     undone_.clear();
-    done_.push_back(unit);
+    done_.erase(std::remove_if(done_.begin(), done_.end(), [](const UndoUnit& u) { return u.inverse; }),
+                done_.end());
+    done_.push_back(std::move(unit));
     while (done_.size() > kKept)
         done_.pop_front();
 }
 
 UndoUnit UndoUnits::TakeToUndo() {
-    const UndoUnit unit = done_.back();
+    UndoUnit unit = std::move(done_.back());
     done_.pop_back();
     return unit;
 }
 
 UndoUnit UndoUnits::TakeToRedo() {
-    const UndoUnit unit = undone_.back();
+    UndoUnit unit = std::move(undone_.back());
     undone_.pop_back();
     return unit;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "host/HostMessages.h"
@@ -16,11 +17,14 @@ namespace zandrel {
 
 // One vi change: the host's undo steps it took, and the document's line
 // count before and after it (an undo that does not give the count back did
-// not undo it whole).
+// not undo it whole). U's change is the undo of the changes it took back
+// (`parts`): undoing it redoes their steps.
 struct UndoUnit {
     std::uint64_t steps = 0;
     std::int32_t linesBefore = 0;
     std::int32_t linesAfter = 0;
+    bool inverse = false;
+    std::vector<UndoUnit> parts; // oldest first
 };
 
 // The changes that can be undone, newest last, and those undone that can
@@ -31,15 +35,17 @@ public:
     // hold them, one step at a time).
     static constexpr std::size_t kKept = 1000;
 
-    // A new change: what was undone can no longer be redone.
-    void Add(const UndoUnit& unit);
+    // A new change: what was undone can no longer be redone, nor a U
+    // before it undone (the host's redo of its steps is gone).
+    void Add(UndoUnit unit);
     bool CanUndo() const { return !done_.empty(); }
     bool CanRedo() const { return !undone_.empty(); }
     // The newest change leaves the done ones for the undone ones, or back.
     UndoUnit TakeToUndo();
     UndoUnit TakeToRedo();
-    void PushDone(const UndoUnit& unit) { done_.push_back(unit); }
-    void PushUndone(const UndoUnit& unit) { undone_.push_back(unit); }
+    void PushDone(UndoUnit unit) { done_.push_back(std::move(unit)); }
+    void PushUndone(UndoUnit unit) { undone_.push_back(std::move(unit)); }
+    const UndoUnit& NewestDone() const { return done_.back(); }
     std::size_t doneCount() const { return done_.size(); }
     const UndoUnit& Done(std::size_t fromNewest) const { return done_[done_.size() - 1 - fromNewest]; }
     // The host's undo no longer matches what is kept (an undo the engine

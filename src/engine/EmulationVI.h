@@ -376,8 +376,8 @@ public:
     // u and Ctrl+R (`redo`): count vi changes, each with as many host undos
     // or redos as it took; with none kept, count host steps as before.
     void UndoChanges(std::uint32_t count, bool redo);
-    // U: the latest changes made on one line one after another, undone (or,
-    // after U, redone) as one.
+    // U: the latest changes made on one line one after another, undone as
+    // one; U is itself a change (u, or U again, brings them back).
     void UndoLineChanges();
     // g; and g, (`newer`): the count-th older or newer place of a change;
     // Ctrl+O and Ctrl+I: of a jump. False when there is none: the status
@@ -590,6 +590,9 @@ private:
     // a change of its own, as in Vim.
     void SplitChange();
     void NoteChangePlace(const Position& at);
+    // Undoes the newest change kept, or redoes the next; false when it was
+    // not done whole (the status line says why).
+    bool UndoOne(bool redo);
     // Sends `steps` host undos or redos; how many went.
     std::uint64_t SendUndoSteps(std::uint64_t steps, bool redo);
     int changeDepth_ = 0;

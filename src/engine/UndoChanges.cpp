@@ -16,6 +16,7 @@
 // which the status line says.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/EmulationVI.h"
 #include "engine/Primitives.h"
@@ -37,7 +38,8 @@ bool Typing(Mode m) {
     return m == ModeInsert || m == ModeReplace;
 }
 
-// The keys the host types a character for when the engine leaves them.
+// The keys the host types a character for when the engine leaves them
+// (the host's Enter and Tab type too).
 bool TypesCharacter(KeyCode code) {
     return code == key::Enter || code == key::Tab || (code >= key::Space && code < key::Backspace);
 }
@@ -70,7 +72,11 @@ void EmulationVI::CloseChange() {
     const std::uint64_t steps = port_.undoSteps() - change_.steps;
     if (steps == 0 || FrameClosed()) return;
     const Position caret = GetCaret(port_, kTextPosition);
-    undoUnits_.Add(UndoUnit{steps, change_.lines, GetLineCount(port_, kTextPosition)});
+    UndoUnit unit;
+    unit.steps = steps;
+    unit.linesBefore = change_.lines;
+    unit.linesAfter = GetLineCount(port_, kTextPosition);
+    undoUnits_.Add(std::move(unit));
     undosSeen_ = port_.undosSent();
     NoteChangePlace(caret);
     // U takes the newest changes made on one line one after another.
@@ -96,6 +102,8 @@ void EmulationVI::NoteHostKey(KeyCode code) {
         return;
     }
     if (!TypesCharacter(code)) {
+        // The keyboard layouts' Backspace the host carries out itself.
+        if (code == key::BackspaceCharacter) port_.CountTypedStep();
         typingAt_ = UINT64_MAX;
         return;
     }
@@ -122,6 +130,52 @@ std::uint64_t EmulationVI::SendUndoSteps(std::uint64_t steps, bool redo) {
     return sent;
 }
 
+bool EmulationVI::UndoOne(bool redo) {
+    UndoUnit unit = redo ? undoUnits_.TakeToRedo() : undoUnits_.TakeToUndo();
+    // U's change: undoing it redoes the steps U undid, and redoing it
+    // takes the changes it holds off again.
+    const bool hostRedo = redo != unit.inverse;
+    if (unit.inverse && redo)
+        for (std::size_t i = 0; i < unit.parts.size() && undoUnits_.CanUndo(); ++i)
+            undoUnits_.TakeToUndo();
+    const std::uint64_t sent = SendUndoSteps(unit.steps, hostRedo);
+    if (sent < unit.steps) {
+        // The key's messages ran out part-way: the steps sent and those
+        // left are two changes now (of U's, nothing is kept).
+        if (unit.inverse) {
+            undoUnits_.Clear();
+            return false;
+        }
+        UndoUnit left = unit, gone = unit;
+        left.steps = unit.steps - sent;
+        gone.steps = sent;
+        if (redo) {
+            undoUnits_.PushUndone(left);
+            if (sent > 0) undoUnits_.PushDone(gone);
+        } else {
+            undoUnits_.PushDone(left);
+            if (sent > 0) undoUnits_.PushUndone(gone);
+        }
+        return false;
+    }
+    if (FrameClosed()) return false;
+    if (!unit.inverse && GetLineCount(port_, kTextPosition) != (redo ? unit.linesAfter : unit.linesBefore)) {
+        // The host had let some of the change's steps go: what is kept no
+        // longer matches its undo.
+        undoUnits_.Clear();
+        FailCommand(redo ? kNotRedoneWhole : kNotUndoneWhole);
+        return false;
+    }
+    if (unit.inverse && !redo)
+        for (const UndoUnit& part : unit.parts)
+            undoUnits_.PushDone(part);
+    if (redo)
+        undoUnits_.PushDone(std::move(unit));
+    else
+        undoUnits_.PushUndone(std::move(unit));
+    return true;
+}
+
 void EmulationVI::UndoChanges(std::uint32_t count, bool redo) {
     // u inside a change (a macro's): what the change did so far is one.
     if (change_.open && changeDepth_ > 0) SplitChange();
@@ -134,81 +188,43 @@ void EmulationVI::UndoChanges(std::uint32_t count, bool redo) {
         undosSeen_ = port_.undosSent();
         return;
     }
-    for (std::uint32_t i = 0; i < count && (redo ? undoUnits_.CanRedo() : undoUnits_.CanUndo()); ++i) {
-        UndoUnit unit = redo ? undoUnits_.TakeToRedo() : undoUnits_.TakeToUndo();
-        const std::uint64_t sent = SendUndoSteps(unit.steps, redo);
-        if (sent < unit.steps) {
-            // The key's messages ran out part-way: the steps sent and those
-            // left are two changes now.
-            UndoUnit left = unit, gone = unit;
-            left.steps = unit.steps - sent;
-            gone.steps = sent;
-            if (redo) {
-                undoUnits_.PushUndone(left);
-                if (sent > 0) undoUnits_.PushDone(gone);
-            } else {
-                undoUnits_.PushDone(left);
-                if (sent > 0) undoUnits_.PushUndone(gone);
-            }
-            break;
-        }
-        if (FrameClosed()) return;
-        const std::int32_t lines = GetLineCount(port_, kTextPosition);
-        if (lines != (redo ? unit.linesAfter : unit.linesBefore)) {
-            // The host had let some of the change's steps go: what is kept
-            // no longer matches its undo.
-            undoUnits_.Clear();
-            ShowNotice(redo ? kNotRedoneWhole : kNotUndoneWhole);
-            CommandFailed();
-            break;
-        }
-        if (redo)
-            undoUnits_.PushDone(unit);
-        else
-            undoUnits_.PushUndone(unit);
-    }
+    for (std::uint32_t i = 0; i < count && (redo ? undoUnits_.CanRedo() : undoUnits_.CanUndo()); ++i)
+        if (!UndoOne(redo)) break;
     undosSeen_ = port_.undosSent();
 }
 
 void EmulationVI::UndoLineChanges() {
     if (change_.open && changeDepth_ > 0) SplitChange();
-    if (!session_.vim.vim || !lineUndo_.valid || port_.undosSent() != undosSeen_) {
+    if (!session_.vim.vim || !lineUndo_.valid || port_.undosSent() != undosSeen_ || !undoUnits_.CanUndo()) {
         CommandFailed();
         return;
     }
     if (lineUndo_.undone) {
-        // U again: the changes U undid come back.
-        if (!undoUnits_.CanRedo()) return CommandFailed();
-        const UndoUnit unit = undoUnits_.TakeToRedo();
-        const std::uint64_t sent = SendUndoSteps(unit.steps, true);
-        if (sent == unit.steps) {
-            undoUnits_.PushDone(unit);
-        } else {
-            undoUnits_.Clear();
-            ShowNotice(kNotRedoneWhole);
-        }
-        lineUndo_ = LineUndo{true, false, lineUndo_.line, 1};
+        // U again undoes the U: its changes come back.
+        if (!undoUnits_.NewestDone().inverse) return CommandFailed();
+        const std::size_t units = undoUnits_.NewestDone().parts.size();
+        if (UndoOne(false)) lineUndo_ = LineUndo{true, false, lineUndo_.line, units};
         undosSeen_ = port_.undosSent();
         return;
     }
-    // The line's changes are the newest ones: undone together, kept as one.
-    UndoUnit all;
+    // The line's changes are the newest ones: undone together, and the U
+    // itself is a change that u undoes.
+    UndoUnit u;
+    u.inverse = true;
     const std::size_t units = std::min(lineUndo_.units, undoUnits_.doneCount());
-    for (std::size_t i = 0; i < units; ++i) {
-        const UndoUnit unit = undoUnits_.TakeToUndo();
-        all.steps += unit.steps;
-        all.linesBefore = unit.linesBefore;
-        if (i == 0) all.linesAfter = unit.linesAfter;
+    for (std::size_t i = 0; i < units && !undoUnits_.NewestDone().inverse; ++i) {
+        u.parts.push_back(undoUnits_.TakeToUndo());
+        u.steps += u.parts.back().steps;
     }
-    if (all.steps == 0) return CommandFailed();
-    const std::uint64_t sent = SendUndoSteps(all.steps, false);
-    if (sent == all.steps) {
-        undoUnits_.PushUndone(all);
+    std::reverse(u.parts.begin(), u.parts.end());
+    if (u.steps == 0) return CommandFailed();
+    const std::uint64_t sent = SendUndoSteps(u.steps, false);
+    if (sent == u.steps) {
+        undoUnits_.Add(std::move(u));
         lineUndo_.undone = true;
     } else {
         undoUnits_.Clear();
         lineUndo_ = LineUndo{};
-        ShowNotice(kNotUndoneWhole);
     }
     undosSeen_ = port_.undosSent();
 }
