@@ -34,19 +34,30 @@ UndoUnit UndoUnits::TakeToRedo() {
     return unit;
 }
 
-void PlaceList::Add(const host::Position& at, bool oneALine) {
-    if (oneALine)
-        places_.erase(std::remove_if(places_.begin(), places_.end(),
-                                     [&](const host::Position& p) { return p.line == at.line; }),
-                      places_.end());
+void PlaceList::Add(const host::Position& at) {
     places_.push_back(at);
     while (places_.size() > kKept)
         places_.pop_front();
     index_ = places_.size();
 }
 
+void PlaceList::KeepNewestOfEachLine() {
+    std::size_t to = 0;
+    std::size_t index = index_;
+    for (std::size_t from = 0; from < places_.size(); ++from) {
+        if (index_ == from) index = to;
+        bool newer = false;
+        for (std::size_t i = from + 1; i < places_.size() && !newer; ++i)
+            newer = places_[i].line == places_[from].line;
+        if (!newer) places_[to++] = places_[from];
+    }
+    if (index_ >= places_.size()) index = to;
+    places_.resize(to);
+    index_ = index;
+}
+
 void PlaceList::ReplaceNewest(const host::Position& at) {
-    if (places_.empty()) return Add(at, false);
+    if (places_.empty()) return Add(at);
     places_.back() = at;
     index_ = places_.size();
 }

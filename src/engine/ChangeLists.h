@@ -66,9 +66,12 @@ class PlaceList {
 public:
     static constexpr std::size_t kKept = 100;
 
-    // Adds `at` as the newest place; with `oneALine` an older place on its
-    // line goes (the jump list's rule). The index goes past the newest.
-    void Add(const host::Position& at, bool oneALine);
+    // Adds `at` as the newest place; the index goes past it.
+    void Add(const host::Position& at);
+    // Of the places on one line only the newest stays (the jump list's
+    // rule, applied before each walk); the index keeps to its place, or the
+    // next one kept.
+    void KeepNewestOfEachLine();
     // The newest place becomes `at` (a change close to the last one).
     void ReplaceNewest(const host::Position& at);
     bool Empty() const { return places_.empty(); }

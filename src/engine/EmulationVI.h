@@ -598,9 +598,9 @@ private:
     int changeDepth_ = 0;
     OpenChange change_;
     UndoUnits undoUnits_;
-    std::uint64_t undosSeen_ = 0;           // the port's undos and redos as the engine left them
-    std::uint64_t typingAt_ = UINT64_MAX;   // the port's actions when the host last typed
-    KeyCode typedKey_ = 0;                  // the key typed in INSERT mode being handled
+    std::uint64_t undosSeen_ = 0;         // the port's undos and redos as the engine left them
+    std::uint64_t typingAt_ = UINT64_MAX; // the port's actions when the host last typed
+    KeyCode typedKey_ = 0;                // the key typed in INSERT mode being handled
     struct LineUndo {
         bool valid = false;
         bool undone = false; // U undid them: U again redoes them

@@ -28,8 +28,7 @@ void EmulationVI::NoteJump(const Position& from) {
     if (!session_.vim.vim) return;
     if (GetCaret(port_, kTextPosition) == from) return;
     marks_.Set(kJumpMark, from);
-    // The jump list keeps one place a line, the newest.
-    jumps_.Add(from, true);
+    jumps_.Add(from);
 }
 
 void EmulationVI::StartSearchJump() {

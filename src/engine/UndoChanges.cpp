@@ -72,13 +72,19 @@ void EmulationVI::CloseChange() {
     const std::uint64_t steps = port_.undoSteps() - change_.steps;
     if (steps == 0 || FrameClosed()) return;
     const Position caret = GetCaret(port_, kTextPosition);
+    const std::int32_t lines = GetLineCount(port_, kTextPosition);
     UndoUnit unit;
     unit.steps = steps;
     unit.linesBefore = change_.lines;
-    unit.linesAfter = GetLineCount(port_, kTextPosition);
+    unit.linesAfter = lines;
     undoUnits_.Add(std::move(unit));
     undosSeen_ = port_.undosSent();
-    NoteChangePlace(caret);
+    // Lines deleted at the document's end leave the caret on the line
+    // above them: the change was on the line after it.
+    if (lines < change_.lines && caret.line == lines - 1 && caret.line < INT32_MAX)
+        NoteChangePlace(Position{0, caret.line + 1});
+    else
+        NoteChangePlace(caret);
     // U takes the newest changes made on one line one after another.
     if (lineUndo_.valid && !lineUndo_.undone && lineUndo_.line == caret.line)
         ++lineUndo_.units;
@@ -120,7 +126,7 @@ void EmulationVI::NoteChangePlace(const Position& at) {
             return;
         }
     }
-    changePlaces_.Add(at, false);
+    changePlaces_.Add(at);
 }
 
 std::uint64_t EmulationVI::SendUndoSteps(std::uint64_t steps, bool redo) {
@@ -270,11 +276,11 @@ bool EmulationVI::WalkChangeList(std::uint32_t count, bool newer, bool extend) {
 }
 
 bool EmulationVI::WalkJumpList(std::uint32_t count, bool newer, bool extend) {
-    const Position here = GetCaret(port_, kTextPosition);
+    jumps_.KeepNewestOfEachLine();
     // Going back from the newest end keeps the place it leaves, so that
     // Ctrl+I comes back to it.
     if (!newer && jumps_.index() >= jumps_.size() && !jumps_.Empty()) {
-        jumps_.Add(here, true);
+        jumps_.Add(GetCaret(port_, kTextPosition));
         jumps_.SetIndex(jumps_.size() - 1);
     }
     // Unlike the change list's, a count past either end goes nowhere.

@@ -144,7 +144,8 @@ TEST_F(UndoChangesTest, AChangeTheHostCannotUndoWholeSaysSo) {
     Type(u"qaddq7@a");
     ASSERT_EQ(Text(), "i\nj");
     Type(u"u");
-    EXPECT_EQ(Utf8(vi->StatusText()).find("The editor could not undo the whole change") != std::string::npos, true)
+    EXPECT_EQ(Utf8(vi->StatusText()).find("The editor could not undo the whole change") != std::string::npos,
+              true)
         << Utf8(vi->StatusText());
     // What is kept no longer matches: the next u is one host step again.
     host.ClearTrace();
