@@ -111,7 +111,12 @@ void JoinLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uin
     }
     Run(vi, cmd::SelectLine);
     vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
+    // Under set vim u undoes by the steps a change made: a join on the last
+    // line joins nothing and makes none.
+    HostPort& port = vi.port();
+    const std::int32_t lines = vi.session().vim.vim ? GetLineCount(port, kTextPosition) : 0;
     Run(vi, cmd::JoinLines);
+    if (vi.session().vim.vim && GetLineCount(port, kTextPosition) == lines) port.StepMadeNothing();
     Run(vi, cmd::CancelSelection);
 }
 
@@ -394,10 +399,19 @@ void EmulationVI::ShiftSelectedLines(std::uint32_t command, std::uint32_t times)
         // before every pass would double the messages), so what is charged
         // is at least half the work done.
         std::uint32_t work = textUnits;
+        // Under set vim u undoes by the steps a change made: an unindent
+        // of lines with no indent takes nothing from the selection and
+        // makes none.
+        const bool measured = command == cmd::Unindent && session_.vim.vim;
+        std::uint32_t units = measured ? port_.SelectedText(nullptr, 0) : 0;
         for (std::uint32_t i = 0; i < times && !KeyStopped(); ++i) {
             if ((i & (i - 1)) == 0 && (i > 0 || textUnits == 0)) work = SelectionWork();
             ExecuteCommand(command);
             ChargeWork(work);
+            if (!measured) continue;
+            const std::uint32_t now = port_.SelectedText(nullptr, 0);
+            if (now == units) port_.StepMadeNothing();
+            units = now;
         }
         return;
     }

@@ -182,6 +182,11 @@ public:
     // undos as the change's steps.
     std::uint64_t undoSteps() const { return undoSteps_; }
     void CountTypedStep() { ++undoSteps_; }
+    // The command just sent changed nothing (the engine saw it): the host
+    // made no undo step for it.
+    void StepMadeNothing() {
+        if (undoSteps_ > 0) --undoSteps_;
+    }
     // The host's undos and redos sent, whoever sent them.
     std::uint64_t undosSent() const { return undosSent_; }
     // The messages sent that move the caret or change the text: the host's

@@ -174,5 +174,83 @@ TEST_F(UndoChangesTest, WithoutSetVimUIsOneHostStep) {
     EXPECT_EQ(host.CountCommand(Undo), 1u);
 }
 
+// Each change, made after an x on another line, is one u: u gives the
+// document as the x left it, u again the first one, and 2 Ctrl+R the change
+// again. A key that changes nothing (J on the last line, << of a line with
+// no indent) leaves u to the x.
+TEST_F(UndoChangesTest, EveryKindOfChangeIsOneUndo) {
+    const std::string original = "abc def\n\tghi jkl\n\nmno pqr\nlast";
+    for (const char16_t* keys : {u"dd",
+                                 u"Gdd",
+                                 u"Gyyp",
+                                 u"yyP",
+                                 u"J",
+                                 u"GJ",
+                                 u"j3J",
+                                 u"ggVGJ",
+                                 u"vjJ",
+                                 u">>",
+                                 u"<<",
+                                 u"j<<",
+                                 u"jj>>",
+                                 u"jj<<",
+                                 u"3<<",
+                                 u"Vj<",
+                                 u"vj>",
+                                 u"~",
+                                 u"jj~",
+                                 u"rx",
+                                 u"D",
+                                 u"Cnew<Esc>",
+                                 u"s-<Esc>",
+                                 u"Sline<Esc>",
+                                 u"Gox<Esc>",
+                                 u"ggOx<Esc>",
+                                 u"dw",
+                                 u"G$dw",
+                                 u"jjx",
+                                 u"0X",
+                                 u"X",
+                                 u"g~~",
+                                 u"dG",
+                                 u"dgg",
+                                 u"yyGp",
+                                 u"ciwz<Esc>",
+                                 u"Vjd",
+                                 u"vjd",
+                                 u"vjp",
+                                 u"ywP",
+                                 u"2yy3P",
+                                 u"diw",
+                                 u"da(",
+                                 u"Ax<BS><BS><BS>y<Esc>",
+                                 u"ix<C-w>y<Esc>",
+                                 u"Ax<C-u>y<Esc>",
+                                 u"A<C-t>x<Esc>",
+                                 u"A<C-d>x<Esc>",
+                                 u"j0i<C-d>x<Esc>",
+                                 u"Rxy<BS>z<Esc>",
+                                 u"i<Del>x<Esc>",
+                                 u"A<CR>x<Esc>",
+                                 u"a<Tab>x<Esc>"}) {
+        SCOPED_TRACE(Utf8(keys));
+        Start(u"ab|c def\n\tghi jkl\n\nmno pqr\nlast");
+        Type(u"G$x");
+        const std::string afterX = Text();
+        Type(keys);
+        const std::string changed = Text();
+        Type(u"<Esc>u");
+        if (changed == afterX) {
+            EXPECT_EQ(Text(), original);
+            continue;
+        }
+        EXPECT_EQ(Text(), afterX);
+        Type(u"u");
+        EXPECT_EQ(Text(), original);
+        Type(u"2<C-r>");
+        EXPECT_EQ(Text(), changed);
+    }
+}
+
 } // namespace
 } // namespace zandrel::testing
