@@ -46,6 +46,7 @@ public:
     void PushDone(UndoUnit unit) { done_.push_back(std::move(unit)); }
     void PushUndone(UndoUnit unit) { undone_.push_back(std::move(unit)); }
     const UndoUnit& NewestDone() const { return done_.back(); }
+    void AddStepsToNewest(std::uint64_t steps) { done_.back().steps += steps; }
     std::size_t doneCount() const { return done_.size(); }
     const UndoUnit& Done(std::size_t fromNewest) const { return done_[done_.size() - 1 - fromNewest]; }
     // The host's undo no longer matches what is kept (an undo the engine

@@ -581,7 +581,8 @@ private:
     // Undo by vi change (UndoChanges.cpp).
     struct OpenChange {
         bool open = false;
-        std::uint64_t steps = 0; // the port's undo steps when it began
+        std::uint64_t steps = 0;  // the port's undo steps when it began
+        std::uint64_t hidden = 0; // ... and of them those that left the text as it was
         std::int32_t lines = 0;
     };
     // The change under way ends: kept when it sent an undo step.

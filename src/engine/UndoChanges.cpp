@@ -57,7 +57,7 @@ void EmulationVI::BeginChange() {
     }
     typedKey_ = 0;
     if (change_.open) return; // an insertion under way
-    change_ = OpenChange{true, port_.undoSteps(), GetLineCount(port_, kTextPosition)};
+    change_ = OpenChange{true, port_.undoSteps(), port_.hiddenSteps(), GetLineCount(port_, kTextPosition)};
 }
 
 void EmulationVI::EndChange() {
@@ -71,6 +71,12 @@ void EmulationVI::CloseChange() {
     change_.open = false;
     const std::uint64_t steps = port_.undoSteps() - change_.steps;
     if (steps == 0 || FrameClosed()) return;
+    if (steps <= port_.hiddenSteps() - change_.hidden) {
+        // Nothing changed in the end (:y of the last line lends it a line
+        // break and takes it back): its steps go back with the change before.
+        if (undoUnits_.CanUndo() && !undoUnits_.NewestDone().inverse) undoUnits_.AddStepsToNewest(steps);
+        return;
+    }
     const Position caret = GetCaret(port_, kTextPosition);
     const std::int32_t lines = GetLineCount(port_, kTextPosition);
     UndoUnit unit;
@@ -95,7 +101,7 @@ void EmulationVI::CloseChange() {
 void EmulationVI::SplitChange() {
     if (!session_.vim.vim || !change_.open) return;
     CloseChange();
-    change_ = OpenChange{true, port_.undoSteps(), GetLineCount(port_, kTextPosition)};
+    change_ = OpenChange{true, port_.undoSteps(), port_.hiddenSteps(), GetLineCount(port_, kTextPosition)};
 }
 
 void EmulationVI::NoteHostKey(KeyCode code) {

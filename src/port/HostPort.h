@@ -187,6 +187,10 @@ public:
     void StepMadeNothing() {
         if (undoSteps_ > 0) --undoSteps_;
     }
+    // The last `steps` steps sent left the text as it was (a line break lent
+    // and taken back): a change of only such steps is no change of its own.
+    void StepsLeftNothing(std::uint64_t steps) { hiddenSteps_ += steps; }
+    std::uint64_t hiddenSteps() const { return hiddenSteps_; }
     // The host's undos and redos sent, whoever sent them.
     std::uint64_t undosSent() const { return undosSent_; }
     // The messages sent that move the caret or change the text: the host's
@@ -211,6 +215,7 @@ private:
     std::uint32_t sinceHeartbeat_ = 0;
     std::uint32_t textEpoch_ = 0;
     std::uint64_t undoSteps_ = 0;
+    std::uint64_t hiddenSteps_ = 0;
     std::uint64_t undosSent_ = 0;
     std::uint64_t actions_ = 0;
 };

@@ -252,5 +252,32 @@ TEST_F(UndoChangesTest, EveryKindOfChangeIsOneUndo) {
     }
 }
 
+// The same for command lines; a yank of the last line (which lends it a
+// line break and takes it back) is no change.
+TEST_F(UndoChangesTest, EveryCommandLineIsOneUndo) {
+    const std::string original = "abc def\n\tghi jkl\n\nmno pqr\nlast";
+    for (const char16_t* line :
+         {u"%s/a/b/g", u"%s/$/!/", u"%s/zz/y/e", u"g/a/d",  u"g/zzz/d",    u"v/a/d", u"g/^/m0", u"m0",
+          u"$m0",      u"t.",      u"$t$",       u"1,2co$", u"2,3d",       u"$d",    u"%d",     u"%j",
+          u"3,4j",     u"%>",      u"%<",        u"2<",     u"%normal Ax", u"%y",    u"$y"}) {
+        SCOPED_TRACE(Utf8(line));
+        Start(u"ab|c def\n\tghi jkl\n\nmno pqr\nlast");
+        Type(u"G$x");
+        const std::string afterX = Text();
+        Ex(line);
+        const std::string changed = Text();
+        Type(u"u");
+        if (changed == afterX) {
+            EXPECT_EQ(Text(), original);
+            continue;
+        }
+        EXPECT_EQ(Text(), afterX);
+        Type(u"u");
+        EXPECT_EQ(Text(), original);
+        Type(u"2<C-r>");
+        EXPECT_EQ(Text(), changed);
+    }
+}
+
 } // namespace
 } // namespace zandrel::testing
