@@ -186,6 +186,12 @@ bool EmulationVI::RunKey(KeyCode code) {
             return !hostsKey;
         }
         if (r == kMotionDone) pendingKeys_.clear();
+        // Ctrl+O's one command is done: back to INSERT mode where it left
+        // the caret.
+        if (oneCommandThenInsert_ && pendingKeys_.empty() && mode_ == ModeNormal) {
+            oneCommandThenInsert_ = false;
+            SetMode(ModeInsert);
+        }
         return true;
     }
     default: return false;
@@ -214,6 +220,13 @@ void EmulationVI::BeginKey() {
 
 bool EmulationVI::PendingKeysAreACount() const {
     return KeysAreACount(pendingKeys_);
+}
+
+std::u16string EmulationVI::TakeCommandLineRange() {
+    if (!PendingKeysAreACount()) return {};
+    std::u16string range = mode_ == ModeVisual ? u"'<,'>" : CountAsRange(pendingKeys_);
+    pendingKeys_.clear();
+    return range;
 }
 
 bool EmulationVI::LeadingCountGoesOn(KeyCode code) const {
@@ -265,6 +278,9 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     const bool jump = session_.vim.vim && IsJump(p);
     const Position jumpFrom = jump ? GetCaret(port_, kTextPosition) : Position{0, 0};
 
+    // Whether the user typed the count, for the motions (N%) and commands
+    // that read it.
+    commandCounted_ = p.counted;
     int r = InVisualLines() ? MoveVisualLines(p.firstKey, p.count) : kNotHandled;
     if (r == kNotHandled && inVisual && ShapesVisual() && MovesVisualEnds(p)) r = ShapedMotion(p, s, e);
     if (r == kNotHandled) r = DoMotion(p.firstKey, p.count, inVisual);
@@ -289,7 +305,6 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
         visualBefore = VisualOf(s, e, GetCaret(port_, kTextPosition));
         visualRemembered_ = true;
     }
-    commandCounted_ = p.counted;
     r = DoCommand(p.firstKey, p.count, hasSelection);
     if (r == kNotHandled) r = typeahead_.DoMacroCommand(p);
     // An operator whose motion needs a key of its own waits for it.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "notation/KeyCodes.h"
@@ -37,7 +38,8 @@ struct ParsedCommand {
 // the largest count, and so does a product of counts, rather than wrapping
 // to a small one (4294967297x is not x). With `registers`, '"' and the key
 // after it before any command key name a register; the counts before and
-// after it multiply (2"a3yy yanks six lines). Without, '"' is a key as any.
+// after it multiply (2"a3yy yanks six lines), and gu and gU are operators
+// that a count may follow (gu3w). Without, '"' is a key as any.
 ParsedCommand ParseKeys(const std::vector<KeyCode>& keys, bool registers = false);
 
 // Whether the keys are no more than a count (or none): the parse would find
@@ -49,5 +51,10 @@ bool LeadingCountGoesOn(const std::vector<KeyCode>& keys, KeyCode code);
 
 // How many command keys the command holds (0 to 4).
 int CommandKeysTyped(const ParsedCommand& p);
+
+// The range that a count typed before ':' gives the command line, as in vi:
+// "." for 1, ".,.+2" for 3; empty for no count. `keys` are the count's
+// digits (KeysAreACount); a count too large for 32 bits holds at the largest.
+std::u16string CountAsRange(const std::vector<KeyCode>& keys);
 
 } // namespace zandrel

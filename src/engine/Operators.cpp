@@ -16,6 +16,7 @@
 
 #include "engine/EmulationVI.h"
 #include "engine/Handlers.h"
+#include "engine/LetterCase.h"
 #include "engine/TextObjects.h"
 #include "engine/WholeLines.h"
 #include "notation/KeyDoc.h"
@@ -82,9 +83,20 @@ bool UnindentRange(EmulationVI&, OperatorRange& range) {
     return false;
 }
 
-// g~: the case of the range's ASCII letters swapped.
+// g~: the case of the range's ASCII letters swapped (under set vim, of
+// every letter).
 bool ToggleCaseRange(EmulationVI& vi, OperatorRange&) {
     vi.ToggleSelectionCase();
+    return false;
+}
+
+// gu and gU (set vim): the range's letters in lower or upper case.
+bool LowerCaseRange(EmulationVI& vi, OperatorRange&) {
+    vi.SetSelectionCase(LetterCase::Lower);
+    return false;
+}
+bool UpperCaseRange(EmulationVI& vi, OperatorRange&) {
+    vi.SetSelectionCase(LetterCase::Upper);
     return false;
 }
 
@@ -101,10 +113,10 @@ bool ChangeRange(EmulationVI& vi, OperatorRange& range) {
     return true;
 }
 
-// The operator that the keys start. With a selection g~ is no operator but
-// a command on the selection (a row of the two-key table).
-const CommandRow* FindOperator(KeyCode key1, KeyCode key2, bool hasSelection) {
-    return FindOperatorRow(key1, key2, hasSelection);
+// The operator that the keys start. With a selection g~ (and gu, gU) is no
+// operator but a command on the selection (a row of the two-key table).
+const CommandRow* FindOperator(KeyCode key1, KeyCode key2, bool hasSelection, bool vim) {
+    return FindOperatorRow(key1, key2, hasSelection, vim);
 }
 
 // Motion keys after an operator that take a key of their own: the text
@@ -313,7 +325,9 @@ int RunOperator(EmulationVI& vi, const CommandRow& op, KeyCode m1, KeyCode m2, s
     OperatorRange range{MotionRange{caret, caret, RangeKind::Exclusive}, caret, caret,
                         GetScrollPosition(port)};
 
-    if (m1 == op.doubled) {
+    // Doubled: dd, g~~; under set vim also g~g~, gugu, gUgU.
+    const bool doubledTwice = op.second != 0 && m1 == op.key && m2 == op.second && vi.session().vim.vim;
+    if (m1 == op.doubled || doubledTwice) {
         // The caret's line and the count - 1 below it: the host's line
         // selection and line steps, as a plain editor selects lines.
         Run(vi, cmd::SelectLine);
@@ -413,11 +427,38 @@ bool FindInLine(EmulationVI& vi, const CommandRow& row, KeyCode ch, std::uint32_
     return true;
 }
 
+// r under set vim, from the caret: count characters, all of them in the
+// line, become the key (or, for Enter, one line break); the caret on the
+// last one. Fewer left in the line: nothing changes and the command fails,
+// so a replay ends there.
+bool ReplaceAsVim(EmulationVI& vi, KeyCode ch, std::uint32_t count) {
+    HostPort& port = vi.port();
+    const Position caret = GetCaret(port, kTextPosition);
+    const std::int32_t length = GetLineLength(port, caret.line);
+    const bool lineBreak = ch == key::Enter;
+    if (caret.column < 0 || std::int64_t{caret.column} + count > length ||
+        (!lineBreak && (ch < 0x20 || ch == 0x7F))) {
+        vi.CommandFailed();
+        return false;
+    }
+    const auto end = static_cast<std::int32_t>(caret.column + count);
+    SetCaret(port, caret, kTextPosition, false);
+    SetCaret(port, Position{end, caret.line}, kTextPosition, true);
+    if (lineBreak) {
+        InsertText(port, u"\n");
+        return true;
+    }
+    InsertText(port, std::u16string(count, static_cast<char16_t>(ch)));
+    MoveCaretTo(port, end - 1, caret.line, false);
+    return true;
+}
+
 // r: every character of the selection, or of up to count characters from the
 // caret, becomes the second key; line breaks inside a selection stay.
 bool ReplaceCharacters(EmulationVI& vi, const CommandRow&, KeyCode ch, std::uint32_t count,
                        bool hasSelection) {
     HostPort& port = vi.port();
+    if (!hasSelection && vi.session().vim.vim) return ReplaceAsVim(vi, ch, count);
     if (!hasSelection) vi.SelectForward(count);
     std::u16string text;
     if (GetSelectedText(port, text) == 0) return true;
@@ -471,6 +512,37 @@ bool ScrollToCaretLine(EmulationVI& vi, const CommandRow& row, KeyCode, std::uin
 // g~ over a selection (VISUAL mode, or the host's own selection).
 bool ToggleCaseOfSelection(EmulationVI& vi, const CommandRow&, KeyCode, std::uint32_t, bool) {
     vi.ToggleSelectionCase();
+    return true;
+}
+
+// gJ (set vim): count lines joined as they are.
+bool JoinWithoutBlanks(EmulationVI& vi, const CommandRow&, KeyCode, std::uint32_t count, bool hasSelection) {
+    return vi.JoinLinesAsVim(vi.LinesToJoin(count, hasSelection), false);
+}
+
+// %: under set vim, the bracket pair inclusive (d% takes both brackets), or
+// with a count whole lines to the line that many percent down; without set
+// vim the host's match, as any characterwise motion.
+bool SelectMatchPair(EmulationVI& vi, const CommandRow& row, const OperatorMotion& m, OperatorRange& range) {
+    if (!vi.session().vim.vim) return vi.DoMotion(row.key, m.count, true) != kNotHandled;
+    HostPort& port = vi.port();
+    if (m.counted) {
+        std::int32_t line = 0;
+        if (!MotionHandlers::PercentLine(port, m.count, line)) return false;
+        SelectLinesTo(vi, line, GetLineCount(port, kTextPosition), range);
+        return true;
+    }
+    const Position caret = range.caret;
+    Position match{0, 0};
+    if (!FindMatchingBracket(port, caret, match)) return false;
+    const bool backward =
+        match.line < caret.line || (match.line == caret.line && match.column < caret.column);
+    const Position first = backward ? match : caret;
+    const Position last = backward ? caret : match;
+    SetCaret(port, first, kTextPosition, false);
+    SetCaret(port, Position{last.column + 1, last.line}, kTextPosition, true);
+    range.motion = MotionRange{caret, match, RangeKind::Inclusive};
+    range.restore = first;
     return true;
 }
 
@@ -534,7 +606,7 @@ int EmulationVI::DoOperator(KeyCode key1, KeyCode key2, std::uint32_t count, boo
 }
 
 int EmulationVI::DoOperator(const ParsedCommand& p, bool hasSelection) {
-    if (const CommandRow* op = FindOperator(p.firstKey, p.secondKey, hasSelection)) {
+    if (const CommandRow* op = FindOperator(p.firstKey, p.secondKey, hasSelection, session_.vim.vim)) {
         if (op->second == 0) return RunOperator(*this, *op, p.secondKey, p.thirdKey, p.count, p.counted);
         return RunOperator(*this, *op, p.thirdKey, p.fourthKey, p.count, p.counted);
     }
@@ -556,7 +628,7 @@ int EmulationVI::DoOperator(const ParsedCommand& p, bool hasSelection) {
 }
 
 int EmulationVI::CommandKeysWanted(const ParsedCommand& p, bool hasSelection) const {
-    const CommandRow* op = FindOperator(p.firstKey, p.secondKey, hasSelection);
+    const CommandRow* op = FindOperator(p.firstKey, p.secondKey, hasSelection, session_.vim.vim);
     if (!op) return 2;
     const int operatorKeys = op->second == 0 ? 1 : 2;
     const KeyCode motion = operatorKeys == 1 ? p.secondKey : p.thirdKey;
@@ -570,7 +642,8 @@ int EmulationVI::FindCharacter(KeyCode key, KeyCode ch, std::uint32_t count, boo
     return kDone;
 }
 
-bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool extend, bool inclusive) {
+bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool extend, bool inclusive,
+                             bool skipAdjacent) {
     lastFindKey_ = key;
     lastFindChar_ = ch;
     lastFindCount_ = static_cast<std::int32_t>(std::min<std::uint32_t>(count, INT32_MAX));
@@ -585,6 +658,7 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
     std::uint32_t units = 0;
     bool whole = false;
     const std::int64_t step = backward ? -1 : 1;
+    const std::int64_t skip = skipAdjacent ? 1 : 0;
     const char16_t* text =
         wordLines_.TextUpTo(port_, caret.line, static_cast<std::uint32_t>(caret.column) + 1u, units, whole);
     std::uint32_t left = std::max<std::uint32_t>(count, 1);
@@ -592,7 +666,7 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
     if (backward) {
         // What was copied reaches past the caret: the line's start up to the
         // unit before the caret is looked through, one match at a time.
-        for (std::int64_t i = std::int64_t{caret.column} - 1; i >= 0 && i < std::int64_t{units}; --i) {
+        for (std::int64_t i = std::int64_t{caret.column} - 1 - skip; i >= 0 && i < std::int64_t{units}; --i) {
             const auto from = std::make_reverse_iterator(text + i + 1);
             const auto to = std::make_reverse_iterator(text);
             const auto hit = std::find(from, to, ch);
@@ -604,7 +678,7 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
             }
         }
     } else {
-        for (std::int64_t i = std::int64_t{caret.column} + 1;;) {
+        for (std::int64_t i = std::int64_t{caret.column} + 1 + skip;;) {
             // Forward past what was copied: copy further.
             if (!whole && i + 1 >= std::int64_t{units})
                 text = wordLines_.TextUpTo(port_, caret.line, static_cast<std::uint64_t>(i), units, whole);
@@ -647,8 +721,12 @@ int EmulationVI::RepeatFind(bool reverse, std::uint32_t count, bool extend, bool
         }
     }
     // The find records what it ran; the last-find fields are put back so
-    // that they keep describing the command the user typed.
-    const bool ok = FindInLine(k, savedChar, count, extend, inclusive);
+    // that they keep describing the command the user typed. A t or T stops
+    // before its character, so found again from there it would not move: a
+    // single repeat passes over the character beside the caret (a counted
+    // one counts it, as Vim does).
+    const bool before = k == u't' || k == u'T';
+    const bool ok = FindInLine(k, savedChar, count, extend, inclusive, before && count == 1);
     lastFindKey_ = savedKey;
     lastFindChar_ = savedChar;
     lastFindCount_ = savedCount;
@@ -666,6 +744,16 @@ bool EmulationVI::ReselectVisual() {
         p.column = std::clamp(p.column, 0, std::max(GetLineLength(port_, p.line), 0));
         return p;
     };
+    // VISUAL line mode comes back as such: the same whole lines (at the
+    // document's end a d or y takes the line break before them again).
+    if (lastVisual_.lineMode) {
+        SetMode(ModeVisual);
+        visualLines_.active = true;
+        visualLines_.anchorLine = std::clamp(lastVisual_.anchorLine, 0, lines - 1);
+        visualLines_.caret = inside(lastVisual_.linesCaret);
+        SelectVisualLines();
+        return true;
+    }
     // A shaped selection is selected again from the characters of its ends,
     // and shaped once more after the key; without selection=inclusive the
     // same characters are selected as they were.

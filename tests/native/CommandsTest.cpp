@@ -1,6 +1,7 @@
 // Single-key commands of NORMAL and VISUAL mode: what they do to the text,
 // the caret, the mode and the clipboard.
 #include "TestHost.h"
+#include "VimCases.h"
 
 namespace zandrel::testing {
 namespace {
@@ -196,6 +197,11 @@ TEST_F(Commands, VisualSelections) {
         // The last line: with the line break before it, whole on the clipboard.
         {u"ab\r\nc|d", u"Vd", u"ab|", ModeNormal, u"cd\r\n", nullptr},
         {u"a|bcde", u"vllcX<Esc>", u"aX|de", ModeNormal, u"bc", nullptr},
+        // Escape leaves VISUAL line mode with the caret where its motions
+        // left it, not at the start of the line after the lines.
+        {u"a|b\r\ncd\r\nef", u"V<Esc>x", u"a|\r\ncd\r\nef", ModeNormal, nullptr, nullptr},
+        {u"a|b\r\ncd\r\nef", u"Vj<Esc>x", u"ab\r\nc|\r\nef", ModeNormal, nullptr, nullptr},
+        {u"ab\r\nc|d\r\nef", u"Vk<Esc>x", u"a|\r\ncd\r\nef", ModeNormal, nullptr, nullptr},
     });
     Start(u"a|bcde");
     Type(u"vll");
@@ -211,13 +217,13 @@ TEST_F(Commands, IndentAndUnindentTheSelectedLines) {
         {u"\t\ta|b\r\n\tcd\r\n\tef", u"Vj<lt>", u"|\tab\r\ncd\r\n\tef", ModeNormal, nullptr, nullptr},
         {u"a|bc", u"<S-Right>>", u"\tab|c", ModeNormal, nullptr, nullptr},
         // One undo step takes back the indent of every line, one redo makes it again.
-        {u"a|b\r\ncd\r\nef", u"Vj>u", u"ab\r\ncd\r\n|ef", ModeNormal, nullptr, nullptr},
-        {u"a|b\r\ncd\r\nef", u"Vj>u<C-r>", u"\tab\r\n\tcd\r\n|ef", ModeNormal, nullptr, nullptr},
-        {u"a|b\r\ncd\r\nef", u"Vj3>2u", u"\tab\r\n\tcd\r\n|ef", ModeNormal, nullptr, nullptr},
+        {u"a|b\r\ncd\r\nef", u"Vj>u", u"|ab\r\ncd\r\nef", ModeNormal, nullptr, nullptr},
+        {u"a|b\r\ncd\r\nef", u"Vj>u<C-r>", u"|\tab\r\n\tcd\r\nef", ModeNormal, nullptr, nullptr},
+        {u"a|b\r\ncd\r\nef", u"Vj3>2u", u"|\tab\r\n\tcd\r\nef", ModeNormal, nullptr, nullptr},
         {u"\ta|b\r\ncd\r\n  ef\r\ngh", u"V2j<lt>", u"|ab\r\ncd\r\nef\r\ngh", ModeNormal, nullptr, nullptr},
-        {u"\ta|b\r\ncd\r\n  ef\r\ngh", u"V2j<lt>u", u"\tab\r\ncd\r\n  ef\r\n|gh", ModeNormal, nullptr,
+        {u"\ta|b\r\ncd\r\n  ef\r\ngh", u"V2j<lt>u", u"|\tab\r\ncd\r\n  ef\r\ngh", ModeNormal, nullptr,
          nullptr},
-        {u"\ta|b\r\ncd\r\n  ef\r\ngh", u"V2j<lt>u<C-r>", u"ab\r\ncd\r\nef\r\n|gh", ModeNormal, nullptr,
+        {u"\ta|b\r\ncd\r\n  ef\r\ngh", u"V2j<lt>u<C-r>", u"|ab\r\ncd\r\nef\r\ngh", ModeNormal, nullptr,
          nullptr},
     });
 }
@@ -235,9 +241,8 @@ TEST_F(Commands, OperatorKeysWithoutASelectionWaitForTheirSecondKey) {
 
 TEST_F(Commands, UndoAndRedoByCounts) {
     CheckAll({
-        // Undo gives back the cut character selected, as it was cut.
-        {u"a|bcd", u"xxu", u"ac|d", ModeNormal, nullptr, nullptr},
-        {u"a|bcd", u"xx2u", u"ab|cd", ModeNormal, nullptr, nullptr},
+        {u"a|bcd", u"xxu", u"a|cd", ModeNormal, nullptr, nullptr},
+        {u"a|bcd", u"xx2u", u"a|bcd", ModeNormal, nullptr, nullptr},
         {u"a|bcd", u"xx2u<C-r>", u"a|cd", ModeNormal, nullptr, nullptr},
         {u"a|bcd", u"xx2u9<C-r>", u"a|d", ModeNormal, nullptr, nullptr},
         // The whole insertion is one step.
@@ -249,6 +254,39 @@ TEST_F(Commands, UndoAndRedoByCounts) {
     Type(u"x999999999u");
     EXPECT_EQ(host.CountCommand(cmd::Undo), kMaxBlindRepeats);
     EXPECT_EQ(Utf8(host.Text()), "ab");
+}
+
+// The host gives back an undone cut selected, as it was cut, and may leave
+// any restored text selected: after u and Ctrl+R nothing is selected (the
+// marks show an anchor '^' if it were), the caret is at the start of the
+// text given back, and the next key acts there. As in Vim, where the
+// caret columns differ only by the classic caret after the line's end.
+TEST_F(Commands, UndoAndRedoLeaveTheCaretAtTheChangeWithNothingSelected) {
+    const EditCase cases[] = {
+        {u"|abc\r\ndef", u"ddux", u"|bc\r\ndef"},
+        {u"a|bc\r\ndef", u"ddu<C-r>x", u"|ef"},
+        {u"a|bcd", u"xx3ux", u"a|cd"},
+        // At the oldest change u does nothing and the next key works as before.
+        {u"a|bc", u"ux", u"a|c"},
+        {u"a|bc", u"x3u<C-r>", u"a|c"},
+        {u"ab |cd\r\nef", u"dbu", u"|ab cd\r\nef"},
+        {u"ab |cd\r\nef", u"dbu<C-r>", u"|cd\r\nef"},
+        {u"ab |cd\r\nef", u"dwu", u"ab |cd\r\nef"},
+        {u"ab |cd\r\nef", u">>u", u"|ab cd\r\nef"},
+        // The put lines taken away: the caret on the line that follows them.
+        {u"ab |cd\r\nef", u"yypu", u"ab cd\r\n|ef"},
+        {u"ab |cd\r\nef", u"A!<Esc>u", u"ab cd|\r\nef"},
+        // In VISUAL mode u undoes and leaves VISUAL mode, nothing selected.
+        {u"a|bc def", u"xvllu", u"a|bc def"},
+        {u"a|bc def", u"xvllux", u"a|c def"},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(Utf8(c.before) + "  +  " + Utf8(c.keys));
+        Start(c.before);
+        Type(c.keys);
+        EXPECT_EQ(Utf8(MarkedDocument(host, true)), Utf8(c.after));
+        EXPECT_EQ(vi->mode(), ModeNormal);
+    }
 }
 
 TEST_F(Commands, HostOnlyCommandsAndTheirResults) {
@@ -299,6 +337,74 @@ TEST_F(Commands, TheCommandsSendTheirHostCommandsInOrder) {
         sent.erase(std::remove(sent.begin(), sent.end(), cmd::ToggleOverwrite), sent.end());
         EXPECT_EQ(sent, c.commands) << Utf8(c.keys);
     }
+}
+
+} // namespace
+} // namespace zandrel::testing
+
+namespace zandrel::testing {
+namespace {
+
+class CommandsUnderSetVim : public VimCasesTest {};
+
+// J joins as vi does: the joined line's leading white space goes, one blank
+// between (none before ')', after a line ending in a blank, or with an
+// empty line); gJ keeps the lines as they are. rX shows where the caret
+// was left: where the last line joined on begins.
+TEST_F(CommandsUnderSetVim, JoinAsVi) {
+    CheckVimAndClassic({
+        {u"|a\n   b", u"J", "a b", "a b"},
+        {u"|a\n)b", u"J", "a)b", "a )b"},
+        {u"|foo(\n   )", u"J", "foo()", "foo( )"},
+        {u"|a.\nb", u"J", "a. b", "a. b"},
+        {u"|a \nb", u"J", "a b", "a b"},
+        {u"|a\t\nb", u"J", "a\tb", "a b"},
+        {u"|a  \n  b", u"J", "a  b", "a b"},
+        {u"|a\n\nb", u"J", "a\nb", "a\nb"},
+        {u"|\nb", u"J", "b", "b"},
+        {u"|a\n   \nb", u"J", "a\nb", nullptr},
+        {u"|a\n\nb", u"3J", "a b", nullptr},
+        {u"|a\nb\nc\nd", u"3J", "a b c\nd", "a b c\nd"},
+        {u"|a\nb", u"3J", "a b", "a b"},
+        {u"|a", u"J", "a", "a"},
+        {u"|abc\n  def", u"JrX", "abcXdef", nullptr},
+        {u"|abc \ndef", u"JrX", "abc Xef", nullptr},
+        {u"|a\nb\nc", u"3JrX", "a bXc", nullptr},
+        {u"|a  \n   b", u"gJ", "a     b", "a  \n   b"},
+        {u"|a\nb\nc\nd", u"3gJ", "abc\nd", nullptr},
+        {u"|abc\n  def", u"gJrX", "abcX def", nullptr},
+        {u"|a\nb\nc\nd", u"VjJ", "a b\nc\nd", "a b\nc\nd"},
+        {u"|a\n  b\nc", u"VjgJ", "a  b\nc", nullptr},
+        // One edit: one u takes the whole join back.
+        {u"|a\n  b\nc", u"3Ju", "a\n  b\nc", nullptr},
+    });
+}
+
+TEST_F(CommandsUnderSetVim, JoinSpacesPutsTwoBlanksAfterASentence) {
+    session.vim.joinSpaces = true;
+    CheckVimAndClassic({
+        {u"|a.\nb", u"J", "a.  b", "a. b"},
+        {u"|a?\nb", u"J", "a?  b", nullptr},
+        {u"|a. \nb", u"J", "a.  b", nullptr},
+        {u"|a,\nb", u"J", "a, b", nullptr},
+    });
+}
+
+// Ctrl+A, Ctrl+X and Ctrl+V, select all, cut and paste without set vim, do
+// nothing with it (VISUAL mode stays).
+TEST_F(CommandsUnderSetVim, WindowsCtrlKeysDoNothing) {
+    clipboard = u"Z";
+    CheckVimAndClassic({
+        {u"a|bc", u"<C-a>x", "ac", ""},
+        {u"a|bc", u"vl<C-x>", "abc", "ac"},
+        {u"a|bc", u"<C-v>", "abc", "aZbc"},
+        {u"a|bc", u"vl<C-v>d", "ac", "aZc"},
+    });
+    session.vim.vim = true;
+    Start(u"a|bc");
+    Type(u"vl<C-x><C-v><C-a>");
+    EXPECT_EQ(vi->mode(), ModeVisual);
+    session.vim.vim = false;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // INSERT and REPLACE mode: the special keys, the engine's own caret moves and
 // what is recorded for '.'.
 #include "TestHost.h"
+#include "VimCases.h"
 
 namespace zandrel::testing {
 namespace {
@@ -339,6 +340,92 @@ TEST_F(InsertMode, AHugeCountEndsWithinTheKeysBudget) {
     EXPECT_LE(host.Lines().front().text.size(), std::size_t{KeyCeiling(1)});
     EXPECT_GE(host.Lines().front().text.size(), 2u);
     EXPECT_NE(host.status.find(kKeyStoppedNotice), std::u16string::npos) << Utf8(host.status);
+}
+
+// Under set vim the INSERT-mode keys the classic behaviour leaves to the
+// editor or gives a Windows meaning take Vim's (Ctrl+W and Ctrl+U as with
+// 'backspace' indent,eol,start: they stop once where the insertion began).
+// The documents as Vim leaves them.
+TEST_F(InsertMode, VimInsertKeysUnderSetVim) {
+    struct Case {
+        const char16_t* doc;
+        const char16_t* keys;
+        const char* vim;
+    } const cases[] = {
+        {u"|one two", u"A three<C-o>0X<Esc>", "Xone two three"},
+        {u"|one two", u"yiwA <C-r>\"<Esc>", "one two one"},
+        {u"|one two", u"\"ayiwA <C-r>a<Esc>", "one two one"},
+        {u"|one two", u"\"ayiwA <C-r>a<Esc>j.", "one two one one"},
+        {u"abcd\n|\nwxyz", u"i<C-y><C-y><C-e><Esc>", "abcd\naby\nwxyz"},
+        {u"|x", u"ifoo<Esc>o<C-a><Esc>", "foox\nfoo"},
+        {u"|foo bar", u"A baz<C-w>X<Esc>", "foo bar X"},
+        {u"|foo bar", u"A baz<C-w><C-w>X<Esc>", "foo barX"},
+        {u"|foo bar", u"A baz<C-w><C-w><C-w>X<Esc>", "foo X"},
+        {u"|  foo bar", u"A baz<C-u>X<Esc>", "  foo barX"},
+        {u"|  foo bar", u"A baz<C-u><C-u>X<Esc>", "X"},
+    };
+    session.vim.vim = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.doc) + "  +  " + Utf8(c.keys));
+        host.memoryClipboard()->Clear();
+        Start(c.doc);
+        Type(c.keys);
+        EXPECT_EQ(Utf8(host.Text()), c.vim);
+        EXPECT_EQ(vi->mode(), ModeNormal);
+    }
+    // Without set vim Ctrl+A selects the whole document and Ctrl+R is the editor's.
+    session.vim.vim = false;
+    Start(u"ab|c");
+    Type(u"i<C-a>");
+    EXPECT_EQ(host.SelectionStart(), (Position{0, 0}));
+    EXPECT_EQ(host.SelectionEnd(), (Position{3, 0}));
+}
+
+} // namespace
+} // namespace zandrel::testing
+
+namespace zandrel::testing {
+namespace {
+
+class ReplaceUnderSetVim : public VimCasesTest {};
+
+// <BS> in REPLACE gives back what the typing took: the character typed
+// over, nothing for a character typed past the line's end, the line for a
+// line break; before where REPLACE began (or the caret was moved) it only
+// steps left. The classic <BS> deletes.
+TEST_F(ReplaceUnderSetVim, BackspaceGivesBackWhatWasTypedOver) {
+    CheckVimAndClassic({
+        {u"a|bcdef", u"Rxy<BS><BS><Esc>", "abcdef", "adef"},
+        {u"a|bcdef", u"Rxy<BS>z<Esc>", "axzdef", "axzef"},
+        {u"a|bc", u"Rxyz<BS><BS><Esc>", "axc", "ax"},
+        {u"ab|cdef", u"Rx<BS><BS><BS>y<Esc>", "ybcdef", "yef"},
+        {u"a|bcdef", u"Rx<CR>y<BS><BS><BS><Esc>", "abcdef", "adef"},
+        {u"a|bcdef", u"Rx<CR>y<BS><Esc>", "ax\r\ncdef", nullptr},
+        {u"a|bcdef", u"Rxy<Left>z<BS><BS><Esc>", "axydef", "adef"},
+        // '.' gives back what its own typing took.
+        {u"a|bcdef\nabcdef", u"Rxy<BS>z<Esc>j0l.", "axzdef\naxzdef", "axzef\naxzdef"},
+    });
+    // The same where Backspace types no character (its key code 0x0800,
+    // not 8): the engine takes it in both.
+    platform.layout[8] = 0xFFFF;
+    CheckVimAndClassic({
+        {u"a|bcdef", u"Rxy<BS><BS><Esc>", "abcdef", "adef"},
+        {u"a|bcdef\nabcdef", u"Rxy<BS>z<Esc>j0l.", "axzdef\naxzdef", nullptr},
+    });
+    platform.layout.clear();
+}
+
+// A caret the host moved (a click) leaves what was typed before as it is:
+// <BS> there only steps left.
+TEST_F(ReplaceUnderSetVim, BackspaceAfterAClickOnlyStepsLeft) {
+    session.vim.vim = true;
+    Start(u"a|bcdef");
+    Type(u"Rxy");
+    host.SetCaret(Position{5, 0});
+    vi->AnchorInsertion();
+    Type(u"<BS>z<BS><Esc>");
+    EXPECT_EQ(Utf8(host.Text()), "axydef");
+    session.vim.vim = false;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Two-key commands: operators with a motion or doubled, f/F/t/T, r, the g and
 // z families and ZZ.
 #include "TestHost.h"
+#include "VimCases.h"
 
 namespace zandrel::testing {
 namespace {
@@ -291,6 +292,13 @@ TEST_F(Operators, TakeTheMotionsOfTwoKeys) {
         {u"|a,b,c", u"f,d;", u"a|c", ModeNormal, u",b,"},
         {u"|a,b,c,d", u"f,d2;", u"a|d", ModeNormal, u",b,c,"},
         {u"a,b,c,|d", u"f,d,", u"a,b,c|d", ModeNormal, u","},
+        // After t and T the character beside the caret is passed over.
+        {u"|a b b b b", u"tbd;", u"a|b b b", ModeNormal, u" b "},
+        {u"|a b b b b", u"tb2d;", u"a|b b b", ModeNormal, u" b "},
+        {u"|a b b b b", u"tbd2;", u"a|b b b", ModeNormal, u" b "},
+        {u"|a b b b b", u"tbc;X<Esc>", u"aX|b b b", ModeNormal, u" b "},
+        {u"a b b b |b", u"Tbd;", u"a b b| b", ModeNormal, u" b"},
+        {u"|a b b b b", u"tby;P", u"a b | b b b b", ModeNormal, u" b "},
         // gg and G take whole lines; ge the caret's character too.
         {u"ab\r\ncd\r\ne|f\r\ngh", u"dgg", u"g|h", ModeNormal, u"ab\r\ncd\r\nef\r\n"},
         {u"a|b\r\ncd", u"dG", u"|", ModeNormal, u"ab\r\ncd\r\n"},
@@ -349,6 +357,10 @@ TEST_F(Operators, ReselectTheLastVisualSelection) {
         // After a command that ended VISUAL mode: the range it worked on.
         {u"|abcdef", u"vlldgvd", u"|ef", ModeNormal, u"cd"},
         {u"|abcdef", u"vllcX<Esc>gv", u"Xc|def", ModeVisual, nullptr},
+        // VISUAL line mode comes back with its lines and the caret they move from.
+        {u"|a\r\nb\r\nc\r\nd", u"VjyGgvjd", u"|d", ModeNormal, u"a\r\nb\r\nc\r\n"},
+        {u"a\r\n|b\r\nc\r\nd", u"VkyGgvjd", u"a\r\n|c\r\nd", ModeNormal, u"b\r\n"},
+        {u"a\r\nb\r\n|c", u"Vy0ggkgvd", u"a\r\nb|", ModeNormal, u"c\r\n"},
         {u"a|b", u"gv", u"a|b", ModeNormal, nullptr},
     });
     Start(u"ab\r\ncd\r\nef|gh");
@@ -370,6 +382,42 @@ TEST_F(Operators, ReselectTheLastVisualSelection) {
     Type(u"Vj<Esc>");
     EXPECT_EQ(vi->lastVisualSelection().firstLine(), 0);
     EXPECT_EQ(vi->lastVisualSelection().lastLine(), 1);
+}
+
+// y in VISUAL mode, then gv, selects again the characters the yank took:
+// a second y copies the same text, and d cuts it.
+TEST_F(Operators, ReselectAfterAYankTakesTheCharactersItTook) {
+    struct Case {
+        const char16_t* doc;
+        const char16_t* select; // keys that make the VISUAL selection
+        const char16_t* cut;    // the document after gv and d
+    };
+    const Case cases[] = {
+        {u"|abc def", u"vl", u"bc def"},      {u"|abc def", u"vll", u"c def"},
+        {u"a|bc def", u"vl", u"ac def"},      {u"ab|c def", u"vhh", u"c def"},
+        {u"a|bc\r\ndef", u"vj", u"aef"},      {u"a|bc\r\ndef", u"v$", u"a\r\ndef"},
+        {u"a|bc\r\ndef", u"Vj", u""},         {u"abc\r\nd|ef", u"V", u"abc"},
+        {u"a|bc\r\ndef\r\ngh", u"Vj", u"gh"}, {u"a|bc\r\ndef\r\ngh", u"jVk", u"gh"},
+        {u"a|bc def", u"v2e", u"a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.doc) + "  +  " + Utf8(c.select));
+        Start(c.doc);
+        Type(c.select);
+        Type(u"y");
+        std::u16string yanked;
+        ASSERT_TRUE(host.memoryClipboard()->GetText(yanked));
+        EXPECT_EQ(vi->mode(), ModeNormal);
+        Type(u"G$gvy");
+        std::u16string again;
+        ASSERT_TRUE(host.memoryClipboard()->GetText(again));
+        EXPECT_EQ(Utf8(again), Utf8(yanked));
+        Type(u"G$gvd");
+        EXPECT_EQ(Utf8(host.Text()), Utf8(c.cut));
+        std::u16string cut;
+        ASSERT_TRUE(host.memoryClipboard()->GetText(cut));
+        EXPECT_EQ(Utf8(cut), Utf8(yanked));
+    }
 }
 
 TEST_F(Operators, FindCharacterInTheLine) {
@@ -472,6 +520,82 @@ TEST_F(Operators, ScrollTheViewAroundTheCaretLine) {
         EXPECT_EQ(host.topLine, c.top) << Utf8(c.keys) << " on line " << c.caretLine;
         EXPECT_EQ(host.Caret(), (Position{2, c.caretLine}));
         EXPECT_TRUE(vi->changeList().empty());
+    }
+}
+
+} // namespace
+} // namespace zandrel::testing
+
+namespace zandrel::testing {
+namespace {
+
+class OperatorsUnderSetVim : public VimCasesTest {};
+
+// A counted r that needs more characters than the line has left changes
+// nothing and fails (a replay ends there); r<CR> makes one line break of
+// however many characters.
+TEST_F(OperatorsUnderSetVim, ReplaceCharacters) {
+    CheckVimAndClassic({
+        {u"a|bc", u"5rx", "abc", "axx"},
+        {u"a|bcd", u"2rx", "axxd", "axxd"},
+        {u"a|bcd", u"2rxrY", "axYd", nullptr},
+        {u"|abcd\nab\nabcd", u"qq3rxjq@q@q", "xxxd\nab\nabcd", nullptr},
+        {u"a|bcdef", u"3r<CR>", "a\nef", nullptr},
+        {u"a|bc", u"2r<CR>", "a\n", nullptr},
+        {u"ab|c", u"2r<CR>", "abc", "ab\n"},
+    });
+}
+
+// gu and gU take every motion and object and work on lines doubled; g~
+// doubles as g~g~; the case of any letter changes, not only ASCII.
+TEST_F(OperatorsUnderSetVim, CaseOperators) {
+    CheckVimAndClassic({
+        {u"|Foo Bar", u"gUw", "FOO Bar", "Foo Bar"},
+        {u"F|OO bar", u"guiw", "foo bar", nullptr},
+        {u"|ab\ncd\n\nef", u"gUap", "AB\nCD\n\nef", nullptr},
+        {u"a|bc Def", u"g~$", "aBC dEF", "aBC dEF"},
+        {u"|AB\nCD\nEF", u"gu2j", "ab\ncd\nef", nullptr},
+        {u"|AB\nCD", u"guu", "ab\nCD", "AB\nCD"},
+        {u"|AB\nCD", u"gugu", "ab\nCD", nullptr},
+        {u"|ab\ncd", u"gUU", "AB\ncd", "Ab\ncd"},
+        {u"|ab\ncd", u"gUgU", "AB\ncd", nullptr},
+        {u"|ab\ncd", u"2gUU", "AB\nCD", nullptr},
+        {u"|aB", u"g~g~", "Ab", "aB"},
+        {u"|a b c d", u"gU3w", "A B C d", nullptr},
+        {u"|ab cd", u"gUiww.", "AB CD", nullptr},
+        {u"|\u00e9a \u00e4\u00d6", u"gU$", "\u00c9A \u00c4\u00d6", nullptr},
+        {u"|\u03b1\u03b2\u03b3", u"gUiw", "\u0391\u0392\u0393", nullptr},
+        {u"|\u041f\u0420\u0418", u"guiw", "\u043f\u0440\u0438", nullptr},
+        {u"|\u00e9x", u"2~", "\u00c9X", "\u00e9X"},
+        {u"|\u00e9\u00c0", u"g~~", "\u00c9\u00e0", nullptr},
+    });
+}
+
+// The letters with a partner of the other case, and those without.
+TEST(LetterCaseTest, EachLetterGoesToItsPartner) {
+    struct Case {
+        char16_t letter;
+        char16_t lower, upper, toggled;
+    } const cases[] = {
+        {u'a', u'a', u'A', u'A'},
+        {u'1', u'1', u'1', u'1'},
+        {u'\u00df', u'\u00df', u'\u00df', u'\u00df'}, // sharp s: no one-letter upper case
+        {u'\u00d7', u'\u00d7', u'\u00d7', u'\u00d7'}, // the multiplication sign
+        {u'\u00ff', u'\u00ff', u'\u0178', u'\u0178'},
+        {u'\u0178', u'\u00ff', u'\u0178', u'\u00ff'},
+        {u'\u0100', u'\u0101', u'\u0100', u'\u0101'},
+        {u'\u013a', u'\u013a', u'\u0139', u'\u0139'},
+        {u'\u0130', u'\u0130', u'\u0130', u'\u0130'}, // dotted capital I: no partner of its own
+        {u'\u03c2', u'\u03c2', u'\u03a3', u'\u03a3'}, // final sigma
+        {u'\u03ac', u'\u03ac', u'\u0386', u'\u0386'},
+        {u'\u0401', u'\u0451', u'\u0401', u'\u0451'},
+        {u'\u0463', u'\u0463', u'\u0462', u'\u0462'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.letter));
+        EXPECT_EQ(ChangeCase(c.letter, LetterCase::Lower), c.lower);
+        EXPECT_EQ(ChangeCase(c.letter, LetterCase::Upper), c.upper);
+        EXPECT_EQ(ChangeCase(c.letter, LetterCase::Toggle), c.toggled);
     }
 }
 
