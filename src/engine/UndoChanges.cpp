@@ -192,11 +192,26 @@ void EmulationVI::UndoChanges(std::uint32_t count, bool redo) {
     // u inside a change (a macro's): what the change did so far is one.
     if (change_.open && changeDepth_ > 0) SplitChange();
     lineUndo_.valid = false;
-    if (!(redo ? undoUnits_.CanRedo() : undoUnits_.CanUndo())) {
+    // Right after U there is nothing to redo: the host's redo holds U's steps.
+    if (redo && !undoUnits_.CanRedo() && undoUnits_.CanUndo() && undoUnits_.NewestDone().inverse)
+        return CommandFailed();
+    if (redo ? !undoUnits_.CanRedo() : !undoUnits_.CanUndo()) {
         // Nothing kept (changes made before set vim, or forgotten): the
-        // host's steps one at a time, as without set vim.
+        // host's steps one at a time, as without set vim, kept as a change
+        // of their own so that the other way takes back as many.
         const std::uint32_t times = LimitRepeats(count, redo ? u"Ctrl+R" : u"u");
-        SendUndoSteps(times, redo);
+        const std::int32_t linesBefore = GetLineCount(port_, kTextPosition);
+        const std::uint64_t sent = SendUndoSteps(times, redo);
+        if (sent > 0 && !FrameClosed()) {
+            UndoUnit unit;
+            unit.steps = sent;
+            unit.linesBefore = redo ? linesBefore : GetLineCount(port_, kTextPosition);
+            unit.linesAfter = redo ? GetLineCount(port_, kTextPosition) : linesBefore;
+            if (redo)
+                undoUnits_.PushDone(std::move(unit));
+            else
+                undoUnits_.PushUndone(std::move(unit));
+        }
         undosSeen_ = port_.undosSent();
         return;
     }

@@ -90,6 +90,7 @@ TEST_F(UndoChangesTest, ULineUndo) {
         {u"|abc def", u"xwxUu", "bc ef"},
         {u"|abc def", u"xwxUuu", "bc def"},
         {u"|abc def", u"xwxUu<C-r>", "abc def"},
+        {u"|abc def", u"xwxU<C-r>", "abc def"},
         // The changes since the last change on another line.
         {u"|abc\nxyz", u"xjxkxU", "bc\nyz"},
         {u"|abc\nxyz", u"xjxU", "bc\nxyz"},
@@ -164,6 +165,11 @@ TEST_F(UndoChangesTest, AnUndoTheEngineDidNotSendForgetsTheChanges) {
     Type(u"u");
     EXPECT_EQ(host.CountCommand(Undo), 1u);
     EXPECT_EQ(Text(), "cdefgh");
+    // The steps taken so are redone as many.
+    Type(u"<C-r>");
+    EXPECT_EQ(Text(), "defgh");
+    Type(u"<C-r>");
+    EXPECT_EQ(Text(), "efgh");
 }
 
 TEST_F(UndoChangesTest, WithoutSetVimUIsOneHostStep) {
