@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -209,8 +210,9 @@ public:
     void ShareKeyBudget(bool shared);
     // Swaps the case of the ASCII letters of the selection (~ and g~); under
     // set vim of every letter ChangeCase knows, in one edit, none when no
-    // letter changes.
-    void ToggleSelectionCase();
+    // letter changes, and with `caretToStart` the caret then at its start
+    // (~ and g~ in VISUAL mode, as in Vim).
+    void ToggleSelectionCase(bool caretToStart = false);
     // The selection's letters in lower or upper case (gu, gU under set vim).
     void SetSelectionCase(LetterCase to);
     // The lines J and gJ join: `count`, or in VISUAL mode the selected
@@ -245,6 +247,17 @@ public:
     // virtualedit=: the caret one character left, not over the line's start
     // (<Esc> ending an insertion, a put of characters: onto the last one).
     void StepOntoLastCharacter();
+    // The caret on the first non-blank of `line` (the shifts under set vim).
+    void ToFirstNonBlankOf(std::int32_t line);
+    // set vim, after the host's search for n or N: the caret at the
+    // match's start (`extend`: the selection from `anchor` to it), or, when
+    // nothing was found, back at `before` (the selection from `anchor` to
+    // it) and the command failed. `from` is where the host searched from.
+    // True when a match was found.
+    bool LandOnMatch(const Position& before, const Position& anchor, const Position& from, bool extend);
+    // After a search of the find bar: a VISUAL selection it moved to a match
+    // is shaped again (selection=inclusive).
+    void AfterBarSearch();
     // V: VISUAL mode over whole lines, `count` of them from the caret's.
     void StartVisualLines(std::uint32_t count);
     // In VISUAL line mode: whole lines from the anchor's line to the caret's,
@@ -594,8 +607,10 @@ private:
         std::vector<std::size_t> specials; // ascending, below end
         bool carriageReturns = false;      // a CR below end
     };
-    InsertionCuts insertionCuts_;
-    const InsertionCuts& CutsOf(const std::u16string& text);
+    // Shared, so that a replay keeps the cuts of its text while a key it
+    // replays looks up another text, without copying them.
+    std::shared_ptr<const InsertionCuts> insertionCuts_;
+    std::shared_ptr<const InsertionCuts> CutsOf(const std::u16string& text);
     // Off while replayed text goes into a record that is put back or
     // overwritten afterwards (the passes of '.', the copies of a counted
     // insertion): what it types is then not read back from the document,
