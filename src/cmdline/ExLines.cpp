@@ -119,6 +119,7 @@ void CopyWholeLines(HostPort& port, std::int64_t first, std::int64_t last, std::
     if (!cut) {
         SelectSpan(port, At(lastLength, last), At(0, last + 1));
         port.ExecuteCommand(cmd::Delete);
+        port.StepsLeftNothing(2);
     } else if (first > 0) {
         SelectSpan(port, At(LengthOf(port, first - 1), first - 1), At(0, first));
         port.ExecuteCommand(cmd::Delete);

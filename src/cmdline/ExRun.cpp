@@ -205,22 +205,22 @@ void EndJump(const ExTarget& target, const std::optional<Position>& from) {
     if (from && !target.port.closed()) target.engine->NoteJump(*from);
 }
 
-// The window's marks follow the lines the command inserted and deleted
+// The window's marks (and its change and jump lists) follow the lines the command inserted and deleted
 // (those of the keys :normal ran have been followed by the engine).
 void FollowEdits(const ExTarget& target, const ExCall& call) {
     if (!target.engine || target.port.closed() || !target.engine->session().vim.vim) return;
-    Marks& marks = target.engine->marks();
+    EmulationVI& engine = *target.engine;
     for (const LineEdit& e : call.edits) {
         if (e.byKeys) continue;
         const auto at = static_cast<std::int32_t>(std::clamp<std::int64_t>(e.at, 0, INT32_MAX));
         const auto count =
             static_cast<std::int32_t>(std::clamp<std::int64_t>(e.count, -INT32_MAX, INT32_MAX));
         if (count > 0)
-            marks.LinesInserted(at, count);
+            engine.PlacesInserted(at, count);
         else if (e.joined && at > 0)
-            marks.LinesJoined(at - 1, -count);
+            engine.PlacesJoined(at - 1, -count);
         else
-            marks.LinesDeleted(at, -count);
+            engine.PlacesDeleted(at, -count);
     }
     target.engine->LinesSeen();
 }
@@ -376,6 +376,15 @@ std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExT
     const Nested nesting(memory.nesting);
     const std::vector<std::u16string> tokens = SplitCommandLine(text);
     if (tokens.empty()) return std::nullopt;
+    // The command line is one change: one u undoes it, however many lines it edited.
+    const ChangeScope change(target.engine);
+    // Under set vim :undo and :redo take back vi changes, as u and Ctrl+R do.
+    if (target.engine && target.engine->session().vim.vim && tokens.size() == 1 &&
+        (tokens[0] == u"u" || tokens[0] == u"undo" || tokens[0] == u"red" || tokens[0] == u"redo")) {
+        memory.lastCommandLine = std::u16string(text);
+        target.engine->UndoChanges(1, tokens[0][0] == u'r');
+        return std::nullopt;
+    }
     // The fixed names act as they always have, whatever follows them.
     if (IsExCommandName(tokens[0])) {
         memory.lastCommandLine = std::u16string(text);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ChangeLists.h"
 #include "engine/CommandTable.h"
 #include "engine/KeyParser.h"
 #include "engine/LetterCase.h"
@@ -394,11 +395,41 @@ public:
     // its new lines above the caret's (P, O).
     void NoteWholeLinesEdit() { lineEdit_.wholeLines = true; }
     void NoteLinesAbove() { lineEdit_.above = true; }
+    // Lines inserted before `at`, deleted from `at` on, or joined onto
+    // line `at`: the marks, the change list and the jump list follow them.
+    void PlacesInserted(std::int32_t at, std::int32_t count);
+    void PlacesDeleted(std::int32_t at, std::int32_t count);
+    void PlacesJoined(std::int32_t at, std::int32_t count);
     // The ex commands have moved the marks with the edits they made: the
     // lines as they are now are the ones the next key starts from.
     void LinesSeen();
     // CommandFailed, with `notice` in the status line.
     void FailCommand(const char16_t* notice);
+
+    // --- undo by vi change, the change and jump lists, under set vim
+    // (UndoChanges.cpp) ---
+    // A typed key, or a command line, is one vi change: the host's undo
+    // steps sent between BeginChange and EndChange (nested: the outermost
+    // pair counts) are undone by one u. An insertion goes on until INSERT
+    // or REPLACE mode ends.
+    void BeginChange();
+    void EndChange();
+    // A key the host handles itself in INSERT or REPLACE mode: a character
+    // it types (its run of typed characters is one undo step) or another.
+    void NoteHostKey(KeyCode code);
+    // u and Ctrl+R (`redo`): count vi changes, each with as many host undos
+    // or redos as it took; with none kept, count host steps as before.
+    void UndoChanges(std::uint32_t count, bool redo);
+    // U: the latest changes made on one line one after another, undone as
+    // one; U is itself a change (u, or U again, brings them back).
+    void UndoLineChanges();
+    // g; and g, (`newer`): the count-th older or newer place of a change;
+    // Ctrl+O and Ctrl+I: of a jump. False when there is none: the status
+    // line says so and a replay ends.
+    bool WalkChangeList(std::uint32_t count, bool newer, bool extend);
+    bool WalkJumpList(std::uint32_t count, bool newer, bool extend);
+    const PlaceList& changePlaces() const { return changePlaces_; }
+    const PlaceList& jumpList() const { return jumps_; }
 
     // --- state the shell and the tests read ---
     Mode mode() const { return mode_; }
@@ -602,7 +633,9 @@ private:
         bool wholeLines = false;
         bool above = false;
     };
-    bool FollowsMarks() const { return session_.vim.vim && marks_.Any(); }
+    bool FollowsMarks() const {
+        return session_.vim.vim && (marks_.Any() || !changePlaces_.Empty() || !jumps_.Empty());
+    }
     // Whether the command is a jump (its row is marked kJump).
     bool IsJump(const ParsedCommand& command) const;
     // The lines now, the marks moved for what changed since the last key.
@@ -617,6 +650,40 @@ private:
     bool searchJumpStarted_ = false;
     Position searchJumpFrom_{0, 0};
 
+    // Undo by vi change (UndoChanges.cpp).
+    struct OpenChange {
+        bool open = false;
+        std::uint64_t steps = 0;  // the port's undo steps when it began
+        std::uint64_t hidden = 0; // ... and of them those that left the text as it was
+        std::int32_t lines = 0;
+    };
+    // The change under way ends: kept when it sent an undo step.
+    void CloseChange();
+    // An INSERT-mode key that moves the caret: what was typed before it is
+    // a change of its own, as in Vim.
+    void SplitChange();
+    void NoteChangePlace(const Position& at);
+    // Undoes the newest change kept, or redoes the next; false when it was
+    // not done whole (the status line says why).
+    bool UndoOne(bool redo);
+    // Sends `steps` host undos or redos; how many went.
+    std::uint64_t SendUndoSteps(std::uint64_t steps, bool redo);
+    int changeDepth_ = 0;
+    OpenChange change_;
+    UndoUnits undoUnits_;
+    std::uint64_t undosSeen_ = 0;         // the port's undos and redos as the engine left them
+    std::uint64_t typingAt_ = UINT64_MAX; // the port's actions when the host last typed
+    KeyCode typedKey_ = 0;                // the key typed in INSERT mode being handled
+    struct LineUndo {
+        bool valid = false;
+        bool undone = false; // U undid them: U again redoes them
+        std::int32_t line = 0;
+        std::size_t units = 0; // the newest changes, all on `line`
+    };
+    LineUndo lineUndo_;
+    PlaceList changePlaces_;
+    PlaceList jumps_;
+
     // The status line as last built (SendStatus).
     mutable StatusLine status_;
 
@@ -624,6 +691,23 @@ private:
     // reads while one key is handled.
     friend struct MotionHandlers;
     LineCache wordLines_;
+};
+
+// One vi change for as long as it lives (EmulationVI::BeginChange); no
+// engine, no change.
+class ChangeScope {
+public:
+    explicit ChangeScope(EmulationVI* engine) : engine_(engine) {
+        if (engine_) engine_->BeginChange();
+    }
+    ~ChangeScope() {
+        if (engine_) engine_->EndChange();
+    }
+    ChangeScope(const ChangeScope&) = delete;
+    ChangeScope& operator=(const ChangeScope&) = delete;
+
+private:
+    EmulationVI* engine_;
 };
 
 } // namespace zandrel

@@ -61,6 +61,8 @@ struct MotionHandlers {
 namespace steps {
 // p and P: the put's side.
 constexpr std::uint32_t kBefore = 0, kAfter = 1;
+// Ctrl+I's and g,'s walk: to newer places.
+constexpr std::uint32_t kNewer = 1;
 void Append(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void ChangeSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void CopySelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
@@ -83,6 +85,8 @@ void UndoOrRedo(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::ui
 void VisualCharacters(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void VisualLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void YankLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void UndoLine(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void WalkJumps(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 } // namespace steps
 
 namespace ops {
@@ -105,6 +109,8 @@ bool ToDocumentStart(EmulationVI& vi, const CommandRow& row, KeyCode second, std
 bool RunOverSelection(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                       bool hasSelection);
 bool SetMark(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);
+bool WalkChanges(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                 bool hasSelection);
 bool GoToMark(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);
 bool ScrollToCaretLine(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                        bool hasSelection);

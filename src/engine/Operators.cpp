@@ -571,6 +571,11 @@ bool SetMark(EmulationVI& vi, const CommandRow&, KeyCode name, std::uint32_t, bo
     return true;
 }
 
+// g; and g, (set vim): the change list, count places back or forward.
+bool WalkChanges(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint32_t count, bool hasSelection) {
+    return vi.WalkChangeList(count, row.command == steps::kNewer, hasSelection);
+}
+
 // '{a-z} and `{a-z} (set vim): to the mark's line, its first non-blank, or
 // to the mark itself; '' and `` back to before the last jump. A mark that is
 // not set moves nothing, says so and ends a replay.
