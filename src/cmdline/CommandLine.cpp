@@ -41,12 +41,17 @@ void CommandLine::LoadHistory() {
 void CommandLine::Run(const std::shared_ptr<EmulationVI>& engine) {
     if (!box_.exists()) return;
     // Recorded before it is looked at: unknown commands stay in the list too.
-    RunText(history_.Add(box_), engine);
+    const std::u16string text = history_.Add(box_);
+    // Typed while a macro records, the command line is part of the macro:
+    // its replay types ':', the text and Enter, as Vim's does.
+    if (engine) engine->RecordTypedKeys(u":" + text + u"\r");
+    RunText(text, engine);
 }
 
 void CommandLine::RunText(const std::u16string& text, const std::shared_ptr<EmulationVI>& engine) {
-    // The ": register of set vim: the last command line typed.
-    if (!text.empty()) session_.registers.commandLine = text;
+    // The ": register of set vim: the last command line typed (not the one
+    // a key stands for, & or g&).
+    if (!text.empty() && !(engine && engine->RunningKeyCommandLine())) session_.registers.commandLine = text;
     if (RunKeyInputCommand(text)) return;
     // The frame's caller pins the engine for the range commands (:normal
     // runs keys on it); the host may close the frame's window during a

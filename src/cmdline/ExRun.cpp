@@ -289,7 +289,9 @@ std::u16string CheckRangeCommand(std::u16string_view text, const ExMemory& memor
     const Parsed p = Parse(text, DryContext());
     if (!p.range.error.empty()) return p.range.error;
     if (!p.command) return u"E492: Not an editor command: " + std::u16string(text);
-    if (p.command->run == DoGlobal) return u"E147: Cannot do :global recursive";
+    // Inside :g a :g or :v without a range tests the line :g is on.
+    if (p.command->run == DoGlobal && p.range.addresses > 0)
+        return u"E147: Cannot do :global recursive with a range";
     if (p.command->run == DoSubstitute && !p.argument.empty() && p.argument[0] != u'&') {
         // The pattern of s/pattern/: compiled once here so no line changes
         // before a bad pattern is found.
@@ -376,14 +378,21 @@ private:
 
 std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExTarget& target) {
     ExMemory& memory = *target.memory;
+    // A command line a key stands for (&, g&) leaves the last one typed for @:.
+    const bool keyLine = target.engine && target.engine->RunningKeyCommandLine();
+    auto remember = [&memory, keyLine](std::u16string line) {
+        if (!keyLine) memory.lastCommandLine = std::move(line);
+    };
     std::optional<CommandLineBudget> budget;
     if (memory.nesting == 0) budget.emplace(target);
     const Nested nesting(memory.nesting);
     const std::vector<std::u16string> tokens = SplitCommandLine(text);
     if (tokens.empty()) return std::nullopt;
-    // The fixed names act as they always have, whatever follows them.
-    if (IsExCommandName(tokens[0])) {
-        memory.lastCommandLine = std::u16string(text);
+    // The fixed names act as they always have, whatever follows them; under
+    // set vim ":s" alone repeats the last substitute, as in Vim.
+    const bool vim = target.engine && target.engine->session().vim.vim;
+    if (IsExCommandName(tokens[0]) && !(vim && tokens[0] == u"s")) {
+        remember(std::u16string(text));
         CarryOut(PlanExCommand(text), target.port, nullptr);
         return std::nullopt;
     }
@@ -408,10 +417,10 @@ std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExT
         // :normal's keys) repeats the command line before it.
         std::u16string line(text);
         RunRange(text, target, false);
-        memory.lastCommandLine = std::move(line);
+        remember(std::move(line));
         return std::nullopt;
     }
-    memory.lastCommandLine = std::u16string(text);
+    remember(std::u16string(text));
     const ExPlan plan = PlanExCommand(text);
     if (!plan.actions.empty() || plan.runsShell) {
         const bool goesToLine =

@@ -234,6 +234,7 @@ constexpr CommandRow kCommandTable[] = {
     // Under set vim the key parser takes '"' and the key after it as a register name (KeyParser.h): the
     // row is reached without set vim only.
     Cmd(u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone, {"to the previous bookmark; under set vim, \"{register} names the register of the next yank, delete or put (\"ayy, \"Ayy appends, \"ap, \"_dd, \"0p, \"1p; also - + * . : /)"}),
+    Cmd(u'&', RepeatSubstitute, 0, 0, ModeNone, kDone, {"repeat the last :s on the line, without its flags (a count: on that many lines)", kDocCount}),
     Cmd(u'\'', Once, cmd::NextBookmark, kClassicOnly, ModeNone, kDone, {"to the next bookmark (without set vim)"}),
     Cmd(u'.', RepeatChange, 0, 0, ModeNone, kDone, {"repeat the last change (a count: that many times)", kDocCount}),
     Cmd(u'<', ShiftSelection, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded, {"unindent the selected lines", kDocCount}),
@@ -290,6 +291,7 @@ constexpr CommandRow kCommandTable[] = {
     Pair(u'g', u'U', RunOverSelection, cmd::UpperCase, 0, ModeNone, kDoneRecorded, {"upper case (the editor's command, on the selection)"}),
     Pair(u'g', u'c', RunOverSelection, cmd::CommentLines, 0, ModeNone, kDoneRecorded, {"comment the lines (the editor's command)"}),
     Pair(u'g', u'C', RunOverSelection, cmd::UncommentLines, 0, ModeNone, kDoneRecorded, {"uncomment the lines (the editor's command)"}),
+    Pair(u'g', u'&', RepeatSubstituteEverywhere, 0, 0, ModeNone, kDone, {"repeat the last :s on every line, with its flags and the last search's pattern (:%s//~/&)"}),
     Pair(u'g', u'v', Reselect, 0, 0, ModeNone, kDone, {"select again what VISUAL mode last selected"}),
     Pair(u'g', u'~', ToggleCaseOfSelection, 0, 0, ModeNone, kDoneRecorded, {"switch the case of the selection"}),
     Pair(u'z', key::Enter, ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone, {"scroll the caret's line to the top of the view"}),

@@ -497,6 +497,26 @@ void Typeahead::RunQueuedExCommand(std::u16string text) {
     }
 }
 
+bool Typeahead::RunKeyCommandLine(const std::u16string& text) {
+    if (!exRunner_) return false;
+    RunningFlag flag(keyCommandLine_);
+    exRunner_(text);
+    return true;
+}
+
+void Typeahead::RecordTypedKeys(const std::u16string& keys) {
+    if (recording_ == 0) return;
+    if (recorded_.size() + keys.size() > kRegisterKeys) {
+        const char16_t name = recording_;
+        StopRecording();
+        vi_.notice_ = u"register ";
+        vi_.notice_.push_back(name);
+        vi_.notice_ += u" is full (10000 keys): recording stopped";
+        return;
+    }
+    recorded_ += keys;
+}
+
 namespace {
 
 // The macro keys of NORMAL mode, with what the key reference says of them.
@@ -541,8 +561,10 @@ int Typeahead::DoMacroCommand(const ParsedCommand& p) {
             StartRecording(name, p.secondKey >= u'A' && p.secondKey <= u'Z');
         return kDone;
     }
-    // @: repeats the last command line, through the frame's ex runner.
-    if (p.secondKey == u':') {
+    // @: repeats the last command line, through the frame's ex runner; @@
+    // after it repeats it again, as in Vim.
+    if (p.secondKey == u':' || (p.secondKey == u'@' && vi_.session_.registers.last == u':')) {
+        vi_.session_.registers.last = u':';
         if (exRunner_ && p.count > 0) {
             replayRegister_ = u':';
             replayCount_ = p.count;

@@ -55,6 +55,15 @@ public:
 
     void SetWaitTimer(WaitTimer timer) { waitTimer_ = std::move(timer); }
     void SetExRunner(ExRunner runner) { exRunner_ = std::move(runner); }
+    // Runs a command line a key stands for (& is :s, g& is :%s//~/&); while
+    // it runs, keyCommandLine() says so, and the ex commands do not take it
+    // for the last command line typed. False without an ex runner.
+    bool RunKeyCommandLine(const std::u16string& text);
+    bool keyCommandLine() const { return keyCommandLine_; }
+    // Keys typed outside the engine while a macro is recording: the ':',
+    // '/' or '?' that opened a box of the bar, the text run from it and the
+    // Enter that ran it, as the keys a replay types.
+    void RecordTypedKeys(const std::u16string& keys);
     // Keys wait for a longer mapping; WaitingKeys gives them (the status line
     // shows them).
     bool waiting() const { return waiting_; }
@@ -126,6 +135,7 @@ private:
     std::uint32_t replayCount_ = 0;
     WaitTimer waitTimer_;
     ExRunner exRunner_;
+    bool keyCommandLine_ = false;
 };
 
 } // namespace zandrel

@@ -189,7 +189,10 @@ TEST_F(ExRangeCommandsTest, GlobalRunsItsCommandOnEveryMarkedLineAsTheLinesMove)
         {doc, u"2,4g/a/>", u"a1\r\nb\r\n\t|a2\r\nb\r\na3"},
         {doc, u"g/zz/d", doc, u"E486: Pattern not found: zz"},
         {doc, u"v/./d", doc, u"Pattern found in every line: ."},
-        {doc, u"g/a/g/b/d", doc, u"E147: Cannot do :global recursive"},
+        // Inside :g a :g or :v tests the line it is on (Vim's rule).
+        {doc, u"g/a/g/b/d", u"a1\r\nb\r\na2\r\nb\r\n|a3"},
+        {doc, u"g/a/v/2/d", u"b\r\na2\r\n|b"},
+        {doc, u"g/a/.,+1g/b/d", doc, u"E147: Cannot do :global recursive with a range"},
         {doc, u"g/a/s/\\(/x/", doc, u"E54: Unmatched \\("},
         {doc, u"g/a/frob", doc, u"E492: Not an editor command: frob"},
         {doc, u"g/a", u"a1\r\nb\r\na2\r\nb\r\n|a3", u"3 matching lines"},
@@ -377,6 +380,113 @@ TEST_F(ExRangeCommandsTest, BadInputEndsWithAMessageOrABoundedResult) {
     Run(u"s/a/" + std::u16string(10000, u'y') + u"/g");
     EXPECT_EQ(Utf8(host.status), "E1240: Resulting text too long");
     EXPECT_EQ(host.Lines()[0].text.size(), 1000u);
+}
+
+// A pattern with \n matches across line breaks: the lines join, and a
+// replacement's \r splits them (each row's result as Vim gives it; the
+// caret goes to the first non-blank of the last line changed).
+TEST_F(ExRangeCommandsTest, SubstituteAcrossLineBreaks) {
+    const std::u16string commas = u"|a,\r\nb,\r\nc";
+    Check({
+        {commas, u"1,2s/\\n//", u"|a,b,c", u"2 substitutions on 2 lines"},
+        {commas, u"%s/,\\n/, /", u"|a, b, c", u"2 substitutions on 2 lines"},
+        {commas, u"%s/\\n/-/g", u"|a,-b,-c-", u"3 substitutions on 3 lines"},
+        {commas, u"2s/\\n//", u"a,\r\n|b,c", u"1 substitution on 1 line"},
+        {commas, u"$s/\\n//", u"a,\r\nb,\r\n|c", u"1 substitution on 1 line"}, // no break there to take
+        {commas, u"1s/\\n\\(.\\)/[\\1]/", u"|a,[b],\r\nc", u"1 substitution on 1 line"},
+        {commas, u"%s/\\n//n", commas, u"3 matches on 3 lines"},
+        {commas, u"%s/x\\n//", commas, u"E486: Pattern not found: x\\n"},
+        {commas, u"1s/a,\\nb/&&/", u"a,\r\nba,\r\n|b,\r\nc", u"1 substitution on 1 line"},
+        {u"|x\r\n\r\n\r\n\r\ny\r\n\r\nz", u"%s/^\\n\\+//", u"x\r\ny\r\n|z", u"2 substitutions on 2 lines"},
+        {u"|a b\r\nc d", u"%s/ /\\r/g", u"a\r\nb\r\nc\r\n|d", u"2 substitutions on 2 lines"},
+        {u"|a,b,c\r\nd", u"s/,/\\r/g", u"a\r\nb\r\n|c\r\nd", u"2 substitutions on 1 line"},
+        {commas, u"g/,/s/\\n/;/", u"|a,;b,\r\nc", u"1 substitution on 1 line"}, // the joined line's mark goes
+    });
+}
+
+// :&, :&&, & and g& repeat the last substitute: on the line, or a range or
+// a count, without or with its flags, as Vim does.
+TEST_F(ExRangeCommandsTest, TheLastSubstituteRepeatsOnALineARangeOrEveryLine) {
+    const std::u16string five = u"|a a\r\na a\r\na a\r\na a\r\na a";
+    struct Row {
+        const char16_t* command; // run first
+        const char16_t* keys;    // then typed (a macro's keys: its ':' opens a command line)
+        const char16_t* after;
+    };
+    for (const Row& r : std::initializer_list<Row>{
+             {u"s/a/b/g", u"j&", u"b b\r\n|b a\r\na a\r\na a\r\na a"},
+             {u"s/a/b/", u"j3&", u"b a\r\nb a\r\nb a\r\n|b a\r\na a"},
+             {u"s/a/b/g", u"jg&", u"b b\r\nb b\r\nb b\r\nb b\r\n|b b"},
+             {u"s/a/b/g", u"j3:&&\r", u"b b\r\nb b\r\nb b\r\n|b b\r\na a"},
+             {u"s/a/b/g", u"j3:&\r", u"b b\r\nb a\r\nb a\r\n|b a\r\na a"},
+             {u"s/a/b/g", u"j:s\r", u"b b\r\n|b a\r\na a\r\na a\r\na a"},
+             {u"s/a/b/", u"j3:s\r", u"b a\r\nb a\r\nb a\r\n|b a\r\na a"},
+         }) {
+        SCOPED_TRACE(Utf8(r.command) + " then " + Utf8(r.keys));
+        memory = ExMemory{};
+        session.registers = MacroRegisters{};
+        session.vim.vim = true;
+        Start(five);
+        vi->SetExRunner([this](const std::u16string& command) { Run(command); });
+        Run(r.command);
+        session.registers.keys['q' - 'a'] = r.keys;
+        Type(u"@q");
+        EXPECT_EQ(Utf8(Marked()), Utf8(r.after));
+        // & and g& leave the last command line for @: as it was.
+        if (std::u16string_view(r.keys).find(u':') == std::u16string_view::npos) {
+            EXPECT_EQ(Utf8(memory.lastCommandLine), Utf8(r.command));
+        }
+    }
+    // g& takes the last search's pattern, the substitute's replacement and flags.
+    memory = ExMemory{};
+    Start(u"|a a\r\na a\r\na a");
+    vi->SetExRunner([this](const std::u16string& command) { Run(command); });
+    Run(u"s/a/b/g");
+    Run(u"2s/a/c/");
+    Type(u"g&");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"b b\r\nc c\r\n|c a"));
+    // Without set vim ":s" alone is still the editor's Replace dialog.
+    session.vim.vim = false;
+    Start(u"|a a");
+    Run(u"s/a/b/");
+    host.ClearTrace();
+    Run(u"s");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"|b a"));
+    EXPECT_EQ(host.Commands(), std::vector<std::uint32_t>{host::cmd::ReplaceDialog});
+}
+
+// @: repeats the last command line; @@ after it repeats it again, as Vim's.
+TEST_F(ExRangeCommandsTest, AtAtAfterAtColonRepeatsTheCommandLineAgain) {
+    memory = ExMemory{};
+    Start(u"a\r\n|b\r\nc\r\nd\r\ne");
+    vi->SetExRunner([this](const std::u16string& command) { Run(command); });
+    Run(u"d");
+    Type(u"@:@@");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"a\r\n|e"));
+}
+
+// Addresses of searches that follow one another, each from the line the
+// one before found.
+TEST_F(ExRangeCommandsTest, ChainedSearchesInAnAddress) {
+    const std::u16string doc = u"|foo 1\r\nbar\r\nx\r\nfoo 2\r\nfoo 3";
+    Check({
+        {doc, u"/bar//foo/d", u"foo 1\r\nbar\r\nx\r\n|foo 3"},
+        {doc, u"$?foo??bar?d", u"foo 1\r\n|x\r\nfoo 2\r\nfoo 3"},
+        {doc, u"/bar//zzz/d", doc, u"E486: Pattern not found: zzz"},
+        {doc, u"/bar/;//d", u"foo 1\r\n|x\r\nfoo 2\r\nfoo 3"}, // after ';' the empty pattern is bar again
+    });
+}
+
+TEST_F(ExRangeCommandsTest, NohIsAcceptedAndDoesNothing) {
+    for (const char16_t* command : {u"noh", u"nohlsearch"}) {
+        Start(kFive);
+        host.ClearTrace();
+        host.status.clear();
+        Run(command);
+        EXPECT_EQ(Utf8(Marked()), Utf8(kFive));
+        EXPECT_TRUE(host.Commands().empty());
+        EXPECT_EQ(Utf8(Status()), "");
+    }
 }
 
 } // namespace
