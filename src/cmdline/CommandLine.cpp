@@ -43,9 +43,20 @@ void CommandLine::Run(const std::shared_ptr<EmulationVI>& engine) {
     // Recorded before it is looked at: unknown commands stay in the list too.
     const std::u16string text = history_.Add(box_);
     // Typed while a macro records, the command line is part of the macro:
-    // its replay types ':', the text and Enter, as Vim's does.
-    if (engine) engine->RecordTypedKeys(u":" + text + u"\r");
+    // its replay types ':', the text and Enter, as Vim's does (the count
+    // that gave the range was recorded as it was typed).
+    const bool prefilled = !prefill_.empty() && text.compare(0, prefill_.size(), prefill_) == 0;
+    if (engine) engine->RecordTypedKeys(u":" + text.substr(prefilled ? prefill_.size() : 0) + u"\r");
+    prefill_.clear();
     RunText(text, engine);
+}
+
+void CommandLine::Prefill(const std::u16string& range) {
+    prefill_ = range;
+    if (!box_.exists() || range.empty()) return;
+    box_.SetText(range);
+    const auto end = static_cast<WORD>(range.size());
+    SendMessageW(box_.handle(), CB_SETEDITSEL, 0, MAKELPARAM(end, end));
 }
 
 void CommandLine::RunText(const std::u16string& text, const std::shared_ptr<EmulationVI>& engine) {

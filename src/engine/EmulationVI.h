@@ -107,12 +107,15 @@ public:
     void SetWaitTimer(WaitTimer timer) { typeahead_.SetWaitTimer(std::move(timer)); }
     using ExRunner = Typeahead::ExRunner;
     void SetExRunner(ExRunner runner) { typeahead_.SetExRunner(std::move(runner)); }
+    using SearchRunner = Typeahead::SearchRunner;
+    void SetSearchRunner(SearchRunner runner) { typeahead_.SetSearchRunner(std::move(runner)); }
     bool RunKeyCommandLine(const std::u16string& text) { return typeahead_.RunKeyCommandLine(text); }
     // A command line that a key stands for (&, g&) is running: it is not
     // the last command line typed.
     bool RunningKeyCommandLine() const { return typeahead_.keyCommandLine(); }
     // Keys typed into the bar's boxes while recording (Typeahead.h).
     void RecordTypedKeys(const std::u16string& keys) { typeahead_.RecordTypedKeys(keys); }
+    std::u16string TakeCountAsRange() { return typeahead_.TakeCountAsRange(); }
     // The register being recorded into, 'a' to 'z'; 0 when not recording.
     char16_t recordingRegister() const { return typeahead_.recording(); }
     // How many replayed and mapped keys the last typed key (or timeout) ran.

@@ -345,6 +345,19 @@ bool Typeahead::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
             }
             continue;
         }
+        // So does a '/' or '?' a search, in the find box's way (a count
+        // before it is dropped, as the typed key's is).
+        if (!key.typed && (key.code == u'/' || key.code == u'?') && searchRunner_ &&
+            vi_.PendingKeysAreACount() && (vi_.mode_ == ModeNormal || vi_.mode_ == ModeVisual)) {
+            vi_.pendingKeys_.clear();
+            std::u16string text;
+            if (TakeQueuedLine(text)) searchRunner_(text, key.code == u'/');
+            if (vi_.FrameClosed()) {
+                ClearKeys();
+                return true;
+            }
+            continue;
+        }
         // Only the key just typed, with nothing queued behind it, is left to
         // the host; every other key the engine does not take is typed here.
         const bool hostTypesIt = hostTypesLastKey && key.typed && keys_.empty();
@@ -474,7 +487,12 @@ std::u16string Typeahead::TakeCountAsRange() {
 
 void Typeahead::RunQueuedExCommand(std::u16string text) {
     // The keys up to <CR> are the command's text, after the range a count
-    // gave; <Esc> or the end of the keys cancels it, <BS> takes back a
+    // gave.
+    if (TakeQueuedLine(text)) exRunner_(text);
+}
+
+bool Typeahead::TakeQueuedLine(std::u16string& text) {
+    // <Esc> or the end of the keys cancels the line, <BS> takes back a
     // character.
     while (!keys_.empty()) {
         const QueuedKey queued = keys_.front();
@@ -484,17 +502,15 @@ void Typeahead::RunQueuedExCommand(std::u16string text) {
             continue;
         }
         const KeyCode k = queued.code;
-        if (k == key::Enter) {
-            exRunner_(text);
-            return;
-        }
-        if (k == key::Escape) return;
+        if (k == key::Enter) return true;
+        if (k == key::Escape) return false;
         if (k == key::Backspace) {
             if (!text.empty()) text.pop_back();
         } else if (!IsNonCharacterKey(k)) {
             text.push_back(static_cast<char16_t>(k));
         }
     }
+    return false;
 }
 
 bool Typeahead::RunKeyCommandLine(const std::u16string& text) {

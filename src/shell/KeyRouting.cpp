@@ -72,8 +72,21 @@ LRESULT RouteViewKey(FramePin& pin, HWND window, const MSG& message) {
         if (!pin.RunClosing([&] { engine.KeyWaitTimeout(); })) return 1;
     }
     const bool commandMode = engine.mode() == ModeNormal || engine.mode() == ModeVisual;
+    // A count before ':' is the command line's range, as in vi: 3: starts it
+    // with .,.+2.
+    if (commandMode && engine.HasPendingKeys() && engine.PendingKeysAreACount() && virtualKey == kColonKey &&
+        shift) {
+        const std::u16string range = engine.TakeCountAsRange();
+        if (FocusBox(frame, IDC_COMMAND_LINE)) {
+            frame.commandLine.Prefill(range);
+            return 1;
+        }
+    }
     if (commandMode && !engine.HasPendingKeys()) {
-        if (virtualKey == kColonKey && shift && FocusBox(frame, IDC_COMMAND_LINE)) return 1;
+        if (virtualKey == kColonKey && shift && FocusBox(frame, IDC_COMMAND_LINE)) {
+            frame.commandLine.Prefill(u"");
+            return 1;
+        }
         if (virtualKey == kSlashKey && FocusBox(frame, IDC_FIND_BOX)) {
             // Taking the focus ran the box's notifications; the engine is read again.
             if (frame.engine) {
@@ -106,6 +119,10 @@ LRESULT RouteBarKey(FramePin& pin, HWND focus, const MSG& message) {
             host.ExecuteCommand(cmd::FocusView);
             const bool survived = pin.RunClosing([&] {
                 if (frame.findBar.Holds(focus)) {
+                    // Typed while a macro records, the search is part of it.
+                    if (frame.engine)
+                        frame.engine->RecordTypedKeys((frame.engine->searchForward() != shift ? u"/" : u"?") +
+                                                      frame.findBar.BoxText() + u"\r");
                     frame.findBar.FindFromBox(!shift, frame.SearchView());
                     // A search typed after / or ? is a jump (set vim: '' goes back).
                     if (frame.engine) frame.engine->EndSearchJump();
