@@ -34,9 +34,13 @@ struct RangeCommand {
 
 // clang-format off
 constexpr RangeCommand kRangeCommands[] = {
-    {u"delete", 1, DoDelete, u"",
-     {"cut the lines of the range to the clipboard (a count after it: that many lines)", kDocCount}},
-    {u"yank", 1, DoYank, u"", {"copy the lines of the range to the clipboard", kDocCount}},
+    {u"delete", 1, DoDelete, u" {register}",
+     {"cut the lines of the range to the clipboard, or to the register named (a count after it: that many lines)", kDocCount}},
+    {u"yank", 1, DoYank, u" {register}", {"copy the lines of the range to the clipboard, or to the register named", kDocCount}},
+    {u"put", 2, DoPut, u" {register}",
+     {"put the text of the register (none: the clipboard) as lines below the line (put!: above; 0put: at the top)"}},
+    {u"sort", 3, DoSort, u" {flags} /{pattern}/",
+     {"sort the lines of the range (none: all), by what follows the pattern's match (sort!: reversed; i: ignoring case, n: by number, u: only the first of equal lines, r: by the match)"}},
     {u"join", 1, DoJoin, u"", {"join the lines of the range (j!: without blanks between them)", kDocCount}},
     {u"move", 1, DoMove, u" {address}",
      {"move the lines of the range below the line of the address (0: to the top)"}},
@@ -275,9 +279,11 @@ void RunRangeCommand(std::u16string_view text, ExCall& call) {
     call.given = p.range.addresses;
     if (p.range.addresses == 0) {
         call.first = call.last = ToLine(call.addresses->caretLine);
+        call.lastAddress = call.addresses->caretLine;
     } else {
         call.first = ToLine(p.range.first);
         call.last = ToLine(p.range.last);
+        call.lastAddress = p.range.last;
     }
     call.name = p.name;
     call.bang = p.bang;

@@ -315,6 +315,14 @@ public:
     bool TextToPut(std::u16string& text, bool& linewise);
     // The register the command being run names ("a), 0 for none.
     KeyCode commandRegister() const { return commandRegister_; }
+    // For the ex commands (:put, :y {register}, :d {register}): the text of
+    // register `name` (0: the clipboard) and whether it is whole lines,
+    // false when there is none; and whole lines a command took (`cut`: a
+    // delete), stored by the rules of TakeSelection for register `name`.
+    // Under set vim every register; without it the clipboard, and a to z
+    // (A to Z appends) for the lines an ex command names them for.
+    bool RegisterContents(KeyCode name, std::u16string& text, bool& linewise);
+    void StoreLines(KeyCode name, const std::u16string& lines, bool cut);
 
     // --- insert and replace mode, repeat ---
     bool InsertModeKey(KeyCode code);
@@ -463,6 +471,8 @@ private:
     std::uint64_t keyStartedMs_ = 0;
     std::uint64_t progressShownMs_ = 0;
     KeyCode commandRegister_ = 0; // the register the command being run names
+    // Yanks.cpp: the text of register `name` (0: the clipboard).
+    bool ReadRegister(KeyCode name, std::u16string& text, bool& linewise);
     // Yanks.cpp: the text taken into the register `name` names.
     void StoreTaken(const std::u16string& text, bool cut, const Taking& taking);
     bool budgetShared_ = false;

@@ -58,7 +58,8 @@ TEST_F(ExRangeCommandsTest, DeleteAndYankWholeLines) {
         {kFive, u"%d", u"|", u"5 fewer lines"},
         {kFive, u"$d", u"one\r\n  two\r\nthree\r\n|four"},
         {kFive, u"d 2", u"one\r\n|four\r\nfive"},
-        {kFive, u"d x", kFive, u"E488: Trailing characters: x"},
+        {kFive, u"d #", kFive, u"E488: Trailing characters: #"}, // "d x" names register x
+        {kFive, u"d x 2", u"one\r\n|four\r\nfive"},
         {kFive, u"4,2d", u"one\r\n|five", u"3 fewer lines"}, // a backward range is turned round
         // After ';' the next address counts from line 0 too.
         {kFive, u"0;+1d", u"  |two\r\nthree\r\nfour\r\nfive"},
@@ -487,6 +488,93 @@ TEST_F(ExRangeCommandsTest, NohIsAcceptedAndDoesNothing) {
         EXPECT_TRUE(host.Commands().empty());
         EXPECT_EQ(Utf8(Status()), "");
     }
+}
+
+// :sort with its flags and a pattern (Vim's results).
+TEST_F(ExRangeCommandsTest, SortOrdersTheLines) {
+    const std::u16string letters = u"|c\r\na\r\nB\r\nb\r\na";
+    Check({
+        {letters, u"sort", u"|B\r\na\r\na\r\nb\r\nc"},
+        {letters, u"sort!", u"|c\r\nb\r\na\r\na\r\nB"},
+        {letters, u"sort i", u"|a\r\na\r\nB\r\nb\r\nc"},
+        {letters, u"sort u", u"|B\r\na\r\nb\r\nc"},
+        {u"|c\r\na\r\nB\r\nb\r\nA", u"sort iu", u"|a\r\nB\r\nc"},
+        {u"|x10\r\nx9\r\ny\r\nx100\r\n-3", u"sort n", u"|y\r\n-3\r\nx9\r\nx10\r\nx100"},
+        {u"|x10\r\nx9\r\nx9", u"sort nu", u"|x9\r\nx10"},
+        {u"|a3 z\r\nb1 y\r\nc2 x", u"sort /\\w\\+ /", u"|c2 x\r\nb1 y\r\na3 z"},
+        {u"|a3 z\r\nb1 y\r\nnone\r\nc2 x", u"sort /\\d/", u"|none\r\nc2 x\r\nb1 y\r\na3 z"},
+        {u"|a3 z\r\nb1 y\r\nc2 x", u"sort /\\d/ r", u"|b1 y\r\nc2 x\r\na3 z"},
+        {u"c\r\n|a\r\nb\r\nz", u"2,3sort", u"c\r\n|a\r\nb\r\nz"},
+        {u"z\r\n|c\r\nb\r\na", u"2,4sort", u"z\r\n|a\r\nb\r\nc"},
+        {letters, u"sort x", letters, u"E474: Invalid argument: x"},
+        {letters, u"sort /\\(/", letters, u"E54: Unmatched \\("},
+        {u"|a\r\na\r\na\r\na\r\nb", u"sort u", u"|a\r\nb", u"3 fewer lines"},
+    });
+}
+
+// :> and :< with counts and doubled names (Vim's results).
+TEST_F(ExRangeCommandsTest, ShiftWithCounts) {
+    const std::u16string four = u"|a\r\nb\r\nc\r\nd";
+    Check({
+        {u"|\ta\r\nb\r\nc\r\nd", u">>", u"\t\t\t|a\r\nb\r\nc\r\nd"},
+        {four, u"> 3", u"\ta\r\n\tb\r\n\t|c\r\nd", u"3 lines >ed 1 time"},
+        {four, u"2>> 2", u"a\r\n\t\tb\r\n\t\t|c\r\nd"},
+        {u"|\t\ta\r\n\tb\r\nc\r\nd", u"<", u"\t|a\r\n\tb\r\nc\r\nd"},
+    });
+}
+
+// :put puts a register's text as whole lines; :y and :d fill a register
+// named after them (A to Z append), as in Vim.
+TEST_F(ExRangeCommandsTest, PutYankAndDeleteUseTheRegisters) {
+    const std::u16string doc = u"|one\r\ntwo\r\nthree\r\nfour\r\nfive";
+    struct Row {
+        std::vector<const char16_t*> commands;
+        const char16_t* after;
+        const char16_t* status = u"";
+    };
+    for (const bool vim : {false, true}) {
+        for (const Row& r : std::initializer_list<Row>{
+                 {{u"2y a", u"4put a"}, u"one\r\ntwo\r\nthree\r\nfour\r\n|two\r\nfive"},
+                 {{u"2y a", u"4put! a"}, u"one\r\ntwo\r\nthree\r\n|two\r\nfour\r\nfive"},
+                 {{u"2d a 2", u"$put a"}, u"one\r\nfour\r\nfive\r\ntwo\r\n|three"},
+                 {{u"2y a", u"3y A", u"0put a"}, u"two\r\n|three\r\none\r\ntwo\r\nthree\r\nfour\r\nfive"},
+                 {{u"2y", u"$put"}, u"one\r\ntwo\r\nthree\r\nfour\r\nfive\r\n|two"},
+                 {{u"2d", u"1pu"}, u"one\r\n|two\r\nthree\r\nfour\r\nfive"},
+                 {{u"put z"}, u"|one\r\ntwo\r\nthree\r\nfour\r\nfive", u"E353: Nothing in register z"},
+                 {{u"2y a x"}, u"|one\r\ntwo\r\nthree\r\nfour\r\nfive", u"E488: Trailing characters: x"},
+             }) {
+            SCOPED_TRACE(std::string(vim ? "set vim: " : "") + Utf8(r.commands.back()));
+            memory = ExMemory{};
+            session.registers = MacroRegisters{};
+            session.vim.vim = vim;
+            host.memoryClipboard()->Clear();
+            Start(doc);
+            host.status.clear();
+            for (const char16_t* command : r.commands)
+                Run(command);
+            EXPECT_EQ(Utf8(Marked()), Utf8(r.after));
+            EXPECT_EQ(Utf8(Status()), Utf8(r.status));
+        }
+    }
+    // A register a to z takes the lines instead of the clipboard.
+    session.vim.vim = true;
+    host.memoryClipboard()->Clear();
+    Start(doc);
+    Run(u"2d b");
+    std::u16string clip;
+    EXPECT_FALSE(host.memoryClipboard()->GetText(clip) && !clip.empty());
+    EXPECT_EQ(Utf8(session.registers.keys['b' - 'a']), "two\r\n");
+    EXPECT_TRUE(session.registers.linewise['b' - 'a']);
+    // Under set vim a :d without one fills register 1 too, a :y register 0.
+    Run(u"1d");
+    Run(u"y");
+    EXPECT_EQ(Utf8(session.registers.numbered[1].text), "one\r\n");
+    EXPECT_EQ(Utf8(session.registers.numbered[0].text), "three\r\n");
+    // A put of text within a line still puts a line.
+    session.registers.keys['c' - 'a'] = u"x y";
+    session.registers.linewise['c' - 'a'] = false;
+    Run(u"put c");
+    EXPECT_EQ(Utf8(Marked()), "three\r\n|x y\r\nfour\r\nfive");
 }
 
 } // namespace
