@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "cmdline/ExRun.h"
+#include "cmdline/Listings.h"
 #include "cmdline/MapCommands.h"
 #include "cmdline/ScriptFile.h"
 
@@ -64,6 +65,14 @@ void CommandLine::RunText(const std::u16string& text, const std::shared_ptr<Emul
     // a key stands for, & or g&).
     if (!text.empty() && !(engine && engine->RunningKeyCommandLine())) session_.registers.commandLine = text;
     if (RunKeyInputCommand(text)) return;
+    // :registers and :marks show in the message box the mappings' listing uses.
+    if (const ListingOutcome listed = RunListingCommand(text, engine.get()); listed.handled) {
+        if (!listed.listing.empty())
+            MessageBoxW(owner_, Wide(listed.listing), L"Zandrel", MB_OK | MB_ICONINFORMATION);
+        else if (showMessage_)
+            showMessage_(listed.error);
+        return;
+    }
     // The frame's caller pins the engine for the range commands (:normal
     // runs keys on it); the host may close the frame's window during a
     // command, after which its port sends nothing.

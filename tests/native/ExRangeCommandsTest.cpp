@@ -7,6 +7,7 @@
 
 #include "TestHost.h"
 #include "cmdline/ExRun.h"
+#include "cmdline/Listings.h"
 
 namespace zandrel::cmdline {
 namespace {
@@ -575,6 +576,40 @@ TEST_F(ExRangeCommandsTest, PutYankAndDeleteUseTheRegisters) {
     session.registers.linewise['c' - 'a'] = false;
     Run(u"put c");
     EXPECT_EQ(Utf8(Marked()), "three\r\n|x y\r\nfour\r\nfive");
+}
+
+// :registers (:display) and :marks list, in Vim's layout, what the message
+// box then shows.
+TEST_F(ExRangeCommandsTest, RegistersAndMarksAreListed) {
+    session.vim.vim = true;
+    memory = ExMemory{};
+    session.registers = MacroRegisters{};
+    host.memoryClipboard()->Clear();
+    Start(u"one\r\n  t|wo\r\nthree");
+    Run(u"2y a");
+    session.registers.keys['q' - 'a'] = u"dd\tx";
+    Type(u"mbjmc");
+    struct Row {
+        const char16_t* command;
+        const char* listing;
+        const char* error;
+    };
+    for (const Row& r : std::initializer_list<Row>{
+             // A named register leaves the clipboard ("") and 0 alone, as in Vim.
+             {u"registers", "Type Name Content\n  l  \"a     two^J\n  c  \"q   dd^Ix", ""},
+             {u"di q", "Type Name Content\n  c  \"q   dd^Ix", ""},
+             {u"reg z", "", "E353: Nothing in register z"},
+             {u"marks", "mark line  col file/text\n b      2    3   two\n c      3    3 three", ""},
+             {u"marks c", "mark line  col file/text\n c      3    3 three", ""},
+             {u"marks x", "", "E283: No marks matching \"x\""},
+         }) {
+        const ListingOutcome out = RunListingCommand(r.command, vi.get());
+        EXPECT_TRUE(out.handled) << Utf8(r.command);
+        EXPECT_EQ(Utf8(out.listing), r.listing) << Utf8(r.command);
+        EXPECT_EQ(Utf8(out.error), r.error) << Utf8(r.command);
+    }
+    EXPECT_FALSE(RunListingCommand(u"re", vi.get()).handled);
+    EXPECT_EQ(Utf8(RunListingCommand(u"marks", nullptr).error), ":marks needs the vi emulation on");
 }
 
 } // namespace
