@@ -640,6 +640,8 @@ void DoNormal(ExCall& call) {
         return;
     }
     const Nested nested(memory.normalDepth);
+    // :normal applies the mappings, :normal! does not.
+    const bool mapped = !call.bang && !vi->session().mappings.table.Empty();
     HostPort& port = call.port();
     const MessageBudget& budget = port.budget();
     std::int64_t before = GetLineCount(port, kTextPosition);
@@ -665,7 +667,16 @@ void DoNormal(ExCall& call) {
         memory.normalKeys += static_cast<std::int64_t>(keys.size());
         if (vi->mode() != ModeNormal || vi->HasPendingKeys()) vi->ReturnToNormal();
         SetCaret(port, At(0, l), kTextPosition, false);
-        for (std::size_t i = 0; i < keys.size() && !call.failed && !KeyMustEnd(port); ++i) {
+        if (mapped) {
+            // Through the mappings, as typed keys are (the command lines
+            // they type run as those of :normal! do).
+            std::u16string codes;
+            for (const NotatedKey& k : keys)
+                codes.push_back(static_cast<char16_t>(CodeOf(vi->session(), k)));
+            vi->RunKeysMapped(
+                codes, [&call](const std::u16string& command) { RunNestedCommandLine(command, call); });
+        }
+        for (std::size_t i = 0; !mapped && i < keys.size() && !call.failed && !KeyMustEnd(port); ++i) {
             const NotatedKey& k = keys[i];
             if (k.character == u':' && !k.ctrl && !k.alt && vi->mode() == ModeNormal &&
                 !vi->HasPendingKeys()) {

@@ -100,6 +100,10 @@ public:
     // A key an ex command types (:normal's): dispatched as DispatchKey does,
     // not recorded or mapped, and the replay it asks for runs before it returns.
     bool DispatchKeyAndReplay(KeyCode code) { return typeahead_.DispatchKeyAndReplay(code); }
+    // Keys :normal types without '!', through the mappings (Typeahead.h).
+    void RunKeysMapped(const std::u16string& keys, const Typeahead::ExRunner& commandLine) {
+        typeahead_.RunKeysMapped(keys, commandLine);
+    }
     // The wait for a longer mapping is over: the waiting keys run as typed.
     void KeyWaitTimeout() { typeahead_.KeyWaitTimeout(); }
     bool IsWaitingForKeys() const { return typeahead_.waiting(); }

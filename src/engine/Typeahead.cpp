@@ -156,6 +156,61 @@ bool Typeahead::QueueReplay() {
     return true;
 }
 
+namespace {
+
+// Keys an ex command runs (:normal's) run alone, and whatever they end with
+// stays their own: the keys queued around the command line (the rest of
+// the macro that typed :normal) wait for them and then go on as before.
+template <typename Key, typename Replay> struct OuterKeys {
+    std::deque<Key>& liveKeys;
+    std::vector<Replay>& liveReplays;
+    bool& liveFailed;
+    std::size_t& liveReplayed;
+    std::uint32_t& liveDepth;
+    const EmulationVI& vi;
+    std::deque<Key> keys;
+    std::vector<Replay> replays;
+    bool failed;
+    std::size_t replayed;
+    std::uint32_t depth;
+    OuterKeys(std::deque<Key>& k, std::vector<Replay>& r, bool& f, std::size_t& n, std::uint32_t& d,
+              const EmulationVI& engine)
+        : liveKeys(k), liveReplays(r), liveFailed(f), liveReplayed(n), liveDepth(d), vi(engine), failed(f),
+          replayed(n), depth(d) {
+        keys.swap(liveKeys);
+        replays.swap(liveReplays);
+    }
+    ~OuterKeys() {
+        if (!vi.FrameClosed()) {
+            liveKeys.swap(keys);
+            liveReplays.swap(replays);
+        }
+        liveFailed = failed;
+        liveReplayed = replayed;
+        liveDepth = depth;
+    }
+    OuterKeys(const OuterKeys&) = delete;
+    OuterKeys& operator=(const OuterKeys&) = delete;
+};
+
+} // namespace
+
+void Typeahead::RunKeysMapped(const std::u16string& keys, const ExRunner& commandLine) {
+    OuterKeys<QueuedKey, ReplayCopies> outer(keys_, replays_, replayFailed_, replayedKeys_, mapDepth_, vi_);
+    ExRunner runner = commandLine;
+    exRunner_.swap(runner);
+    struct Restore {
+        ExRunner& live;
+        ExRunner& saved;
+        ~Restore() { live.swap(saved); }
+    } restore{exRunner_, runner};
+    for (const char16_t c : keys)
+        keys_.push_back(QueuedKey{static_cast<KeyCode>(c), false, true, false});
+    RunTypeahead(false, false);
+    ClearKeys();
+    waiting_ = false;
+}
+
 bool Typeahead::DispatchKeyAndReplay(KeyCode code) {
     const bool taken = vi_.DispatchKey(code);
     if (replayRegister_ == 0) return taken;
@@ -163,31 +218,8 @@ bool Typeahead::DispatchKeyAndReplay(KeyCode code) {
         replayRegister_ = 0;
         return taken;
     }
-    // The replay runs alone, and whatever it ends with stays its own: the
-    // keys queued around the command line (the rest of the macro that typed
-    // :normal) wait for it and then go on as before.
-    struct Outer {
-        Typeahead& t;
-        std::deque<QueuedKey> keys;
-        std::vector<ReplayCopies> replays;
-        bool failed;
-        std::size_t replayed;
-        std::uint32_t depth;
-        explicit Outer(Typeahead& e)
-            : t(e), failed(e.replayFailed_), replayed(e.replayedKeys_), depth(e.mapDepth_) {
-            keys.swap(t.keys_);
-            replays.swap(t.replays_);
-        }
-        ~Outer() {
-            if (!t.vi_.FrameClosed()) {
-                t.keys_.swap(keys);
-                t.replays_.swap(replays);
-            }
-            t.replayFailed_ = failed;
-            t.replayedKeys_ = replayed;
-            t.mapDepth_ = depth;
-        }
-    } outer(*this);
+    const OuterKeys<QueuedKey, ReplayCopies> outer(keys_, replays_, replayFailed_, replayedKeys_, mapDepth_,
+                                                   vi_);
     bool open = true;
     {
         RunningFlag running(running_);

@@ -47,6 +47,11 @@ public:
     // mapped, and the replay it asks for (@a, @@, @:) runs before it
     // returns, so nothing of it is left for the next typed key.
     bool DispatchKeyAndReplay(KeyCode code);
+    // Keys :normal types without '!': read against the mappings, then
+    // dispatched (not recorded), with the replays they ask for; the command
+    // lines they type run through `commandLine`. Nothing of them is left
+    // for the next typed key.
+    void RunKeysMapped(const std::u16string& keys, const ExRunner& commandLine);
     // The wait for a longer mapping is over: the waiting keys run as typed.
     void KeyWaitTimeout();
     // q{r}, q, @{r}, @@ and @: in NORMAL mode; kNotHandled for other keys.

@@ -8,6 +8,7 @@
 #include "TestHost.h"
 #include "cmdline/ExRun.h"
 #include "cmdline/Listings.h"
+#include "cmdline/MapCommands.h"
 
 namespace zandrel::cmdline {
 namespace {
@@ -610,6 +611,39 @@ TEST_F(ExRangeCommandsTest, RegistersAndMarksAreListed) {
     }
     EXPECT_FALSE(RunListingCommand(u"re", vi.get()).handled);
     EXPECT_EQ(Utf8(RunListingCommand(u"marks", nullptr).error), ":marks needs the vi emulation on");
+}
+
+// :normal types its keys through the mappings (:normal! does not), and
+// . and a counted @a work in it as typed (Vim's results).
+TEST_F(ExRangeCommandsTest, NormalAppliesMappingsAndRepeats) {
+    struct Row {
+        std::vector<const char16_t*> before; // command lines run first
+        const char16_t* doc;
+        const char16_t* command;
+        const char16_t* after;
+    };
+    for (const Row& r : std::initializer_list<Row>{
+             {{u"nmap X dl"}, u"|abc\r\nabc", u"%normal X", u"bc\r\n|bc"},
+             {{u"nmap X dl"}, u"|abc\r\nabc", u"%normal! X", u"abc\r\n|abc"},
+             {{u"nnoremap x X", u"nmap Q x"}, u"|abc\r\nabc", u"%normal Q", u"abc\r\n|abc"},
+             {{u"nmap X :s/b/B/<CR>"}, u"|abc\r\nabc", u"%normal X", u"aBc\r\n|aBc"},
+             {{u"normal x"}, u"|a\r\nb\r\nc\r\nd", u"2,3normal .", u"\r\n\r\n|\r\nd"},
+             {{}, u"|a1\r\nb1\r\nc1\r\nd1\r\ne1", u"normal 3@a", u"a1!\r\nb1!\r\nc1!\r\nd|1\r\ne1"},
+         }) {
+        SCOPED_TRACE(Utf8(r.command));
+        memory = ExMemory{};
+        session.registers = MacroRegisters{};
+        session.mappings = MapSettings{};
+        session.registers.keys['a' - 'a'] = u"A!\x1bj";
+        RunSettingsCommand(session, u"set vim");
+        Start(r.doc);
+        vi->SetExRunner([this](const std::u16string& command) { Run(command); });
+        for (const char16_t* command : r.before)
+            if (!RunSettingsCommand(session, command).handled) Run(command);
+        Run(r.command);
+        EXPECT_EQ(Utf8(Marked()), Utf8(r.after));
+        EXPECT_EQ(vi->mode(), ModeNormal);
+    }
 }
 
 } // namespace
