@@ -52,14 +52,6 @@ void CommandLine::Run(const std::shared_ptr<EmulationVI>& engine) {
     RunText(text, engine);
 }
 
-void CommandLine::Prefill(const std::u16string& range) {
-    prefill_ = range;
-    if (!box_.exists() || range.empty()) return;
-    box_.SetText(range);
-    const auto end = static_cast<WORD>(range.size());
-    SendMessageW(box_.handle(), CB_SETEDITSEL, 0, MAKELPARAM(end, end));
-}
-
 void CommandLine::RunText(const std::u16string& text, const std::shared_ptr<EmulationVI>& engine) {
     // The ": register of set vim: the last command line typed (not the one
     // a key stands for, & or g&).

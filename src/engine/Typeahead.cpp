@@ -149,7 +149,9 @@ bool Typeahead::QueueReplay() {
         const char16_t name = replayRegister_;
         const std::u16string keys = RegisterKeys(vi_.session_.registers.keys[name - u'a']);
         replayRegister_ = 0;
-        if (!keys.empty() && replayCount_ > 0 && keys_.size() < ReplayLimit())
+        // The queue itself holds at most the mappings' limit of keys (a copy
+        // at a time); only the keys run may grow with the document.
+        if (!keys.empty() && replayCount_ > 0 && keys_.size() < vi_.session_.mappings.replayLimit)
             QueueCopies(keys, name, replayCount_);
     }
     replayRegister_ = 0;
@@ -367,10 +369,11 @@ bool Typeahead::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
             break;
         }
         // A ':' of a mapping or a macro types an ex command: the typed ':'
-        // opens the command line before the engine sees it.
+        // opens the command line before the engine sees it, with the range
+        // a count or VISUAL mode gives, as a typed ':' has it.
         if (!key.typed && key.code == u':' && exRunner_ && vi_.PendingKeysAreACount() &&
             (vi_.mode_ == ModeNormal || vi_.mode_ == ModeVisual)) {
-            RunQueuedExCommand(TakeCountAsRange());
+            RunQueuedExCommand(vi_.TakeCommandLineRange());
             if (vi_.FrameClosed()) {
                 ClearKeys();
                 return true;
@@ -471,7 +474,7 @@ bool Typeahead::ExpandMapping(MapMode mode, bool timedOut, bool& wait) {
     if (!full) return false;
     const Mapping m = *full; // the table may change while the keys run
     keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(m.lhs.size()));
-    if (keys_.size() + m.rhs.size() > ReplayLimit()) {
+    if (keys_.size() + m.rhs.size() > vi_.session_.mappings.replayLimit) {
         ClearKeys();
         return true;
     }
@@ -502,19 +505,6 @@ bool Typeahead::RunQueuedKey(const QueuedKey& key, bool hostTypesIt) {
             vi_.TypeAsHost(static_cast<char16_t>(key.code));
     }
     return taken;
-}
-
-std::u16string Typeahead::TakeCountAsRange() {
-    if (vi_.pendingKeys_.empty()) return {};
-    std::uint64_t count = 0;
-    for (const KeyCode k : vi_.pendingKeys_)
-        count = std::min<std::uint64_t>(count * 10 + (k - u'0'), UINT32_MAX);
-    vi_.pendingKeys_.clear();
-    if (count <= 1) return u".";
-    std::u16string range = u".,.+";
-    for (const char c : std::to_string(count - 1))
-        range.push_back(static_cast<char16_t>(c));
-    return range;
 }
 
 void Typeahead::RunQueuedExCommand(std::u16string text) {

@@ -74,10 +74,7 @@ public:
     // '/' or '?' that opened a box of the bar, the text run from it and the
     // Enter that ran it, as the keys a replay types.
     void RecordTypedKeys(const std::u16string& keys);
-    // A count typed before a ':', as vi gives it to the command line:
-    // ".,.+N-1" ("." for 1); empty without a count. The count is taken off
-    // the engine's pending keys.
-    std::u16string TakeCountAsRange();
+
     // Keys wait for a longer mapping; WaitingKeys gives them (the status line
     // shows them).
     bool waiting() const { return waiting_; }
@@ -107,7 +104,8 @@ private:
     };
     void ClearKeys() noexcept;
     // The most replayed keys one typed key may run: the mappings' limit,
-    // more on a long document (EmulationVI::AllowanceFactor).
+    // more on a long document (EmulationVI::AllowanceFactor). What the queue
+    // holds at once stays within the mappings' limit.
     std::size_t ReplayLimit() const;
     void QueueCopies(const std::u16string& keys, char16_t name, std::uint32_t copies);
     void PushKeys(const std::u16string& keys);

@@ -176,16 +176,45 @@ TEST_F(CommandLineTest, ColonAfterAnOperatorGoesToTheEngine) {
     EXPECT_EQ(GetFocus(), w.view());
 }
 
-// A count before ':' is the command line's range, as in vi.
-TEST_F(CommandLineTest, ACountBeforeColonGivesTheRange) {
+// A count before ':' starts the command with the lines from the caret's
+// (3: gives .,.+2), and VISUAL mode with the selection's ('<,'>), as in
+// Vim: the caret waits after the range, so what is typed follows it.
+TEST_F(CommandLineTest, ACountOrAVisualSelectionStartsTheCommandWithItsRange) {
+    struct Case {
+        const char16_t* keys;
+        const wchar_t* range;
+        const char16_t* mode;  // the status line's start: nothing pending any more
+        const char16_t* after; // once "j<CR>" has run the range's join
+    };
+    const Case cases[] = {
+        {u"3:", L".,.+2", u"-- NORMAL --\t\t", u"a\r\nb c d\r\ne\r\nf"},
+        // Past the document's end: E16, nothing joined.
+        {u"12:", L".,.+11", u"-- NORMAL --\t\t", u"a\r\nb\r\nc\r\nd\r\ne\r\nf"},
+        {u"1:", L".", u"-- NORMAL --\t\t", u"a\r\nb c\r\nd\r\ne\r\nf"},
+        {u"Vj:", L"'<,'>", u"-- VISUAL --\t\t", u"a\r\nb c\r\nd\r\ne\r\nf"},
+        {u"Vjj2:", L"'<,'>", u"-- VISUAL --\t\t", u"a\r\nb c d\r\ne\r\nf"},
+    };
+    for (const Case& c : cases) {
+        HostWindow& w = Open();
+        w.model.SetText(u"a\r\nb\r\nc\r\nd\r\ne\r\nf");
+        w.model.SetCaret(Position{0, 1});
+        SetFocus(w.view());
+        Keys(w, c.keys);
+        EXPECT_EQ(GetFocus(), EditOf(CommandBox(w))) << hostsim::ToUtf8(c.keys);
+        EXPECT_EQ(Text(CommandBox(w)), c.range) << hostsim::ToUtf8(c.keys);
+        EXPECT_EQ(hostsim::ToUtf8(w.model.status.substr(0, std::u16string(c.mode).size())),
+                  hostsim::ToUtf8(c.mode))
+            << hostsim::ToUtf8(c.keys);
+        Keys(w, u"j<CR>");
+        EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), hostsim::ToUtf8(c.after)) << hostsim::ToUtf8(c.keys);
+        EXPECT_EQ(GetFocus(), w.view());
+    }
+    // Without a count the box's text is selected again: typing replaces it.
     HostWindow& w = Open();
-    w.model.SetText(u"a\r\nb\r\nc\r\nd\r\ne");
-    w.model.SetCaret(Position{0, 1});
-    Keys(w, u"2:");
-    EXPECT_EQ(GetFocus(), EditOf(CommandBox(w)));
-    EXPECT_EQ(Text(CommandBox(w)), L".,.+1");
-    Keys(w, u"d<CR>");
-    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "a\r\nd\r\ne");
+    w.model.SetText(u"a\r\nb\r\nc");
+    SetFocus(w.view());
+    Keys(w, u"2:<Esc>:j<CR>");
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "a b\r\nc");
 }
 
 // Command lines and searches typed into the bar's boxes while a macro
@@ -200,6 +229,7 @@ TEST_F(CommandLineTest, AMacroHoldsTheCommandLinesAndSearchesTypedWhileItRecorde
              {u"a\r\nb\r\nc\r\nd\r\ne", u"qa:d<CR>q@a", "c\r\nd\r\ne"},
              {u"a\r\nb\r\nc\r\nd\r\ne", u"qa:s/^/-/<CR>jq2@a", "-a\r\n-b\r\n-c\r\nd\r\ne"},
              {u"a\r\nb\r\nc\r\nd\r\ne", u"qaj2:d<CR>q@a", "a\r\nd\r\ne"},
+             {u"a\r\nb\r\nc\r\nd\r\ne", u"qaVj:d<CR>q@a", "e"},
              {u"foo a\r\nbar\r\nfoo b\r\nfoo c", u"qa/foo<CR>q@ax", "foo a\r\nbar\r\nfoo b\r\noo c"},
          }) {
         SCOPED_TRACE(hostsim::ToUtf8(r.keys));
