@@ -600,7 +600,9 @@ private:
     };
     // Shared, so that a replay keeps the cuts of its text while a key it
     // replays looks up another text, without copying them.
-    std::shared_ptr<const InsertionCuts> insertionCuts_;
+    // The last two texts looked up: a counted insertion's '.' replays its
+    // record's text and the copies' text in turn.
+    std::shared_ptr<const InsertionCuts> insertionCuts_[2];
     std::shared_ptr<const InsertionCuts> CutsOf(const std::u16string& text);
     // Off while replayed text goes into a record that is put back or
     // overwritten afterwards (the passes of '.', the copies of a counted
