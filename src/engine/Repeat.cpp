@@ -190,9 +190,15 @@ bool EmulationVI::ReplayInsertion(const std::u16string& text) {
         // The text a key's replays insert counts toward its puts: passes of
         // a counted insertion would otherwise grow a line without bound.
         if (carriageReturns) {
+            // Copied a stretch between two CRs at a time, not unit by unit.
             run.clear();
-            std::remove_copy(text.begin() + static_cast<std::ptrdiff_t>(i),
-                             text.begin() + static_cast<std::ptrdiff_t>(j), std::back_inserter(run), u'\r');
+            auto from = text.begin() + static_cast<std::ptrdiff_t>(i);
+            const auto to = text.begin() + static_cast<std::ptrdiff_t>(j);
+            while (from < to) {
+                const auto cr = std::find(from, to, u'\r');
+                run.append(from, cr);
+                from = cr == to ? to : cr + 1;
+            }
             if (!run.empty() && TakePutCopies(1, run.size()) == 0) return false;
         } else {
             // No CR: the run's size is known before it is copied.
