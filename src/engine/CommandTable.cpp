@@ -250,6 +250,7 @@ constexpr CommandRow kCommandTable[] = {
     // Under set vim the key parser takes '"' and the key after it as a register name (KeyParser.h): the
     // row is reached without set vim only.
     Cmd(u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone, {"to the previous bookmark; under set vim, \"{register} names the register of the next yank, delete or put (\"ayy, \"Ayy appends, \"ap, \"_dd, \"0p, \"1p; also - + * . : /)"}),
+    Cmd(u'&', RepeatSubstitute, 0, 0, ModeNone, kDone, {"repeat the last :s on the line, without its flags (a count: on that many lines)", kDocCount}),
     Cmd(u'\'', Once, cmd::NextBookmark, kClassicOnly, ModeNone, kDone, {"to the next bookmark (without set vim)"}),
     Cmd(u'.', RepeatChange, 0, 0, ModeNone, kDone, {"repeat the last change (a count: that many times)", kDocCount}),
     Cmd(u'<', ShiftSelection, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded, {"unindent the selected lines (set vim: the caret then on the first non-blank)", kDocCount}),
@@ -310,6 +311,7 @@ constexpr CommandRow kCommandTable[] = {
     Pair(u'g', u'J', JoinWithoutBlanks, 0, kVimOnly, ModeNone, kDoneRecorded, {"set vim: join count lines (two at least) as they are, adding and removing no blank", kDocCount}),
     Pair(u'g', u'c', RunOverSelection, cmd::CommentLines, 0, ModeNone, kDoneRecorded, {"comment the lines (the editor's command)"}),
     Pair(u'g', u'C', RunOverSelection, cmd::UncommentLines, 0, ModeNone, kDoneRecorded, {"uncomment the lines (the editor's command)"}),
+    Pair(u'g', u'&', RepeatSubstituteEverywhere, 0, 0, ModeNone, kDone, {"repeat the last :s on every line, with its flags and the last search's pattern (:%s//~/&)"}),
     Pair(u'g', u';', WalkChanges, 0, kVimOnly, ModeNone, kMotionDone, {"set vim: to the place of the count-th older change (the change list)", kDocCount}),
     Pair(u'g', u',', WalkChanges, steps::kNewer, kVimOnly, ModeNone, kMotionDone, {"set vim: to the place of the count-th newer change", kDocCount}),
     Pair(u'g', u'v', Reselect, 0, 0, ModeNone, kDone, {"select again what VISUAL mode last selected"}),

@@ -319,6 +319,13 @@ void RepeatChange(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
     vi.RepeatLastChange(count, vi.commandCounted());
 }
 
+// &: the last substitute again on the line (a count: on that many lines),
+// without its flags, as the command line's :& does.
+void RepeatSubstitute(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
+    const std::u16string range = vi.commandCounted() && count > 1 ? u".,.+" + Decimal(count - 1) : u"";
+    vi.RunKeyCommandLine(range + u"&");
+}
+
 } // namespace steps
 
 int EmulationVI::DoCommand(KeyCode key, std::uint32_t count, bool hasSelection) {

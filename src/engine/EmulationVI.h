@@ -109,6 +109,10 @@ public:
     // A key an ex command types (:normal's): dispatched as DispatchKey does,
     // not recorded or mapped, and the replay it asks for runs before it returns.
     bool DispatchKeyAndReplay(KeyCode code) { return typeahead_.DispatchKeyAndReplay(code); }
+    // Keys :normal types without '!', through the mappings (Typeahead.h).
+    void RunKeysMapped(const std::u16string& keys, const Typeahead::ExRunner& commandLine) {
+        typeahead_.RunKeysMapped(keys, commandLine);
+    }
     // The wait for a longer mapping is over: the waiting keys run as typed.
     void KeyWaitTimeout() { typeahead_.KeyWaitTimeout(); }
     bool IsWaitingForKeys() const { return typeahead_.waiting(); }
@@ -116,6 +120,14 @@ public:
     void SetWaitTimer(WaitTimer timer) { typeahead_.SetWaitTimer(std::move(timer)); }
     using ExRunner = Typeahead::ExRunner;
     void SetExRunner(ExRunner runner) { typeahead_.SetExRunner(std::move(runner)); }
+    using SearchRunner = Typeahead::SearchRunner;
+    void SetSearchRunner(SearchRunner runner) { typeahead_.SetSearchRunner(std::move(runner)); }
+    bool RunKeyCommandLine(const std::u16string& text) { return typeahead_.RunKeyCommandLine(text); }
+    // A command line that a key stands for (&, g&) is running: it is not
+    // the last command line typed.
+    bool RunningKeyCommandLine() const { return typeahead_.keyCommandLine(); }
+    // Keys typed into the bar's boxes while recording (Typeahead.h).
+    void RecordTypedKeys(const std::u16string& keys) { typeahead_.RecordTypedKeys(keys); }
     // The register being recorded into, 'a' to 'z'; 0 when not recording.
     char16_t recordingRegister() const { return typeahead_.recording(); }
     // How many replayed and mapped keys the last typed key (or timeout) ran.
@@ -348,6 +360,14 @@ public:
     bool TextToPut(std::u16string& text, bool& linewise);
     // The register the command being run names ("a), 0 for none.
     KeyCode commandRegister() const { return commandRegister_; }
+    // For the ex commands (:put, :y {register}, :d {register}): the text of
+    // register `name` (0: the clipboard) and whether it is whole lines,
+    // false when there is none; and whole lines a command took (`cut`: a
+    // delete), stored by the rules of TakeSelection for register `name`.
+    // Under set vim every register; without it the clipboard, and a to z
+    // (A to Z appends) for the lines an ex command names them for.
+    bool RegisterContents(KeyCode name, std::u16string& text, bool& linewise);
+    void StoreLines(KeyCode name, const std::u16string& lines, bool cut);
 
     // --- insert and replace mode, repeat ---
     bool InsertModeKey(KeyCode code);
@@ -553,6 +573,8 @@ private:
     std::uint64_t keyStartedMs_ = 0;
     std::uint64_t progressShownMs_ = 0;
     KeyCode commandRegister_ = 0; // the register the command being run names
+    // Yanks.cpp: the text of register `name` (0: the clipboard).
+    bool ReadRegister(KeyCode name, std::u16string& text, bool& linewise);
     // Yanks.cpp: the text taken into the register `name` names.
     void StoreTaken(const std::u16string& text, bool cut, const Taking& taking);
     bool budgetShared_ = false;

@@ -79,6 +79,7 @@ void OverSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std:
 void PasteClipboard(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void RepeatChange(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void RepeatSubstitute(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void ShiftSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void ToggleCase(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void UndoOrRedo(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
@@ -100,6 +101,8 @@ bool FindInLine(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uin
 bool ReplaceCharacters(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                        bool hasSelection);
 bool Reselect(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);
+bool RepeatSubstituteEverywhere(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                                bool hasSelection);
 bool RunClosingCommand(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                        bool hasSelection);
 bool RunCommand(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,

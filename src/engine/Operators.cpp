@@ -562,6 +562,13 @@ bool Reselect(EmulationVI& vi, const CommandRow&, KeyCode, std::uint32_t, bool) 
     return vi.ReselectVisual();
 }
 
+// g&: the last substitute again on every line, with the last search's
+// pattern and the substitute's flags (Vim's :%s//~/&).
+bool RepeatSubstituteEverywhere(EmulationVI& vi, const CommandRow&, KeyCode, std::uint32_t, bool) {
+    vi.RunKeyCommandLine(u"%s//~/&");
+    return true;
+}
+
 // m{a-z} (set vim): the mark at the caret; m' and m` set the place that ''
 // goes back to. Any other key is no mark: the keys are dropped.
 bool SetMark(EmulationVI& vi, const CommandRow&, KeyCode name, std::uint32_t, bool) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "TestHost.h"
+#include "cmdline/ExRun.h"
 #include "findbar/ToolbarTable.h"
 #include "tools/keys/KeyReference.h"
 
@@ -148,6 +149,15 @@ protected:
             u"one two, three.\n\nfour five. Six seven\n\nalpha beta. Gamma delta\n"
             u"\t\t\t a a. A a eight (nine) ten|eleven a a. A a a\n\t\t\ttwelve. Thirteen\n\nfifteen sixteen\n"
             u"\nseventeen. Eighteen\nnineteen twenty\n");
+        // The keys that run a command line (&, g&) run it, with a substitute
+        // on record to repeat.
+        memory = cmdline::ExMemory{};
+        memory.hasSubstitute = true;
+        memory.lastPattern = memory.lastSubstitutePattern = u"e";
+        memory.lastReplacement = u"E";
+        vi->SetExRunner([this](const std::u16string& command) {
+            cmdline::RunExCommandLine(command, cmdline::ExTarget{port, vi.get(), &memory});
+        });
         Type(before);
         Type(keys);
         std::u16string clipboard;
@@ -156,6 +166,8 @@ protected:
                std::to_string(host.Anchor().line) + " mode " + std::to_string(vi->mode()) + " clipboard " +
                Utf8(clipboard);
     }
+
+    cmdline::ExMemory memory;
 
     // Checks the rows' Count against what a count does to their keys, typed
     // between `before` and `after`.
