@@ -61,6 +61,8 @@ struct MotionHandlers {
 namespace steps {
 // p and P: the put's side.
 constexpr std::uint32_t kBefore = 0, kAfter = 1;
+// Ctrl+I's and g,'s walk: to newer places.
+constexpr std::uint32_t kNewer = 1;
 void Append(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void ChangeSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void CopySelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
@@ -77,6 +79,7 @@ void OverSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std:
 void PasteClipboard(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void RepeatChange(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void RepeatSubstitute(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void ShiftSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void ToggleCase(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void UndoOrRedo(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
@@ -84,6 +87,8 @@ void VisualCharacters(EmulationVI& vi, std::uint32_t count, bool hasSelection, s
 void VisualLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void VisualBlock(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void YankLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void UndoLine(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void WalkJumps(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 } // namespace steps
 
 namespace ops {
@@ -97,6 +102,8 @@ bool FindInLine(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uin
 bool ReplaceCharacters(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                        bool hasSelection);
 bool Reselect(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);
+bool RepeatSubstituteEverywhere(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                                bool hasSelection);
 bool RunClosingCommand(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                        bool hasSelection);
 bool RunCommand(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
@@ -106,6 +113,8 @@ bool ToDocumentStart(EmulationVI& vi, const CommandRow& row, KeyCode second, std
 bool RunOverSelection(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                       bool hasSelection);
 bool SetMark(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);
+bool WalkChanges(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                 bool hasSelection);
 bool GoToMark(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);
 bool ScrollToCaretLine(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                        bool hasSelection);

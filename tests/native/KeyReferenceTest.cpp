@@ -10,6 +10,7 @@
 #include <string>
 
 #include "TestHost.h"
+#include "cmdline/ExRun.h"
 #include "findbar/ToolbarTable.h"
 #include "tools/keys/KeyReference.h"
 
@@ -148,6 +149,15 @@ protected:
             u"one two, three.\n\nfour five. Six seven\n\nalpha beta. Gamma delta\n"
             u"\t\t\t a a. A a eight (nine) ten|eleven a a. A a a\n\t\t\ttwelve. Thirteen\n\nfifteen sixteen\n"
             u"\nseventeen. Eighteen\nnineteen twenty\n");
+        // The keys that run a command line (&, g&) run it, with a substitute
+        // on record to repeat.
+        memory = cmdline::ExMemory{};
+        memory.hasSubstitute = true;
+        memory.lastPattern = memory.lastSubstitutePattern = u"e";
+        memory.lastReplacement = u"E";
+        vi->SetExRunner([this](const std::u16string& command) {
+            cmdline::RunExCommandLine(command, cmdline::ExTarget{port, vi.get(), &memory});
+        });
         Type(before);
         Type(keys);
         std::u16string clipboard;
@@ -157,17 +167,25 @@ protected:
                Utf8(clipboard);
     }
 
+    cmdline::ExMemory memory;
+
     // Checks the rows' Count against what a count does to their keys, typed
     // between `before` and `after`.
-    void ExpectCounts(const DocRows& rows, const std::u16string& before, const std::u16string& after) {
+    // `vimBefore` takes the place of `before` for the keys of set vim (their
+    // description starts "set vim:"), typed with set vim on.
+    void ExpectCounts(const DocRows& rows, const std::u16string& before, const std::u16string& after,
+                      const std::u16string& vimBefore = u"") {
         for (const DocRow& row : rows) {
+            const bool vimKey = std::string(row.doc.what).rfind("set vim:", 0) == 0;
+            session.vim.vim = vimKey;
+            const std::u16string& typedBefore = vimKey && !vimBefore.empty() ? vimBefore : before;
             std::u16string keys = row.keys[0];
             // After a count, 0 is one of its digits.
             if (keys == u"0" || keys.find(u"{motion}") != std::u16string::npos) continue;
             if (const auto at = keys.find(u"{char}"); at != std::u16string::npos)
                 keys = keys.substr(0, at) + u"a" + keys.substr(at + 6);
             // A key of VISUAL mode only gets a selection first.
-            const std::u16string start = (row.modes & kInNormal) != 0 ? before : before + u"vj";
+            const std::u16string start = (row.modes & kInNormal) != 0 ? typedBefore : typedBefore + u"vj";
             const bool differs = Outcome(start, keys + after) != Outcome(start, u"3" + keys + after);
             EXPECT_EQ(differs, (row.doc.flags & kDocCount) != 0)
                 << Utf8(keys) << " (" << row.table << " table): a count "
@@ -180,12 +198,16 @@ TEST_F(KeyCountsTest, ACountChangesWhatAKeyDoesExactlyWhenItsRowSaysSo) {
     DocRows moves;
     DescribeMotions(moves);
     DescribeOperators(moves);
-    ExpectCounts(moves, u"", u"");
+    // Under set vim, changes on six lines (the change list) and jumps to
+    // six (the jump list), each list walked back into its middle.
+    const std::u16string vimBefore = u"xj0x2j0xggx2jx2jxg;g;g;Ggg}}}<C-o><C-o>";
+    ExpectCounts(moves, u"", u"", vimBefore);
     // Changes to undo and to redo, the last one on the clipboard and in '.';
     // text typed after the key, for the keys that start an insertion.
     DocRows commands;
     DescribeCommands(commands);
-    ExpectCounts(commands, u"xxxxxxuuu<Esc>", u"ab<Esc>");
+    ExpectCounts(commands, u"xxxxxxuuu<Esc>", u"ab<Esc>", vimBefore);
+    session.vim.vim = false;
 }
 
 // What the reference does with rows it cannot show, and with rows that

@@ -143,6 +143,17 @@ TEST_F(VisualBlock, FromOtherVisualModesAtTheDocumentsEdgesAndOnAnEmptyDocument)
     });
 }
 
+TEST_F(VisualBlock, UnderSetVimOneUndoTakesBackTheWholeBlockEdit) {
+    ASSERT_EQ(Utf8(cmdline::RunSet(session, u"vim").error), "");
+    for (const char16_t* keys : {u"<C-v>jjI// <Esc>u", u"<C-v>jjldu", u"<C-v>jj$A;<Esc>u", u"<C-v>jjlrxu"}) {
+        SCOPED_TRACE(Utf8(keys));
+        Start(u"|one\r\ntwo\r\nthree");
+        Type(keys);
+        EXPECT_EQ(Utf8(host.Text()), "one\r\ntwo\r\nthree");
+    }
+    session.vim = VimOptions{};
+}
+
 TEST_F(VisualBlock, TheStatusLineSaysVisualBlockWithItsSizeAndTheCaretsLineIsSelected) {
     Start(u"a|bcd\r\nef\r\nghij");
     Type(u"<C-q>jjl");
