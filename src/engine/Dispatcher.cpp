@@ -285,6 +285,16 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
         visualRemembered_ = true;
     }
     commandCounted_ = p.counted;
+    if (inVisual && session_.vim.vim && !classicVisualKey_) {
+        // Under set vim, i and a in VISUAL mode take an object.
+        bool waits = false;
+        r = DoVisualObject(p, waits);
+        if (waits) return kNotHandled;
+        if (r != kNotHandled) {
+            pendingKeys_.clear();
+            return r;
+        }
+    }
     r = DoCommand(p.firstKey, p.count, hasSelection);
     if (r == kNotHandled) r = typeahead_.DoMacroCommand(p);
     // An operator whose motion needs a key of its own waits for it.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/CommandTable.h"
 #include "port/HostPort.h"
@@ -77,6 +78,13 @@ void ToggleCase(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::ui
 void VisualCharacters(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void VisualLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void YankLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+// VISUAL mode under set vim (VimVisual.cpp).
+void OtherEnd(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void CaseOfSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t to);
+void LinesOfSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t what);
+void PutOverSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t after);
+// Puts whole lines at the start of line `target`, which may be one past the last.
+void PutLines(HostPort& port, std::int32_t target, const std::u16string& text);
 } // namespace steps
 
 namespace ops {
@@ -98,6 +106,8 @@ bool ToDocumentStart(EmulationVI& vi, const CommandRow& row, KeyCode second, std
                      bool hasSelection);
 bool RunOverSelection(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                       bool hasSelection);
+bool SelectObject(EmulationVI& vi, const CommandRow& row, KeyCode object, std::uint32_t count,
+                  bool hasSelection);
 bool SetMark(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);
 bool GoToMark(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);
 bool ScrollToCaretLine(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,

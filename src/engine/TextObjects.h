@@ -39,6 +39,9 @@ bool FindTextMotion(HostPort& port, const Position& caret, KeyCode motion, std::
 bool FindTextObject(HostPort& port, const Position& caret, bool around, KeyCode object, std::uint32_t count,
                     TextRange& range);
 
+// Whether `key` after i or a names an object.
+bool IsTextObjectKey(KeyCode key);
+
 // For a delete: a range of characters over two lines or more that has only
 // blanks before it on its first line and after it on its last takes those
 // lines whole (d2at over elements whose tags stand on lines of their own).
