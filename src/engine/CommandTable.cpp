@@ -314,7 +314,7 @@ constexpr CommandRow kCommandTable[] = {
     VimVisual(u'o', OtherEnd, 0, ModeNone, kMotionDone, kDocLowerO),
     VimVisual(u'p', PutOverSelection, kAfter, ModeNone, kDoneRecorded, kDocLowerP),
     VimVisual(u'u', CaseOfSelection, static_cast<std::uint32_t>(LetterCase::Lower), ModeNone, kDoneRecorded, kDocU),
-    VimVisual(u'~', CaseOfSelection, static_cast<std::uint32_t>(LetterCase::Toggle), ModeNone, kDoneRecorded, kDocTilde),
+    VimVisual(u'~', CaseOfSelection, static_cast<std::uint32_t>(LetterCase::Toggle), ModeNone, kDoneRecorded, {kDocTilde.what}),
 
     // --- operators: the host command each runs on the selected range (c
     // runs its own cut, g~ its own replacement), the step around it, and the

@@ -7,6 +7,7 @@
 
 #include "engine/EmulationVI.h"
 #include "engine/Handlers.h"
+#include "engine/KeyTable.h"
 #include "engine/LetterCase.h"
 #include "engine/TextObjects.h"
 #include "engine/WholeLines.h"
@@ -107,9 +108,17 @@ void EmulationVI::SelectVisualLinesFrom(std::int32_t anchorLine, const Position&
 bool EmulationVI::SelectVisualObject(bool around, KeyCode object, std::uint32_t count) {
     Position anchor{0, 0}, caret{0, 0};
     VisualEnds(anchor, caret);
-    const bool lines = InVisualLines();
+    // One character, or in VISUAL line mode one line for a paragraph: the
+    // object at the caret. Any other object in VISUAL line mode is at the
+    // caret too, and selects characters.
+    bool lines = InVisualLines();
+    const bool fresh = lines ? object != u'p' || anchor.line == caret.line : anchor == caret;
+    if (lines && fresh) {
+        lines = false;
+        anchor = caret;
+        visualLines_.active = false;
+    }
     const bool inclusive = ShapesVisual();
-    const bool fresh = !lines && anchor == caret;
     const bool backward = Before(caret, anchor);
     TextRange found;
     if (GrowsByTheNext(object)) {
@@ -238,13 +247,16 @@ void EmulationVI::PutOverVisual(std::uint32_t count, bool keepReplaced) {
         // with P nowhere.
         const KeyCode named = commandRegister_;
         commandRegister_ = 0;
-        WholeLinesAtTheEnd atEnd(port_, first, lines ? visualLastLine() : -1, keepReplaced);
+        WholeLinesAtTheEnd atEnd(port_, first, lines ? visualLastLine() : -1, true);
         if (lines) atEnd.TakeTheLineBreakBefore();
         afterTheEnd = lines && atEnd.ReachesTheEnd() && first > 0;
-        if (keepReplaced)
+        if (!HasSelection(port_)) {
+            // Nothing to replace (an exclusive selection of nothing).
+        } else if (keepReplaced) {
             TakeSelection(cmd::Cut, {lines}, &atEnd);
-        else if (HasSelection(port_))
+        } else {
             ExecuteCommand(cmd::Delete);
+        }
         commandRegister_ = named;
     }
     if (lines) NoteWholeLinesEdit();
@@ -271,7 +283,7 @@ void EmulationVI::PutOverVisual(std::uint32_t count, bool keepReplaced) {
     if (!lines) {
         std::size_t at = text.size() - 1;
         if (at > 0 && text[at - 1] == u'\r') --at;
-        InsertText(port_, text.substr(at) + all.substr(0, all.size() - (text.size() - at)));
+        InsertText(port_, text.substr(at) + all);
         ++target;
     } else {
         if (afterTheEnd) ++target;
@@ -303,6 +315,12 @@ void LinesOfSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, s
         ChangeSelection(vi, count, hasSelection, 0);
     else
         CutSelection(vi, count, hasSelection, 0);
+    // Deleted lines leave the caret on the first non-blank of the line
+    // that takes their place, as in Vim.
+    if (what == u'd') {
+        vi.port().ExecuteCommand(cmd::LineStart);
+        vi.port().ExecuteCommand(cmd::FirstNonBlank);
+    }
 }
 
 // p and P: the register's text over the selection.
@@ -334,7 +352,14 @@ int EmulationVI::DoVisualObject(const ParsedCommand& p, bool& waits) {
         row->pair(*this, *row, p.secondKey, p.count, true);
         return kMotionDone;
     }
-    // Any other key: i or a as without set vim, then the key.
+    // Any other key: i or a as without set vim, then the key; from the
+    // caret's character of a shaped selection, as Vim's caret stands there.
+    if (ShapesVisual()) {
+        Position anchor{0, 0}, caret{0, 0};
+        VisualEnds(anchor, caret);
+        SetCaret(port_, caret, kTextPosition, false);
+        shape_.shaped = false;
+    }
     ParsedCommand classic = p;
     classic.secondKey = classic.thirdKey = classic.fourthKey = 0;
     pendingKeys_.clear();
@@ -348,10 +373,18 @@ int EmulationVI::DoVisualObject(const ParsedCommand& p, bool& waits) {
     }
     classicVisualKey_ = false;
     pendingKeys_.clear();
+    const KeyCode k = p.secondKey;
     if (mode_ == ModeInsert || mode_ == ModeReplace) {
-        InsertModeKey(p.secondKey);
+        // What the host would have typed for the key, as after a typed i.
+        if (InsertModeKey(k)) {
+            // taken
+        } else if (k == key::Enter) {
+            TypeAsHost(u'\n');
+        } else if (k >= 0x20 && k != 0x7F && !IsNonCharacterKey(k)) {
+            TypeAsHost(static_cast<char16_t>(k));
+        }
     } else {
-        pendingKeys_.push_back(p.secondKey);
+        pendingKeys_.push_back(k);
         ExecuteParsed(ParsePendingKeys());
     }
     return r == kNotHandled ? kDone : r;

@@ -74,5 +74,117 @@ TEST_F(VimVisual, IAndASelectAnObject) {
     });
 }
 
+TEST_F(VimVisual, AfterIOrAAnyOtherKeyKeepsItsClassicMeaning) {
+    CheckAll({
+        // Without set vim, i and a start INSERT mode (i over the selection).
+        {kClassic, u"one |two three", u"viwd", u"one wd|two three", ModeInsert},
+        {kClassic, u"one |two three", u"vlix<Esc>", u"one x|wo three"},
+        {kClassic, u"one |two three", u"vlax<Esc>", u"one twx|o three"},
+        // Under set vim, a key that names no object: i or a from the
+        // caret's character, then the key typed.
+        {kVim, u"one |two three", u"vlix<Esc>", u"one t|xwo three"},
+        {kVim, u"one |two three", u"vlax<Esc>", u"one tw|xo three"},
+        {kVim, u"one |two three", u"vi<Esc>", u"one |two three"},
+        // An object that is not there: nothing changes, VISUAL mode stays.
+        {kVim, u"one |two three", u"vi(", u"one ^t|wo three", ModeVisual},
+        // selection=exclusive mixed in, and VISUAL line mode's word.
+        {u"vim sel=exclusive", u"one |two three", u"viwd", u"one | three"},
+        {kVim, u"one |two three\nx", u"Viwd", u"one | three\nx"},
+        {kVim, u"one\n\ntwo\n|three\n\nfour", u"Vipd", u"one\n\n|\nfour"},
+    });
+}
+
+TEST_F(VimVisual, OAndOGoToTheOtherEnd) {
+    CheckAll({
+        // Without set vim: a new line below or above, INSERT mode.
+        {kClassic, u"|abcdef", u"llvlo", u"abcdef\r\n|", ModeInsert},
+        {kClassic, u"|abcdef", u"llvlO", u"|\r\nabcdef", ModeInsert},
+        {kVim, u"|abcdef", u"llvlo", u"ab|cd^ef", ModeVisual},
+        {kVim, u"|abcdef", u"llvloh", u"a|bcd^ef", ModeVisual},
+        {kVim, u"|abcdef", u"llvlOd", u"ab|ef"},
+        {kVim, u"|abcdef", u"llvlool", u"ab^cde|f", ModeVisual},
+        {u"vim sel=exclusive", u"|abcdef", u"llvlloh", u"a|bcd^ef", ModeVisual},
+        // VISUAL line mode: the caret to the other line.
+        {kVim, u"a\n|b\nc\nd", u"Vjokd", u"|d"},
+        {kVim, u"a\n|b\nc\nd", u"VjoOjd", u"|a"},
+    });
+}
+
+TEST_F(VimVisual, UAndTildeChangeTheCaseOfEveryLetter) {
+    CheckAll({
+        // Without set vim: ~ swaps ASCII letters only, u undoes.
+        {kClassic, u"|aBc \u00c9\u00e9 \u0434\u0414", u"v$~", u"AbC \u00c9\u00e9 \u0434\u0414|"},
+        {kClassic, u"|aBc", u"xvlu", u"|aBc"},
+        {kVim, u"|aBc \u00c9\u00e9 \u0434\u0414", u"v$~", u"|AbC \u00e9\u00c9 \u0414\u0434"},
+        {kVim, u"|aBc \u00c9\u00e9 \u0434\u0414", u"v$U", u"|ABC \u00c9\u00c9 \u0414\u0414"},
+        {kVim, u"|aBc \u00c9\u00e9 \u0434\u0414", u"v$u", u"|abc \u00e9\u00e9 \u0434\u0434"},
+        {kVim, u"one |TWO", u"viwu", u"one |two"},
+        {kVim, u"one |two", u"vhU", u"one| Two"},
+        {kVim, u"|ab\ncd\nef", u"VjU", u"|AB\nCD\nef"},
+        {kVim, u"|\u03b1\u03b2\u03c2 \u0561", u"v$U", u"|\u0391\u0392\u03a3 \u0531"},
+    });
+}
+
+TEST_F(VimVisual, CapitalsWorkOnTheSelectedLines) {
+    CheckAll({
+        {kClassic, u"a|b\ncd\nef", u"vjD", u"a|\nef", ModeNormal, nullptr, u"b\ncd"},
+        {kVim, u"a|b\ncd\nef", u"vjD", u"|ef", ModeNormal, nullptr, u"ab\ncd\n"},
+        {kClassic, u"a|b\ncd\nef", u"vjX", u"a|cd\nef"},
+        {kVim, u"a|b\ncd\nef", u"vjX", u"|ef", ModeNormal, nullptr, u"ab\ncd\n"},
+        {kVim, u"ab\n  c|d\nef", u"vjX", u"|ab", ModeNormal, nullptr, u"  cd\nef\n"},
+        {kClassic, u"a|b\ncd\nef", u"vjY", u"ab\nc|d\nef"},
+        {kVim, u"a|b\ncd\nef", u"vjY", u"|ab\ncd\nef", ModeNormal, nullptr, u"ab\ncd\n"},
+        {kClassic, u"a|b\ncd\nef", u"vjCX<Esc>", u"aX|\nef"},
+        {kVim, u"a|b\ncd\nef", u"vjCX<Esc>", u"|X\nef"},
+        {kClassic, u"a|b\ncd\nef", u"vSX<Esc>", u"X|\ncd\nef"},
+        {kVim, u"a|b\ncd\nef", u"vSX<Esc>", u"|X\ncd\nef"},
+        {kClassic, u"a|b\ncd\nef", u"vjRX<Esc>", u"aX|d\nef"},
+        {kVim, u"a|b\ncd\nef", u"vjRX<Esc>", u"|X\nef"},
+        // '.' repeats them over as many lines.
+        {kVim, u"|a\nb\nc\nd\ne", u"vjD.", u"|e"},
+    });
+}
+
+TEST_F(VimVisual, PutReplacesTheSelectionAndPKeepsTheRegister) {
+    CheckAll({
+        // Without set vim the replaced text goes nowhere.
+        {kClassic, u"abc |def ghi", u"viwp", u"abc wp|def ghi", ModeInsert, u"abc", u"abc"},
+        {kClassic, u"abc |def ghi", u"vllp", u"abc abc|f ghi", ModeNormal, u"abc", u"abc"},
+        {kVim, u"abc |def ghi", u"viwp", u"abc ab|c ghi", ModeNormal, u"abc", u"def"},
+        {kVim, u"abc |def ghi", u"viwP", u"abc ab|c ghi", ModeNormal, u"abc", u"abc"},
+        {kVim, u"abc |def ghi", u"viw2p", u"abc abcab|c ghi", ModeNormal, u"abc", u"def"},
+        {kVim, u"abc |def ghi\nxyz", u"v$p", u"abc ab|cxyz", ModeNormal, u"abc", u"def ghi\n"},
+        {kVim, u"a\n|\nb", u"vp", u"a\n|ab", ModeNormal, u"a", u"\n"},
+        // Lines over characters split the line; characters over lines are
+        // a line of their own; lines over lines take their place.
+        {kVim, u"abc def ghi\n|xyz", u"viwp", u"abc def ghi\n\n|abc def ghi\n", ModeNormal, u"abc def ghi\n",
+         u"xyz"},
+        {kVim, u"abc |def ghi", u"viwp", u"abc \n|L\n ghi", ModeNormal, u"L\n", u"def"},
+        {kVim, u"a\n|b\nc", u"Vp", u"a\n|a\nc", ModeNormal, u"a", u"b\n"},
+        {kVim, u"a\n|b\nc", u"Vp", u"a\n|a\nc", ModeNormal, u"a\n", u"b\n"},
+        {kVim, u"a\n|b", u"Vp", u"a\n|x", ModeNormal, u"x\n", u"b\n"},
+        {kVim, u"a\n|b", u"VP", u"a\n|x", ModeNormal, u"x\n", u"x\n"},
+    });
+}
+
+TEST_F(VimVisual, TheReplacedTextGoesToTheUnnamedRegisterWhateverRegisterIsPut) {
+    session.vim = zandrel::VimOptions{};
+    ASSERT_EQ(Utf8(cmdline::RunSet(session, u"vim").error), "");
+    Start(u"|abc def ghi");
+    host.memoryClipboard()->Clear();
+    Type(u"\"ayiwwviw\"ap");
+    EXPECT_EQ(Utf8(Marked()), "abc ab|c ghi");
+    std::u16string text;
+    EXPECT_TRUE(host.memoryClipboard()->GetText(text));
+    EXPECT_EQ(Utf8(text), "def");
+    EXPECT_EQ(Utf8(session.registers.smallDelete.text), "def");
+    // P leaves the unnamed and the small-delete registers as they were.
+    Type(u"wviw\"aP");
+    EXPECT_EQ(Utf8(Marked()), "abc abc ab|c");
+    EXPECT_TRUE(host.memoryClipboard()->GetText(text));
+    EXPECT_EQ(Utf8(text), "def");
+    EXPECT_EQ(Utf8(session.registers.smallDelete.text), "def");
+}
+
 } // namespace
 } // namespace zandrel::testing
