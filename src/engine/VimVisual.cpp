@@ -4,6 +4,8 @@
 // end, u, U and ~ change the case of its letters, D, X, Y, C, S and R work
 // on the lines it touches, and p and P put over it.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "engine/EmulationVI.h"
 #include "engine/Handlers.h"
@@ -155,7 +157,11 @@ bool EmulationVI::SelectVisualObject(bool around, KeyCode object, std::uint32_t 
         Position end = lines ? Position{0, visualLastLine() + 1} : backward ? anchor : caret;
         if (inclusive && !fresh) NextCharacter(port_, end);
         bool ok = false;
-        for (std::uint32_t n = std::max<std::uint32_t>(count, 1); n < count + 64u && !KeyStopped(); ++n) {
+        // A nesting deeper than this is grown to by a count.
+        constexpr std::uint32_t kLevels = 64;
+        std::uint32_t n = std::max<std::uint32_t>(count, 1);
+        for (std::uint32_t level = 0; level < kLevels && !KeyStopped();
+             ++level, n = n < UINT32_MAX ? n + 1 : n) {
             if (!FindTextObject(port_, fresh ? caret : start, around, object, n, found) || found.empty())
                 break;
             const bool holds = !Before(start, found.start) && !Before(found.end, end);

@@ -71,6 +71,8 @@ TEST_F(VimVisual, IAndASelectAnObject) {
         // The object found, the selection stays for the next key.
         {kVim, u"one |two three", u"viw", u"one ^two| three", ModeVisual},
         {kVim, u"one |two three", u"viwo", u"one |two^ three", ModeVisual},
+        // gv selects what the object selected.
+        {kVim, u"one |two three", u"viw<Esc>0gvd", u"one | three"},
     });
 }
 
@@ -103,6 +105,8 @@ TEST_F(VimVisual, OAndOGoToTheOtherEnd) {
         {kVim, u"|abcdef", u"llvloh", u"a|bcd^ef", ModeVisual},
         {kVim, u"|abcdef", u"llvlOd", u"ab|ef"},
         {kVim, u"|abcdef", u"llvlool", u"ab^cde|f", ModeVisual},
+        {kVim, u"|abcdef", u"llvlo<Esc>gvd", u"ab|ef"},
+        {kVim, u"|abcdef", u"llvlo<Esc>gvh", u"a|bcd^ef", ModeVisual},
         {u"vim sel=exclusive", u"|abcdef", u"llvlloh", u"a|bcd^ef", ModeVisual},
         // VISUAL line mode: the caret to the other line.
         {kVim, u"a\n|b\nc\nd", u"Vjokd", u"|d"},
