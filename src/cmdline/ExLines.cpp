@@ -195,11 +195,18 @@ void DoShift(ExCall& call) {
 }
 
 void DoJoin(ExCall& call) {
-    if (call.given < 2) call.last = call.first + 1;
+    int given = call.given;
     if (!call.argument.empty()) {
-        // "j 3": three lines from the range's last.
+        // "j 3": three lines from the range's last (the caret's line
+        // without a range); the count is one more address, as in vi.
         if (!TakeCount(call, call.argument)) return;
-        if (call.last == call.first) call.last = call.first + 1;
+        ++given;
+    }
+    // One line joins the next one to it, unless two addresses named it
+    // alone (":2,2j" and ":2j 1" join nothing).
+    if (call.last == call.first) {
+        if (given >= 2) return;
+        call.last = call.first + 1;
     }
     call.last = std::min(call.last, call.lines() - 1);
     if (call.last <= call.first) return; // nothing below to join

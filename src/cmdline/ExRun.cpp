@@ -147,16 +147,9 @@ AddressContext ContextFromHost(const ExTarget& target) {
     c.caretLine = GetCaret(port, kTextPosition).line + 1;
     c.lineCount = CheckedLineCount(port);
     if (target.engine) {
-        // '< and '>: the lines of the VISUAL selection being made, or of the
-        // last one (gv's) when VISUAL mode has ended.
-        VisualSelection v;
-        if (target.engine->mode() == ModeVisual) {
-            v.anchor = GetSelectionStart(port);
-            v.caret = GetSelectionEnd(port);
-            v.valid = true;
-        } else {
-            v = target.engine->lastVisualSelection();
-        }
+        // '< and '>: the lines of the last VISUAL selection (gv's), the one
+        // just left when the command line was typed in VISUAL mode.
+        const VisualSelection& v = target.engine->lastVisualSelection();
         if (v.valid) {
             c.hasVisual = true;
             c.visualFirst = std::clamp<std::int64_t>(v.firstLine() + 1, 1, c.lineCount);
@@ -237,10 +230,12 @@ void FollowEdits(const ExTarget& target, const ExCall& call) {
 constexpr std::uint64_t kFinishMessages = 16;
 
 void RunRange(std::u16string_view text, const ExTarget& target, bool gotoOnly) {
+    // Typed in VISUAL mode, the command line ends it first: '< and '> are
+    // then the selection's lines, and '.' the line of its caret.
+    if (target.engine && target.engine->mode() == ModeVisual) target.engine->ReturnToNormal();
     AddressContext context = ContextFromHost(target);
     // A range command's work grows with the document (port/MessageBudget.h).
     target.port.budget().RaiseCeiling(CommandLineCeiling(context.lineCount));
-    if (target.engine && target.engine->mode() == ModeVisual) target.engine->ReturnToNormal();
     ExCall call;
     call.target = &target;
     call.addresses = &context;

@@ -266,7 +266,7 @@ constexpr CommandRow kCommandTable[] = {
 
     // --- commands ---
     Cmd(key::CtrlC, OverSelection, cmd::Copy, 0, ModeNone, kDone, {"copy the selection to the clipboard"}),
-    Cmd(key::CtrlR, EachCount, cmd::Redo, 0, ModeNone, kDone, {"redo", kDocCount}),
+    Cmd(key::CtrlR, UndoOrRedo, cmd::Redo, 0, ModeNone, kDone, {"redo", kDocCount}),
     Cmd(key::CtrlV, PasteClipboard, 0, 0, ModeNone, kDoneRecorded, {"paste the clipboard at the caret"}),
     Cmd(key::CtrlX, Once, cmd::Cut, 0, ModeNone, kDone, {"cut the selection to the clipboard"}),
     // Under set vim the key parser takes '"' and the key after it as a register name (KeyParser.h): the
@@ -297,7 +297,7 @@ constexpr CommandRow kCommandTable[] = {
     Cmd(u'o', Once, cmd::NewLineBelow, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded, kDocLowerO),
     Cmd(u'p', Put, kAfter, 0, ModeNone, kDoneRecorded, kDocLowerP),
     Cmd(u's', CutForward, 0, 0, ModeInsert, kDoneRecorded, {"change the character under the caret", kDocCount}),
-    Cmd(u'u', EachCount, cmd::Undo, 0, ModeNone, kDone, kDocU),
+    Cmd(u'u', UndoOrRedo, cmd::Undo, 0, ModeNone, kDone, kDocU),
     Cmd(u'v', VisualCharacters, 0, 0, ModeVisual, kDone, {"start VISUAL mode (count characters; `set selection=inclusive`, as `set vim` sets: the character under the caret is selected too, `3v` selects three)", kDocCount}),
     Cmd(u'x', CutForward, 0, 0, ModeNone, kDoneRecorded, {"cut the character under the caret (`set virtualedit=`, as `set vim` sets: at a line's end the caret then on the new last character)", kDocCount}),
     Cmd(u'y', CopySelection, 0, kNeedsSelection, ModeNone, kDone, {"copy the selection"}),

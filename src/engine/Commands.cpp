@@ -35,10 +35,18 @@ void Once(EmulationVI& vi, std::uint32_t, bool, std::uint32_t command) {
     Run(vi, command);
 }
 
-void EachCount(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command) {
+// u and Ctrl+R: count passes of the host's undo or redo. The host may leave
+// the text it gave back selected (an undone cut is selected as it was cut),
+// and the next key would act on that selection; the caret goes to the
+// selection's start with nothing selected, where vi leaves it after an undo.
+// The selection is read once, after the last pass.
+void UndoOrRedo(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command) {
     const std::uint32_t times = vi.LimitRepeats(count, command == cmd::Undo ? u"u" : u"Ctrl+R");
     for (std::uint32_t i = 0; i < times && !vi.KeyStopped(); ++i)
         Run(vi, command);
+    HostPort& port = vi.port();
+    const Position start = GetSelectionStart(port);
+    if (start != GetSelectionEnd(port)) SetCaret(port, start, kTextPosition, false);
 }
 
 // A host command over the selection's text, which it leaves in place (a copy).

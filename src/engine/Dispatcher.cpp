@@ -181,6 +181,12 @@ bool EmulationVI::RunKey(KeyCode code) {
             return !hostsKey;
         }
         if (r == kMotionDone) pendingKeys_.clear();
+        // Ctrl+O's one command is done: back to INSERT mode where it left
+        // the caret.
+        if (oneCommandThenInsert_ && pendingKeys_.empty() && mode_ == ModeNormal) {
+            oneCommandThenInsert_ = false;
+            SetMode(ModeInsert);
+        }
         return true;
     }
     default: return false;
@@ -209,6 +215,13 @@ void EmulationVI::BeginKey() {
 
 bool EmulationVI::PendingKeysAreACount() const {
     return KeysAreACount(pendingKeys_);
+}
+
+std::u16string EmulationVI::TakeCommandLineRange() {
+    if (!PendingKeysAreACount()) return {};
+    std::u16string range = mode_ == ModeVisual ? u"'<,'>" : CountAsRange(pendingKeys_);
+    pendingKeys_.clear();
+    return range;
 }
 
 bool EmulationVI::LeadingCountGoesOn(KeyCode code) const {

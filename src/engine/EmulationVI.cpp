@@ -48,6 +48,7 @@ void EmulationVI::EnterMode(Mode m) {
         ExecuteCommand(cmd::CancelSelection);
     } else if (m == ModeInsert || m == ModeReplace) {
         insertionStart_ = GetSelectionStart(port_);
+        insertionBegan_ = insertionStart_;
     }
     SyncOverwrite(m);
 }
@@ -61,16 +62,21 @@ void EmulationVI::LeaveMode(Mode m) {
         insertRepeats_ = 0;
         if (session_.vim.vim && !changeList_.empty()) RememberInsertedText(changeList_.back().text);
     } else if (m == ModeVisual) {
-        visualLines_.active = false;
-        if (!visualRemembered_ || shape_.shaped) {
+        const bool commandRan = visualRemembered_;
+        if (!commandRan || shape_.shaped) {
             const Position start = GetSelectionStart(port_), end = GetSelectionEnd(port_);
-            if (!visualRemembered_) RememberVisual(start, end, nullptr);
+            if (!commandRan) RememberVisual(start, end, nullptr);
             // Leaving a shaped selection as it is (<Esc>): the caret goes
             // back onto its character.
             if (StillShaped(start, end)) SetCaret(port_, shape_.caret, kTextPosition, false);
         }
         visualRemembered_ = false;
         shape_.shaped = false;
+        // Left without a command (Escape, a command line): VISUAL line mode's
+        // host selection ends at the start of the line after its lines, so
+        // the caret goes back to where its motions left it, on its line.
+        if (!commandRan && visualLines_.active) SetCaret(port_, visualLines_.caret, kTextPosition, false);
+        visualLines_.active = false;
     }
 }
 
@@ -91,12 +97,19 @@ VisualSelection EmulationVI::VisualOf(const Position& start, const Position& end
     v.anchor = caret == end ? start : end;
     v.caret = caret;
     v.valid = true;
+    KeepVisualLines(v);
     v.inclusive = StillShaped(start, end);
     if (v.inclusive) {
         v.anchorCharacter = shape_.anchor;
         v.caretCharacter = shape_.caret;
     }
     return v;
+}
+
+void EmulationVI::KeepVisualLines(VisualSelection& v) const {
+    v.lineMode = InVisualLines();
+    v.anchorLine = visualLines_.anchorLine;
+    v.linesCaret = visualLines_.caret;
 }
 
 void EmulationVI::RememberVisual(const Position& start, const Position& end, const Position* caret) {

@@ -70,6 +70,12 @@ struct VisualSelection {
     bool inclusive = false;
     Position anchorCharacter{0, 0};
     Position caretCharacter{0, 0};
+    // VISUAL line mode: the selection is the lines from `anchorLine` to the
+    // line of `linesCaret`, the caret its motions move from (anchor and
+    // caret above are the ends of the host's selection of those lines).
+    bool lineMode = false;
+    std::int32_t anchorLine = 0;
+    Position linesCaret{0, 0};
 
     Position start() const;
     Position end() const; // exclusive
@@ -116,6 +122,11 @@ public:
     // Whether the pending keys are no more than a count (or none): the parse
     // would find no command key in them.
     bool PendingKeysAreACount() const;
+    // ':' opens the command line: the range its text starts with, as in
+    // Vim. In VISUAL mode "'<,'>"; else a count typed before it gives one
+    // (CountAsRange: "3:" gives ".,.+2"); empty without either. The count
+    // leaves the pending keys.
+    std::u16string TakeCommandLineRange();
     // Whether `code` is a digit that goes on a count typed before any command key.
     bool LeadingCountGoesOn(KeyCode code) const;
     int ExecuteParsed(const ParsedCommand& command);
@@ -137,9 +148,13 @@ public:
     // The same; `inclusive` (under an operator) takes the found character
     // (f, and the character before it for t) into the selection. Returns
     // false when the line has fewer than count of them: nothing moves.
-    bool FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool extend, bool inclusive);
+    // `skipAdjacent` passes over the character right beside the caret.
+    bool FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool extend, bool inclusive,
+                    bool skipAdjacent = false);
     // ; (reverse false) and , the last find again, count times further;
-    // kNotHandled when there was none.
+    // kNotHandled when there was none. After t or T, ; without a count does
+    // not stop on the character beside the caret, where the last t or T
+    // stopped before: it goes on to the next one, as Vim does.
     int RepeatFind(bool reverse, std::uint32_t count, bool extend, bool inclusive, bool* found = nullptr);
     bool MoveByWord(bool extend, bool toStart, bool bigWord, bool backward);
 
@@ -335,6 +350,9 @@ public:
 
     // --- insert and replace mode, repeat ---
     bool InsertModeKey(KeyCode code);
+    // The keys set vim gives Vim's INSERT-mode meaning (Ctrl+R, Ctrl+O,
+    // Ctrl+E, Ctrl+Y, Ctrl+A, Ctrl+H, Ctrl+W, Ctrl+U); false for others.
+    bool VimInsertModeKey(KeyCode code);
     void CaptureInsertedText();
     void AnchorInsertion();
     // '.': the last change `count` times; under set vim a typed count
@@ -434,6 +452,8 @@ private:
     // Whether the command moves the caret of a VISUAL selection: a motion
     // of one key that does not work on the selection.
     bool MovesVisualEnds(const ParsedCommand& p) const;
+    // Whether VISUAL line mode is on, and its lines, into `v`.
+    void KeepVisualLines(VisualSelection& v) const;
     void ReplayUnit(char16_t unit);
     void ReplayText(const std::u16string& run);
     // REPLACE: deletes what `typed` units overwrote from the caret on; false
@@ -474,6 +494,11 @@ private:
     KeyCode lastMotion_ = 0;      // first key of the motion the last key completed
     bool commandFailed_ = false;  // set by CommandFailed while a key runs
     bool commandCounted_ = false; // the command being run had a typed count
+    // Where the INSERT or REPLACE mode under way began typing (Ctrl+W and
+    // Ctrl+U stop there once); insertionStart_ moves on with each capture.
+    Position insertionBegan_{0, 0};
+    bool insertRegisterPending_ = false; // INSERT mode: Ctrl+R waits for the register's name
+    bool oneCommandThenInsert_ = false;  // Ctrl+O: INSERT mode again after this NORMAL command
     Progress progress_;
     bool progressHeld_ = false;
     std::uint32_t heartbeatKey_ = 0; // the budget's key serial the clock below is of

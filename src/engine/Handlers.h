@@ -64,7 +64,6 @@ void CutForward(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::ui
 void CutLineTexts(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void CutSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void CutToLineEnd(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
-void EachCount(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void JoinLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void LineStartFirstNonBlank(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void Nothing(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
@@ -75,6 +74,7 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
 void RepeatChange(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void ShiftSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void ToggleCase(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void UndoOrRedo(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void VisualCharacters(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void VisualLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void YankLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);

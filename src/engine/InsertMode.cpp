@@ -33,12 +33,17 @@ struct InsertKeyRow {
 
 // clang-format off
 constexpr InsertKeyRow kInsertKeys[] = {
-    {key::CtrlA, Action::Command, cmd::SelectAll, {"select the whole document"}},
+    {key::CtrlA, Action::Command, cmd::SelectAll,
+     {"select the whole document (under set vim: type the text of the last insertion again)"}},
     {key::CtrlD, Action::Unindent, 0, {"remove a tab from the start of the line"}},
     {key::CtrlT, Action::Indent, 0, {"add a tab at the start of the line"}},
-    {key::CtrlU, Action::DeleteTyped, 0, {"delete what was typed since the insertion started"}},
-    {key::CtrlW, Action::Command, cmd::DeleteWordLeft, {"delete the word before the caret"}},
-    {key::Backspace, Action::Command, cmd::Backspace, {"delete the character before the caret"}},
+    {key::CtrlU, Action::DeleteTyped, 0,
+     {"delete what was typed since the insertion started (under set vim: at the insertion's start, the line "
+      "before the caret but its indent)"}},
+    {key::CtrlW, Action::Command, cmd::DeleteWordLeft,
+     {"delete the word before the caret (under set vim: stopping once where the insertion began)"}},
+    {key::Backspace, Action::Command, cmd::Backspace,
+     {"delete the character before the caret (under set vim, Ctrl+H too)"}},
     {key::WithShift(key::Backspace), Action::Command, cmd::Backspace,
      {"delete the character before the caret"}},
     {key::WithCtrl(key::Backspace), Action::Command, cmd::DeleteWordLeft,
@@ -179,7 +184,156 @@ void DescribeInsertKeys(DocRows& out) {
     }
 }
 
+namespace {
+
+// The keys of INSERT and REPLACE mode that set vim gives Vim's meaning, in
+// front of the table above (which keeps the classic ones).
+enum class VimInsertAction {
+    Register,   // Ctrl+R {register}: type the register's text
+    OneCommand, // Ctrl+O {command}: one NORMAL command, then back
+    Below,      // Ctrl+E: type the character below the caret
+    Above,      // Ctrl+Y: the character above
+    LastText,   // Ctrl+A: type the last insertion again
+    Backspace,  // Ctrl+H
+    DeleteWord, // Ctrl+W, stopping once at the insertion's start
+    DeleteLine, // Ctrl+U, the same
+};
+
+struct VimInsertKeyRow {
+    KeyCode code;
+    VimInsertAction action;
+    KeyDoc doc;
+};
+
+constexpr VimInsertKeyRow kVimInsertKeys[] = {
+    {key::CtrlR,
+     VimInsertAction::Register,
+     {"under set vim: type the text of the register named next (\"ayy, then i<C-r>a)"}},
+    {key::CtrlO,
+     VimInsertAction::OneCommand,
+     {"under set vim: run one NORMAL command, then go on inserting"}},
+    {key::CtrlE, VimInsertAction::Below, {"under set vim: type the character below the caret"}},
+    {key::CtrlY, VimInsertAction::Above, {"under set vim: type the character above the caret"}},
+    {key::CtrlA, VimInsertAction::LastText, {"under set vim: type the text of the last insertion again"}},
+    {key::BackspaceCharacter,
+     VimInsertAction::Backspace,
+     {"under set vim: delete the character before the caret"}},
+    {key::CtrlW,
+     VimInsertAction::DeleteWord,
+     {"under set vim: delete the word before the caret, stopping once where the insertion began"}},
+    {key::CtrlU,
+     VimInsertAction::DeleteLine,
+     {"under set vim: delete what was typed on the line, or (at the insertion's start) the line before the "
+      "caret"}},
+};
+
+const VimInsertKeyRow* FindVimInsertKey(KeyCode code) {
+    for (const VimInsertKeyRow& row : kVimInsertKeys)
+        if (row.code == code) return &row;
+    return nullptr;
+}
+
+bool IsWordUnit(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+           c >= 0x80;
+}
+
+} // namespace
+
+void DescribeVimInsertKeys(DocRows& out) {
+    // The keys the classic table has too say both meanings in its rows.
+    for (const VimInsertKeyRow& row : kVimInsertKeys)
+        if (!FindInsertKey(row.code) && row.code != key::BackspaceCharacter)
+            out.push_back(KeyRow("insert-mode", row.code, kInInsert | kInReplace, row.doc, true));
+}
+
+bool EmulationVI::VimInsertModeKey(KeyCode code) {
+    if (insertRegisterPending_) {
+        // The key after Ctrl+R names the register; its text is typed as if
+        // typed by hand, so '.' repeats it.
+        insertRegisterPending_ = false;
+        if (code == key::Escape) return false;
+        std::u16string text;
+        bool linewise = false;
+        const KeyCode outer = commandRegister_;
+        commandRegister_ = code;
+        const bool read = NamesARegister(code) && TextToPut(text, linewise);
+        commandRegister_ = outer;
+        if (read && !text.empty()) InsertText(port_, text);
+        return true;
+    }
+    const VimInsertKeyRow* row = FindVimInsertKey(code);
+    if (!row) return false;
+    const Position caret = GetCaret(port_, kTextPosition);
+    switch (row->action) {
+    case VimInsertAction::Register: insertRegisterPending_ = true; return true;
+    case VimInsertAction::OneCommand:
+        // NORMAL mode for one command, the caret where it is; the command's
+        // end puts INSERT mode back (HandleKey).
+        CaptureInsertedText();
+        oneCommandThenInsert_ = true;
+        SetMode(ModeNormal);
+        return true;
+    case VimInsertAction::Below:
+    case VimInsertAction::Above: {
+        const std::int32_t line = caret.line + (row->action == VimInsertAction::Below ? 1 : -1);
+        if (line < 0 || line >= GetLineCount(port_, kTextPosition)) return true;
+        const char16_t c = GetCharAt(port_, Position{caret.column, line});
+        if (c != 0 && c != u'\r' && c != u'\n') InsertText(port_, std::u16string(1, c));
+        return true;
+    }
+    case VimInsertAction::LastText:
+        if (!session_.registers.inserted.empty()) InsertText(port_, session_.registers.inserted);
+        return true;
+    case VimInsertAction::Backspace: ExecuteCommand(cmd::Backspace); return true;
+    case VimInsertAction::DeleteWord:
+    case VimInsertAction::DeleteLine: {
+        // Back to the insertion's start when typed text lies before the
+        // caret on its line; from the start itself, on as far as Vim goes.
+        std::u16string text;
+        ReadLineText(port_, caret.line, text);
+        const std::int32_t length =
+            std::min<std::int32_t>(caret.column, static_cast<std::int32_t>(text.size()));
+        const bool typedBefore = insertionBegan_.line == caret.line && insertionBegan_.column < caret.column;
+        const std::int32_t floor = typedBefore ? insertionBegan_.column : 0;
+        std::int32_t from = length;
+        if (row->action == VimInsertAction::DeleteLine) {
+            from = floor;
+        } else {
+            while (from > floor && (text[from - 1] == u' ' || text[from - 1] == u'\t'))
+                --from;
+            if (from > floor) {
+                const bool word = IsWordUnit(text[from - 1]);
+                while (from > floor && text[from - 1] != u' ' && text[from - 1] != u'\t' &&
+                       IsWordUnit(text[from - 1]) == word)
+                    --from;
+            }
+        }
+        // Recorded with the typed text, so that '.' deletes as it did.
+        CaptureInsertedText();
+        if (!changeList_.empty() && recordsTyping_)
+            changeList_.back().text.push_back(static_cast<char16_t>(code));
+        if (from >= caret.column) {
+            // At the line's start: the line break before it goes, as Vim's
+            // backspace over the end of a line.
+            if (caret.column == 0 && caret.line > 0) ExecuteCommand(cmd::Backspace);
+        } else {
+            SetCaret(port_, Position{from, caret.line}, kTextPosition, true);
+            ExecuteCommand(cmd::Delete);
+        }
+        AnchorInsertion();
+        // Past where the insertion began: the next one goes on from here.
+        if (insertionBegan_.line != caret.line || insertionBegan_.column > from)
+            insertionBegan_ = insertionStart_;
+        return true;
+    }
+    }
+    return false;
+}
+
 bool EmulationVI::InsertModeKey(KeyCode code) {
+    if (session_.vim.vim && (insertRegisterPending_ || FindVimInsertKey(code)) && VimInsertModeKey(code))
+        return true;
     const InsertKeyRow* row = FindInsertKey(code);
     if (!row) return false;
 

@@ -1,6 +1,8 @@
 #include "engine/KeyParser.h"
 
 #include <algorithm>
+#include <climits>
+#include <string>
 
 #include "engine/KeyTable.h"
 
@@ -82,6 +84,18 @@ ParsedCommand ParseKeys(const std::vector<KeyCode>& keys, bool registers) {
         }
     }
     return p;
+}
+
+std::u16string CountAsRange(const std::vector<KeyCode>& keys) {
+    if (keys.empty()) return {};
+    std::uint64_t count = 0;
+    for (const KeyCode k : keys)
+        count = std::min<std::uint64_t>(count * 10 + (k - u'0'), UINT32_MAX);
+    if (count <= 1) return u".";
+    std::u16string range = u".,.+";
+    for (const char c : std::to_string(count - 1))
+        range.push_back(static_cast<char16_t>(c));
+    return range;
 }
 
 } // namespace zandrel

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "notation/KeyCodes.h"
@@ -49,5 +50,10 @@ bool LeadingCountGoesOn(const std::vector<KeyCode>& keys, KeyCode code);
 
 // How many command keys the command holds (0 to 4).
 int CommandKeysTyped(const ParsedCommand& p);
+
+// The range that a count typed before ':' gives the command line, as in vi:
+// "." for 1, ".,.+2" for 3; empty for no count. `keys` are the count's
+// digits (KeysAreACount); a count too large for 32 bits holds at the largest.
+std::u16string CountAsRange(const std::vector<KeyCode>& keys);
 
 } // namespace zandrel

@@ -565,7 +565,8 @@ int EmulationVI::FindCharacter(KeyCode key, KeyCode ch, std::uint32_t count, boo
     return kDone;
 }
 
-bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool extend, bool inclusive) {
+bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool extend, bool inclusive,
+                             bool skipAdjacent) {
     lastFindKey_ = key;
     lastFindChar_ = ch;
     lastFindCount_ = static_cast<std::int32_t>(std::min<std::uint32_t>(count, INT32_MAX));
@@ -580,6 +581,7 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
     std::uint32_t units = 0;
     bool whole = false;
     const std::int64_t step = backward ? -1 : 1;
+    const std::int64_t skip = skipAdjacent ? 1 : 0;
     const char16_t* text =
         wordLines_.TextUpTo(port_, caret.line, static_cast<std::uint32_t>(caret.column) + 1u, units, whole);
     std::uint32_t left = std::max<std::uint32_t>(count, 1);
@@ -587,7 +589,7 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
     if (backward) {
         // What was copied reaches past the caret: the line's start up to the
         // unit before the caret is looked through, one match at a time.
-        for (std::int64_t i = std::int64_t{caret.column} - 1; i >= 0 && i < std::int64_t{units}; --i) {
+        for (std::int64_t i = std::int64_t{caret.column} - 1 - skip; i >= 0 && i < std::int64_t{units}; --i) {
             const auto from = std::make_reverse_iterator(text + i + 1);
             const auto to = std::make_reverse_iterator(text);
             const auto hit = std::find(from, to, ch);
@@ -599,7 +601,7 @@ bool EmulationVI::FindInLine(KeyCode key, KeyCode ch, std::uint32_t count, bool 
             }
         }
     } else {
-        for (std::int64_t i = std::int64_t{caret.column} + 1;;) {
+        for (std::int64_t i = std::int64_t{caret.column} + 1 + skip;;) {
             // Forward past what was copied: copy further.
             if (!whole && i + 1 >= std::int64_t{units})
                 text = wordLines_.TextUpTo(port_, caret.line, static_cast<std::uint64_t>(i), units, whole);
@@ -642,8 +644,12 @@ int EmulationVI::RepeatFind(bool reverse, std::uint32_t count, bool extend, bool
         }
     }
     // The find records what it ran; the last-find fields are put back so
-    // that they keep describing the command the user typed.
-    const bool ok = FindInLine(k, savedChar, count, extend, inclusive);
+    // that they keep describing the command the user typed. A t or T stops
+    // before its character, so found again from there it would not move: a
+    // single repeat passes over the character beside the caret (a counted
+    // one counts it, as Vim does).
+    const bool before = k == u't' || k == u'T';
+    const bool ok = FindInLine(k, savedChar, count, extend, inclusive, before && count == 1);
     lastFindKey_ = savedKey;
     lastFindChar_ = savedChar;
     lastFindCount_ = savedCount;
@@ -661,6 +667,16 @@ bool EmulationVI::ReselectVisual() {
         p.column = std::clamp(p.column, 0, std::max(GetLineLength(port_, p.line), 0));
         return p;
     };
+    // VISUAL line mode comes back as such: the same whole lines (at the
+    // document's end a d or y takes the line break before them again).
+    if (lastVisual_.lineMode) {
+        SetMode(ModeVisual);
+        visualLines_.active = true;
+        visualLines_.anchorLine = std::clamp(lastVisual_.anchorLine, 0, lines - 1);
+        visualLines_.caret = inside(lastVisual_.linesCaret);
+        SelectVisualLines();
+        return true;
+    }
     // A shaped selection is selected again from the characters of its ends,
     // and shaped once more after the key; without selection=inclusive the
     // same characters are selected as they were.

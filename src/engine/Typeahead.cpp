@@ -453,15 +453,8 @@ bool Typeahead::RunQueuedKey(const QueuedKey& key, bool hostTypesIt) {
 }
 
 std::u16string Typeahead::TakeCountAsRange() {
-    if (vi_.pendingKeys_.empty()) return {};
-    std::uint64_t count = 0;
-    for (const KeyCode k : vi_.pendingKeys_)
-        count = std::min<std::uint64_t>(count * 10 + (k - u'0'), UINT32_MAX);
+    std::u16string range = CountAsRange(vi_.pendingKeys_);
     vi_.pendingKeys_.clear();
-    if (count <= 1) return u".";
-    std::u16string range = u".,.+";
-    for (const char c : std::to_string(count - 1))
-        range.push_back(static_cast<char16_t>(c));
     return range;
 }
 

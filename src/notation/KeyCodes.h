@@ -19,6 +19,7 @@ constexpr KeyCode CtrlC = 0x03;
 constexpr KeyCode CtrlD = 0x04;
 constexpr KeyCode CtrlE = 0x05;
 constexpr KeyCode CtrlF = 0x06;
+constexpr KeyCode CtrlO = 0x0F;
 constexpr KeyCode CtrlR = 0x12;
 constexpr KeyCode CtrlT = 0x14;
 constexpr KeyCode CtrlU = 0x15;

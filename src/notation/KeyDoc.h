@@ -64,6 +64,7 @@ void DescribeMotions(DocRows& out);
 void DescribeCommands(DocRows& out);
 void DescribeOperators(DocRows& out);
 void DescribeInsertKeys(DocRows& out);
+void DescribeVimInsertKeys(DocRows& out);
 void DescribeTextObjects(DocRows& out);
 void DescribeMacroKeys(DocRows& out);
 

@@ -42,6 +42,24 @@ bool FocusBox(Frame& frame, int id) {
     return true;
 }
 
+// ':' moves the focus into the command-line box. With a range to start from
+// (a count typed before ':', VISUAL mode: TakeCommandLineRange) the box
+// holds the range and the caret waits after it, as in Vim; otherwise its
+// text is selected as FocusBox selects it.
+bool OpenCommandLine(Frame& frame, EmulationVI& engine) {
+    HWND box = GetDlgItem(frame.findToolbar, IDC_COMMAND_LINE);
+    if (!box) return false;
+    const std::u16string range = engine.TakeCommandLineRange();
+    if (range.empty()) return FocusBox(frame, IDC_COMMAND_LINE);
+    // The count no longer waits in the status line.
+    engine.SendStatus();
+    history::ComboBox text(box);
+    text.SetText(range);
+    SetFocus(box);
+    text.SelectText(false);
+    return true;
+}
+
 // Keys typed in a document view.
 LRESULT RouteViewKey(FramePin& pin, HWND window, const MSG& message) {
     Frame& frame = *pin;
@@ -72,8 +90,12 @@ LRESULT RouteViewKey(FramePin& pin, HWND window, const MSG& message) {
         if (!pin.RunClosing([&] { engine.KeyWaitTimeout(); })) return 1;
     }
     const bool commandMode = engine.mode() == ModeNormal || engine.mode() == ModeVisual;
+    // ':' after nothing or after a count; after other keys (an operator) it
+    // is the engine's.
+    if (commandMode && virtualKey == kColonKey && shift && engine.PendingKeysAreACount() &&
+        OpenCommandLine(frame, engine))
+        return 1;
     if (commandMode && !engine.HasPendingKeys()) {
-        if (virtualKey == kColonKey && shift && FocusBox(frame, IDC_COMMAND_LINE)) return 1;
         if (virtualKey == kSlashKey && FocusBox(frame, IDC_FIND_BOX)) {
             // Taking the focus ran the box's notifications; the engine is read again.
             if (frame.engine) {

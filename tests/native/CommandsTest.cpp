@@ -196,6 +196,11 @@ TEST_F(Commands, VisualSelections) {
         // The last line: with the line break before it, whole on the clipboard.
         {u"ab\r\nc|d", u"Vd", u"ab|", ModeNormal, u"cd\r\n", nullptr},
         {u"a|bcde", u"vllcX<Esc>", u"aX|de", ModeNormal, u"bc", nullptr},
+        // Escape leaves VISUAL line mode with the caret where its motions
+        // left it, not at the start of the line after the lines.
+        {u"a|b\r\ncd\r\nef", u"V<Esc>x", u"a|\r\ncd\r\nef", ModeNormal, nullptr, nullptr},
+        {u"a|b\r\ncd\r\nef", u"Vj<Esc>x", u"ab\r\nc|\r\nef", ModeNormal, nullptr, nullptr},
+        {u"ab\r\nc|d\r\nef", u"Vk<Esc>x", u"a|\r\ncd\r\nef", ModeNormal, nullptr, nullptr},
     });
     Start(u"a|bcde");
     Type(u"vll");
@@ -211,13 +216,13 @@ TEST_F(Commands, IndentAndUnindentTheSelectedLines) {
         {u"\t\ta|b\r\n\tcd\r\n\tef", u"Vj<lt>", u"|\tab\r\ncd\r\n\tef", ModeNormal, nullptr, nullptr},
         {u"a|bc", u"<S-Right>>", u"\tab|c", ModeNormal, nullptr, nullptr},
         // One undo step takes back the indent of every line, one redo makes it again.
-        {u"a|b\r\ncd\r\nef", u"Vj>u", u"ab\r\ncd\r\n|ef", ModeNormal, nullptr, nullptr},
-        {u"a|b\r\ncd\r\nef", u"Vj>u<C-r>", u"\tab\r\n\tcd\r\n|ef", ModeNormal, nullptr, nullptr},
-        {u"a|b\r\ncd\r\nef", u"Vj3>2u", u"\tab\r\n\tcd\r\n|ef", ModeNormal, nullptr, nullptr},
+        {u"a|b\r\ncd\r\nef", u"Vj>u", u"|ab\r\ncd\r\nef", ModeNormal, nullptr, nullptr},
+        {u"a|b\r\ncd\r\nef", u"Vj>u<C-r>", u"|\tab\r\n\tcd\r\nef", ModeNormal, nullptr, nullptr},
+        {u"a|b\r\ncd\r\nef", u"Vj3>2u", u"|\tab\r\n\tcd\r\nef", ModeNormal, nullptr, nullptr},
         {u"\ta|b\r\ncd\r\n  ef\r\ngh", u"V2j<lt>", u"|ab\r\ncd\r\nef\r\ngh", ModeNormal, nullptr, nullptr},
-        {u"\ta|b\r\ncd\r\n  ef\r\ngh", u"V2j<lt>u", u"\tab\r\ncd\r\n  ef\r\n|gh", ModeNormal, nullptr,
+        {u"\ta|b\r\ncd\r\n  ef\r\ngh", u"V2j<lt>u", u"|\tab\r\ncd\r\n  ef\r\ngh", ModeNormal, nullptr,
          nullptr},
-        {u"\ta|b\r\ncd\r\n  ef\r\ngh", u"V2j<lt>u<C-r>", u"ab\r\ncd\r\nef\r\n|gh", ModeNormal, nullptr,
+        {u"\ta|b\r\ncd\r\n  ef\r\ngh", u"V2j<lt>u<C-r>", u"|ab\r\ncd\r\nef\r\ngh", ModeNormal, nullptr,
          nullptr},
     });
 }
@@ -235,9 +240,8 @@ TEST_F(Commands, OperatorKeysWithoutASelectionWaitForTheirSecondKey) {
 
 TEST_F(Commands, UndoAndRedoByCounts) {
     CheckAll({
-        // Undo gives back the cut character selected, as it was cut.
-        {u"a|bcd", u"xxu", u"ac|d", ModeNormal, nullptr, nullptr},
-        {u"a|bcd", u"xx2u", u"ab|cd", ModeNormal, nullptr, nullptr},
+        {u"a|bcd", u"xxu", u"a|cd", ModeNormal, nullptr, nullptr},
+        {u"a|bcd", u"xx2u", u"a|bcd", ModeNormal, nullptr, nullptr},
         {u"a|bcd", u"xx2u<C-r>", u"a|cd", ModeNormal, nullptr, nullptr},
         {u"a|bcd", u"xx2u9<C-r>", u"a|d", ModeNormal, nullptr, nullptr},
         // The whole insertion is one step.
@@ -249,6 +253,39 @@ TEST_F(Commands, UndoAndRedoByCounts) {
     Type(u"x999999999u");
     EXPECT_EQ(host.CountCommand(cmd::Undo), kMaxBlindRepeats);
     EXPECT_EQ(Utf8(host.Text()), "ab");
+}
+
+// The host gives back an undone cut selected, as it was cut, and may leave
+// any restored text selected: after u and Ctrl+R nothing is selected (the
+// marks show an anchor '^' if it were), the caret is at the start of the
+// text given back, and the next key acts there. As in Vim, where the
+// caret columns differ only by the classic caret after the line's end.
+TEST_F(Commands, UndoAndRedoLeaveTheCaretAtTheChangeWithNothingSelected) {
+    const EditCase cases[] = {
+        {u"|abc\r\ndef", u"ddux", u"|bc\r\ndef"},
+        {u"a|bc\r\ndef", u"ddu<C-r>x", u"|ef"},
+        {u"a|bcd", u"xx3ux", u"a|cd"},
+        // At the oldest change u does nothing and the next key works as before.
+        {u"a|bc", u"ux", u"a|c"},
+        {u"a|bc", u"x3u<C-r>", u"a|c"},
+        {u"ab |cd\r\nef", u"dbu", u"|ab cd\r\nef"},
+        {u"ab |cd\r\nef", u"dbu<C-r>", u"|cd\r\nef"},
+        {u"ab |cd\r\nef", u"dwu", u"ab |cd\r\nef"},
+        {u"ab |cd\r\nef", u">>u", u"|ab cd\r\nef"},
+        // The put lines taken away: the caret on the line that follows them.
+        {u"ab |cd\r\nef", u"yypu", u"ab cd\r\n|ef"},
+        {u"ab |cd\r\nef", u"A!<Esc>u", u"ab cd|\r\nef"},
+        // In VISUAL mode u undoes and leaves VISUAL mode, nothing selected.
+        {u"a|bc def", u"xvllu", u"a|bc def"},
+        {u"a|bc def", u"xvllux", u"a|c def"},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(Utf8(c.before) + "  +  " + Utf8(c.keys));
+        Start(c.before);
+        Type(c.keys);
+        EXPECT_EQ(Utf8(MarkedDocument(host, true)), Utf8(c.after));
+        EXPECT_EQ(vi->mode(), ModeNormal);
+    }
 }
 
 TEST_F(Commands, HostOnlyCommandsAndTheirResults) {

@@ -149,6 +149,35 @@ TEST_F(Dispatch, CountsTooLargeFor32BitsHoldAtTheLargestCount) {
     }
 }
 
+// The range ':' starts the command line with: a count typed before it
+// gives the lines from the caret's, VISUAL mode the selection's; the count
+// leaves the pending keys, other pending keys stay and give none.
+TEST_F(Dispatch, ColonTakesACountOrTheVisualSelectionAsTheCommandLinesRange) {
+    struct Case {
+        const char16_t* keys;
+        const char* range;
+        const char* pending; // left afterwards
+    };
+    const Case cases[] = {
+        {u"", "", ""},
+        {u"1", ".", ""},
+        {u"3", ".,.+2", ""},
+        {u"10", ".,.+9", ""},
+        {u"99999999999", ".,.+4294967294", ""}, // held at the largest count
+        {u"d", "", "d"},
+        {u"2d", "", "2d"},
+        {u"v", "'<,'>", ""},
+        {u"V3", "'<,'>", ""},
+    };
+    for (const Case& c : cases) {
+        Start(u"a|b\r\ncd");
+        Type(c.keys);
+        EXPECT_EQ(Utf8(vi->TakeCommandLineRange()), c.range) << Utf8(c.keys);
+        const std::vector<KeyCode> left = Pending();
+        EXPECT_EQ(Utf8(std::u16string(left.begin(), left.end())), c.pending) << Utf8(c.keys);
+    }
+}
+
 TEST_F(Dispatch, NonCharacterKeysWithCtrlThatNothingTakesAreLeftToTheHost) {
     Start(u"ab\nc|d");
     EXPECT_FALSE(vi->TranslateKey(0x24, false, true)); // Ctrl+Home

@@ -102,6 +102,19 @@ TEST_F(ExRangeCommandsTest, ShiftJoinMoveAndCopy) {
         {kFive, u"1,3j", u"one two| three\r\nfour\r\nfive"},
         {kFive, u"j!", u"one\r\n  two|three\r\nfour\r\nfive"},
         {kFive, u"$j", kFive},
+        // A count: that many lines from the range's last, the caret's line
+        // without one; a count of 1 with one address names one line.
+        {kFive, u"j 3", u"one\r\n  two three| four\r\nfive"},
+        {kFive, u"2j 3", u"one\r\n  two three| four\r\nfive"},
+        {kFive, u"1,2j 2", u"one\r\n  two| three\r\nfour\r\nfive"},
+        {kFive, u"j! 3", u"one\r\n  twothree|four\r\nfive"},
+        {kFive, u"j 9", u"one\r\n  two three four| five"},
+        {kFive, u"j 1", u"one\r\n  two| three\r\nfour\r\nfive"},
+        {kFive, u"2j 1", kFive},
+        {kFive, u"2,2j", kFive},
+        {kFive, u"$j 3", kFive},
+        {kFive, u"j 0", kFive, u"E939: Positive count required"},
+        {kFive, u"j 2x", kFive, u"E488: Trailing characters: 2x"},
         {u"a \r\n|  b\r\n)c", u"%j", u"a b|)c"},
         {kFive, u"m 0", u"  |two\r\none\r\nthree\r\nfour\r\nfive"},
         {kFive, u"m$", u"one\r\nthree\r\nfour\r\nfive\r\n  |two"},
@@ -333,6 +346,40 @@ TEST_F(ExRangeCommandsTest, VisualMarksNameTheSelectedLines) {
     host.status.clear();
     Run(u"'<,'>d");
     EXPECT_EQ(Utf8(host.status), "E20: Mark not set");
+}
+
+// :j over the VISUAL selection's lines, or from the line of its caret: in
+// VISUAL line mode the host's selection ends at the start of the line after
+// the lines, which is no line of the selection.
+TEST_F(ExRangeCommandsTest, JoinTheVisualLinesOrFromTheirCaretsLine) {
+    struct Case {
+        const char16_t* keys;
+        const char16_t* command;
+        const char16_t* after;
+    };
+    const Case cases[] = {
+        {u"Vj", u"'<,'>j", u"a\r\nb| c\r\nd\r\ne"},
+        {u"jVk", u"'<,'>j", u"a\r\nb| c\r\nd\r\ne"},
+        {u"Vjj", u"'<,'>j", u"a\r\nb c| d\r\ne"},
+        {u"Vj<Esc>G", u"'<,'>j", u"a\r\nb| c\r\nd\r\ne"},
+        {u"lvjl", u"'<,'>j", u"a\r\nb| c\r\nd\r\ne"},
+        {u"Vj", u"'<,'>j 3", u"a\r\nb\r\nc d| e"},
+        // One line named twice joins nothing; the caret stays on it.
+        {u"V", u"'<,'>j", u"a\r\n|b\r\nc\r\nd\r\ne"},
+        // Without a range: from the caret's line, also after VISUAL line mode.
+        {u"V", u"j", u"a\r\nb| c\r\nd\r\ne"},
+        {u"Vj", u"j", u"a\r\nb\r\nc| d\r\ne"},
+        {u"Vj<Esc>", u"j", u"a\r\nb\r\nc| d\r\ne"},
+        {u"jVk<Esc>", u"j", u"a\r\nb| c\r\nd\r\ne"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.keys) + "  :" + Utf8(c.command));
+        Start(u"a\r\n|b\r\nc\r\nd\r\ne");
+        Type(c.keys);
+        Run(c.command);
+        EXPECT_EQ(Utf8(testing::MarkedDocument(host, true)), Utf8(c.after));
+        EXPECT_EQ(vi->mode(), ModeNormal);
+    }
 }
 
 TEST_F(ExRangeCommandsTest, LineNumbersAndAddressesAloneMoveTheCaret) {

@@ -341,5 +341,44 @@ TEST_F(InsertMode, AHugeCountEndsWithinTheKeysBudget) {
     EXPECT_NE(host.status.find(kKeyStoppedNotice), std::u16string::npos) << Utf8(host.status);
 }
 
+// Under set vim the INSERT-mode keys the classic behaviour leaves to the
+// editor or gives a Windows meaning take Vim's (Ctrl+W and Ctrl+U as with
+// 'backspace' indent,eol,start: they stop once where the insertion began).
+// The documents as Vim leaves them.
+TEST_F(InsertMode, VimInsertKeysUnderSetVim) {
+    struct Case {
+        const char16_t* doc;
+        const char16_t* keys;
+        const char* vim;
+    } const cases[] = {
+        {u"|one two", u"A three<C-o>0X<Esc>", "Xone two three"},
+        {u"|one two", u"yiwA <C-r>\"<Esc>", "one two one"},
+        {u"|one two", u"\"ayiwA <C-r>a<Esc>", "one two one"},
+        {u"|one two", u"\"ayiwA <C-r>a<Esc>j.", "one two one one"},
+        {u"abcd\n|\nwxyz", u"i<C-y><C-y><C-e><Esc>", "abcd\naby\nwxyz"},
+        {u"|x", u"ifoo<Esc>o<C-a><Esc>", "foox\nfoo"},
+        {u"|foo bar", u"A baz<C-w>X<Esc>", "foo bar X"},
+        {u"|foo bar", u"A baz<C-w><C-w>X<Esc>", "foo barX"},
+        {u"|foo bar", u"A baz<C-w><C-w><C-w>X<Esc>", "foo X"},
+        {u"|  foo bar", u"A baz<C-u>X<Esc>", "  foo barX"},
+        {u"|  foo bar", u"A baz<C-u><C-u>X<Esc>", "X"},
+    };
+    session.vim.vim = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.doc) + "  +  " + Utf8(c.keys));
+        host.memoryClipboard()->Clear();
+        Start(c.doc);
+        Type(c.keys);
+        EXPECT_EQ(Utf8(host.Text()), c.vim);
+        EXPECT_EQ(vi->mode(), ModeNormal);
+    }
+    // Without set vim Ctrl+A selects the whole document and Ctrl+R is the editor's.
+    session.vim.vim = false;
+    Start(u"ab|c");
+    Type(u"i<C-a>");
+    EXPECT_EQ(host.SelectionStart(), (Position{0, 0}));
+    EXPECT_EQ(host.SelectionEnd(), (Position{3, 0}));
+}
+
 } // namespace
 } // namespace zandrel::testing

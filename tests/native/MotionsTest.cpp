@@ -547,9 +547,21 @@ TEST_F(Searches, SemicolonAndCommaRepeatTheLastFindAndKeepItsFields) {
         {u"|a.b.c.d", u"2f.;", u"a.b.c|.d"}, // 2f. goes to the second; ';' has a count of its own
         {u"|a.b.c.d", u"f.2;", u"a.b.c|.d"},
         {u"|a.b.c.d", u"f.9;", u"a|.b.c.d"}, // not that many: the caret stays
-        {u"|ab.cd.e", u"t.;", u"a|b.cd.e"},  // t stops before: ';' finds the same '.'
+        // t and T stop beside their character; ';' goes on to the next one
+        // (a count counts the one beside the caret), as in Vim.
+        {u"|ab.cd.e", u"t.;", u"ab.c|d.e"},
         {u"|ab.cd.e", u"t.l;", u"ab.c|d.e"},
         {u"ab.cd.|e", u"T.h,", u"ab.cd|.e"}, // ',' reverses T to t
+        {u"|a.b.c.d.e", u"t.t.;", u"a.|b.c.d.e"},
+        {u"|a.b.c.d.e", u"t.;;", u"a.b.|c.d.e"},
+        {u"|a.b.c.d.e", u"t.2;", u"a.|b.c.d.e"},
+        {u"|a.b.c.d.e", u"t.3;", u"a.b.|c.d.e"},
+        {u"|a.b.c.d.e", u"t.9;", u"|a.b.c.d.e"},
+        {u"a.b.c.d.|e", u"T.T.;", u"a.b.c.|d.e"},
+        {u"a.b.c.d.|e", u"T.2;", u"a.b.c.|d.e"},
+        {u"|a.b.c.d.e", u"t.;,", u"a.|b.c.d.e"}, // no other '.' left of the one passed over
+        {u"a|.b.c.d.e", u"t.;,", u"a.|b.c.d.e"},
+        {u"|a.b.c.d.e", u"t.;2,", u"a.|b.c.d.e"},
     };
     for (const Case& c : cases) {
         Start(c.doc);

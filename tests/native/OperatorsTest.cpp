@@ -291,6 +291,13 @@ TEST_F(Operators, TakeTheMotionsOfTwoKeys) {
         {u"|a,b,c", u"f,d;", u"a|c", ModeNormal, u",b,"},
         {u"|a,b,c,d", u"f,d2;", u"a|d", ModeNormal, u",b,c,"},
         {u"a,b,c,|d", u"f,d,", u"a,b,c|d", ModeNormal, u","},
+        // After t and T the character beside the caret is passed over.
+        {u"|a b b b b", u"tbd;", u"a|b b b", ModeNormal, u" b "},
+        {u"|a b b b b", u"tb2d;", u"a|b b b", ModeNormal, u" b "},
+        {u"|a b b b b", u"tbd2;", u"a|b b b", ModeNormal, u" b "},
+        {u"|a b b b b", u"tbc;X<Esc>", u"aX|b b b", ModeNormal, u" b "},
+        {u"a b b b |b", u"Tbd;", u"a b b| b", ModeNormal, u" b"},
+        {u"|a b b b b", u"tby;P", u"a b | b b b b", ModeNormal, u" b "},
         // gg and G take whole lines; ge the caret's character too.
         {u"ab\r\ncd\r\ne|f\r\ngh", u"dgg", u"g|h", ModeNormal, u"ab\r\ncd\r\nef\r\n"},
         {u"a|b\r\ncd", u"dG", u"|", ModeNormal, u"ab\r\ncd\r\n"},
@@ -349,6 +356,10 @@ TEST_F(Operators, ReselectTheLastVisualSelection) {
         // After a command that ended VISUAL mode: the range it worked on.
         {u"|abcdef", u"vlldgvd", u"|ef", ModeNormal, u"cd"},
         {u"|abcdef", u"vllcX<Esc>gv", u"Xc|def", ModeVisual, nullptr},
+        // VISUAL line mode comes back with its lines and the caret they move from.
+        {u"|a\r\nb\r\nc\r\nd", u"VjyGgvjd", u"|d", ModeNormal, u"a\r\nb\r\nc\r\n"},
+        {u"a\r\n|b\r\nc\r\nd", u"VkyGgvjd", u"a\r\n|c\r\nd", ModeNormal, u"b\r\n"},
+        {u"a\r\nb\r\n|c", u"Vy0ggkgvd", u"a\r\nb|", ModeNormal, u"c\r\n"},
         {u"a|b", u"gv", u"a|b", ModeNormal, nullptr},
     });
     Start(u"ab\r\ncd\r\nef|gh");
@@ -370,6 +381,42 @@ TEST_F(Operators, ReselectTheLastVisualSelection) {
     Type(u"Vj<Esc>");
     EXPECT_EQ(vi->lastVisualSelection().firstLine(), 0);
     EXPECT_EQ(vi->lastVisualSelection().lastLine(), 1);
+}
+
+// y in VISUAL mode, then gv, selects again the characters the yank took:
+// a second y copies the same text, and d cuts it.
+TEST_F(Operators, ReselectAfterAYankTakesTheCharactersItTook) {
+    struct Case {
+        const char16_t* doc;
+        const char16_t* select; // keys that make the VISUAL selection
+        const char16_t* cut;    // the document after gv and d
+    };
+    const Case cases[] = {
+        {u"|abc def", u"vl", u"bc def"},      {u"|abc def", u"vll", u"c def"},
+        {u"a|bc def", u"vl", u"ac def"},      {u"ab|c def", u"vhh", u"c def"},
+        {u"a|bc\r\ndef", u"vj", u"aef"},      {u"a|bc\r\ndef", u"v$", u"a\r\ndef"},
+        {u"a|bc\r\ndef", u"Vj", u""},         {u"abc\r\nd|ef", u"V", u"abc"},
+        {u"a|bc\r\ndef\r\ngh", u"Vj", u"gh"}, {u"a|bc\r\ndef\r\ngh", u"jVk", u"gh"},
+        {u"a|bc def", u"v2e", u"a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.doc) + "  +  " + Utf8(c.select));
+        Start(c.doc);
+        Type(c.select);
+        Type(u"y");
+        std::u16string yanked;
+        ASSERT_TRUE(host.memoryClipboard()->GetText(yanked));
+        EXPECT_EQ(vi->mode(), ModeNormal);
+        Type(u"G$gvy");
+        std::u16string again;
+        ASSERT_TRUE(host.memoryClipboard()->GetText(again));
+        EXPECT_EQ(Utf8(again), Utf8(yanked));
+        Type(u"G$gvd");
+        EXPECT_EQ(Utf8(host.Text()), Utf8(c.cut));
+        std::u16string cut;
+        ASSERT_TRUE(host.memoryClipboard()->GetText(cut));
+        EXPECT_EQ(Utf8(cut), Utf8(yanked));
+    }
 }
 
 TEST_F(Operators, FindCharacterInTheLine) {

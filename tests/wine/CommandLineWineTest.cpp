@@ -170,10 +170,51 @@ TEST_F(CommandLineTest, TheLastCommandIsInTheBoxWhenTheBarIsCreated) {
         << "empty entries are not listed";
 }
 
-TEST_F(CommandLineTest, ColonWithPendingKeysGoesToTheEngine) {
+TEST_F(CommandLineTest, ColonAfterAnOperatorGoesToTheEngine) {
     HostWindow& w = OpenWithLines();
-    Keys(w, u"2:");
+    Keys(w, u"d:");
     EXPECT_EQ(GetFocus(), w.view());
+}
+
+// A count before ':' starts the command with the lines from the caret's
+// (3: gives .,.+2), and VISUAL mode with the selection's ('<,'>), as in
+// Vim: the caret waits after the range, so what is typed follows it.
+TEST_F(CommandLineTest, ACountOrAVisualSelectionStartsTheCommandWithItsRange) {
+    struct Case {
+        const char16_t* keys;
+        const wchar_t* range;
+        const char16_t* mode;  // the status line's start: nothing pending any more
+        const char16_t* after; // once "j<CR>" has run the range's join
+    };
+    const Case cases[] = {
+        {u"3:", L".,.+2", u"-- NORMAL --\t\t", u"a\r\nb c d\r\ne\r\nf"},
+        // Past the document's end: E16, nothing joined.
+        {u"12:", L".,.+11", u"-- NORMAL --\t\t", u"a\r\nb\r\nc\r\nd\r\ne\r\nf"},
+        {u"1:", L".", u"-- NORMAL --\t\t", u"a\r\nb c\r\nd\r\ne\r\nf"},
+        {u"Vj:", L"'<,'>", u"-- VISUAL --\t\t", u"a\r\nb c\r\nd\r\ne\r\nf"},
+        {u"Vjj2:", L"'<,'>", u"-- VISUAL --\t\t", u"a\r\nb c d\r\ne\r\nf"},
+    };
+    for (const Case& c : cases) {
+        HostWindow& w = Open();
+        w.model.SetText(u"a\r\nb\r\nc\r\nd\r\ne\r\nf");
+        w.model.SetCaret(Position{0, 1});
+        SetFocus(w.view());
+        Keys(w, c.keys);
+        EXPECT_EQ(GetFocus(), EditOf(CommandBox(w))) << hostsim::ToUtf8(c.keys);
+        EXPECT_EQ(Text(CommandBox(w)), c.range) << hostsim::ToUtf8(c.keys);
+        EXPECT_EQ(hostsim::ToUtf8(w.model.status.substr(0, std::u16string(c.mode).size())),
+                  hostsim::ToUtf8(c.mode))
+            << hostsim::ToUtf8(c.keys);
+        Keys(w, u"j<CR>");
+        EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), hostsim::ToUtf8(c.after)) << hostsim::ToUtf8(c.keys);
+        EXPECT_EQ(GetFocus(), w.view());
+    }
+    // Without a count the box's text is selected again: typing replaces it.
+    HostWindow& w = Open();
+    w.model.SetText(u"a\r\nb\r\nc");
+    SetFocus(w.view());
+    Keys(w, u"2:<Esc>:j<CR>");
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "a b\r\nc");
 }
 
 } // namespace

@@ -52,7 +52,8 @@ TEST_F(ExRangeWineTest, GlobalRunsItsCommandOnEveryMarkedLine) {
 
 TEST_F(ExRangeWineTest, TheVisualSelectionsLinesAreTheRangeOfAngleMarks) {
     HostWindow& w = OpenWith(u"one\r\ntwo\r\nthree\r\nfour", Position{1, 1});
-    Keys(w, u"vj:'<lt>,'>s/^/# /<CR>");
+    // ':' starts the command with '<,'>.
+    Keys(w, u"vj:s/^/# /<CR>");
     EXPECT_EQ(Document(w), "one\r\n# two\r\n# three\r\nfour");
     EXPECT_EQ(w.model.Caret(), (Position{0, 2}));
     EXPECT_EQ(Status(w), "2 substitutions on 2 lines");

@@ -167,6 +167,28 @@ TEST_F(KeyInputTest, AStartupFileWithSetVimGivesVimsSelectionAndCaret) {
     DeleteFileW(path.c_str());
 }
 
+// set vim from the startup file through the real DLL: Vim's cw and '.', a
+// named register, and a mark, as Vim leaves the document.
+TEST_F(KeyInputTest, AStartupFileWithSetVimGivesVimsRepeatRegistersAndMarks) {
+    wchar_t folder[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
+    const std::wstring path =
+        std::wstring(folder) + L"zandrelrc-vim-keys-" + std::to_wstring(GetCurrentProcessId());
+    {
+        std::ofstream file(std::string(path.begin(), path.end()), std::ios::binary);
+        file << "set vim\r\n";
+    }
+    SetEnvironmentVariableW(L"ZANDRELRC", path.c_str());
+    HostWindow& w = OpenWith(u"line 1 of the document\nline 2 of the document\nline 3");
+    Keys(w, u"wcwfoo<Esc>j.");
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "line foo of the document\nline 2 foo the document\nline 3");
+    Keys(w, u"\"ayy\"ap");
+    Keys(w, u"maG'aiX<Esc>");
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()),
+              "line foo of the document\nline 2 foo the document\nXline 2 foo the document\nline 3");
+    DeleteFileW(path.c_str());
+}
+
 TEST_F(KeyInputTest, AMissingStartupFileIsNoError) {
     SetEnvironmentVariableW(L"ZANDRELRC", L"C:\\no\\such\\folder\\_zandrelrc");
     HostWindow& w = OpenWith(u"abc");

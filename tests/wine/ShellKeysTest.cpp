@@ -56,7 +56,7 @@ TEST_F(ShellKeysTest, TheBarKeysGoToTheEngineWithPendingKeysOrWhileTyping) {
         const wchar_t* status;
         const char16_t* text;
     };
-    for (const Case c : {Case{u"3:", L"-- NORMAL --", u"x"}, Case{u"d/", L"-- NORMAL --", u"x"},
+    for (const Case c : {Case{u"d:", L"-- NORMAL --", u"x"}, Case{u"d/", L"-- NORMAL --", u"x"},
                          Case{u"i:/?", L"-- INSERT --", u":/?x"}, Case{u"R:", L"-- REPLACE --", u":"}}) {
         HostWindow& w = OpenWindow(true);
         w.model.SetText(u"x");

@@ -231,10 +231,12 @@ std::vector<Section> CollectSections() {
         "Every other key types as usual (in REPLACE mode over the text); `<Esc>` goes back to "
         "NORMAL mode (with `set virtualedit=`, as `set vim` sets, one step left, onto the last "
         "character typed).",
-        {DescribeInsertKeys});
+        {DescribeInsertKeys, DescribeVimInsertKeys});
     add("Ex commands",
         "Typed into the bar's command-line box after `:` and run with `<CR>`; `<Esc>` goes back to "
-        "the text. Each command line is kept in the box's history list. The fixed names come first, "
+        "the text. A count before `:` starts the command with that many lines from the caret's "
+        "(`3:` gives `:.,.+2`), VISUAL mode with the selection's (`:'<,'>`). Each command line is kept in "
+        "the box's history list. The fixed names come first, "
         "exactly as typed; the range commands take a range before the name (`:%s/a/b/g`, "
         "`:'<,'>d`, `:.,+3>`, `:/foo/,$d`; without one, the caret's line). Besides: `:{number}` "
         "goes to that line, a range alone (`:$`, `:/foo/`) to its last line, `:!{command}` opens a "
