@@ -89,6 +89,12 @@ TEST_F(VimVisual, AfterIOrAAnyOtherKeyKeepsItsClassicMeaning) {
         {kVim, u"one |two three", u"vi<Esc>", u"one |two three"},
         // An object that is not there: nothing changes, VISUAL mode stays.
         {kVim, u"one |two three", u"vi(", u"one ^t|wo three", ModeVisual},
+        // Counts beyond what the text holds, an empty line, the document's end.
+        {kVim, u"f(a(|bb)c)", u"v4294967295i(", u"f(a(^b|b)c)", ModeVisual},
+        {kVim, u"f(a(|bb)c)", u"vi(i(i(d", u"f(|)"},
+        {kVim, u"one |two", u"v4294967295iwd", u"one| "}, // as d4294967295iw takes them
+        {kVim, u"|\nab", u"viwd", u"|ab"},
+        {kVim, u"a\n|b", u"vipip", u"^a\nb|", ModeVisual}, // no paragraph after the last
         // selection=exclusive mixed in, and VISUAL line mode's word.
         {u"vim sel=exclusive", u"one |two three", u"viwd", u"one | three"},
         {kVim, u"one |two three\nx", u"Viwd", u"one | three\nx"},
