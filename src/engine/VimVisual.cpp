@@ -118,9 +118,9 @@ bool EmulationVI::SelectVisualObject(bool around, KeyCode object, std::uint32_t 
     if (lines && fresh) {
         lines = false;
         anchor = caret;
-        visualLines_.active = false;
     }
-    const bool inclusive = ShapesVisual();
+    // The characters under both ends are selected (SelectVisual shapes them).
+    const bool inclusive = !lines && session_.vim.selectionInclusive;
     const bool backward = Before(caret, anchor);
     TextRange found;
     if (GrowsByTheNext(object)) {

@@ -89,6 +89,7 @@ TEST_F(VimVisual, AfterIOrAAnyOtherKeyKeepsItsClassicMeaning) {
         {kVim, u"one |two three", u"vi<Esc>", u"one |two three"},
         // An object that is not there: nothing changes, VISUAL mode stays.
         {kVim, u"one |two three", u"vi(", u"one ^t|wo three", ModeVisual},
+        {kVim, u"a\n|b c\nd", u"Vi(d", u"a\n|d"}, // VISUAL line mode stays
         // Counts beyond what the text holds, an empty line, the document's end.
         {kVim, u"f(a(|bb)c)", u"v4294967295i(", u"f(a(^b|b)c)", ModeVisual},
         {kVim, u"f(a(|bb)c)", u"vi(i(i(d", u"f(|)"},
