@@ -53,8 +53,12 @@ constexpr CommandRow Steps(KeyCode key, std::int32_t columns, std::int32_t lines
     r.position = kind;
     return r;
 }
-constexpr CommandRow Run(KeyCode key, MotionFn run, unsigned flags = 0, KeyDoc doc = {}) {
-    return MotionRow(key, run, flags, doc);
+constexpr CommandRow Run(KeyCode key, MotionFn run, unsigned flags = 0, KeyDoc doc = {},
+                         std::uint32_t plain = 0, std::uint32_t extended = 0) {
+    CommandRow r = MotionRow(key, run, flags, doc);
+    r.command = plain;
+    r.extendCommand = extended ? extended : plain;
+    return r;
 }
 constexpr CommandRow WordSearch(KeyCode key, std::uint32_t command, KeyDoc doc = {}) {
     CommandRow r = MotionRow(key, H::WordSearch, 0, doc);
@@ -79,6 +83,10 @@ constexpr CommandRow EndsBeforeLineStart(CommandRow m) {
 }
 constexpr CommandRow OnSelection(CommandRow m) {
     m.flags |= kOnSelection;
+    return m;
+}
+constexpr CommandRow VimOnly(CommandRow m) {
+    m.flags |= kVimOnly;
     return m;
 }
 constexpr CommandRow Jump(CommandRow m) {
@@ -164,7 +172,8 @@ constexpr KeyDoc kDocP{"put the clipboard before the caret (whole lines: above),
                        "virtualedit=`, as `set vim` sets: the caret on the last character put); set vim, "
                        "VISUAL mode: over the selection, which goes nowhere",
                        kDocCount};
-constexpr KeyDoc kDocR{"start REPLACE mode; set vim, VISUAL mode: change the selected lines"};
+constexpr KeyDoc kDocR{"start REPLACE mode (set vim: <BS> gives back what was typed over); set vim, VISUAL "
+                       "mode: change the selected lines"};
 constexpr KeyDoc kDocS{"change whole lines (count lines); set vim, VISUAL mode: change the selected lines",
                        kDocCount};
 constexpr KeyDoc kDocX{"cut the character before the caret; set vim, VISUAL mode: cut the selected lines",
@@ -178,9 +187,9 @@ constexpr KeyDoc kDocLowerP{"put the clipboard after the caret (whole lines: bel
                             "vim, VISUAL mode: over the selection, which goes to the clipboard",
                             kDocCount};
 constexpr KeyDoc kDocU{"undo; set vim, VISUAL mode: lower-case the selection's letters", kDocCount};
-constexpr KeyDoc kDocTilde{
-    "switch the case of the character under the caret; set vim, VISUAL mode: of the selection's letters",
-    kDocCount};
+constexpr KeyDoc kDocTilde{"switch the case of the character under the caret (ASCII letters; set vim: any "
+                           "letter; in VISUAL mode the selection's)",
+                           kDocCount};
 
 // A kVimVisual row: the key's meaning in VISUAL mode under set vim.
 constexpr CommandRow VimVisual(KeyCode key, StepFn step, std::uint32_t arg, Mode then, int result,
@@ -191,7 +200,7 @@ constexpr CommandRow VimVisual(KeyCode key, StepFn step, std::uint32_t arg, Mode
 // clang-format off
 constexpr CommandRow kCommandTable[] = {
     // --- motions, sorted by key code ---
-    OnSelection(Command(key::CtrlA, cmd::SelectAll, cmd::SelectAll, {"select the whole document"})),
+    OnSelection(Run(key::CtrlA, H::WindowsCommand, 0, {"select the whole document (set vim: nothing, for now)"}, cmd::SelectAll)),
     Command(key::CtrlB, cmd::PageUp, cmd::ExtendPageUp, {"a page up"}),
     Run(key::CtrlD, H::HalfPage, 0, {"caret and view half a page down"}),
     Command(key::CtrlE, cmd::ScrollLineDown, cmd::ScrollLineDown, {"scroll the view a line down"}),
@@ -204,12 +213,12 @@ constexpr CommandRow kCommandTable[] = {
     Command(key::CtrlY, cmd::ScrollLineUp, cmd::ScrollLineUp, {"scroll the view a line up"}),
     OnSelection(Command(key::CtrlZ, cmd::Undo, cmd::Undo, {"undo the editor's last step"})),
     Steps(u' ', +1, 0, kDisplayPosition, {"one character right", kDocCount}),
-    Jump(WordSearch(u'#', cmd::FindWordPrevious, {"search backward for the word under the caret"})),
+    Jump(WordSearch(u'#', cmd::FindWordPrevious, {"search backward for the word under the caret (set vim: the count-th whole word, wrapping; N and n go on backward)"})),
     Command(u'$', cmd::LineEnd, cmd::ExtendLineEnd, {"to the end of the line (`set virtualedit=`, as `set vim` sets: onto its last character)"}),
-    Jump(Command(u'%', cmd::MatchBracket, cmd::ExtendMatchBracket, {"to the matching bracket"})),
+    Jump(UnderOperator(Run(u'%', H::MatchPair, 0, {"to the matching bracket; set vim: of (), [], {} at or after the caret (inclusive: d%), a count the line that percentage down (50%)"}, cmd::MatchBracket, cmd::ExtendMatchBracket), SelectMatchPair)),
     Jump(EndsBeforeLineStart(Run(u'(', H::TextMotion, 0, {"back to the start of a sentence", kDocCount}))),
     Jump(EndsBeforeLineStart(Run(u')', H::TextMotion, 0, {"to the start of the next sentence", kDocCount}))),
-    Jump(WordSearch(u'*', cmd::FindWordNext, {"search forward for the word under the caret"})),
+    Jump(WordSearch(u'*', cmd::FindWordNext, {"search forward for the word under the caret (set vim: the count-th whole word, wrapping)"})),
     Linewise(Run(u'+', H::LineMotion, 0, {"to the first non-blank of the next line", kDocCount}), H::LinesAway),
     UnderOperator(Run(u',', H::RepeatFind, kReverse, {"repeat the last f, F, t or T the other way"}), SelectRepeatedFind),
     Linewise(Run(u'-', H::LineMotion, kBackward, {"to the first non-blank of the line above", kDocCount}),
@@ -267,8 +276,12 @@ constexpr CommandRow kCommandTable[] = {
     // --- commands ---
     Cmd(key::CtrlC, OverSelection, cmd::Copy, 0, ModeNone, kDone, {"copy the selection to the clipboard"}),
     Cmd(key::CtrlR, UndoOrRedo, cmd::Redo, 0, ModeNone, kDone, {"redo", kDocCount}),
-    Cmd(key::CtrlV, PasteClipboard, 0, 0, ModeNone, kDoneRecorded, {"paste the clipboard at the caret"}),
-    Cmd(key::CtrlX, Once, cmd::Cut, 0, ModeNone, kDone, {"cut the selection to the clipboard"}),
+    // Under set vim the Windows meanings of Ctrl+V and Ctrl+X give way to
+    // nothing until their vi meanings come: VISUAL mode stays as it is.
+    Cmd(key::CtrlV, PasteClipboard, 0, kClassicOnly, ModeNone, kDoneRecorded, {"paste the clipboard at the caret (set vim: nothing, for now)"}),
+    Cmd(key::CtrlV, Nothing, 0, kVimOnly, ModeNone, kMotionDone, {"paste the clipboard at the caret (set vim: nothing, for now)"}),
+    Cmd(key::CtrlX, Once, cmd::Cut, kClassicOnly, ModeNone, kDone, {"cut the selection to the clipboard (set vim: nothing, for now)"}),
+    Cmd(key::CtrlX, Nothing, 0, kVimOnly, ModeNone, kMotionDone, {"cut the selection to the clipboard (set vim: nothing, for now)"}),
     // Under set vim the key parser takes '"' and the key after it as a register name (KeyParser.h): the
     // row is reached without set vim only.
     Cmd(u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone, {"to the previous bookmark; under set vim, \"{register} names the register of the next yank, delete or put (\"ayy, \"Ayy appends, \"ap, \"_dd, \"0p, \"1p; also - + * . : /)"}),
@@ -280,7 +293,7 @@ constexpr CommandRow kCommandTable[] = {
     Cmd(u'C', CutToLineEnd, 0, 0, ModeInsert, kDoneRecorded, kDocC),
     Cmd(u'D', CutToLineEnd, 0, 0, ModeNone, kDoneRecorded, kDocD),
     Cmd(u'I', LineStartFirstNonBlank, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"insert before the first non-blank of the line", kDocCount}),
-    Cmd(u'J', JoinLines, 0, 0, ModeNone, kDoneRecorded, {"join the line with the next (count lines)", kDocCount}),
+    Cmd(u'J', JoinLines, 0, 0, ModeNone, kDoneRecorded, {"join the line with the next (count lines); set vim: as vi joins (no blank before ')', none after a blank, two after '.' with joinspaces)", kDocCount}),
     Cmd(u'O', Once, cmd::NewLineAbove, kCountedInsert | kOnNewLines | kLinesAbove, ModeInsert, kDoneRecorded, kDocO),
     Cmd(u'P', Put, kBefore, kLinesAbove, ModeNone, kDoneRecorded, kDocP),
     Cmd(u'R', Nothing, 0, 0, ModeReplace, kDoneRecorded, kDocR),
@@ -325,20 +338,23 @@ constexpr CommandRow kCommandTable[] = {
     Op(u'>', 0, u'>', IndentRange, cmd::Indent, kDoneRecorded, {"indent the lines the motion moves over", kDocCount}),
     Op(u'<', 0, u'<', UnindentRange, cmd::Unindent, kDoneRecorded, {"unindent the lines the motion moves over", kDocCount}),
     Op(u'g', u'~', u'~', ToggleCaseRange, 0, kDoneRecorded, {"switch the case of the text the motion moves over (g~~: whole lines)", kDocCount}),
+    VimOnly(Op(u'g', u'u', u'u', LowerCaseRange, 0, kDoneRecorded, {"set vim: lower case over the text the motion moves over (guu, gugu: whole lines)", kDocCount})),
+    VimOnly(Op(u'g', u'U', u'U', UpperCaseRange, 0, kDoneRecorded, {"set vim: upper case over the text the motion moves over (gUU, gUgU: whole lines)", kDocCount})),
 
     // --- commands of two keys ---
     UnderOperator(Pair(u'f', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to the next {char} in the line", kDocCount}), SelectFind, RangeKind::Inclusive),
     UnderOperator(Pair(u'F', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"back to the previous {char} in the line", kDocCount}), SelectFind),
     UnderOperator(Pair(u't', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to just before the next {char} in the line", kDocCount}), SelectFind, RangeKind::Inclusive),
     UnderOperator(Pair(u'T', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"back to just after the previous {char} in the line", kDocCount}), SelectFind),
-    Pair(u'r', kAnyKey, ReplaceCharacters, 0, 0, ModeNone, kDoneRecorded, {"replace the character under the caret (or the selection's) with {char}", kDocCount}),
+    Pair(u'r', kAnyKey, ReplaceCharacters, 0, 0, ModeNone, kDoneRecorded, {"replace the character under the caret (or the selection's) with {char}; set vim: fails when the line has fewer than count left, 3r<CR> makes one line break", kDocCount}),
     UnderOperator(Pair(u'g', u'g', ToDocumentStart, cmd::DocumentStart, kOperatorMotion | kJump, ModeNone, kMotionDone, {"to the start of the document"}), SelectToCountedLine, RangeKind::Linewise),
     UnderOperator(Pair(u'g', u'e', WordEndBackward, 0, kOperatorMotion, ModeNone, kMotionDone, {"back to the end of a word", kDocCount}), SelectBackToWordEnd, RangeKind::Inclusive),
     UnderOperator(Pair(u'g', u'E', WordEndBackward, 0, kOperatorMotion | kBigWord, ModeNone, kMotionDone, {"back to the end of a WORD (non-blanks)", kDocCount}), SelectBackToWordEnd, RangeKind::Inclusive),
     Pair(u'g', u'i', ToInsertionEnd, 0, 0, ModeInsert, kDoneRecorded, {"insert where INSERT mode was last left"}),
     Pair(u'g', u'I', RunCommand, cmd::LineStart, kCountedInsert, ModeInsert, kDoneRecorded, {"insert at the start of the line"}),
-    Pair(u'g', u'u', RunOverSelection, cmd::LowerCase, 0, ModeNone, kDoneRecorded, {"lower case (the editor's command, on the selection)"}),
-    Pair(u'g', u'U', RunOverSelection, cmd::UpperCase, 0, ModeNone, kDoneRecorded, {"upper case (the editor's command, on the selection)"}),
+    Pair(u'g', u'u', RunOverSelection, cmd::LowerCase, 0, ModeNone, kDoneRecorded, {"lower case (the editor's command, on the selection; set vim: an operator without one)"}),
+    Pair(u'g', u'U', RunOverSelection, cmd::UpperCase, 0, ModeNone, kDoneRecorded, {"upper case (the editor's command, on the selection; set vim: an operator without one)"}),
+    Pair(u'g', u'J', JoinWithoutBlanks, 0, kVimOnly, ModeNone, kDoneRecorded, {"set vim: join count lines (two at least) as they are, adding and removing no blank"}),
     Pair(u'g', u'c', RunOverSelection, cmd::CommentLines, 0, ModeNone, kDoneRecorded, {"comment the lines (the editor's command)"}),
     Pair(u'g', u'C', RunOverSelection, cmd::UncommentLines, 0, ModeNone, kDoneRecorded, {"uncomment the lines (the editor's command)"}),
     Pair(u'g', u'v', Reselect, 0, 0, ModeNone, kDone, {"select again what VISUAL mode last selected"}),
@@ -410,9 +426,9 @@ const CommandRow* FindVimVisualRow(KeyCode key, RowKind kind) {
     return nullptr;
 }
 
-const CommandRow* FindOperatorRow(KeyCode key, KeyCode second, bool hasSelection) {
+const CommandRow* FindOperatorRow(KeyCode key, KeyCode second, bool hasSelection, bool vim) {
     for (const CommandRow& row : KindRows(RowKind::Operator)) {
-        if (row.key != key) continue;
+        if (row.key != key || !RowApplies(row, vim)) continue;
         if (row.second == 0) return &row;
         // With a selection g~ is no operator but a command of two keys.
         if (row.second == second && !hasSelection) return &row;

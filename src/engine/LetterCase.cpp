@@ -391,30 +391,11 @@ template <std::size_t N> char16_t Map(const CaseRun (&runs)[N], char16_t c) {
 
 } // namespace
 
-char16_t ToUpperLetter(char16_t c) {
-    return Map(kToUpper, c);
-}
-
-char16_t ToLowerLetter(char16_t c) {
-    return Map(kToLower, c);
-}
-
-bool ChangeLetterCase(std::u16string& text, LetterCase to) {
-    bool changed = false;
-    for (char16_t& c : text) {
-        char16_t m = c;
-        if (to == LetterCase::Lower) {
-            m = ToLowerLetter(c);
-        } else if (to == LetterCase::Upper) {
-            m = ToUpperLetter(c);
-        } else {
-            m = ToLowerLetter(c);
-            if (m == c) m = ToUpperLetter(c);
-        }
-        changed = changed || m != c;
-        c = m;
-    }
-    return changed;
+char16_t ChangeCase(char16_t c, LetterCase to) {
+    const char16_t lower = Map(kToLower, c);
+    if (to == LetterCase::Lower) return lower;
+    if (to == LetterCase::Upper || lower == c) return Map(kToUpper, c);
+    return lower;
 }
 
 } // namespace zandrel

@@ -1,20 +1,15 @@
-// The case of letters in any script the text holds (Latin, Greek, Cyrillic,
-// Armenian, Georgian, the fullwidth forms, ...): a letter's one-letter
-// upper or lower case, as the case commands of VISUAL mode under set vim
-// change it. Units outside the Basic Multilingual Plane (surrogates) and
-// letters whose case is more than one letter (ß) stay as they are.
+// The case of letters for ~, g~, gu and gU under set vim and VISUAL mode's
+// u, U and ~: each letter of the Basic Multilingual Plane with a one-letter
+// partner of the other case, in any script (Latin, Greek, Cyrillic,
+// Armenian, Georgian, the fullwidth forms, ...; final sigma goes up to
+// sigma). Letters without one (the German sharp s, the dotted capital I)
+// and units outside the plane (surrogates) stay as they are.
 #pragma once
-
-#include <string>
 
 namespace zandrel {
 
 enum class LetterCase { Lower, Upper, Toggle };
 
-char16_t ToUpperLetter(char16_t c);
-char16_t ToLowerLetter(char16_t c);
-// Every letter of `text` in `to` case (Toggle: upper to lower, lower to
-// upper); true when one changed.
-bool ChangeLetterCase(std::u16string& text, LetterCase to);
+char16_t ChangeCase(char16_t c, LetterCase to);
 
 } // namespace zandrel

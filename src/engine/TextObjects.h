@@ -41,6 +41,12 @@ bool FindTextObject(HostPort& port, const Position& caret, bool around, KeyCode 
 
 // Whether `key` after i or a names an object.
 bool IsTextObjectKey(KeyCode key);
+// % under set vim: the bracket of (), [] or {} at the caret, or else the
+// first one after it in its line, and the one that pairs with it, nested
+// pairs counted; a bracket inside a "..." string pairs within it, any
+// other passes over brackets in strings. False when the line has no
+// bracket from the caret on or it has no partner.
+bool FindMatchingBracket(HostPort& port, const Position& caret, Position& match);
 
 // For a delete: a range of characters over two lines or more that has only
 // blanks before it on its first line and after it on its last takes those

@@ -208,16 +208,10 @@ void EmulationVI::SwapVisualEnds() {
 
 void EmulationVI::ChangeVisualCase(LetterCase to) {
     const Position start = GetSelectionStart(port_);
-    std::u16string text;
-    if (GetSelectedText(port_, text) == 0) return;
-    if (HoldsNul(text)) {
-        ShowNotice(kNulNotInserted);
-        return;
-    }
-    if (ChangeLetterCase(text, to)) {
-        ExecuteCommand(cmd::Delete);
-        InsertText(port_, text);
-    }
+    if (to == LetterCase::Toggle)
+        ToggleSelectionCase();
+    else
+        SetSelectionCase(to);
     // The caret at the start of what was selected, as in Vim.
     SetCaret(port_, start, kTextPosition, false);
 }

@@ -132,6 +132,8 @@ TEST_F(VimVisual, UAndTildeChangeTheCaseOfEveryLetter) {
         {kVim, u"one |TWO", u"viwu", u"one |two"},
         {kVim, u"one |two", u"vhU", u"one| Two"},
         {kVim, u"|ab\ncd\nef", u"VjU", u"|AB\nCD\nef"},
+        {kVim, u"|aB", u"vl~u", u"|aB"}, // one edit: one undo
+        {kVim, u"|aB", u"vlUu", u"|aB"},
         {kVim, u"|\u03b1\u03b2\u03c2 \u0561", u"v$U", u"|\u0391\u0392\u03a3 \u0531"},
         {kVim, u"|\u0100\u0101\u0141\u0142 \uff21\uff41", u"v$~", u"|\u0101\u0100\u0142\u0141 \uff41\uff21"},
     });
