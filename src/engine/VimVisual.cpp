@@ -1,7 +1,8 @@
 // VISUAL mode's keys under set vim where vi gives them a meaning of their
 // own (the rows flagged kVimVisual): i and a with an object select it (and
 // grow the selection when typed again), o and O go to the selection's other
-// end, u, U and ~ change the case of its letters, D, X, Y, C, S and R work
+// end, u and U change the case of its letters (as ~ does, whose one row
+// serves both), D, X, Y, C, S and R work
 // on the lines it touches, and p and P put over it.
 #include <algorithm>
 #include <climits>
@@ -300,7 +301,7 @@ void OtherEnd(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
     vi.SwapVisualEnds();
 }
 
-// u, U and ~: the case of the selection's letters.
+// u and U: the case of the selection's letters.
 void CaseOfSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t to) {
     vi.ChangeVisualCase(static_cast<LetterCase>(to));
 }
