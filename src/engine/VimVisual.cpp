@@ -2,8 +2,8 @@
 // own (the rows flagged kVimVisual): i and a with an object select it (and
 // grow the selection when typed again), o and O go to the selection's other
 // end, u and U change the case of its letters (as ~ does, whose one row
-// serves both), D, X, Y, C, S and R work
-// on the lines it touches, and p and P put over it.
+// serves both), D, X, Y, C, S and R work on the lines it touches, and p
+// and P put over it.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
