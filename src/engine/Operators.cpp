@@ -797,8 +797,10 @@ void DescribeOperators(DocRows& out) {
         out.push_back(doc);
     }
     for (const CommandRow& row : CommandTableRows(RowKind::TwoKey)) {
-        const unsigned modes =
-            kInNormal | kInVisual | ((row.flags & kOperatorMotion) != 0 ? unsigned{kAfterOperator} : 0u);
+        const unsigned modes = (row.flags & kVimVisual) != 0
+                                   ? unsigned{kInVisual}
+                                   : kInNormal | kInVisual |
+                                         ((row.flags & kOperatorMotion) != 0 ? unsigned{kAfterOperator} : 0u);
         DocRow doc = KeyRow("two-key", row.key, modes, row.doc, row.result == kDoneRecorded);
         if (row.second == kAnyKey) {
             doc.keys[0] += u"{char}";

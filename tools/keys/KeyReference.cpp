@@ -220,7 +220,8 @@ std::vector<Section> CollectSections() {
         {DescribeOperators});
     add("Text objects",
         "After an operator, `i` or `a` and an object name the text around the caret (`diw`, `ca(`, "
-        "`yi\"`): `i` the inner part, `a` with the white space or the delimiters around it.",
+        "`yi\"`): `i` the inner part, `a` with the white space or the delimiters around it. Under "
+        "`set vim` they also select the object in VISUAL mode (`viw`, `va\"`, `vip`).",
         {DescribeTextObjects});
     add("Macros",
         "A macro is the keys typed while it was recorded, INSERT-mode typing included (not what goes "
