@@ -84,6 +84,10 @@ constexpr CommandRow Jump(CommandRow m) {
     m.flags |= kJump;
     return m;
 }
+constexpr CommandRow ClassicOnly(CommandRow m) {
+    m.flags |= kClassicOnly;
+    return m;
+}
 
 // Under an operator the row forms its range with `select`, of the kind
 // `kind`.
@@ -153,7 +157,7 @@ using key::WithShift;
 // clang-format off
 constexpr CommandRow kCommandTable[] = {
     // --- motions, sorted by key code ---
-    OnSelection(Command(key::CtrlA, cmd::SelectAll, cmd::SelectAll, {"select the whole document"})),
+    ClassicOnly(OnSelection(Command(key::CtrlA, cmd::SelectAll, cmd::SelectAll, {"select the whole document (without set vim)"}))),
     Command(key::CtrlB, cmd::PageUp, cmd::ExtendPageUp, {"a page up"}),
     Run(key::CtrlD, H::HalfPage, 0, {"caret and view half a page down"}),
     Command(key::CtrlE, cmd::ScrollLineDown, cmd::ScrollLineDown, {"scroll the view a line down"}),
@@ -230,7 +234,9 @@ constexpr CommandRow kCommandTable[] = {
     Cmd(key::CtrlC, OverSelection, cmd::Copy, 0, ModeNone, kDone, {"copy the selection to the clipboard"}),
     Cmd(key::CtrlR, UndoOrRedo, cmd::Redo, 0, ModeNone, kDone, {"redo", kDocCount}),
     Cmd(key::CtrlV, PasteClipboard, 0, 0, ModeNone, kDoneRecorded, {"paste the clipboard at the caret"}),
-    Cmd(key::CtrlX, Once, cmd::Cut, 0, ModeNone, kDone, {"cut the selection to the clipboard"}),
+    Cmd(key::CtrlX, Once, cmd::Cut, kClassicOnly, ModeNone, kDone, {"cut the selection to the clipboard (without set vim)"}),
+    Cmd(key::CtrlA, AddToNumber, 0, kVimOnly, ModeNone, kDoneRecorded, {"set vim: add the count to the number at or after the caret (decimal, 0x hexadecimal, 0b binary), the caret then on its last digit; in VISUAL mode to each selected line's first number", kDocCount}),
+    Cmd(key::CtrlX, AddToNumber, 1, kVimOnly, ModeNone, kDoneRecorded, {"set vim: subtract the count from the number at or after the caret (decimal, 0x hexadecimal, 0b binary), the caret then on its last digit; in VISUAL mode from each selected line's first number", kDocCount}),
     // Under set vim the key parser takes '"' and the key after it as a register name (KeyParser.h): the
     // row is reached without set vim only.
     Cmd(u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone, {"to the previous bookmark; under set vim, \"{register} names the register of the next yank, delete or put (\"ayy, \"Ayy appends, \"ap, \"_dd, \"0p, \"1p; also - + * . : /)"}),
@@ -290,6 +296,14 @@ constexpr CommandRow kCommandTable[] = {
     Pair(u'g', u'U', RunOverSelection, cmd::UpperCase, 0, ModeNone, kDoneRecorded, {"upper case (the editor's command, on the selection)"}),
     Pair(u'g', u'c', RunOverSelection, cmd::CommentLines, 0, ModeNone, kDoneRecorded, {"comment the lines (the editor's command)"}),
     Pair(u'g', u'C', RunOverSelection, cmd::UncommentLines, 0, ModeNone, kDoneRecorded, {"uncomment the lines (the editor's command)"}),
+    Pair(u'g', u'p', PutAs, kAfter | kCaretAfterPut, 0, ModeNone, kDoneRecorded, {"put as p, the caret then just after the text put (whole lines: at the start of the line after them)", kDocCount}),
+    Pair(u'g', u'P', PutAs, kBefore | kCaretAfterPut, 0, ModeNone, kDoneRecorded, {"put as P, the caret then just after the text put (whole lines: at the start of the line after them)", kDocCount}),
+    Pair(u']', u'p', PutAs, kAfter | kPutWithIndent, 0, ModeNone, kDoneRecorded, {"put whole lines below, with the caret line's indent for the first and the others indented as much more or less as they were (text within a line: as p)", kDocCount}),
+    Pair(u'[', u'p', PutAs, kBefore | kPutWithIndent, 0, ModeNone, kDoneRecorded, {"put whole lines above, with the caret line's indent for the first and the others indented as much more or less as they were (text within a line: as P)", kDocCount}),
+    Pair(u']', u'P', PutAs, kBefore | kPutWithIndent, 0, ModeNone, kDoneRecorded, {"put whole lines above, with the caret line's indent for the first and the others indented as much more or less as they were (text within a line: as P)", kDocCount}),
+    Pair(u'[', u'P', PutAs, kBefore | kPutWithIndent, 0, ModeNone, kDoneRecorded, {"put whole lines above, with the caret line's indent for the first and the others indented as much more or less as they were (text within a line: as P)", kDocCount}),
+    Pair(u'g', key::CtrlA, AddToNumbersDownTheLines, 0, kVimOnly | kNeedsSelection, ModeNone, kDoneRecorded, {"set vim, VISUAL mode: add the count to the first selected line's first number, twice the count to the next line's that has one, and so on", kDocCount}),
+    Pair(u'g', key::CtrlX, AddToNumbersDownTheLines, 1, kVimOnly | kNeedsSelection, ModeNone, kDoneRecorded, {"set vim, VISUAL mode: subtract the count from the first selected line's first number, twice the count from the next line's that has one, and so on", kDocCount}),
     Pair(u'g', u'v', Reselect, 0, 0, ModeNone, kDone, {"select again what VISUAL mode last selected"}),
     Pair(u'g', u'~', ToggleCaseOfSelection, 0, 0, ModeNone, kDoneRecorded, {"switch the case of the selection"}),
     Pair(u'z', key::Enter, ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone, {"scroll the caret's line to the top of the view"}),

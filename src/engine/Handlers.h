@@ -53,8 +53,10 @@ struct MotionHandlers {
 };
 
 namespace steps {
-// p and P: the put's side.
-constexpr std::uint32_t kBefore = 0, kAfter = 1;
+// p and P: the put's side; gp and gP leave the caret after the text put,
+// ]p and [p give whole lines the caret line's indent.
+constexpr std::uint32_t kBefore = 0, kAfter = 1, kCaretAfterPut = 2, kPutWithIndent = 4;
+void AddToNumber(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void Append(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void ChangeSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void CopySelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
@@ -87,6 +89,9 @@ bool ToggleCaseRange(EmulationVI& vi, OperatorRange& range);
 bool UnindentRange(EmulationVI& vi, OperatorRange& range);
 bool FindInLine(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                 bool hasSelection);
+bool AddToNumbersDownTheLines(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                              bool hasSelection);
+bool PutAs(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);
 bool ReplaceCharacters(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                        bool hasSelection);
 bool Reselect(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);

@@ -544,13 +544,14 @@ const CommandRow* MotionHandlers::Find(KeyCode key) {
 
 int EmulationVI::DoMotion(KeyCode key, std::uint32_t count, bool extend) {
     const CommandRow* m = MotionHandlers::Find(key);
-    if (!m) return kNotHandled;
+    if (!m || !RowApplies(*m, session_.vim.vim)) return kNotHandled;
     return m->motion(*this, *m, count, extend || ShiftSelects(key));
 }
 
 int EmulationVI::MoveVisualLines(KeyCode key, std::uint32_t count) {
     const CommandRow* m = MotionHandlers::Find(key);
-    if (!m || (m->flags & kOnSelection) != 0 || ShiftSelects(key)) return kNotHandled;
+    if (!m || !RowApplies(*m, session_.vim.vim) || (m->flags & kOnSelection) != 0 || ShiftSelects(key))
+        return kNotHandled;
     SetCaret(port_, visualLines_.caret, kTextPosition, false);
     const int r = m->motion(*this, *m, count, false);
     visualLines_.caret = GetCaret(port_, kTextPosition);

@@ -143,10 +143,10 @@ protected:
     // What a user sees after `keys`, typed after `before`.
     std::string Outcome(const std::u16string& before, const std::u16string& keys) {
         // Paragraphs and sentences enough that }, {, ) and ( go further with
-        // a count.
+        // a count, and a number after the caret for Ctrl+A.
         Start(
             u"one two, three.\n\nfour five. Six seven\n\nalpha beta. Gamma delta\n"
-            u"\t\t\t a a. A a eight (nine) ten|eleven a a. A a a\n\t\t\ttwelve. Thirteen\n\nfifteen sixteen\n"
+            u"\t\t\t a a. A a eight (nine) ten|eleven 7 a. A a a\n\t\t\ttwelve. Thirteen\n\nfifteen sixteen\n"
             u"\nseventeen. Eighteen\nnineteen twenty\n");
         Type(before);
         Type(keys);
@@ -168,7 +168,10 @@ protected:
                 keys = keys.substr(0, at) + u"a" + keys.substr(at + 6);
             // A key of VISUAL mode only gets a selection first.
             const std::u16string start = (row.modes & kInNormal) != 0 ? before : before + u"vj";
+            // A key's meaning under set vim is typed under set vim.
+            session.vim.vim = row.vimOnly;
             const bool differs = Outcome(start, keys + after) != Outcome(start, u"3" + keys + after);
+            session.vim.vim = false;
             EXPECT_EQ(differs, (row.doc.flags & kDocCount) != 0)
                 << Utf8(keys) << " (" << row.table << " table): a count "
                 << (differs ? "changes" : "does not change") << " what it does";
@@ -180,6 +183,8 @@ TEST_F(KeyCountsTest, ACountChangesWhatAKeyDoesExactlyWhenItsRowSaysSo) {
     DocRows moves;
     DescribeMotions(moves);
     DescribeOperators(moves);
+    // Text on the clipboard for the puts of two keys (gp, ]p).
+    host.memoryClipboard()->SetText(u"put ");
     ExpectCounts(moves, u"", u"");
     // Changes to undo and to redo, the last one on the clipboard and in '.';
     // text typed after the key, for the keys that start an insertion.
