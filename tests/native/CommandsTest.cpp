@@ -272,6 +272,10 @@ TEST_F(Commands, CtrlAAndCtrlXAddToTheNumberAtOrAfterTheCaret) {
                        {u"|x 0x1f y", u"2lvll<C-a>", u"x |0x2f y"},
                        {u"|x -5", u"3lv<C-a>", u"x -|6"}, // a '-' outside the selection is no sign
                        {u"|x y\nz", u"Vj<C-a>", u"|x y\nz"},
+                       // '.' works on as many lines again from the caret.
+                       {u"|a1\nb2\nc3\nd4\ne5", u"Vj<C-a>jj.", u"a2\nb3\n|c4\nd5\ne5"},
+                       {u"|a1\nb2\nc3\nd4\ne5", u"Vjg<C-a>jj.", u"a2\nb4\n|c4\nd6\ne5"},
+                       {u"|a1 x\nb2 x\nc3\nd4", u"vj<C-a>jj.", u"a2 x\nb2 x\n|c4\nd4"},
                        // g Ctrl+A without a selection is nothing.
                        {u"|x 5", u"g<C-a>", u"|x 5"},
                    });
