@@ -52,8 +52,12 @@ constexpr CommandRow Steps(KeyCode key, std::int32_t columns, std::int32_t lines
     r.position = kind;
     return r;
 }
-constexpr CommandRow Run(KeyCode key, MotionFn run, unsigned flags = 0, KeyDoc doc = {}) {
-    return MotionRow(key, run, flags, doc);
+constexpr CommandRow Run(KeyCode key, MotionFn run, unsigned flags = 0, KeyDoc doc = {},
+                         std::uint32_t plain = 0, std::uint32_t extended = 0) {
+    CommandRow r = MotionRow(key, run, flags, doc);
+    r.command = plain;
+    r.extendCommand = extended ? extended : plain;
+    return r;
 }
 constexpr CommandRow WordSearch(KeyCode key, std::uint32_t command, KeyDoc doc = {}) {
     CommandRow r = MotionRow(key, H::WordSearch, 0, doc);
@@ -78,6 +82,10 @@ constexpr CommandRow EndsBeforeLineStart(CommandRow m) {
 }
 constexpr CommandRow OnSelection(CommandRow m) {
     m.flags |= kOnSelection;
+    return m;
+}
+constexpr CommandRow VimOnly(CommandRow m) {
+    m.flags |= kVimOnly;
     return m;
 }
 constexpr CommandRow Jump(CommandRow m) {
@@ -170,12 +178,12 @@ constexpr CommandRow kCommandTable[] = {
     Command(key::CtrlY, cmd::ScrollLineUp, cmd::ScrollLineUp, {"scroll the view a line up"}),
     OnSelection(Command(key::CtrlZ, cmd::Undo, cmd::Undo, {"undo the editor's last step"})),
     Steps(u' ', +1, 0, kDisplayPosition, {"one character right", kDocCount}),
-    Jump(WordSearch(u'#', cmd::FindWordPrevious, {"search backward for the word under the caret"})),
+    Jump(WordSearch(u'#', cmd::FindWordPrevious, {"search backward for the word under the caret (set vim: the count-th whole word, wrapping; N and n go on backward)"})),
     Command(u'$', cmd::LineEnd, cmd::ExtendLineEnd, {"to the end of the line (`set virtualedit=`, as `set vim` sets: onto its last character)"}),
-    Jump(Command(u'%', cmd::MatchBracket, cmd::ExtendMatchBracket, {"to the matching bracket"})),
+    Jump(UnderOperator(Run(u'%', H::MatchPair, 0, {"to the matching bracket; set vim: of (), [], {} at or after the caret (inclusive: d%), a count the line that percentage down (50%)"}, cmd::MatchBracket, cmd::ExtendMatchBracket), SelectMatchPair)),
     Jump(EndsBeforeLineStart(Run(u'(', H::TextMotion, 0, {"back to the start of a sentence", kDocCount}))),
     Jump(EndsBeforeLineStart(Run(u')', H::TextMotion, 0, {"to the start of the next sentence", kDocCount}))),
-    Jump(WordSearch(u'*', cmd::FindWordNext, {"search forward for the word under the caret"})),
+    Jump(WordSearch(u'*', cmd::FindWordNext, {"search forward for the word under the caret (set vim: the count-th whole word, wrapping)"})),
     Linewise(Run(u'+', H::LineMotion, 0, {"to the first non-blank of the next line", kDocCount}), H::LinesAway),
     UnderOperator(Run(u',', H::RepeatFind, kReverse, {"repeat the last f, F, t or T the other way"}), SelectRepeatedFind),
     Linewise(Run(u'-', H::LineMotion, kBackward, {"to the first non-blank of the line above", kDocCount}),
@@ -233,7 +241,10 @@ constexpr CommandRow kCommandTable[] = {
     // --- commands ---
     Cmd(key::CtrlC, OverSelection, cmd::Copy, 0, ModeNone, kDone, {"copy the selection to the clipboard"}),
     Cmd(key::CtrlR, UndoOrRedo, cmd::Redo, 0, ModeNone, kDone, {"redo", kDocCount}),
-    Cmd(key::CtrlV, PasteClipboard, 0, 0, ModeNone, kDoneRecorded, {"paste the clipboard at the caret"}),
+    // Under set vim the Windows meaning of Ctrl+V gives way to nothing until
+    // its vi meaning comes: VISUAL mode stays as it is.
+    Cmd(key::CtrlV, PasteClipboard, 0, kClassicOnly, ModeNone, kDoneRecorded, {"paste the clipboard at the caret (set vim: nothing, for now)"}),
+    Cmd(key::CtrlV, Nothing, 0, kVimOnly, ModeNone, kMotionDone, {"paste the clipboard at the caret (set vim: nothing, for now)"}),
     Cmd(key::CtrlX, Once, cmd::Cut, kClassicOnly, ModeNone, kDone, {"cut the selection to the clipboard (without set vim)"}),
     Cmd(key::CtrlA, AddToNumber, 0, kVimOnly, ModeNone, kDoneRecorded, {"set vim: add the count to the number at or after the caret (decimal, 0x hexadecimal, 0b binary), the caret then on its last digit; in VISUAL mode to each selected line's first number", kDocCount}),
     Cmd(key::CtrlX, AddToNumber, 1, kVimOnly, ModeNone, kDoneRecorded, {"set vim: subtract the count from the number at or after the caret (decimal, 0x hexadecimal, 0b binary), the caret then on its last digit; in VISUAL mode from each selected line's first number", kDocCount}),
@@ -248,10 +259,10 @@ constexpr CommandRow kCommandTable[] = {
     Cmd(u'C', CutToLineEnd, 0, 0, ModeInsert, kDoneRecorded, {"change to the end of the line (of count lines)", kDocCount}),
     Cmd(u'D', CutToLineEnd, 0, 0, ModeNone, kDoneRecorded, {"cut to the end of the line (of count lines)", kDocCount}),
     Cmd(u'I', LineStartFirstNonBlank, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"insert before the first non-blank of the line", kDocCount}),
-    Cmd(u'J', JoinLines, 0, 0, ModeNone, kDoneRecorded, {"join the line with the next (count lines)", kDocCount}),
+    Cmd(u'J', JoinLines, 0, 0, ModeNone, kDoneRecorded, {"join the line with the next (count lines); set vim: as vi joins (no blank before ')', none after a blank, two after '.' with joinspaces)", kDocCount}),
     Cmd(u'O', Once, cmd::NewLineAbove, kCountedInsert | kOnNewLines | kLinesAbove, ModeInsert, kDoneRecorded, {"open a new line above and insert", kDocCount}),
     Cmd(u'P', Put, kBefore, kLinesAbove, ModeNone, kDoneRecorded, {"put the clipboard before the caret (whole lines: above), count copies (`set virtualedit=`, as `set vim` sets: the caret on the last character put)", kDocCount}),
-    Cmd(u'R', Nothing, 0, 0, ModeReplace, kDoneRecorded, {"start REPLACE mode"}),
+    Cmd(u'R', Nothing, 0, 0, ModeReplace, kDoneRecorded, {"start REPLACE mode (set vim: <BS> gives back what was typed over)"}),
     Cmd(u'S', CutLineTexts, 0, 0, ModeInsert, kDoneRecorded, {"change whole lines (count lines)", kDocCount}),
     Cmd(u'V', VisualLines, 0, 0, ModeNone, kDone, {"start VISUAL mode with whole lines (count lines)", kDocCount}),
     Cmd(u'X', CutBackward, 0, 0, ModeNone, kDoneRecorded, {"cut the character before the caret", kDocCount}),
@@ -269,7 +280,7 @@ constexpr CommandRow kCommandTable[] = {
     Cmd(u'v', VisualCharacters, 0, 0, ModeVisual, kDone, {"start VISUAL mode (count characters; `set selection=inclusive`, as `set vim` sets: the character under the caret is selected too, `3v` selects three)", kDocCount}),
     Cmd(u'x', CutForward, 0, 0, ModeNone, kDoneRecorded, {"cut the character under the caret (`set virtualedit=`, as `set vim` sets: at a line's end the caret then on the new last character)", kDocCount}),
     Cmd(u'y', CopySelection, 0, kNeedsSelection, ModeNone, kDone, {"copy the selection"}),
-    Cmd(u'~', ToggleCase, 0, 0, ModeNone, kDoneRecorded, {"switch the case of the character under the caret", kDocCount}),
+    Cmd(u'~', ToggleCase, 0, 0, ModeNone, kDoneRecorded, {"switch the case of the character under the caret (ASCII letters; set vim: any letter)", kDocCount}),
 
     // --- operators: the host command each runs on the selected range (c
     // runs its own cut, g~ its own replacement), the step around it, and the
@@ -280,20 +291,23 @@ constexpr CommandRow kCommandTable[] = {
     Op(u'>', 0, u'>', IndentRange, cmd::Indent, kDoneRecorded, {"indent the lines the motion moves over", kDocCount}),
     Op(u'<', 0, u'<', UnindentRange, cmd::Unindent, kDoneRecorded, {"unindent the lines the motion moves over", kDocCount}),
     Op(u'g', u'~', u'~', ToggleCaseRange, 0, kDoneRecorded, {"switch the case of the text the motion moves over (g~~: whole lines)", kDocCount}),
+    VimOnly(Op(u'g', u'u', u'u', LowerCaseRange, 0, kDoneRecorded, {"set vim: lower case over the text the motion moves over (guu, gugu: whole lines)", kDocCount})),
+    VimOnly(Op(u'g', u'U', u'U', UpperCaseRange, 0, kDoneRecorded, {"set vim: upper case over the text the motion moves over (gUU, gUgU: whole lines)", kDocCount})),
 
     // --- commands of two keys ---
     UnderOperator(Pair(u'f', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to the next {char} in the line", kDocCount}), SelectFind, RangeKind::Inclusive),
     UnderOperator(Pair(u'F', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"back to the previous {char} in the line", kDocCount}), SelectFind),
     UnderOperator(Pair(u't', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"to just before the next {char} in the line", kDocCount}), SelectFind, RangeKind::Inclusive),
     UnderOperator(Pair(u'T', kAnyKey, FindInLine, 0, kOperatorMotion, ModeNone, kDone, {"back to just after the previous {char} in the line", kDocCount}), SelectFind),
-    Pair(u'r', kAnyKey, ReplaceCharacters, 0, 0, ModeNone, kDoneRecorded, {"replace the character under the caret (or the selection's) with {char}", kDocCount}),
+    Pair(u'r', kAnyKey, ReplaceCharacters, 0, 0, ModeNone, kDoneRecorded, {"replace the character under the caret (or the selection's) with {char}; set vim: fails when the line has fewer than count left, 3r<CR> makes one line break", kDocCount}),
     UnderOperator(Pair(u'g', u'g', ToDocumentStart, cmd::DocumentStart, kOperatorMotion | kJump, ModeNone, kMotionDone, {"to the start of the document"}), SelectToCountedLine, RangeKind::Linewise),
     UnderOperator(Pair(u'g', u'e', WordEndBackward, 0, kOperatorMotion, ModeNone, kMotionDone, {"back to the end of a word", kDocCount}), SelectBackToWordEnd, RangeKind::Inclusive),
     UnderOperator(Pair(u'g', u'E', WordEndBackward, 0, kOperatorMotion | kBigWord, ModeNone, kMotionDone, {"back to the end of a WORD (non-blanks)", kDocCount}), SelectBackToWordEnd, RangeKind::Inclusive),
     Pair(u'g', u'i', ToInsertionEnd, 0, 0, ModeInsert, kDoneRecorded, {"insert where INSERT mode was last left"}),
     Pair(u'g', u'I', RunCommand, cmd::LineStart, kCountedInsert, ModeInsert, kDoneRecorded, {"insert at the start of the line"}),
-    Pair(u'g', u'u', RunOverSelection, cmd::LowerCase, 0, ModeNone, kDoneRecorded, {"lower case (the editor's command, on the selection)"}),
-    Pair(u'g', u'U', RunOverSelection, cmd::UpperCase, 0, ModeNone, kDoneRecorded, {"upper case (the editor's command, on the selection)"}),
+    Pair(u'g', u'u', RunOverSelection, cmd::LowerCase, 0, ModeNone, kDoneRecorded, {"lower case (the editor's command, on the selection; set vim: an operator without one)"}),
+    Pair(u'g', u'U', RunOverSelection, cmd::UpperCase, 0, ModeNone, kDoneRecorded, {"upper case (the editor's command, on the selection; set vim: an operator without one)"}),
+    Pair(u'g', u'J', JoinWithoutBlanks, 0, kVimOnly, ModeNone, kDoneRecorded, {"set vim: join count lines (two at least) as they are, adding and removing no blank", kDocCount}),
     Pair(u'g', u'c', RunOverSelection, cmd::CommentLines, 0, ModeNone, kDoneRecorded, {"comment the lines (the editor's command)"}),
     Pair(u'g', u'C', RunOverSelection, cmd::UncommentLines, 0, ModeNone, kDoneRecorded, {"uncomment the lines (the editor's command)"}),
     Pair(u'g', u'p', PutAs, kAfter | kCaretAfterPut, 0, ModeNone, kDoneRecorded, {"put as p, the caret then just after the text put (whole lines: at the start of the line after them)", kDocCount}),
@@ -365,9 +379,9 @@ const CommandRow* FindCommandRow(KeyCode key, bool vim) {
     return nullptr;
 }
 
-const CommandRow* FindOperatorRow(KeyCode key, KeyCode second, bool hasSelection) {
+const CommandRow* FindOperatorRow(KeyCode key, KeyCode second, bool hasSelection, bool vim) {
     for (const CommandRow& row : KindRows(RowKind::Operator)) {
-        if (row.key != key) continue;
+        if (row.key != key || !RowApplies(row, vim)) continue;
         if (row.second == 0) return &row;
         // With a selection g~ is no operator but a command of two keys.
         if (row.second == second && !hasSelection) return &row;

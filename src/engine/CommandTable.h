@@ -171,9 +171,10 @@ const CommandRow* FindMotionRow(KeyCode key);
 // The command of `key` (the first row that applies with set vim on or off);
 // null for none.
 const CommandRow* FindCommandRow(KeyCode key, bool vim);
-// The operator the keys start: d, c, y, <, > alone, g~ with its ~ (with a
-// selection g~ is no operator but a command of two keys); null for none.
-const CommandRow* FindOperatorRow(KeyCode key, KeyCode second, bool hasSelection);
+// The operator the keys start with set vim on or off: d, c, y, <, > alone,
+// g~ with its ~, under set vim also gu and gU (with a selection these are no
+// operators but commands of two keys); null for none.
+const CommandRow* FindOperatorRow(KeyCode key, KeyCode second, bool hasSelection, bool vim);
 // The command of two keys the keys make with set vim on or off; null for none.
 const CommandRow* FindTwoKeyRow(KeyCode key, KeyCode second, bool vim);
 

@@ -13,6 +13,7 @@
 #include "engine/EmulationVI.h"
 #include "engine/Handlers.h"
 #include "engine/Platform.h"
+#include "engine/VimJoin.h"
 #include "engine/WholeLines.h"
 #include "notation/KeyDoc.h"
 #include "notation/Utf8.h"
@@ -87,17 +88,12 @@ void CutLineTexts(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
 }
 
 // J: count lines joined (two at least); in VISUAL mode the selected lines.
+// Under set vim the engine joins them as vi does (JoinLinesAsVim).
 void JoinLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t) {
-    if (hasSelection && vi.mode() == ModeVisual) {
-        HostPort& port = vi.port();
-        std::int32_t first = vi.visualFirstLine(), last = vi.visualLastLine();
-        if (!vi.InVisualLines()) {
-            const Position s = GetSelectionStart(port), e = GetSelectionEnd(port);
-            first = s.line;
-            last = e.column == 0 && e.line > s.line ? e.line - 1 : e.line;
-        }
-        MoveCaretTo(port, 0, first, false);
-        count = static_cast<std::uint32_t>(std::max(2, last - first + 1));
+    count = vi.LinesToJoin(count, hasSelection);
+    if (vi.session().vim.vim) {
+        vi.JoinLinesAsVim(count, true);
+        return;
     }
     Run(vi, cmd::SelectLine);
     vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
@@ -516,6 +512,54 @@ void EmulationVI::ChargeWork(std::uint32_t units) {
     port_.budget().ChargeWork(units);
 }
 
+std::uint32_t EmulationVI::LinesToJoin(std::uint32_t count, bool hasSelection) {
+    if (!hasSelection || mode_ != ModeVisual) return count;
+    std::int32_t first = visualFirstLine(), last = visualLastLine();
+    if (!InVisualLines()) {
+        const Position s = GetSelectionStart(port_), e = GetSelectionEnd(port_);
+        first = s.line;
+        last = e.column == 0 && e.line > s.line ? e.line - 1 : e.line;
+    }
+    MoveCaretTo(port_, 0, first, false);
+    return static_cast<std::uint32_t>(std::max(2, last - first + 1));
+}
+
+bool EmulationVI::JoinLinesAsVim(std::uint32_t count, bool blanks) {
+    const Position caret = GetCaret(port_, kTextPosition);
+    const std::int32_t lines = GetLineCount(port_, kTextPosition);
+    const std::int64_t wanted = std::int64_t{caret.line} + std::max<std::uint32_t>(count, 2) - 1;
+    const auto last = static_cast<std::int32_t>(std::min<std::int64_t>(wanted, lines - 1));
+    // On the last line there is nothing to join: vi fails.
+    if (last <= caret.line) {
+        CommandFailed();
+        return false;
+    }
+    std::vector<std::u16string> texts;
+    std::u16string line;
+    for (std::int32_t l = caret.line; l <= last && !KeyStopped(); ++l) {
+        ReadLineText(port_, l, line);
+        while (!line.empty() && (line.back() == u'\0' || line.back() == u'\n' || line.back() == u'\r'))
+            line.pop_back();
+        texts.push_back(line);
+    }
+    if (KeyStopped()) return false;
+    const JoinedLines joined = JoinAsVim(texts, blanks, session_.vim.joinSpaces);
+    if (HoldsNul(joined.text)) {
+        ShowNotice(kNulNotInserted);
+        return false;
+    }
+    // One insertion over the lines: the host's undo takes the join back whole.
+    SetCaret(port_, Position{0, caret.line}, kTextPosition, false);
+    SetCaret(port_, Position{static_cast<std::int32_t>(texts.back().size()), last}, kTextPosition, true);
+    if (joined.text.empty())
+        ExecuteCommand(cmd::Delete);
+    else
+        InsertText(port_, joined.text);
+    MoveCaretTo(port_, joined.column, caret.line, false);
+    column_.Refresh(GetCaret(port_, kTextPosition));
+    return true;
+}
+
 void EmulationVI::SelectForward(std::uint32_t count) {
     MoveRightInLine(port_, column_, count, true, session_.options.stepBatching);
 }
@@ -537,6 +581,15 @@ void EmulationVI::ToggleSelectionCase() {
         ShowNotice(kNulNotInserted);
         return;
     }
+    if (session_.vim.vim) {
+        // Every letter the case table knows, and no edit when none changes.
+        std::u16string changed = text;
+        for (char16_t& c : changed)
+            c = ChangeCase(c, LetterCase::Toggle);
+        if (changed == text) return;
+        InsertText(port_, changed);
+        return;
+    }
     ExecuteCommand(cmd::Delete);
     for (char16_t& c : text) {
         if (c >= u'a' && c <= u'z')
@@ -545,6 +598,19 @@ void EmulationVI::ToggleSelectionCase() {
             c = static_cast<char16_t>(c + 0x20);
     }
     InsertText(port_, text);
+}
+
+void EmulationVI::SetSelectionCase(LetterCase to) {
+    std::u16string text;
+    if (GetSelectedText(port_, text) == 0 || text.empty()) return;
+    if (HoldsNul(text)) {
+        ShowNotice(kNulNotInserted);
+        return;
+    }
+    std::u16string changed = text;
+    for (char16_t& c : changed)
+        c = ChangeCase(c, to);
+    if (changed != text) InsertText(port_, changed);
 }
 
 void EmulationVI::RepeatInsertionOnEscape(std::uint32_t count, bool onNewLines) {

@@ -273,6 +273,9 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     const bool jump = session_.vim.vim && IsJump(p);
     const Position jumpFrom = jump ? GetCaret(port_, kTextPosition) : Position{0, 0};
 
+    // Whether the user typed the count, for the motions (N%) and commands
+    // that read it.
+    commandCounted_ = p.counted;
     int r = InVisualLines() ? MoveVisualLines(p.firstKey, p.count) : kNotHandled;
     if (r == kNotHandled && inVisual && ShapesVisual() && MovesVisualEnds(p)) r = ShapedMotion(p, s, e);
     if (r == kNotHandled) r = DoMotion(p.firstKey, p.count, inVisual);
@@ -297,7 +300,6 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
         visualBefore = VisualOf(s, e, GetCaret(port_, kTextPosition));
         visualRemembered_ = true;
     }
-    commandCounted_ = p.counted;
     r = DoCommand(p.firstKey, p.count, hasSelection);
     if (r == kNotHandled) r = typeahead_.DoMacroCommand(p);
     // An operator whose motion needs a key of its own waits for it.

@@ -49,6 +49,7 @@ void EmulationVI::EnterMode(Mode m) {
     } else if (m == ModeInsert || m == ModeReplace) {
         insertionStart_ = GetSelectionStart(port_);
         insertionBegan_ = insertionStart_;
+        replaced_.clear();
     }
     SyncOverwrite(m);
 }

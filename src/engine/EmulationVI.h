@@ -13,6 +13,7 @@
 
 #include "engine/CommandTable.h"
 #include "engine/KeyParser.h"
+#include "engine/LetterCase.h"
 #include "engine/Mappings.h"
 #include "engine/Marks.h"
 #include "engine/MotionRange.h"
@@ -221,8 +222,20 @@ public:
     // them, instead of one each: the keys an ex command line runs (:normal on
     // every line of a range) stay within what one key may do.
     void ShareKeyBudget(bool shared);
-    // Swaps the case of the ASCII letters of the selection (~ and g~).
+    // Swaps the case of the ASCII letters of the selection (~ and g~); under
+    // set vim of every letter ChangeCase knows, in one edit, none when no
+    // letter changes.
     void ToggleSelectionCase();
+    // The selection's letters in lower or upper case (gu, gU under set vim).
+    void SetSelectionCase(LetterCase to);
+    // The lines J and gJ join: `count`, or in VISUAL mode the selected
+    // lines (two at least), with the caret put on the first of them.
+    std::uint32_t LinesToJoin(std::uint32_t count, bool hasSelection);
+    // J and gJ under set vim: count lines (two at least) from the caret's,
+    // or as many as there are, joined as vi joins them (with `blanks`, J's
+    // blanks; VimJoin.h) in one edit; the caret where the last line joined
+    // on begins. False, and the command failed, on the last line.
+    bool JoinLinesAsVim(std::uint32_t count, bool blanks);
     // Selects the last VISUAL selection again, clamped to the document, and
     // enters VISUAL mode (gv). False when there was none: nothing changes.
     bool ReselectVisual();
@@ -456,6 +469,23 @@ private:
     void KeepVisualLines(VisualSelection& v) const;
     void ReplayUnit(char16_t unit);
     void ReplayText(const std::u16string& run);
+    // REPLACE under set vim: what each unit typed since REPLACE began (or
+    // the caret was last moved) did, so that <BS> takes it back: the
+    // character it overwrote, or kAppended, or kLineBreak; and where the
+    // caret stands after it (a caret found elsewhere was moved, by a click
+    // say, and what was typed before is no longer taken back).
+    static constexpr char16_t kAppended = 0xFFFF;
+    static constexpr char16_t kLineBreak = 0xFFFE;
+    struct ReplacedUnit {
+        char16_t original;
+        Position after;
+    };
+    std::vector<ReplacedUnit> replaced_;
+    // Notes what typing `unit` at the caret in REPLACE does (set vim).
+    void NoteReplacing(KeyCode unit);
+    // <BS> in REPLACE under set vim: the last unit typed taken back, or
+    // before where REPLACE began a step left.
+    void TakeBackReplaced();
     // REPLACE: deletes what `typed` units overwrote from the caret on; false
     // when the host's caret does not allow the count to be worked out.
     bool DeleteOverwritten(std::int64_t typed);

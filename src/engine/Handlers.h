@@ -17,6 +17,11 @@ class LineSource;
 // caret, the last search and the lines of the key being handled.
 struct MotionHandlers {
     static int HostCommand(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend);
+    static int MatchPair(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend);
+    // N%: the line N percent down the document's lines (1 to 100); false
+    // for any other count.
+    static bool PercentLine(HostPort& port, std::uint32_t count, std::int32_t& line);
+    static int VimWordSearch(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend);
     static int FirstNonBlank(EmulationVI& vi, const CommandRow&, std::uint32_t, bool extend);
     static int Step(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend);
     static int StepRight(EmulationVI& vi, const CommandRow&, std::uint32_t count, bool extend);
@@ -122,6 +127,12 @@ bool SelectToCountedLine(EmulationVI& vi, const CommandRow& row, const OperatorM
 bool SelectBackToWordEnd(EmulationVI& vi, const CommandRow& row, const OperatorMotion& motion,
                          OperatorRange& range);
 bool SelectToMark(EmulationVI& vi, const CommandRow& row, const OperatorMotion& motion, OperatorRange& range);
+bool SelectMatchPair(EmulationVI& vi, const CommandRow& row, const OperatorMotion& motion,
+                     OperatorRange& range);
+bool LowerCaseRange(EmulationVI& vi, OperatorRange& range);
+bool UpperCaseRange(EmulationVI& vi, OperatorRange& range);
+bool JoinWithoutBlanks(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                       bool hasSelection);
 } // namespace ops
 
 } // namespace zandrel

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/EmulationVI.h"
+#include "engine/KeyTable.h"
 #include "notation/KeyDoc.h"
 
 namespace zandrel {
@@ -43,7 +44,7 @@ constexpr InsertKeyRow kInsertKeys[] = {
     {key::CtrlW, Action::Command, cmd::DeleteWordLeft,
      {"delete the word before the caret (under set vim: stopping once where the insertion began)"}},
     {key::Backspace, Action::Command, cmd::Backspace,
-     {"delete the character before the caret (under set vim, Ctrl+H too)"}},
+     {"delete the character before the caret (under set vim, Ctrl+H too; in REPLACE: give back the character typed over)"}},
     {key::WithShift(key::Backspace), Action::Command, cmd::Backspace,
      {"delete the character before the caret"}},
     {key::WithCtrl(key::Backspace), Action::Command, cmd::DeleteWordLeft,
@@ -152,6 +153,13 @@ constexpr bool NoRowForTypedText() {
     return true;
 }
 static_assert(NoRowForTypedText(), "typed characters are no special keys of INSERT mode");
+
+// A key the host acts on rather than types (Ctrl+Up, F3, ...): a virtual
+// key whose row in the key table is not a character's.
+bool TypesNothing(KeyCode code) {
+    const unsigned vk = code >> 8;
+    return vk != 0 && (code & 0xFC) == 0 && StoredKeyTable()[vk].plain == static_cast<KeyCode>(code & 0xFF00);
+}
 
 const InsertKeyRow* FindInsertKey(KeyCode code) {
     if (code >= kTypedFirst && code < kTypedEnd) return nullptr;
@@ -332,6 +340,18 @@ bool EmulationVI::VimInsertModeKey(KeyCode code) {
 }
 
 bool EmulationVI::InsertModeKey(KeyCode code) {
+    if (mode_ == ModeReplace && session_.vim.vim) {
+        if (code == key::Backspace || code == key::BackspaceCharacter) {
+            TakeBackReplaced();
+            return true;
+        }
+        // A key that moves or deletes starts afresh: <BS> gives back only
+        // what was typed after it.
+        if (IsInsertModeKey(code))
+            replaced_.clear();
+        else if (!insertRegisterPending_ && !FindVimInsertKey(code))
+            NoteReplacing(code);
+    }
     if (session_.vim.vim && (insertRegisterPending_ || FindVimInsertKey(code)) && VimInsertModeKey(code))
         return true;
     const InsertKeyRow* row = FindInsertKey(code);
@@ -390,6 +410,61 @@ bool EmulationVI::InsertModeKey(KeyCode code) {
     PerformList(port_, column_, list);
     AnchorInsertion();
     return true;
+}
+
+void EmulationVI::NoteReplacing(KeyCode unit) {
+    const bool lineBreak = unit == key::Enter || unit == u'\n';
+    // Only what the host types: a character, not a key that types nothing.
+    if (!lineBreak && (unit < 0x20 || unit == 0x7F || TypesNothing(unit))) return;
+    const Position caret = GetCaret(port_, kTextPosition);
+    if (lineBreak) {
+        replaced_.push_back(ReplacedUnit{kLineBreak, Position{0, caret.line + 1}});
+        return;
+    }
+    const std::int32_t length = wordLines_.Length(port_, caret.line);
+    const char16_t original =
+        caret.column >= 0 && caret.column < length ? wordLines_.CharAt(port_, caret) : kAppended;
+    replaced_.push_back(ReplacedUnit{original, Position{caret.column + 1, caret.line}});
+}
+
+void EmulationVI::TakeBackReplaced() {
+    // Recorded as the key of the table, so that '.' replays it as a special key.
+    CaptureInsertedText();
+    if (!changeList_.empty() && recordsTyping_) changeList_.back().text.push_back(key::Backspace);
+    const Position caret = GetCaret(port_, kTextPosition);
+    const char16_t last = replaced_.empty() ? kAppended : replaced_.back().original;
+    // The caret where the last unit typed left it (after a line break, on
+    // the new line, perhaps after indentation the host gave it).
+    const bool inStep = !replaced_.empty() && (last == kLineBreak ? caret.line == replaced_.back().after.line
+                                                                  : caret == replaced_.back().after);
+    if (!inStep || (caret.column == 0 && last != kLineBreak)) {
+        // Before where REPLACE began: a step left, nothing deleted.
+        replaced_.clear();
+        if (caret.column > 0) MoveCaretTo(port_, caret.column - 1, caret.line, false);
+    } else if (last == kLineBreak) {
+        replaced_.pop_back();
+        // The line break typed (and any indentation the host gave the new
+        // line) goes: the lines are one again.
+        if (caret.line > 0) {
+            const Position end{std::max(GetLineLength(port_, caret.line - 1), 0), caret.line - 1};
+            SetCaret(port_, end, kTextPosition, false);
+            SetCaret(port_, caret, kTextPosition, true);
+            ExecuteCommand(cmd::Delete);
+        }
+    } else {
+        replaced_.pop_back();
+        const Position before{caret.column - 1, caret.line};
+        SetCaret(port_, before, kTextPosition, false);
+        SetCaret(port_, caret, kTextPosition, true);
+        if (last == kAppended) {
+            ExecuteCommand(cmd::Delete);
+        } else {
+            InsertText(port_, std::u16string(1, last));
+            MoveCaretTo(port_, before.column, before.line, false);
+        }
+    }
+    column_.Refresh(GetCaret(port_, kTextPosition));
+    AnchorInsertion();
 }
 
 void EmulationVI::CaptureInsertedText() {

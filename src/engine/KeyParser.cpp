@@ -11,11 +11,12 @@ namespace zandrel {
 namespace {
 
 // Whether digits typed after the keys so far still make the count: before
-// any command key, and after an operator (d, c, y, <, >, g~) that has no
-// motion yet, so that 2d3w and g~3w count.
-bool CountGoesOn(const ParsedCommand& p) {
+// any command key, and after an operator (d, c, y, <, >, g~, with `vim` gu
+// and gU) that has no motion yet, so that 2d3w and g~3w count.
+bool CountGoesOn(const ParsedCommand& p, bool vim) {
     if (p.secondKey == 0) return p.firstKey == 0 || IsOperatorKey(p.firstKey);
-    return p.firstKey == u'g' && p.secondKey == u'~' && p.thirdKey == 0;
+    const bool caseOperator = p.secondKey == u'~' || (vim && (p.secondKey == u'u' || p.secondKey == u'U'));
+    return p.firstKey == u'g' && caseOperator && p.thirdKey == 0;
 }
 
 } // namespace
@@ -63,7 +64,7 @@ ParsedCommand ParseKeys(const std::vector<KeyCode>& keys, bool registers) {
             continue;
         }
         const bool isDigit = (inDigits && k >= '0' && k <= '9') || (k >= '1' && k <= '9');
-        if (isDigit && CountGoesOn(p)) {
+        if (isDigit && CountGoesOn(p, registers)) {
             n = std::min<std::uint64_t>(n * 10u + (k - u'0'), kMost);
             inDigits = true;
             continue;

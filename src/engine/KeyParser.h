@@ -38,7 +38,8 @@ struct ParsedCommand {
 // the largest count, and so does a product of counts, rather than wrapping
 // to a small one (4294967297x is not x). With `registers`, '"' and the key
 // after it before any command key name a register; the counts before and
-// after it multiply (2"a3yy yanks six lines). Without, '"' is a key as any.
+// after it multiply (2"a3yy yanks six lines), and gu and gU are operators
+// that a count may follow (gu3w). Without, '"' is a key as any.
 ParsedCommand ParseKeys(const std::vector<KeyCode>& keys, bool registers = false);
 
 // Whether the keys are no more than a count (or none): the parse would find

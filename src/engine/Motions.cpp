@@ -15,6 +15,7 @@
 #include "engine/Handlers.h"
 #include "engine/TextObjects.h"
 #include "engine/VimWords.h"
+#include "host/FindFlags.h"
 #include "notation/KeyDoc.h"
 
 namespace zandrel {
@@ -251,8 +252,103 @@ int MotionHandlers::SearchAgain(EmulationVI& vi, const CommandRow& m, std::uint3
     return kMotionDone;
 }
 
+namespace {
+
+bool IsKeywordUnit(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+           (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+}
+
+// The word * and # look for: the keyword under or after the caret in its
+// line, or else the run of non-blanks there (then `whole` is false: it is
+// matched anywhere). Empty when the line has neither from the caret on.
+std::u16string WordAtCaret(const std::u16string& line, std::int32_t column, std::int32_t& start,
+                           bool& whole) {
+    const auto length = static_cast<std::int32_t>(line.size());
+    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+    std::int32_t at = std::max(column, 0);
+    while (at < length && !IsKeywordUnit(line[at]))
+        ++at;
+    whole = at < length;
+    if (!whole) {
+        at = std::max(column, 0);
+        while (at < length && blank(line[at]))
+            ++at;
+        if (at >= length) return {};
+    }
+    const auto inWord = [&](char16_t c) { return whole ? IsKeywordUnit(c) : !blank(c); };
+    start = at;
+    while (start > 0 && inWord(line[start - 1]))
+        --start;
+    std::int32_t end = at;
+    while (end < length && inWord(line[end]))
+        ++end;
+    return line.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+} // namespace
+
+// Under set vim, * and #: the count-th whole-word match of the word under
+// the caret forward or back, wrapping round the document, found with the
+// host's find (which n and N then repeat) and not left selected.
+int MotionHandlers::VimWordSearch(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
+    HostPort& port = vi.port_;
+    const bool forward = m.key == u'*';
+    const Position caret = GetCaret(port, kTextPosition);
+    const Position s = GetSelectionStart(port), e = GetSelectionEnd(port);
+    const Position anchor = caret == e ? s : e;
+    std::u16string line;
+    ReadLineText(port, caret.line, line);
+    while (!line.empty() && (line.back() == u'\0' || line.back() == u'\n' || line.back() == u'\r'))
+        line.pop_back();
+    std::int32_t start = 0;
+    bool whole = true;
+    const std::u16string word = WordAtCaret(line, caret.column, start, whole);
+    if (word.empty() || HoldsNul(word)) {
+        vi.FailCommand(u"E348: No string under cursor");
+        return kMotionDone;
+    }
+    vi.searchForward_ = forward;
+    const std::uint32_t flags = host::findflag::MatchCase | (whole ? host::findflag::OnlyWord : 0u) |
+                                (forward ? host::findflag::Forward : 0u);
+    const std::int32_t lines = GetLineCount(port, kTextPosition);
+    Position at{start, caret.line};
+    bool found = true;
+    for (std::uint32_t i = 0; i < std::max<std::uint32_t>(count, 1) && found && !vi.KeyStopped(); ++i) {
+        // The host finds forward strictly after the caret, backward at or
+        // before it: backward starts one before the word (at the document's
+        // start, from its end).
+        Position from = at;
+        if (!forward) {
+            if (from.column > 0) {
+                --from.column;
+            } else if (from.line > 0) {
+                from = Position{std::max(GetLineLength(port, from.line - 1), 0), from.line - 1};
+            } else {
+                from = Position{std::max(GetLineLength(port, lines - 1), 0), std::max(lines - 1, 0)};
+            }
+        }
+        SetCaret(port, from, kTextPosition, false);
+        port.Find(flags, word.c_str());
+        const Position ms = GetSelectionStart(port), me = GetSelectionEnd(port);
+        found = ms != me;
+        if (found) at = ms;
+    }
+    Position target = found ? at : caret;
+    if (!found) vi.FailCommand(u"E486: Pattern not found");
+    if (extend) {
+        SetCaret(port, anchor, kTextPosition, false);
+        SetCaret(port, target, kTextPosition, true);
+    } else {
+        SetCaret(port, target, kTextPosition, false);
+    }
+    vi.column_.Refresh(GetCaret(port, kTextPosition));
+    return kMotionDone;
+}
+
 // * and #: the host searches the word at the caret with the row's command.
-int MotionHandlers::WordSearch(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
+int MotionHandlers::WordSearch(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
+    if (vi.session_.vim.vim) return VimWordSearch(vi, m, count, extend);
     HostPort& port = vi.port_;
     const Position start = GetSelectionStart(port);
     port.ExecuteCommand(m.command);
@@ -535,6 +631,51 @@ bool MotionHandlers::DocumentLine(EmulationVI&, const CommandRow&, const Linewis
                                   std::int32_t& target) {
     const std::int64_t line = a.counted ? std::int64_t{a.count} - 1 : std::int64_t{a.lines} - 1;
     target = static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, std::max(a.lines - 1, 0)));
+    return true;
+}
+
+// %: the host's bracket match. Under set vim the engine's (FindMatchingBracket),
+// and with a count the line that many percent down the document, at its
+// first non-blank (a count above 100 fails).
+int MotionHandlers::MatchPair(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
+    if (!vi.session_.vim.vim) return HostCommand(vi, m, count, extend);
+    HostPort& port = vi.port_;
+    const Position caret = GetCaret(port, kTextPosition);
+    if (vi.commandCounted()) {
+        std::int32_t line = 0;
+        if (!PercentLine(port, count, line)) {
+            vi.CommandFailed();
+            return kMotionDone;
+        }
+        MoveCaretFrom(port, caret, 0, line, extend);
+        port.ExecuteCommand(extend ? cmd::ExtendFirstNonBlank : cmd::FirstNonBlank);
+        if (extend) port.AfterExtend();
+        vi.column_.Refresh(GetCaret(port, kTextPosition));
+        return kMotionDone;
+    }
+    Position match{0, 0};
+    if (!FindMatchingBracket(port, caret, match)) {
+        vi.CommandFailed();
+        return kMotionDone;
+    }
+    if (extend) {
+        // An inclusive motion: the exclusive VISUAL selection takes the
+        // bracket it ends on.
+        LineCacheHold hold(vi.wordLines_);
+        CachedLines text(port, vi.wordLines_);
+        IncludeInExclusiveSelection(vi, text, caret, match);
+    }
+    MoveCaretFrom(port, caret, match.column, match.line, extend);
+    vi.column_.Refresh(GetCaret(port, kTextPosition));
+    return kMotionDone;
+}
+
+bool MotionHandlers::PercentLine(HostPort& port, std::uint32_t count, std::int32_t& line) {
+    if (count == 0 || count > 100) return false;
+    const std::int32_t lines = GetLineCount(port, kTextPosition);
+    if (lines <= 0) return false;
+    const std::int64_t n = (std::int64_t{count} * lines + 99) / 100;
+    line = static_cast<std::int32_t>(std::clamp<std::int64_t>(n - 1, 0, lines - 1));
     return true;
 }
 

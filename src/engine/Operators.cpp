@@ -16,6 +16,7 @@
 
 #include "engine/EmulationVI.h"
 #include "engine/Handlers.h"
+#include "engine/LetterCase.h"
 #include "engine/TextObjects.h"
 #include "engine/WholeLines.h"
 #include "notation/KeyDoc.h"
@@ -82,9 +83,20 @@ bool UnindentRange(EmulationVI&, OperatorRange& range) {
     return false;
 }
 
-// g~: the case of the range's ASCII letters swapped.
+// g~: the case of the range's ASCII letters swapped (under set vim, of
+// every letter).
 bool ToggleCaseRange(EmulationVI& vi, OperatorRange&) {
     vi.ToggleSelectionCase();
+    return false;
+}
+
+// gu and gU (set vim): the range's letters in lower or upper case.
+bool LowerCaseRange(EmulationVI& vi, OperatorRange&) {
+    vi.SetSelectionCase(LetterCase::Lower);
+    return false;
+}
+bool UpperCaseRange(EmulationVI& vi, OperatorRange&) {
+    vi.SetSelectionCase(LetterCase::Upper);
     return false;
 }
 
@@ -101,10 +113,10 @@ bool ChangeRange(EmulationVI& vi, OperatorRange& range) {
     return true;
 }
 
-// The operator that the keys start. With a selection g~ is no operator but
-// a command on the selection (a row of the two-key table).
-const CommandRow* FindOperator(KeyCode key1, KeyCode key2, bool hasSelection) {
-    return FindOperatorRow(key1, key2, hasSelection);
+// The operator that the keys start. With a selection g~ (and gu, gU) is no
+// operator but a command on the selection (a row of the two-key table).
+const CommandRow* FindOperator(KeyCode key1, KeyCode key2, bool hasSelection, bool vim) {
+    return FindOperatorRow(key1, key2, hasSelection, vim);
 }
 
 // Motion keys after an operator that take a key of their own: the text
@@ -313,7 +325,9 @@ int RunOperator(EmulationVI& vi, const CommandRow& op, KeyCode m1, KeyCode m2, s
     OperatorRange range{MotionRange{caret, caret, RangeKind::Exclusive}, caret, caret,
                         GetScrollPosition(port)};
 
-    if (m1 == op.doubled) {
+    // Doubled: dd, g~~; under set vim also g~g~, gugu, gUgU.
+    const bool doubledTwice = op.second != 0 && m1 == op.key && m2 == op.second && vi.session().vim.vim;
+    if (m1 == op.doubled || doubledTwice) {
         // The caret's line and the count - 1 below it: the host's line
         // selection and line steps, as a plain editor selects lines.
         Run(vi, cmd::SelectLine);
@@ -413,11 +427,38 @@ bool FindInLine(EmulationVI& vi, const CommandRow& row, KeyCode ch, std::uint32_
     return true;
 }
 
+// r under set vim, from the caret: count characters, all of them in the
+// line, become the key (or, for Enter, one line break); the caret on the
+// last one. Fewer left in the line: nothing changes and the command fails,
+// so a replay ends there.
+bool ReplaceAsVim(EmulationVI& vi, KeyCode ch, std::uint32_t count) {
+    HostPort& port = vi.port();
+    const Position caret = GetCaret(port, kTextPosition);
+    const std::int32_t length = GetLineLength(port, caret.line);
+    const bool lineBreak = ch == key::Enter;
+    if (caret.column < 0 || std::int64_t{caret.column} + count > length ||
+        (!lineBreak && (ch < 0x20 || ch == 0x7F))) {
+        vi.CommandFailed();
+        return false;
+    }
+    const auto end = static_cast<std::int32_t>(caret.column + count);
+    SetCaret(port, caret, kTextPosition, false);
+    SetCaret(port, Position{end, caret.line}, kTextPosition, true);
+    if (lineBreak) {
+        InsertText(port, u"\n");
+        return true;
+    }
+    InsertText(port, std::u16string(count, static_cast<char16_t>(ch)));
+    MoveCaretTo(port, end - 1, caret.line, false);
+    return true;
+}
+
 // r: every character of the selection, or of up to count characters from the
 // caret, becomes the second key; line breaks inside a selection stay.
 bool ReplaceCharacters(EmulationVI& vi, const CommandRow&, KeyCode ch, std::uint32_t count,
                        bool hasSelection) {
     HostPort& port = vi.port();
+    if (!hasSelection && vi.session().vim.vim) return ReplaceAsVim(vi, ch, count);
     if (!hasSelection) vi.SelectForward(count);
     std::u16string text;
     if (GetSelectedText(port, text) == 0) return true;
@@ -481,6 +522,37 @@ bool PutAs(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint32_t count,
     return true;
 }
 
+// gJ (set vim): count lines joined as they are.
+bool JoinWithoutBlanks(EmulationVI& vi, const CommandRow&, KeyCode, std::uint32_t count, bool hasSelection) {
+    return vi.JoinLinesAsVim(vi.LinesToJoin(count, hasSelection), false);
+}
+
+// %: under set vim, the bracket pair inclusive (d% takes both brackets), or
+// with a count whole lines to the line that many percent down; without set
+// vim the host's match, as any characterwise motion.
+bool SelectMatchPair(EmulationVI& vi, const CommandRow& row, const OperatorMotion& m, OperatorRange& range) {
+    if (!vi.session().vim.vim) return vi.DoMotion(row.key, m.count, true) != kNotHandled;
+    HostPort& port = vi.port();
+    if (m.counted) {
+        std::int32_t line = 0;
+        if (!MotionHandlers::PercentLine(port, m.count, line)) return false;
+        SelectLinesTo(vi, line, GetLineCount(port, kTextPosition), range);
+        return true;
+    }
+    const Position caret = range.caret;
+    Position match{0, 0};
+    if (!FindMatchingBracket(port, caret, match)) return false;
+    const bool backward =
+        match.line < caret.line || (match.line == caret.line && match.column < caret.column);
+    const Position first = backward ? match : caret;
+    const Position last = backward ? caret : match;
+    SetCaret(port, first, kTextPosition, false);
+    SetCaret(port, Position{last.column + 1, last.line}, kTextPosition, true);
+    range.motion = MotionRange{caret, match, RangeKind::Inclusive};
+    range.restore = first;
+    return true;
+}
+
 // gv: the last VISUAL selection again.
 bool Reselect(EmulationVI& vi, const CommandRow&, KeyCode, std::uint32_t, bool) {
     return vi.ReselectVisual();
@@ -536,7 +608,7 @@ int EmulationVI::DoOperator(KeyCode key1, KeyCode key2, std::uint32_t count, boo
 }
 
 int EmulationVI::DoOperator(const ParsedCommand& p, bool hasSelection) {
-    if (const CommandRow* op = FindOperator(p.firstKey, p.secondKey, hasSelection)) {
+    if (const CommandRow* op = FindOperator(p.firstKey, p.secondKey, hasSelection, session_.vim.vim)) {
         if (op->second == 0) return RunOperator(*this, *op, p.secondKey, p.thirdKey, p.count, p.counted);
         return RunOperator(*this, *op, p.thirdKey, p.fourthKey, p.count, p.counted);
     }
@@ -558,7 +630,7 @@ int EmulationVI::DoOperator(const ParsedCommand& p, bool hasSelection) {
 }
 
 int EmulationVI::CommandKeysWanted(const ParsedCommand& p, bool hasSelection) const {
-    const CommandRow* op = FindOperator(p.firstKey, p.secondKey, hasSelection);
+    const CommandRow* op = FindOperator(p.firstKey, p.secondKey, hasSelection, session_.vim.vim);
     if (!op) return 2;
     const int operatorKeys = op->second == 0 ? 1 : 2;
     const KeyCode motion = operatorKeys == 1 ? p.secondKey : p.thirdKey;

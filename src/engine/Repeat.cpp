@@ -222,10 +222,29 @@ void EmulationVI::ReplayText(const std::u16string& run) {
         // The units before the line break (the run holds at most one, at
         // its end) each overwrote a character while the line had one left.
         const std::size_t typed = std::min(run.find(u'\n'), run.size());
+        // Under set vim what the run overwrites is kept for <BS>, read
+        // before it goes.
+        std::u16string line;
+        Position caret{0, 0};
+        if (session_.vim.vim) {
+            caret = GetCaret(port_, kTextPosition);
+            ReadLineText(port_, caret.line, line);
+            while (!line.empty() && (line.back() == u'\0' || line.back() == u'\n' || line.back() == u'\r'))
+                line.pop_back();
+        }
         if (typed > 0 && !DeleteOverwritten(static_cast<std::int64_t>(typed))) {
             for (const char16_t unit : run)
                 if (!KeyStopped()) ReplayUnit(unit);
             return;
+        }
+        if (session_.vim.vim) {
+            for (std::size_t i = 0; i < typed; ++i) {
+                const std::size_t at = static_cast<std::size_t>(std::max(caret.column, 0)) + i;
+                replaced_.push_back(ReplacedUnit{at < line.size() ? line[at] : kAppended,
+                                                 Position{static_cast<std::int32_t>(at + 1), caret.line}});
+            }
+            if (typed < run.size())
+                replaced_.push_back(ReplacedUnit{kLineBreak, Position{0, caret.line + 1}});
         }
     }
     InsertText(port_, run);

@@ -1162,6 +1162,31 @@ bool FindTextObject(HostPort& port, const Position& caret, bool around, KeyCode 
     return found && !text.stopped();
 }
 
+bool FindMatchingBracket(HostPort& port, const Position& caret, Position& match) {
+    static constexpr char16_t kOpen[] = u"([{";
+    static constexpr char16_t kClose[] = u")]}";
+    ObjectText text(port);
+    const std::int32_t length = text.Length(caret.line);
+    Position p{std::max(caret.column, 0), caret.line};
+    for (; p.column < length; ++p.column) {
+        const char16_t c = text.At(p);
+        for (int k = 0; k < 3; ++k) {
+            if (c != kOpen[k] && c != kClose[k]) continue;
+            // A bracket inside a string pairs within the string; any other
+            // with the brackets outside strings.
+            BracketScope scope;
+            if (!StringScopeAt(text, p, scope) && !Counts(text, scope, p)) break;
+            Position from = p;
+            const bool forward = c == kOpen[k];
+            if (!(forward ? text.Next(from) : text.Prev(from))) return false;
+            const bool found = forward ? CloseAfter(text, scope, from, kOpen[k], kClose[k], match)
+                                       : OpenBefore(text, scope, from, kOpen[k], kClose[k], match);
+            return found && !text.stopped();
+        }
+    }
+    return false;
+}
+
 bool WidenToWholeLines(HostPort& port, TextRange& range) {
     if (range.wholeLines || range.start.line >= range.end.line) return false;
     ObjectText text(port);

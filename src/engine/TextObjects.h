@@ -39,6 +39,13 @@ bool FindTextMotion(HostPort& port, const Position& caret, KeyCode motion, std::
 bool FindTextObject(HostPort& port, const Position& caret, bool around, KeyCode object, std::uint32_t count,
                     TextRange& range);
 
+// % under set vim: the bracket of (), [] or {} at the caret, or else the
+// first one after it in its line, and the one that pairs with it, nested
+// pairs counted; a bracket inside a "..." string pairs within it, any
+// other passes over brackets in strings. False when the line has no
+// bracket from the caret on or it has no partner.
+bool FindMatchingBracket(HostPort& port, const Position& caret, Position& match);
+
 // For a delete: a range of characters over two lines or more that has only
 // blanks before it on its first line and after it on its last takes those
 // lines whole (d2at over elements whose tags stand on lines of their own).

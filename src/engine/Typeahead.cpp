@@ -149,7 +149,9 @@ bool Typeahead::QueueReplay() {
         const char16_t name = replayRegister_;
         const std::u16string keys = RegisterKeys(vi_.session_.registers.keys[name - u'a']);
         replayRegister_ = 0;
-        if (!keys.empty() && replayCount_ > 0 && keys_.size() < ReplayLimit())
+        // The queue itself holds at most the mappings' limit of keys (a copy
+        // at a time); only the keys run may grow with the document.
+        if (!keys.empty() && replayCount_ > 0 && keys_.size() < vi_.session_.mappings.replayLimit)
             QueueCopies(keys, name, replayCount_);
     }
     replayRegister_ = 0;
@@ -426,7 +428,7 @@ bool Typeahead::ExpandMapping(MapMode mode, bool timedOut, bool& wait) {
     if (!full) return false;
     const Mapping m = *full; // the table may change while the keys run
     keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(m.lhs.size()));
-    if (keys_.size() + m.rhs.size() > ReplayLimit()) {
+    if (keys_.size() + m.rhs.size() > vi_.session_.mappings.replayLimit) {
         ClearKeys();
         return true;
     }

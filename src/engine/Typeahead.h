@@ -84,7 +84,8 @@ private:
     };
     void ClearKeys() noexcept;
     // The most replayed keys one typed key may run: the mappings' limit,
-    // more on a long document (EmulationVI::AllowanceFactor).
+    // more on a long document (EmulationVI::AllowanceFactor). What the queue
+    // holds at once stays within the mappings' limit.
     std::size_t ReplayLimit() const;
     void QueueCopies(const std::u16string& keys, char16_t name, std::uint32_t copies);
     void PushKeys(const std::u16string& keys);

@@ -37,6 +37,9 @@ struct VimOptions {
     // the plug-in started (StoredSearchOption bits): a window's bar, when it
     // starts, takes the others from the profile, and leaves these as they are.
     unsigned storedSearchOptionsSet = 0;
+    // joinspaces: J under set vim puts two blanks after a '.', '?' or '!'
+    // that ends a line; off by default (one).
+    bool joinSpaces = false;
 };
 
 } // namespace zandrel

@@ -1,6 +1,7 @@
 // Single-key commands of NORMAL and VISUAL mode: what they do to the text,
 // the caret, the mode and the clipboard.
 #include "TestHost.h"
+#include "VimCases.h"
 
 #include "cmdline/SetCommand.h"
 
@@ -509,6 +510,75 @@ TEST_F(Commands, TheCommandsSendTheirHostCommandsInOrder) {
         sent.erase(std::remove(sent.begin(), sent.end(), cmd::ToggleOverwrite), sent.end());
         EXPECT_EQ(sent, c.commands) << Utf8(c.keys);
     }
+}
+
+} // namespace
+} // namespace zandrel::testing
+
+namespace zandrel::testing {
+namespace {
+
+class CommandsUnderSetVim : public VimCasesTest {};
+
+// J joins as vi does: the joined line's leading white space goes, one blank
+// between (none before ')', after a line ending in a blank, or with an
+// empty line); gJ keeps the lines as they are. rX shows where the caret
+// was left: where the last line joined on begins.
+TEST_F(CommandsUnderSetVim, JoinAsVi) {
+    CheckVimAndClassic({
+        {u"|a\n   b", u"J", "a b", "a b"},
+        {u"|a\n)b", u"J", "a)b", "a )b"},
+        {u"|foo(\n   )", u"J", "foo()", "foo( )"},
+        {u"|a.\nb", u"J", "a. b", "a. b"},
+        {u"|a \nb", u"J", "a b", "a b"},
+        {u"|a\t\nb", u"J", "a\tb", "a b"},
+        {u"|a  \n  b", u"J", "a  b", "a b"},
+        {u"|a\n\nb", u"J", "a\nb", "a\nb"},
+        {u"|\nb", u"J", "b", "b"},
+        {u"|a\n   \nb", u"J", "a\nb", nullptr},
+        {u"|a\n\nb", u"3J", "a b", nullptr},
+        {u"|a\nb\nc\nd", u"3J", "a b c\nd", "a b c\nd"},
+        {u"|a\nb", u"3J", "a b", "a b"},
+        {u"|a", u"J", "a", "a"},
+        {u"|abc\n  def", u"JrX", "abcXdef", nullptr},
+        {u"|abc \ndef", u"JrX", "abc Xef", nullptr},
+        {u"|a\nb\nc", u"3JrX", "a bXc", nullptr},
+        {u"|a  \n   b", u"gJ", "a     b", "a  \n   b"},
+        {u"|a\nb\nc\nd", u"3gJ", "abc\nd", nullptr},
+        {u"|abc\n  def", u"gJrX", "abcX def", nullptr},
+        {u"|a\nb\nc\nd", u"VjJ", "a b\nc\nd", "a b\nc\nd"},
+        {u"|a\n  b\nc", u"VjgJ", "a  b\nc", nullptr},
+        // One edit: one u takes the whole join back.
+        {u"|a\n  b\nc", u"3Ju", "a\n  b\nc", nullptr},
+    });
+}
+
+TEST_F(CommandsUnderSetVim, JoinSpacesPutsTwoBlanksAfterASentence) {
+    session.vim.joinSpaces = true;
+    CheckVimAndClassic({
+        {u"|a.\nb", u"J", "a.  b", "a. b"},
+        {u"|a?\nb", u"J", "a?  b", nullptr},
+        {u"|a. \nb", u"J", "a.  b", nullptr},
+        {u"|a,\nb", u"J", "a, b", nullptr},
+    });
+}
+
+// Ctrl+V, paste without set vim, does nothing with it (VISUAL mode stays);
+// Ctrl+A and Ctrl+X, select all and cut without it, change nothing where
+// there is no number.
+TEST_F(CommandsUnderSetVim, WindowsCtrlKeysDoNothing) {
+    clipboard = u"Z";
+    CheckVimAndClassic({
+        {u"a|bc", u"<C-a>x", "ac", ""},
+        {u"a|bc", u"vl<C-x>", "abc", "ac"},
+        {u"a|bc", u"<C-v>", "abc", "aZbc"},
+        {u"a|bc", u"vl<C-v>d", "ac", "aZc"},
+    });
+    session.vim.vim = true;
+    Start(u"a|bc");
+    Type(u"vl<C-v>");
+    EXPECT_EQ(vi->mode(), ModeVisual);
+    session.vim.vim = false;
 }
 
 } // namespace

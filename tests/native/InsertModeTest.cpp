@@ -1,6 +1,7 @@
 // INSERT and REPLACE mode: the special keys, the engine's own caret moves and
 // what is recorded for '.'.
 #include "TestHost.h"
+#include "VimCases.h"
 
 namespace zandrel::testing {
 namespace {
@@ -378,6 +379,53 @@ TEST_F(InsertMode, VimInsertKeysUnderSetVim) {
     Type(u"i<C-a>");
     EXPECT_EQ(host.SelectionStart(), (Position{0, 0}));
     EXPECT_EQ(host.SelectionEnd(), (Position{3, 0}));
+}
+
+} // namespace
+} // namespace zandrel::testing
+
+namespace zandrel::testing {
+namespace {
+
+class ReplaceUnderSetVim : public VimCasesTest {};
+
+// <BS> in REPLACE gives back what the typing took: the character typed
+// over, nothing for a character typed past the line's end, the line for a
+// line break; before where REPLACE began (or the caret was moved) it only
+// steps left. The classic <BS> deletes.
+TEST_F(ReplaceUnderSetVim, BackspaceGivesBackWhatWasTypedOver) {
+    CheckVimAndClassic({
+        {u"a|bcdef", u"Rxy<BS><BS><Esc>", "abcdef", "adef"},
+        {u"a|bcdef", u"Rxy<BS>z<Esc>", "axzdef", "axzef"},
+        {u"a|bc", u"Rxyz<BS><BS><Esc>", "axc", "ax"},
+        {u"ab|cdef", u"Rx<BS><BS><BS>y<Esc>", "ybcdef", "yef"},
+        {u"a|bcdef", u"Rx<CR>y<BS><BS><BS><Esc>", "abcdef", "adef"},
+        {u"a|bcdef", u"Rx<CR>y<BS><Esc>", "ax\r\ncdef", nullptr},
+        {u"a|bcdef", u"Rxy<Left>z<BS><BS><Esc>", "axydef", "adef"},
+        // '.' gives back what its own typing took.
+        {u"a|bcdef\nabcdef", u"Rxy<BS>z<Esc>j0l.", "axzdef\naxzdef", "axzef\naxzdef"},
+    });
+    // The same where Backspace types no character (its key code 0x0800,
+    // not 8): the engine takes it in both.
+    platform.layout[8] = 0xFFFF;
+    CheckVimAndClassic({
+        {u"a|bcdef", u"Rxy<BS><BS><Esc>", "abcdef", "adef"},
+        {u"a|bcdef\nabcdef", u"Rxy<BS>z<Esc>j0l.", "axzdef\naxzdef", nullptr},
+    });
+    platform.layout.clear();
+}
+
+// A caret the host moved (a click) leaves what was typed before as it is:
+// <BS> there only steps left.
+TEST_F(ReplaceUnderSetVim, BackspaceAfterAClickOnlyStepsLeft) {
+    session.vim.vim = true;
+    Start(u"a|bcdef");
+    Type(u"Rxy");
+    host.SetCaret(Position{5, 0});
+    vi->AnchorInsertion();
+    Type(u"<BS>z<BS><Esc>");
+    EXPECT_EQ(Utf8(host.Text()), "axydef");
+    session.vim.vim = false;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "TestHost.h"
+#include "VimCases.h"
 
 namespace zandrel::testing {
 namespace {
@@ -817,6 +818,60 @@ TEST_F(Motions, VimWordMotionsUnderSetVim) {
             EXPECT_EQ(Utf8(host.Text()), vim ? c.vim : c.classic);
         }
     }
+}
+
+} // namespace
+} // namespace zandrel::testing
+
+namespace zandrel::testing {
+namespace {
+
+class MotionsUnderSetVim : public VimCasesTest {};
+
+// % under set vim: the bracket at or after the caret to its partner (a
+// bracket in a string pairs in it, others pass over it), inclusive under an
+// operator and in VISUAL mode; a count the line that many percent down.
+TEST_F(MotionsUnderSetVim, MatchPair) {
+    CheckVimAndClassic({
+        {u"|a (b [c] d) e", u"%iX<Esc>", "a (b [c] dX) e", "a (b [c] dX) e"},
+        {u"a (|b [c] d) e", u"%iX<Esc>", "a (b [cX] d) e", "a (b [cX] d) e"},
+        {u"a (b [c] d) |e", u"%iX<Esc>", "a (b [c] d) Xe", nullptr},
+        {u"|a (b [c] d) e", u"d%", " e", ") e"},
+        {u"a (b [c] d|) e", u"d%", "a  e", "a ) e"},
+        {u"|a (b", u"d%", "a (b", "a (b"},
+        {u"|x {\n a\n}", u"d%", "", "}"},
+        {u"|a (b) c", u"v%d", " c", ") c"},
+        {u"|f(\"(\", x)", u"%iX<Esc>", "f(\"(\", xX)", nullptr},
+        {u"a |(b \"c)\" d) e", u"%iX<Esc>", "a (b \"c)\" dX) e", nullptr},
+        {u"|x = \"(\" + f(a)", u"%iX<Esc>", "Xx = \"(\" + f(a)", nullptr},
+        {u"|1\n2\n3\n4\n5\n6\n7\n8\n9\n10", u"50%iX<Esc>", "1\n2\n3\n4\nX5\n6\n7\n8\n9\n10",
+         "X1\n2\n3\n4\n5\n6\n7\n8\n9\n10"},
+        {u"1\n2\n|3\n4", u"1%iX<Esc>", "X1\n2\n3\n4", nullptr},
+        {u"|1\n2\n3", u"j200%iX<Esc>", "1\nX2\n3", nullptr},
+        {u"|1\n  2\n3\n4", u"d50%", "3\n4", nullptr},
+    });
+}
+
+// * and # under set vim: the count-th match of the whole word under (or
+// after) the caret, wrapping round, n and N going on the same way, and no
+// selection left for the next key (classic: the host's search leaves the
+// match selected, so iX types over it).
+TEST_F(MotionsUnderSetVim, WordSearch) {
+    const char16_t* doc = u"|foo bar\nfoobar foo\nfoo";
+    CheckVimAndClassic({
+        {doc, u"*iX<Esc>", "foo bar\nfoobar Xfoo\nfoo", "foo bar\nfoobar X\nfoo"},
+        {u"f|oo bar\nfoobar foo\nfoo", u"*iX<Esc>", "foo bar\nfoobar Xfoo\nfoo", nullptr},
+        {doc, u"2*iX<Esc>", "foo bar\nfoobar foo\nXfoo", nullptr},
+        {doc, u"#iX<Esc>", "foo bar\nfoobar foo\nXfoo", nullptr},
+        {u"foo bar\nfoobar foo\n|foo", u"*iX<Esc>", "Xfoo bar\nfoobar foo\nfoo", nullptr},
+        {doc, u"*n<Esc>iX<Esc>", "foo bar\nfoobar foo\nXfoo", nullptr},
+        {doc, u"#n<Esc>iX<Esc>", "foo bar\nfoobar Xfoo\nfoo", nullptr},
+        {doc, u"d*", "foo\nfoo", nullptr},
+        {u"|Foo foo", u"*iX<Esc>", "XFoo foo", nullptr},
+        {u"|x", u"*iX<Esc>", "Xx", nullptr},
+        // No word from the caret on: the run of non-blanks, matched anywhere.
+        {u"|++\nx ++", u"*iX<Esc>", "++\nx X++", nullptr},
+    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Two-key commands: operators with a motion or doubled, f/F/t/T, r, the g and
 // z families and ZZ.
 #include "TestHost.h"
+#include "VimCases.h"
 
 namespace zandrel::testing {
 namespace {
@@ -519,6 +520,82 @@ TEST_F(Operators, ScrollTheViewAroundTheCaretLine) {
         EXPECT_EQ(host.topLine, c.top) << Utf8(c.keys) << " on line " << c.caretLine;
         EXPECT_EQ(host.Caret(), (Position{2, c.caretLine}));
         EXPECT_TRUE(vi->changeList().empty());
+    }
+}
+
+} // namespace
+} // namespace zandrel::testing
+
+namespace zandrel::testing {
+namespace {
+
+class OperatorsUnderSetVim : public VimCasesTest {};
+
+// A counted r that needs more characters than the line has left changes
+// nothing and fails (a replay ends there); r<CR> makes one line break of
+// however many characters.
+TEST_F(OperatorsUnderSetVim, ReplaceCharacters) {
+    CheckVimAndClassic({
+        {u"a|bc", u"5rx", "abc", "axx"},
+        {u"a|bcd", u"2rx", "axxd", "axxd"},
+        {u"a|bcd", u"2rxrY", "axYd", nullptr},
+        {u"|abcd\nab\nabcd", u"qq3rxjq@q@q", "xxxd\nab\nabcd", nullptr},
+        {u"a|bcdef", u"3r<CR>", "a\nef", nullptr},
+        {u"a|bc", u"2r<CR>", "a\n", nullptr},
+        {u"ab|c", u"2r<CR>", "abc", "ab\n"},
+    });
+}
+
+// gu and gU take every motion and object and work on lines doubled; g~
+// doubles as g~g~; the case of any letter changes, not only ASCII.
+TEST_F(OperatorsUnderSetVim, CaseOperators) {
+    CheckVimAndClassic({
+        {u"|Foo Bar", u"gUw", "FOO Bar", "Foo Bar"},
+        {u"F|OO bar", u"guiw", "foo bar", nullptr},
+        {u"|ab\ncd\n\nef", u"gUap", "AB\nCD\n\nef", nullptr},
+        {u"a|bc Def", u"g~$", "aBC dEF", "aBC dEF"},
+        {u"|AB\nCD\nEF", u"gu2j", "ab\ncd\nef", nullptr},
+        {u"|AB\nCD", u"guu", "ab\nCD", "AB\nCD"},
+        {u"|AB\nCD", u"gugu", "ab\nCD", nullptr},
+        {u"|ab\ncd", u"gUU", "AB\ncd", "Ab\ncd"},
+        {u"|ab\ncd", u"gUgU", "AB\ncd", nullptr},
+        {u"|ab\ncd", u"2gUU", "AB\nCD", nullptr},
+        {u"|aB", u"g~g~", "Ab", "aB"},
+        {u"|a b c d", u"gU3w", "A B C d", nullptr},
+        {u"|ab cd", u"gUiww.", "AB CD", nullptr},
+        {u"|\u00e9a \u00e4\u00d6", u"gU$", "\u00c9A \u00c4\u00d6", nullptr},
+        {u"|\u03b1\u03b2\u03b3", u"gUiw", "\u0391\u0392\u0393", nullptr},
+        {u"|\u041f\u0420\u0418", u"guiw", "\u043f\u0440\u0438", nullptr},
+        {u"|\u00e9x", u"2~", "\u00c9X", "\u00e9X"},
+        {u"|\u00e9\u00c0", u"g~~", "\u00c9\u00e0", nullptr},
+    });
+}
+
+// The letters with a partner of the other case, and those without.
+TEST(LetterCaseTest, EachLetterGoesToItsPartner) {
+    struct Case {
+        char16_t letter;
+        char16_t lower, upper, toggled;
+    } const cases[] = {
+        {u'a', u'a', u'A', u'A'},
+        {u'1', u'1', u'1', u'1'},
+        {u'\u00df', u'\u00df', u'\u00df', u'\u00df'}, // sharp s: no one-letter upper case
+        {u'\u00d7', u'\u00d7', u'\u00d7', u'\u00d7'}, // the multiplication sign
+        {u'\u00ff', u'\u00ff', u'\u0178', u'\u0178'},
+        {u'\u0178', u'\u00ff', u'\u0178', u'\u00ff'},
+        {u'\u0100', u'\u0101', u'\u0100', u'\u0101'},
+        {u'\u013a', u'\u013a', u'\u0139', u'\u0139'},
+        {u'\u0130', u'\u0130', u'\u0130', u'\u0130'}, // dotted capital I: no partner of its own
+        {u'\u03c2', u'\u03c2', u'\u03a3', u'\u03a3'}, // final sigma
+        {u'\u03ac', u'\u03ac', u'\u0386', u'\u0386'},
+        {u'\u0401', u'\u0451', u'\u0401', u'\u0451'},
+        {u'\u0463', u'\u0463', u'\u0462', u'\u0462'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.letter));
+        EXPECT_EQ(ChangeCase(c.letter, LetterCase::Lower), c.lower);
+        EXPECT_EQ(ChangeCase(c.letter, LetterCase::Upper), c.upper);
+        EXPECT_EQ(ChangeCase(c.letter, LetterCase::Toggle), c.toggled);
     }
 }
 

@@ -134,6 +134,7 @@ TEST(SetOptions, SetAllListsEveryOptionAsVimShowsIt) {
     EXPECT_EQ(Utf8(cmdline::RunSet(session, u"all").listing), "--- Options ---\n"
                                                               "noignorecase\n"
                                                               "noincsearch\n"
+                                                              "nojoinspaces\n"
                                                               "  selection=inclusive\n"
                                                               "nosmartcase\n"
                                                               "  timeoutlen=1000\n"

@@ -291,6 +291,10 @@ std::vector<Line> SectionLines(const Section& section, std::vector<std::string>&
         std::vector<std::string> fresh;
         bool clash = false;
         for (const std::string& k : keys.empty() ? std::vector<std::string>{"\"" + label + "\""} : keys) {
+            // A set vim row described as the key's classic row shares its line.
+            if (const auto plain = meaning.find(k);
+                row.vimOnly && plain != meaning.end() && plain->second == what)
+                continue;
             const auto [it, added] = meaning.emplace(row.vimOnly ? k + " (set vim)" : k, what);
             if (added)
                 fresh.push_back(k);
