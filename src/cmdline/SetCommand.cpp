@@ -59,7 +59,7 @@ constexpr OptionRow kOptions[] = {
      {"the milliseconds a key that begins a longer mapping waits for the next key (1000)"}},
     {u"vim", u"", OptionKind::Bool, [](Session& s) -> bool& { return s.vim.vim; }, nullptr,
      {}, 0, FollowVim, 0,
-     {"Vim's meaning of the keys where the classic one differs: sets `selection=inclusive` and `virtualedit=` (`novim`: back to the classic ones); off by default"}},
+     {"Vim's meaning of the keys where the classic one differs: sets `selection=inclusive` and `virtualedit=` (`novim`: back to the classic ones); searches, shifts, r, u and the other NORMAL commands leave the caret where Vim does and nothing selected; off by default"}},
     {u"virtualedit", u"ve", OptionKind::String, [](Session& s) -> bool& { return s.vim.virtualEditOneMore; },
      nullptr, {u"", u"onemore"}, 1, nullptr, 0,
      {"`onemore` (the default): the caret may stand after a line's last character; empty: it sits on a character, as in Vim (`<Esc>` steps left, `$` stops on the last character)"}},

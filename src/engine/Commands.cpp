@@ -47,7 +47,13 @@ void UndoOrRedo(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t comman
         Run(vi, command);
     HostPort& port = vi.port();
     const Position start = GetSelectionStart(port);
-    if (start != GetSelectionEnd(port)) SetCaret(port, start, kTextPosition, false);
+    const Position end = GetSelectionEnd(port);
+    if (start == end) return;
+    SetCaret(port, start, kTextPosition, false);
+    // Under set vim whole lines put back (an undone >> or dd): on the first
+    // non-blank, as in Vim.
+    if (vi.session().vim.vim && start.column == 0 && end.column == 0 && end.line > start.line)
+        Run(vi, cmd::FirstNonBlank);
 }
 
 // A host command over the selection's text, which it leaves in place (a copy).
@@ -63,6 +69,8 @@ void OverSelection(EmulationVI& vi, std::uint32_t, bool, std::uint32_t command) 
 // work done.
 void ShiftSelection(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command) {
     vi.ShiftSelectedLines(command, vi.LimitRepeats(count, command == cmd::Indent ? u">" : u"<"));
+    // Under set vim on the first non-blank of the first line shifted, as in Vim.
+    if (vi.session().vim.vim) vi.ToFirstNonBlankOf(GetSelectionStart(vi.port()).line);
 }
 
 void LineStartFirstNonBlank(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
@@ -347,7 +355,7 @@ void PasteClipboard(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
 // count characters from the caret.
 void ToggleCase(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t) {
     if (!hasSelection) vi.SelectForward(count);
-    vi.ToggleSelectionCase();
+    vi.ToggleSelectionCase(hasSelection);
 }
 
 void RepeatChange(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
@@ -574,7 +582,7 @@ void EmulationVI::ExtendLinesDown(std::uint32_t times) {
         ExecuteCommand(cmd::ExtendDown);
 }
 
-void EmulationVI::ToggleSelectionCase() {
+void EmulationVI::ToggleSelectionCase(bool caretToStart) {
     std::u16string text;
     if (GetSelectedText(port_, text) == 0) return;
     if (HoldsNul(text)) {
@@ -587,7 +595,9 @@ void EmulationVI::ToggleSelectionCase() {
         for (char16_t& c : changed)
             c = ChangeCase(c, LetterCase::Toggle);
         if (changed == text) return;
+        const Position start = caretToStart ? GetSelectionStart(port_) : Position{0, 0};
         InsertText(port_, changed);
+        if (caretToStart) SetCaret(port_, start, kTextPosition, false);
         return;
     }
     ExecuteCommand(cmd::Delete);

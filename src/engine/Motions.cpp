@@ -236,6 +236,18 @@ int MotionHandlers::SearchAgain(EmulationVI& vi, const CommandRow& m, std::uint3
     HostPort& port = vi.port_;
     const bool backward = ((m.flags & kReverse) != 0) != !vi.searchForward_;
     const Position start = GetSelectionStart(port);
+    if (vi.session_.vim.vim) {
+        // As in Vim: to the match's start, with no selection left behind
+        // (or, extending, to it from the selection's other end).
+        const Position before = GetCaret(port, kTextPosition);
+        const Position anchor = before == start ? GetSelectionEnd(port) : start;
+        port.ExecuteCommand(cmd::CancelSelection);
+        if (backward) port.ExecuteCommand(cmd::Left);
+        const Position from = backward ? GetCaret(port, kTextPosition) : before;
+        port.ExecuteCommand(backward ? cmd::FindPrevious : cmd::FindNext);
+        vi.LandOnMatch(before, anchor, from, extend);
+        return kMotionDone;
+    }
     const Position caret = backward && extend ? GetCaret(port, kTextPosition) : start;
     port.ExecuteCommand(cmd::CancelSelection);
     if (backward) port.ExecuteCommand(cmd::Left);

@@ -375,9 +375,17 @@ int RunOperator(EmulationVI& vi, const CommandRow& op, KeyCode m1, KeyCode m2, s
     // The cut or copy (c's inside its step) has finished atEnd's clipboard.
     const bool placed = op.act(vi, range);
     if (placed) return op.result;
+    // Under set vim the shifts, and g~~, leave the caret on the first
+    // non-blank of the first line they changed, as in Vim.
+    const bool shifts = op.command == cmd::Indent || op.command == cmd::Unindent;
+    const bool toFirstNonBlank = vi.session().vim.vim && (shifts || (op.key == u'g' && m1 == op.doubled));
+    const std::int32_t firstLine = !toFirstNonBlank ? 0
+                                   : shifts         ? GetSelectionStart(port).line
+                                                    : range.motion.firstLine();
     Run(vi, cmd::CancelSelection);
     MoveCaretTo(port, range.restore.column, range.restore.line, false);
     SetScrollPosition(port, range.scroll);
+    if (toFirstNonBlank) vi.ToFirstNonBlankOf(firstLine);
     // virtualedit=: deleted lines leave the caret on the first non-blank
     // of the line that takes their place, as in Vim.
     if (op.key == u'd' && range.wholeLines() && !vi.session().vim.virtualEditOneMore) {
@@ -462,10 +470,13 @@ bool ReplaceCharacters(EmulationVI& vi, const CommandRow&, KeyCode ch, std::uint
     if (!hasSelection) vi.SelectForward(count);
     std::u16string text;
     if (GetSelectedText(port, text) == 0) return true;
+    const Position start = vi.session().vim.vim ? GetSelectionStart(port) : Position{0, 0};
     Run(vi, cmd::Delete);
     for (char16_t& c : text)
         if (c != u'\r' && c != u'\n') c = static_cast<char16_t>(ch);
     InsertText(port, text);
+    // Under set vim, as in Vim: at the start of the selection's characters.
+    if (vi.session().vim.vim) SetCaret(port, start, kTextPosition, false);
     return true;
 }
 
@@ -511,7 +522,7 @@ bool ScrollToCaretLine(EmulationVI& vi, const CommandRow& row, KeyCode, std::uin
 
 // g~ over a selection (VISUAL mode, or the host's own selection).
 bool ToggleCaseOfSelection(EmulationVI& vi, const CommandRow&, KeyCode, std::uint32_t, bool) {
-    vi.ToggleSelectionCase();
+    vi.ToggleSelectionCase(true);
     return true;
 }
 

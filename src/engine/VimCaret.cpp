@@ -1,7 +1,8 @@
 // Where the caret and the selection stand under the Vim options of :set:
-// the VISUAL selection's shape with selection=inclusive, and the caret on a
-// character with virtualedit= (empty). With the defaults nothing here sends
-// anything.
+// the VISUAL selection's shape with selection=inclusive, the caret on a
+// character with virtualedit= (empty), and under set vim the caret where
+// Vim leaves it after a search (no match left selected) or a shift.
+// With the defaults nothing here sends anything.
 #include "engine/EmulationVI.h"
 
 namespace zandrel {
@@ -87,6 +88,37 @@ void EmulationVI::StepOntoLastCharacter() {
     if (session_.vim.virtualEditOneMore) return;
     const Position caret = GetCaret(port_, kTextPosition);
     if (caret.column > 0) ExecuteCommand(cmd::Left);
+}
+
+void EmulationVI::ToFirstNonBlankOf(std::int32_t line) {
+    MoveCaretTo(port_, 0, line, false);
+    ExecuteCommand(cmd::FirstNonBlank);
+}
+
+bool EmulationVI::LandOnMatch(const Position& before, const Position& anchor, const Position& from,
+                              bool extend) {
+    // The host selects a match with the caret at its start; a search that
+    // found nothing has selected nothing and left the caret where it asked
+    // from (a step left of it, for a backward one).
+    const Position start = GetSelectionStart(port_);
+    const bool found = start != GetSelectionEnd(port_) || GetCaret(port_, kTextPosition) != from;
+    if (extend) SetCaret(port_, anchor, kTextPosition, false);
+    SetCaret(port_, found ? start : before, kTextPosition, extend);
+    column_.Refresh(GetCaret(port_, kTextPosition));
+    if (!found) FailCommand(u"E486: Pattern not found");
+    return found;
+}
+
+void EmulationVI::AfterBarSearch() {
+    // The find bar has moved the caret end of the selection to a match: it
+    // is shaped again from its anchor. A search that found nothing has left
+    // the shaped selection as it was.
+    if (!ShapesVisual()) return;
+    const Position start = GetSelectionStart(port_);
+    const Position end = GetSelectionEnd(port_);
+    if (StillShaped(start, end)) return;
+    const Position caret = GetCaret(port_, kTextPosition);
+    SelectShaped(shape_.shaped ? shape_.anchor : caret == end ? start : end, caret);
 }
 
 } // namespace zandrel

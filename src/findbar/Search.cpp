@@ -116,6 +116,15 @@ void Search::Find(history::HistoryBox* box, bool next, bool incremental, const E
     findFlags_ = RebuildFindFlags(findFlags_, forward, options());
     settings::WriteNumber(port_, kScopeGlobal, nullptr, kFindFlagName, findFlags_);
 
+    // Under set vim a complete search leaves no match selected (Vim's
+    // habit: search, then edit at the match), and one that finds nothing
+    // leaves the caret and a VISUAL selection as they were.
+    const bool vim = shared_.vim && engine.present && !incremental;
+    const Position caretBefore = vim ? port_.Caret(kTextPosition) : Position{0, 0};
+    const Position selectionStart = vim ? port_.SelectionStart() : Position{0, 0};
+    const Position anchorBefore =
+        vim && caretBefore == selectionStart ? port_.SelectionEnd() : selectionStart;
+
     // Where the search starts.
     if (!incremental) {
         searchStart_ = port_.SelectionStart();
@@ -149,6 +158,7 @@ void Search::Find(history::HistoryBox* box, bool next, bool incremental, const E
 
     // The search; afterwards the focus goes back to the view, unless the
     // user is still typing the pattern.
+    const Position from = vim ? port_.Caret(kTextPosition) : Position{0, 0};
     if (!text.empty()) {
         port_.Find(request, text.c_str());
         refocusPending_ = !incremental;
@@ -158,6 +168,16 @@ void Search::Find(history::HistoryBox* box, bool next, bool incremental, const E
     // typing, the caret stays where it is.
     box->SelectText(!incremental);
     searchStart_ = start;
+
+    if (vim) {
+        // The host selects a match with the caret at its start.
+        const Position start = port_.SelectionStart();
+        const bool found =
+            !text.empty() && (start != port_.SelectionEnd() || port_.Caret(kTextPosition) != from);
+        if (engine.visual) port_.SetCaret(anchorBefore, kTextPosition, false);
+        port_.SetCaret(found ? start : caretBefore, kTextPosition, engine.visual);
+        return;
+    }
 
     // VISUAL mode: the selection runs from where it started to the match.
     if (engine.visual) {

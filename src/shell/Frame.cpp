@@ -157,6 +157,7 @@ bool Frame::OnBarCommand(WPARAM id, HWND dialog) {
             if (!port.closed()) findBar.RefreshSharedOptions();
         } else {
             findBar.OnCommand(id, dialog, SearchView());
+            if (engine && !port.closed()) engine->AfterBarSearch();
         }
     });
 }

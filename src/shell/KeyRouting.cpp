@@ -123,14 +123,20 @@ LRESULT RouteBarKey(FramePin& pin, HWND focus, const MSG& message) {
             if (shift) break;
             host.ExecuteCommand(cmd::FocusView);
             return 1;
-        case VK_F3: frame.findBar.Find(!shift, frame.SearchView()); return 1;
+        case VK_F3:
+            frame.findBar.Find(!shift, frame.SearchView());
+            if (frame.engine) frame.engine->AfterBarSearch();
+            return 1;
         case VK_RETURN: {
             host.ExecuteCommand(cmd::FocusView);
             const bool survived = pin.RunClosing([&] {
                 if (frame.findBar.Holds(focus)) {
                     frame.findBar.FindFromBox(!shift, frame.SearchView());
                     // A search typed after / or ? is a jump (set vim: '' goes back).
-                    if (frame.engine) frame.engine->EndSearchJump();
+                    if (frame.engine) {
+                        frame.engine->AfterBarSearch();
+                        frame.engine->EndSearchJump();
+                    }
                 } else if (frame.commandLine.Holds(focus))
                     frame.commandLine.Run(frame.engine);
             });

@@ -220,7 +220,7 @@ TEST_F(MarksTest, InVisualModeAMarkMovesTheCaretEnd) {
     }
     CheckEdits({
         {kFive, u"jjlmaggv`ad", u"|hree\nfour\nfive"},
-        {kFive, u"jjmaggVj'a>", u"|\tone\n\t  two\n\tthree\nfour\nfive"},
+        {kFive, u"jjmaggVj'a>", u"\t|one\n\t  two\n\tthree\nfour\nfive"}, // on the first non-blank, as Vim
         // An unset mark leaves the selection as it was.
         {kFive, u"lvl'qd", u"o|e\n  two\nthree\nfour\nfive"},
     });

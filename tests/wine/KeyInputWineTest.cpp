@@ -189,6 +189,39 @@ TEST_F(KeyInputTest, AStartupFileWithSetVimGivesVimsRepeatRegistersAndMarks) {
     DeleteFileW(path.c_str());
 }
 
+// set vim in the startup file: a search typed in the find box leaves the
+// caret at the match's start with nothing selected, so the edit after it
+// acts there, as in Vim (without set vim the match stays selected).
+TEST_F(KeyInputTest, UnderSetVimASearchLeavesNoMatchSelected) {
+    wchar_t folder[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
+    const std::wstring path =
+        std::wstring(folder) + L"zandrelrc-search-" + std::to_wstring(GetCurrentProcessId());
+    {
+        std::ofstream file(std::string(path.begin(), path.end()), std::ios::binary);
+        file << "set vim\r\n";
+    }
+    SetEnvironmentVariableW(L"ZANDRELRC", path.c_str());
+    const struct {
+        const char16_t* keys;
+        const char* text;
+        Position caret;
+    } cases[] = {
+        {u"/foo<CR>x", "foo bar oo", Position{8, 0}},
+        {u"/foo<CR>cwX<Esc>", "foo bar X", Position{8, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(hostsim::ToUtf8(c.keys));
+        HostWindow& w = OpenWith(u"foo bar foo");
+        Keys(w, c.keys);
+        EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), c.text);
+        EXPECT_EQ(w.model.Caret(), c.caret);
+        EXPECT_EQ(w.model.Anchor(), c.caret) << "nothing selected";
+        EXPECT_EQ(Status(w), "-- NORMAL --\t\t");
+    }
+    DeleteFileW(path.c_str());
+}
+
 TEST_F(KeyInputTest, AMissingStartupFileIsNoError) {
     SetEnvironmentVariableW(L"ZANDRELRC", L"C:\\no\\such\\folder\\_zandrelrc");
     HostWindow& w = OpenWith(u"abc");
