@@ -237,8 +237,9 @@ std::size_t CheckDocument(hostsim::HostModel& host, bool whole = false) {
     for (std::size_t i = first; i < end; ++i) {
         const bool last = i + 1 == lines.size();
         if (last != lines[i].lineBreak.empty()) Fail("line breaks out of place");
-        for (char16_t c : lines[i].text)
-            if (c == u'\r' || c == u'\n') Fail("line break inside a line");
+        const hostsim::LineText& text = lines[i].text;
+        if (text.FindFrom(0, [](char16_t c) { return c == u'\r' || c == u'\n'; }) < text.size())
+            Fail("line break inside a line");
         for (char16_t c : lines[i].lineBreak)
             if (c != u'\r' && c != u'\n') Fail("a line break of other characters");
         units += lines[i].text.size() + lines[i].lineBreak.size();

@@ -110,11 +110,13 @@ for name in "${targets[@]}"; do
     clang++ "${flags[@]}" "${files[@]}" ${objects[@]+"${objects[@]}"} ${libraries[$name]:-} -o "$binary"
   fi
 
-  # Every input that once broke a target is replayed first.
+  # Every input that once broke a target, or was slow, is replayed first:
+  # side by side, each in a process of its own, so that the slow ones do not
+  # add up.
   regressions="$root/fuzz/regressions/$name"
   if compgen -G "$regressions/*" >/dev/null; then
     echo "== replaying $(ls "$regressions" | wc -l) regression inputs of $name"
-    "$binary" "$regressions"/* >"$out/$name.regressions.log" 2>&1 || {
+    printf '%s\0' "$regressions"/* | xargs -0 -n 1 -P "$(nproc)" "$binary" >"$out/$name.regressions.log" 2>&1 || {
       tail -n 60 "$out/$name.regressions.log" >&2
       echo "FAILED: $name regression (log: $out/$name.regressions.log)" >&2
       exit 1

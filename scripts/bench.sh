@@ -52,7 +52,7 @@ bench="$build/zandrel_bench"
 # the lines between the brackets of di(, the units yit and F pass).
 order=(w-code b-code e-code w-line b-line e-line 10000j count-j dd dot-dd x insert insert-dot
        insert-right dot-after f-line t-line n-search history status di-far ciw-line dtx-line yit-line F-far-line
-       count-insert
+       count-insert long-x long-type long-@@ long-split long-yy
        ex-s ex-s-all ex-g-d ex-normal map-miss macro)
 declare -A expect=([history]=100 [di-far]=100 [yit-line]=100 [F-far-line]=100)
 if [ ${#only[@]} -gt 0 ]; then order=("${only[@]}"); fi

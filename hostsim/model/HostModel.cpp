@@ -508,27 +508,18 @@ Position HostModel::ReplaceLines(Position from, Position to, const std::u16strin
 
 void HostModel::JoinEnds(Position from, Position to, const std::u16string& text) {
     // The first line's text before the edit, the text, and the last line's
-    // text after it make one line with the last line's break. It stays in
-    // the buffer of the longer side, which changes at its gap, and only the
-    // shorter side is copied: joining a long line to the next costs the
-    // shorter part.
+    // text after it make one line with the last line's break: the last
+    // line's blocks join the first line's as they are (LineText.h), so
+    // joining two long lines copies neither.
     const auto first = static_cast<std::size_t>(from.line);
     const auto last = static_cast<std::size_t>(to.line);
     Line& head = lines_[first];
     Line& tail = lines_[last];
-    const auto before = static_cast<std::size_t>(from.column);
-    const auto afterAt = static_cast<std::size_t>(to.column);
-    if (before >= tail.text.size() - afterAt) {
-        std::u16string rest = text;
-        tail.text.AppendTo(rest, afterAt);
-        head.text.Replace(before, head.text.size() - before, rest);
-        head.lineBreak = tail.lineBreak;
-    } else {
-        std::u16string start = head.text.substr(0, before);
-        start += text;
-        tail.text.Replace(0, afterAt, start);
-        head = std::move(tail);
-    }
+    head.text.Replace(static_cast<std::size_t>(from.column),
+                      head.text.size() - static_cast<std::size_t>(from.column), text);
+    tail.text.Replace(0, static_cast<std::size_t>(to.column), std::u16string());
+    head.text.Append(std::move(tail.text));
+    head.lineBreak = tail.lineBreak;
     lines_.Splice(first + 1, last - first, 0);
 }
 
@@ -547,19 +538,14 @@ void HostModel::WriteLines(Position from, Position to, const std::u16string& tex
     const auto before = static_cast<std::size_t>(from.column);
     std::size_t tailCut = static_cast<std::size_t>(to.column); // the last line's units the text replaces
     if (from.line == to.line) {
-        // A line split: the line keeps the buffer of its longer side, and
-        // the shorter side is copied to the other end.
+        // A line split: the units after the edit go to the last line, a
+        // long line's blocks as they are (LineText.h).
         lines.Splice(first + 1, 0, pieces - 1);
         Line& head = lines[first];
         Line& tail = lines[last];
         tail.lineBreak = head.lineBreak;
-        if (before >= head.text.size() - tailCut) {
-            tail.text = LineText(head.text.substr(tailCut));
-            tailCut = 0;
-        } else {
-            tail.text = std::move(head.text);
-            head.text = LineText(tail.text.substr(0, before));
-        }
+        tail.text = head.text.SplitOff(tailCut);
+        tailCut = 0;
     } else {
         lines.Splice(first + 1, static_cast<std::size_t>(to.line - from.line) - 1, pieces - 2);
     }
@@ -813,21 +799,20 @@ void HostModel::JoinSelectedLines() {
     auto [first, last] = SelectedLineRange();
     if (last == first) last = first + 1;
     if (last >= LineCount()) return;
-    std::u16string joined = lines_[first].text.substr(0);
-    std::int32_t joinColumn = static_cast<std::int32_t>(joined.size());
-    for (std::int32_t l = first + 1; l <= last; ++l) {
-        const LineText& next = lines_[l].text;
-        std::size_t skip = 0;
-        while (skip < next.size() && IsBlank(next[skip]))
-            ++skip;
-        while (!joined.empty() && IsBlank(joined.back()))
-            joined.pop_back();
-        joinColumn = static_cast<std::int32_t>(joined.size());
-        if (!joined.empty() && skip < next.size()) joined.push_back(u' ');
-        next.AppendTo(joined, skip);
+    // Joint by joint, each an edit of the blanks around one line break
+    // (undone together), so that joining long lines costs the joints, not
+    // the lines: the line's trailing blanks, the break and the next line's
+    // leading blanks give way to one space, or to nothing when either side
+    // is left empty.
+    for (std::int32_t joint = first + 1; joint <= last; ++joint) {
+        const LineText& head = lines_[first].text;
+        const LineText& next = lines_[first + 1].text;
+        const std::size_t kept = head.WalkBackWhile(head.size(), [](char16_t c) { return IsBlank(c); });
+        const std::size_t skip = next.FindFrom(0, [](char16_t c) { return !IsBlank(c); });
+        const std::u16string space = kept > 0 && skip < next.size() ? u" " : u"";
+        const Position at{static_cast<std::int32_t>(kept), first};
+        Edit(at, Position{static_cast<std::int32_t>(skip), first + 1}, space, at, at, joint > first + 1);
     }
-    const Position at{joinColumn, first};
-    Edit(Position{0, first}, Position{LineLength(last), last}, joined, at, at);
 }
 
 void HostModel::NewLine(bool above) {

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -601,8 +602,10 @@ private:
         std::vector<std::size_t> specials; // ascending, below end
         bool carriageReturns = false;      // a CR below end
     };
-    InsertionCuts insertionCuts_;
-    const InsertionCuts& CutsOf(const std::u16string& text);
+    // Shared, so that a replay keeps the cuts of its text while a key it
+    // replays looks up another text, without copying them.
+    std::shared_ptr<const InsertionCuts> insertionCuts_;
+    std::shared_ptr<const InsertionCuts> CutsOf(const std::u16string& text);
     // Off while replayed text goes into a record that is put back or
     // overwritten afterwards (the passes of '.', the copies of a counted
     // insertion): what it types is then not read back from the document,

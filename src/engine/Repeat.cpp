@@ -73,7 +73,10 @@ int EmulationVI::RepeatLastChange(std::uint32_t count, bool counted) {
         }
         // The replay records itself as the new last change; the snapshot
         // is put back afterwards so that the next '.' repeats the original.
-        std::list<ChangeRecord> snapshot = changeList_;
+        // (Moved, not copied: a long insertion's text is not copied for
+        // every pass.)
+        std::list<ChangeRecord> snapshot = std::move(changeList_);
+        changeList_.clear();
         for (const ChangeRecord& record : snapshot) {
             if (mode_ != ModeNormal) continue;
             // A selection of the recorded extent, from the caret: VISUAL is
@@ -132,12 +135,13 @@ void EmulationVI::FinishCountedInsertion() {
     AnchorInsertion();
 }
 
-const EmulationVI::InsertionCuts& EmulationVI::CutsOf(const std::u16string& text) {
-    InsertionCuts& cuts = insertionCuts_;
+std::shared_ptr<const EmulationVI::InsertionCuts> EmulationVI::CutsOf(const std::u16string& text) {
     // Compared as bytes: the text may be long, and replayed thousands of times.
-    if (cuts.text.size() == text.size() &&
-        std::memcmp(cuts.text.data(), text.data(), text.size() * sizeof(char16_t)) == 0)
-        return cuts;
+    if (insertionCuts_ && insertionCuts_->text.size() == text.size() &&
+        std::memcmp(insertionCuts_->text.data(), text.data(), text.size() * sizeof(char16_t)) == 0)
+        return insertionCuts_;
+    auto made = std::make_shared<InsertionCuts>();
+    InsertionCuts& cuts = *made;
     cuts.text = text;
     cuts.end = std::min(text.find(u'\0'), text.size());
     cuts.specials.clear();
@@ -146,15 +150,16 @@ const EmulationVI::InsertionCuts& EmulationVI::CutsOf(const std::u16string& text
         if (IsInsertModeKey(text[i])) cuts.specials.push_back(i);
         if (text[i] == u'\r') cuts.carriageReturns = true;
     }
-    return cuts;
+    insertionCuts_ = std::move(made);
+    return insertionCuts_;
 }
 
 bool EmulationVI::ReplayInsertion(const std::u16string& text) {
-    const InsertionCuts& cuts = CutsOf(text);
-    const std::size_t end = cuts.end;
-    // A copy: what a replayed key does may replay another text.
-    const std::vector<std::size_t> specials = cuts.specials;
-    const bool carriageReturns = cuts.carriageReturns;
+    // Held: what a replayed key does may replay another text.
+    const std::shared_ptr<const InsertionCuts> cuts = CutsOf(text);
+    const std::size_t end = cuts->end;
+    const std::vector<std::size_t>& specials = cuts->specials;
+    const bool carriageReturns = cuts->carriageReturns;
     auto special = specials.begin();
     std::u16string run;
     for (std::size_t i = 0; i < end;) {
