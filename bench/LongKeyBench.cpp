@@ -2,7 +2,8 @@
 // count of a third of the lines, a macro that appends to a line and moves
 // down replayed over every line (ending at the last, where j fails),
 // :%normal with the same macro, and a two-character insertion repeated by
-// '.' a third of the lines times. Each round checks that the key finished
+// '.' a third of the lines times, and under set vim the u and Ctrl+R of a
+// '.' of 10 000 passes (each pass one host step). Each round checks that the key finished
 // (every pass done, no stop notice), so the table shows what a key that
 // runs whole costs: host messages per pass and passes per second.
 #include <benchmark/benchmark.h>
@@ -74,6 +75,29 @@ struct DotInsertion {
     EngineOnModel s;
 };
 
+// Under set vim one u takes back the whole '.' of 10 000 insertions and
+// Ctrl+R makes it again: a pass is one host undo or redo.
+struct UndoOfDot {
+    static constexpr std::uint64_t kPasses = 10000;
+    explicit UndoOfDot(std::int64_t lines) : s(Document(lines)) {
+        s.session.vim.vim = true;
+        s.Type(Keys(u"iab<Esc>"));
+        before = s.host.Lines()[0].text.size();
+        s.Type(Keys(Digits(kPasses) + u"."));
+        Check(s.host.Lines()[0].text.size() == before + 2 * kPasses, "the counted . did not finish");
+    }
+    std::uint64_t Round() {
+        s.Type(Keys(u"u"));
+        Check(Finished(s) && s.host.Lines()[0].text.size() == before, "u did not take back the whole .");
+        s.Type(Keys(u"<C-r>"));
+        Check(Finished(s) && s.host.Lines()[0].text.size() == before + 2 * kPasses,
+              "Ctrl+R did not make the whole . again");
+        return 2 * kPasses;
+    }
+    EngineOnModel s;
+    std::size_t before = 0;
+};
+
 const RegisterWorkload kLongDotDd{
     {"long-dot-dd", "dd, then . counted a third of 300 000 lines (per pass)", "lines", 300000, 3000, false,
      [](std::int64_t n) { return MakeRun(std::make_unique<DotDd>(n), [](DotDd& d) { return d.Round(); }); }}};
@@ -92,6 +116,12 @@ const RegisterWorkload kLongDotInsert{{"long-dot-insert", "iab<Esc>, then . coun
                                            return MakeRun(std::make_unique<DotInsertion>(n),
                                                           [](DotInsertion& d) { return d.Round(); });
                                        }}};
+
+const RegisterWorkload kUndoOfDot{
+    {"undo-dot", "set vim: iab<Esc>, 10000., then u and Ctrl+R of it (per host step)", "lines", 10000, 100,
+     true, [](std::int64_t n) {
+         return MakeRun(std::make_unique<UndoOfDot>(n), [](UndoOfDot& u) { return u.Round(); });
+     }}};
 
 } // namespace
 } // namespace zandrel::bench

@@ -8,6 +8,7 @@
 // got, the document has a line, and the caret lies inside it; the command
 // line stayed within its ceiling of host messages, and one refused for want
 // of them (on a healthy host) left the document as it was.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::u16string command = FuzzText(data, size, 300, 0x0A);
         const std::u16string before = Document(*host);
         const std::size_t received = host->received;
-        const std::uint32_t ceiling = CommandLineCeiling(host->LineCount());
+        const std::int32_t linesBefore = host->LineCount();
         Inject(*host, *port, fault);
         try {
             cmdline::RunExCommandLine(command, cmdline::ExTarget{*port, vi.get(), &memory});
@@ -111,6 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Inject(*host, *port, 0);
         CheckHost(*host);
         // Past the ceiling only what ends the step under way and the status.
+        // The ceiling may have grown once with the document's lines, as many
+        // as there were or are.
+        const std::uint32_t ceiling =
+            std::max(CommandLineCeiling(linesBefore), KeyCeiling(std::max(linesBefore, host->LineCount())));
         if (host->received - received > ceiling + 1000 || port->budget().dropped() > 0) std::abort();
         if (healthy && host->status == cmdline::kCommandRefused && Document(*host) != before) std::abort();
         hostsim::PressKey(*vi, *host, kKeys[fault >> 5]);

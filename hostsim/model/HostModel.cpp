@@ -590,7 +590,7 @@ void HostModel::Edit(Position from, Position to, const std::u16string& text, Pos
     // Characters typed one after another are one undo step, as in any
     // editor; a caret move, another edit or an undo in between ends the run.
     EditStep* run = undo_.empty() ? nullptr : &undo_.back();
-    if (typing_ && !withPrevious && run && run->typed && redo_.empty() &&
+    if (typing_ && typedRun_ && !withPrevious && run && run->typed && redo_.empty() &&
         SamePosition(e.caretBefore, run->caretAfter) && SamePosition(e.anchorBefore, run->anchorAfter) &&
         SamePosition(from, run->insertedEnd)) {
         undoUnits_ += UnitsOf(e);
@@ -641,7 +641,8 @@ void HostModel::Redo() {
 }
 
 void HostModel::KeepUndoWithinLimit() {
-    while (undo_.size() > 1 && (undoUnits_ > kUndoUnitsKept || undo_.size() > kUndoStepsKept)) {
+    const std::size_t stepsKept = faults.undoStepsKept != 0 ? faults.undoStepsKept : kUndoStepsKept;
+    while (undo_.size() > 1 && (undoUnits_ > kUndoUnitsKept || undo_.size() > stepsKept)) {
         undoUnits_ -= std::min(undoUnits_, UnitsOf(undo_.front()));
         undo_.pop_front();
     }
@@ -1583,6 +1584,8 @@ bool HostModel::FindWordAtCaret(bool forward) {
 
 void HostModel::ExecuteCommand(std::uint32_t command) {
     const Position c = caret_;
+    // A command between two typed characters ends their undo step.
+    typedRun_ = false;
     switch (command) {
     // Caret moves; the extend variants keep the anchor.
     case cmd::Right: MoveTo(NextPosition(c), false); break;
@@ -1869,6 +1872,9 @@ std::intptr_t HostModel::Note(std::uint32_t msg, std::uintptr_t wParam, std::int
         return 0;
     }
     TraceEntry entry{msg, wParam, lParam, {}};
+    // A caret move or an edit between two typed characters ends their undo
+    // step, even one that puts the caret back where it was.
+    if (msg == HM_SET_CARET_POS || msg == HM_INSERT_TEXT || msg == HM_FIND) typedRun_ = false;
     if (msg == HM_INSERT_TEXT || msg == HM_FIND || msg == HM_SET_STATUS || msg == HM_OPEN_FILE ||
         msg == HM_SAVE_FILE_AS || msg == HM_HELP)
         entry.text = ReadZeroTerminated(lParam);
@@ -2008,6 +2014,7 @@ std::intptr_t HostModel::Answer(std::uint32_t msg, std::uintptr_t wParam, std::i
 void HostModel::TypeCharacter(char16_t ch) {
     if (ch != u'\r' && ch != u'\n' && SamePosition(caret_, anchor_)) {
         TypeAtCaret(ch);
+        typedRun_ = true;
         return;
     }
     typing_ = true;
@@ -2016,6 +2023,7 @@ void HostModel::TypeCharacter(char16_t ch) {
     else
         EditInsertAtCaret(std::u16string(1, ch), true);
     typing_ = false;
+    typedRun_ = true;
 }
 
 void HostModel::TypeAtCaret(char16_t ch) {
@@ -2029,7 +2037,7 @@ void HostModel::TypeAtCaret(char16_t ch) {
     const bool over = overwrite && column < text.size();
     const Position end{from.column + 1, from.line};
     EditStep* run = undo_.empty() ? nullptr : &undo_.back();
-    if (run && run->typed && redo_.empty() && SamePosition(from, run->caretAfter) &&
+    if (typedRun_ && run && run->typed && redo_.empty() && SamePosition(from, run->caretAfter) &&
         SamePosition(from, run->anchorAfter) && SamePosition(from, run->insertedEnd)) {
         if (over) run->removed.push_back(text[column]);
         run->inserted.push_back(ch);

@@ -90,7 +90,10 @@ struct CustomBar {
 
 // Fault switches.
 struct Faults {
-    bool lineReadsFail = false;    // HM_GET_LINE answers 0
+    bool lineReadsFail = false; // HM_GET_LINE answers 0
+    // Not 0: the undo keeps only this many steps, as a host with a small
+    // undo limit does; the older ones go.
+    std::size_t undoStepsKept = 0;
     bool profileReadsFail = false; // HM_PROFILE_READ fails
     bool refuseBar = false;        // HM_BAR_OPEN answers 0
     bool findSelectsNothing = false;
@@ -338,7 +341,8 @@ private:
     std::deque<EditStep> undo_;
     std::size_t undoUnits_ = 0;
     std::vector<EditStep> redo_;
-    bool typing_ = false; // TypeCharacter's edit is under way
+    bool typing_ = false;   // TypeCharacter's edit is under way
+    bool typedRun_ = false; // the last thing done was a typed character: the next one joins its step
     std::uint32_t nextBarId_ = 1;
     std::unique_ptr<MemoryClipboard> ownedClipboard_;
     MemoryClipboard* memoryClipboard_ = nullptr;

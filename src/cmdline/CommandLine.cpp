@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "cmdline/ExRun.h"
+#include "cmdline/Listings.h"
 #include "cmdline/MapCommands.h"
 #include "cmdline/ScriptFile.h"
 
@@ -41,13 +42,29 @@ void CommandLine::LoadHistory() {
 void CommandLine::Run(const std::shared_ptr<EmulationVI>& engine) {
     if (!box_.exists()) return;
     // Recorded before it is looked at: unknown commands stay in the list too.
-    RunText(history_.Add(box_), engine);
+    const std::u16string text = history_.Add(box_);
+    // Typed while a macro records, the command line is part of the macro:
+    // its replay types ':', the text and Enter, as Vim's does (the count
+    // that gave the range was recorded as it was typed).
+    const bool prefilled = !prefill_.empty() && text.compare(0, prefill_.size(), prefill_) == 0;
+    if (engine) engine->RecordTypedKeys(u":" + text.substr(prefilled ? prefill_.size() : 0) + u"\r");
+    prefill_.clear();
+    RunText(text, engine);
 }
 
 void CommandLine::RunText(const std::u16string& text, const std::shared_ptr<EmulationVI>& engine) {
-    // The ": register of set vim: the last command line typed.
-    if (!text.empty()) session_.registers.commandLine = text;
+    // The ": register of set vim: the last command line typed (not the one
+    // a key stands for, & or g&).
+    if (!text.empty() && !(engine && engine->RunningKeyCommandLine())) session_.registers.commandLine = text;
     if (RunKeyInputCommand(text)) return;
+    // :registers and :marks show in the message box the mappings' listing uses.
+    if (const ListingOutcome listed = RunListingCommand(text, engine.get()); listed.handled) {
+        if (!listed.listing.empty())
+            MessageBoxW(owner_, Wide(listed.listing), L"Zandrel", MB_OK | MB_ICONINFORMATION);
+        else if (showMessage_)
+            showMessage_(listed.error);
+        return;
+    }
     // The frame's caller pins the engine for the range commands (:normal
     // runs keys on it); the host may close the frame's window during a
     // command, after which its port sends nothing.

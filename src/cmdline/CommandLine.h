@@ -44,6 +44,9 @@ public:
     // is off). The host may close the frame's window while it carries a
     // command out; nothing of the frame is used after that.
     void Run(const std::shared_ptr<EmulationVI>& engine);
+    // A new command line starts with `range` in the box (the one a count
+    // before ':' or VISUAL mode gave, else nothing).
+    void NoteRange(const std::u16string& range) { prefill_ = range; }
     // Runs a command text as Run does once it is recorded: the key input's
     // commands (mappings, let mapleader, set timeoutlen, source), else the
     // ex commands. Also what a mapping's ':' runs.
@@ -67,6 +70,7 @@ private:
     history::ComboBox box_;
     history::HistoryList history_;
     MessageSink showMessage_;
+    std::u16string prefill_; // the range NoteRange says the box started with
 };
 
 } // namespace zandrel::cmdline

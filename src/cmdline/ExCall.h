@@ -31,7 +31,8 @@ struct ExCall {
     int given = 0;                       // addresses typed: 0, 1 or 2
     std::int64_t first = 0;              // the range, lines from 0, first <= last
     std::int64_t last = 0;
-    std::u16string name; // as typed
+    std::int64_t lastAddress = 0; // the range's last line as given, from 1 (0: above the first line)
+    std::u16string name;          // as typed
     bool bang = false;
     std::u16string argument; // the text after the name, leading blanks skipped
     bool inGlobal = false;   // run by :g on one of its lines
@@ -127,6 +128,8 @@ void DoJoin(ExCall& call);
 void DoMove(ExCall& call);
 void DoCopy(ExCall& call);
 void DoNormal(ExCall& call);
+void DoPut(ExCall& call);
+void DoSort(ExCall& call);
 void DoSubstitute(ExCall& call);
 void DoRepeatSubstitute(ExCall& call);
 void DoGlobal(ExCall& call);

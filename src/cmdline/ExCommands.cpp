@@ -65,6 +65,7 @@ constexpr ExCommand kExCommands[] = {
      {"the editor's Open dialog; with a file name, open that file"}},
     {{u"u", u"undo"}, {Command(cmd::Undo)}, {}, {"undo"}},
     {{u"red", u"redo"}, {Command(cmd::Redo)}, {}, {"redo"}},
+    {{u"noh", u"nohl", u"nohlsearch"}, {}, {}, {"accepted and does nothing (the editor keeps no search highlighting to clear)"}},
 };
 // clang-format on
 

@@ -5,10 +5,12 @@
 #include <algorithm>
 
 #include "cmdline/ExCall.h"
+#include "cmdline/Replacement.h"
 #include "cmdline/VimPattern.h"
 #include "engine/EmulationVI.h"
 #include "engine/KeyTable.h"
 #include "engine/Primitives.h"
+#include "engine/Registers.h"
 #include "notation/KeyNotation.h"
 #include "notation/Utf8.h"
 
@@ -119,6 +121,7 @@ void CopyWholeLines(HostPort& port, std::int64_t first, std::int64_t last, std::
     if (!cut) {
         SelectSpan(port, At(lastLength, last), At(0, last + 1));
         port.ExecuteCommand(cmd::Delete);
+        port.StepsLeftNothing(2);
     } else if (first > 0) {
         SelectSpan(port, At(LengthOf(port, first - 1), first - 1), At(0, first));
         port.ExecuteCommand(cmd::Delete);
@@ -147,10 +150,61 @@ void InsertLinesBelow(HostPort& port, std::int64_t after, const std::u16string& 
     }
 }
 
+namespace {
+
+// The register named after :d, :y or :put ("d a", "y A 3"): a to z (A to Z
+// append), and under set vim also " _ - + *; 0 for none. The text after it
+// is left in `rest`. False (with the message) for a name no register has.
+bool TakeRegister(ExCall& call, std::u16string_view text, KeyCode& name, std::u16string_view& rest) {
+    name = 0;
+    rest = text;
+    if (text.empty() || (text[0] >= u'0' && text[0] <= u'9') || IsBlank(text[0])) return true;
+    const char16_t c = text[0];
+    const bool vim = call.target->engine && call.target->engine->session().vim.vim;
+    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    if (!letter && !(vim && std::u16string_view(u"\"_-+*").find(c) != std::u16string_view::npos)) {
+        call.Fail(u"E488: Trailing characters: " + std::u16string(text));
+        return false;
+    }
+    if (!call.target->engine) {
+        call.Fail(u"E354: Invalid register name: '" + std::u16string(1, c) + u"' (the vi emulation is off)");
+        return false;
+    }
+    name = c;
+    rest = text.substr(1);
+    return true;
+}
+
+// Whether the lines of :d or :y go to the registers beside (or, for a
+// register a to z or _, instead of) the clipboard: a register named, or
+// any :d and :y under set vim (0 takes a yank, 1 to 9 a delete, as in vi).
+bool UsesRegisters(const ExCall& call, KeyCode name) {
+    const EmulationVI* vi = call.target->engine;
+    return vi && (name != 0 || vi->session().vim.vim);
+}
+
+// A register that takes the lines instead of the clipboard.
+bool InsteadOfClipboard(KeyCode name) {
+    return RegisterName(name) != 0 || name == u'_' || name == u'-';
+}
+
+} // namespace
+
 void DoDelete(ExCall& call) {
-    if (!TakeCount(call, call.argument) || !call.Afford(kCopyLinesMessages)) return;
+    KeyCode name = 0;
+    std::u16string_view rest;
+    if (!TakeRegister(call, call.argument, name, rest) || !TakeCount(call, rest)) return;
     const std::int64_t n = call.last - call.first + 1;
-    CopyWholeLines(call.port(), call.first, call.last, call.lines(), true);
+    const bool registers = UsesRegisters(call, name);
+    const std::uint64_t reads = registers ? static_cast<std::uint64_t>(n) * kReadLineMessages : 0;
+    if (!call.Afford(reads + kCopyLinesMessages)) return;
+    HostPort& port = call.port();
+    const std::u16string text = registers ? ReadLines(port, call.first, call.last) + u"\r\n" : u"";
+    if (registers && InsteadOfClipboard(name))
+        DeleteWholeLines(port, call.first, call.last, call.lines());
+    else
+        CopyWholeLines(port, call.first, call.last, call.lines(), true);
+    if (registers) call.target->engine->StoreLines(name, text, true);
     call.Edit(call.first, -n);
     if (call.addresses->lineCount < 1) call.addresses->lineCount = 1;
     call.CaretTo(std::min(call.first, call.lines() - 1), -1);
@@ -158,11 +212,216 @@ void DoDelete(ExCall& call) {
 }
 
 void DoYank(ExCall& call) {
-    if (!TakeCount(call, call.argument) || !call.Afford(1 + kCopyLinesMessages)) return;
-    const Position caret = GetCaret(call.port(), kTextPosition);
-    CopyWholeLines(call.port(), call.first, call.last, call.lines(), false);
+    KeyCode name = 0;
+    std::u16string_view rest;
+    if (!TakeRegister(call, call.argument, name, rest) || !TakeCount(call, rest)) return;
+    const std::int64_t n = call.last - call.first + 1;
+    const bool registers = UsesRegisters(call, name);
+    const std::uint64_t reads = registers ? static_cast<std::uint64_t>(n) * kReadLineMessages : 0;
+    if (!call.Afford(1 + reads + kCopyLinesMessages)) return;
+    HostPort& port = call.port();
+    const Position caret = GetCaret(port, kTextPosition);
+    const std::u16string text = registers ? ReadLines(port, call.first, call.last) + u"\r\n" : u"";
+    if (!(registers && InsteadOfClipboard(name)))
+        CopyWholeLines(port, call.first, call.last, call.lines(), false);
+    if (registers) call.target->engine->StoreLines(name, text, false);
     call.CaretTo(caret.line, caret.column);
-    ReportLines(call, call.last - call.first + 1, " lines yanked");
+    ReportLines(call, n, " lines yanked");
+}
+
+void DoPut(ExCall& call) {
+    KeyCode name = 0;
+    std::u16string_view rest;
+    if (!TakeRegister(call, call.argument, name, rest)) return;
+    while (!rest.empty() && IsBlank(rest[0]))
+        rest.remove_prefix(1);
+    if (!rest.empty()) {
+        call.Fail(u"E488: Trailing characters: " + std::u16string(rest));
+        return;
+    }
+    EmulationVI* vi = call.target->engine;
+    if (!vi) {
+        call.Fail(u"E492: :put needs the vi emulation on");
+        return;
+    }
+    std::u16string text;
+    bool linewise = false;
+    if (!vi->RegisterContents(name, text, linewise) || text.empty()) {
+        call.Fail(u"E353: Nothing in register " + std::u16string(1, name == 0 ? u'"' : name));
+        return;
+    }
+    // Always whole lines, as in vi: the text's last line break goes, and
+    // every break is the CR LF the host inserts.
+    if (!text.empty() && text.back() == u'\n') text.pop_back();
+    if (!text.empty() && text.back() == u'\r') text.pop_back();
+    std::u16string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        if (text[i] == u'\r' || text[i] == u'\n')
+            lines += u"\r\n";
+        else
+            lines.push_back(text[i]);
+    }
+    if (HoldsNul(lines)) {
+        call.Fail(kNulNotInserted);
+        return;
+    }
+    if (!call.Afford(kInsertLinesMessages)) return;
+    const std::int64_t after = std::max<std::int64_t>(0, call.bang ? call.lastAddress - 1 : call.lastAddress);
+    const std::int64_t n = 1 + static_cast<std::int64_t>(std::count(lines.begin(), lines.end(), u'\n'));
+    InsertLinesBelow(call.port(), after, lines, call.lines());
+    call.Edit(after, n);
+    call.CaretTo(after + n - 1, -1);
+    ReportLines(call, n, " more lines");
+}
+
+namespace {
+
+// One line of :sort: its text, what it is sorted by, and where it was.
+struct SortLine {
+    std::u16string text;
+    std::u16string key;
+    bool keyed = true; // the pattern matched (and, with n, the key holds a number)
+    long double number = 0;
+    std::size_t index = 0;
+};
+
+struct SortOptions {
+    bool ignoreCase = false, numeric = false, unique = false, byMatch = false;
+    std::u16string pattern;
+};
+
+// The flags and /pattern/ of :sort; false (with the message) for anything else.
+bool ReadSortOptions(ExCall& call, SortOptions& o) {
+    const std::u16string& text = call.argument;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (IsBlank(c)) continue;
+        if (c == u'i') {
+            o.ignoreCase = true;
+        } else if (c == u'n') {
+            o.numeric = true;
+        } else if (c == u'u') {
+            o.unique = true;
+        } else if (c == u'r') {
+            o.byMatch = true;
+        } else if (c == u'/' || (c != u'\\' && c != u'"' && !(c >= u'a' && c <= u'z') &&
+                                 !(c >= u'A' && c <= u'Z') && !(c >= u'0' && c <= u'9'))) {
+            const std::size_t end = PatternEnd(text, i + 1, c);
+            o.pattern = text.substr(i + 1, end - i - 1);
+            if (o.pattern.empty()) o.pattern = call.target->memory->lastPattern;
+            if (o.pattern.empty()) {
+                call.Fail(u"E35: No previous regular expression");
+                return false;
+            }
+            i = end;
+        } else {
+            call.Fail(u"E474: Invalid argument: " + text.substr(i));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The first decimal number of `key`, with one '-' before it; false for none.
+bool FirstNumber(std::u16string_view key, long double& number) {
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (key[i] < u'0' || key[i] > u'9') continue;
+        const bool negative = i > 0 && key[i - 1] == u'-';
+        long double v = 0;
+        for (; i < key.size() && key[i] >= u'0' && key[i] <= u'9'; ++i)
+            v = v * 10 + (key[i] - u'0');
+        number = negative ? -v : v;
+        return true;
+    }
+    return false;
+}
+
+int CompareText(std::u16string_view a, std::u16string_view b, bool ignoreCase) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t x = ignoreCase ? ToLower(a[i]) : a[i], y = ignoreCase ? ToLower(b[i]) : b[i];
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+} // namespace
+
+void DoSort(ExCall& call) {
+    SortOptions o;
+    if (!ReadSortOptions(call, o)) return;
+    if (call.given == 0) { // the whole document by default
+        call.first = 0;
+        call.last = call.lines() - 1;
+    }
+    std::unique_ptr<CompiledPattern> compiled;
+    if (!o.pattern.empty()) {
+        std::u16string error;
+        compiled = CompiledPattern::Compile(o.pattern, false, call.target->memory->lastReplacement, error,
+                                            &call.port().budget());
+        if (!compiled) {
+            call.Fail(error);
+            return;
+        }
+        call.target->memory->lastPattern = o.pattern;
+    }
+    const auto n = static_cast<std::uint64_t>(call.last - call.first + 1);
+    if (!call.Afford(n * kReadLineMessages + 2 + kInsertTextMessages)) return; // reads, selection, insertion
+    HostPort& port = call.port();
+    std::vector<SortLine> lines;
+    lines.reserve(static_cast<std::size_t>(n));
+    std::u16string error;
+    for (std::int64_t l = call.first; l <= call.last; ++l) {
+        SortLine line;
+        line.text = ReadLine(port, l);
+        line.index = lines.size();
+        line.key = line.text;
+        if (compiled) {
+            PatternMatch m;
+            const auto r = compiled->Find(line.text, 0, false, m, error);
+            if (r == CompiledPattern::Result::kFailed) {
+                call.Fail(error);
+                return;
+            }
+            line.keyed = r == CompiledPattern::Result::kMatch;
+            if (line.keyed)
+                line.key = o.byMatch ? line.text.substr(m.begin[0], m.end[0] - m.begin[0])
+                                     : line.text.substr(m.end[0]);
+        }
+        if (o.numeric && line.keyed) line.keyed = FirstNumber(line.key, line.number);
+        lines.push_back(std::move(line));
+    }
+    const std::size_t lastLength = lines.empty() ? 0 : lines.back().text.size();
+    // Lines without a key (no match, no number) come first in their order,
+    // as in Vim; equal keys keep their order, reversed or not.
+    auto compare = [&o](const SortLine& a, const SortLine& b) {
+        if (a.keyed != b.keyed) return a.keyed ? 1 : -1;
+        if (!a.keyed) return 0;
+        if (o.numeric) return a.number == b.number ? 0 : a.number < b.number ? -1 : 1;
+        return CompareText(a.key, b.key, o.ignoreCase);
+    };
+    std::stable_sort(lines.begin(), lines.end(), [&](const SortLine& a, const SortLine& b) {
+        const int c = compare(a, b);
+        return call.bang ? c > 0 : c < 0;
+    });
+    std::u16string text;
+    std::int64_t kept = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // u: the first of a run of equal lines (ignoring case with i).
+        if (o.unique && i > 0 && CompareText(lines[i].text, lines[i - 1].text, o.ignoreCase) == 0) continue;
+        if (kept++ > 0) text += u"\r\n";
+        text += lines[i].text;
+    }
+    if (HoldsNul(text)) {
+        call.Fail(kNulNotInserted);
+        return;
+    }
+    SelectSpan(port, At(0, call.first), At(static_cast<std::int64_t>(lastLength), call.last));
+    InsertText(port, text);
+    call.Edit(call.first + kept, kept - static_cast<std::int64_t>(n));
+    call.CaretTo(call.first, -1);
+    ReportLines(call, static_cast<std::int64_t>(n) - kept, " fewer lines");
 }
 
 void DoShift(ExCall& call) {
@@ -389,6 +648,8 @@ void DoNormal(ExCall& call) {
         return;
     }
     const Nested nested(memory.normalDepth);
+    // :normal applies the mappings, :normal! does not.
+    const bool mapped = !call.bang && !vi->session().mappings.table.Empty();
     HostPort& port = call.port();
     const MessageBudget& budget = port.budget();
     std::int64_t before = GetLineCount(port, kTextPosition);
@@ -414,7 +675,16 @@ void DoNormal(ExCall& call) {
         memory.normalKeys += static_cast<std::int64_t>(keys.size());
         if (vi->mode() != ModeNormal || vi->HasPendingKeys()) vi->ReturnToNormal();
         SetCaret(port, At(0, l), kTextPosition, false);
-        for (std::size_t i = 0; i < keys.size() && !call.failed && !KeyMustEnd(port); ++i) {
+        if (mapped) {
+            // Through the mappings, as typed keys are (the command lines
+            // they type run as those of :normal! do).
+            std::u16string codes;
+            for (const NotatedKey& k : keys)
+                codes.push_back(static_cast<char16_t>(CodeOf(vi->session(), k)));
+            vi->RunKeysMapped(
+                codes, [&call](const std::u16string& command) { RunNestedCommandLine(command, call); });
+        }
+        for (std::size_t i = 0; !mapped && i < keys.size() && !call.failed && !KeyMustEnd(port); ++i) {
             const NotatedKey& k = keys[i];
             if (k.character == u':' && !k.ctrl && !k.alt && vi->mode() == ModeNormal &&
                 !vi->HasPendingKeys()) {

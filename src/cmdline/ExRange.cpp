@@ -61,24 +61,29 @@ Read ReadAddress(std::u16string_view text, std::size_t& pos, const AddressContex
                 return Read::kError;
             }
             any = true;
-        } else if (ch == u'/' || ch == u'?') {
-            const std::size_t start = pos + 1;
-            const std::size_t end = PatternEnd(text, start, ch);
-            pos = end < text.size() ? end + 1 : end;
-            if (!c.findLine) {
-                error = u"E486: Pattern not found: " + std::u16string(text.substr(start, end - start));
-                return Read::kError;
-            }
-            const std::u16string pattern(text.substr(start, end - start));
-            const std::int64_t found = c.findLine(pattern, current, ch == u'/', error);
-            if (found < 0) return Read::kError;
-            if (found == 0) {
-                error = u"E486: Pattern not found: " + pattern;
-                return Read::kError;
-            }
-            line = found;
-            any = true;
         }
+    }
+    // Searches, alone or after an address, may follow one another ($?foo?,
+    // /bar//foo/: the first foo after the first bar), each from the line
+    // the one before found.
+    while (pos < text.size() && (text[pos] == u'/' || text[pos] == u'?')) {
+        const char16_t d = text[pos];
+        const std::size_t start = pos + 1;
+        const std::size_t end = PatternEnd(text, start, d);
+        pos = end < text.size() ? end + 1 : end;
+        const std::u16string pattern(text.substr(start, end - start));
+        if (!c.findLine) {
+            error = u"E486: Pattern not found: " + pattern;
+            return Read::kError;
+        }
+        const std::int64_t found = c.findLine(pattern, line, d == u'/', error);
+        if (found < 0) return Read::kError;
+        if (found == 0) {
+            error = u"E486: Pattern not found: " + pattern;
+            return Read::kError;
+        }
+        line = found;
+        any = true;
     }
     // Offsets: +N, -N, a lone + or - (one line), and a number straight
     // after an address (".5" is ".+5").

@@ -34,9 +34,13 @@ struct RangeCommand {
 
 // clang-format off
 constexpr RangeCommand kRangeCommands[] = {
-    {u"delete", 1, DoDelete, u"",
-     {"cut the lines of the range to the clipboard (a count after it: that many lines)", kDocCount}},
-    {u"yank", 1, DoYank, u"", {"copy the lines of the range to the clipboard", kDocCount}},
+    {u"delete", 1, DoDelete, u" {register}",
+     {"cut the lines of the range to the clipboard, or to the register named (a count after it: that many lines)", kDocCount}},
+    {u"yank", 1, DoYank, u" {register}", {"copy the lines of the range to the clipboard, or to the register named", kDocCount}},
+    {u"put", 2, DoPut, u" {register}",
+     {"put the text of the register (none: the clipboard) as lines below the line (put!: above; 0put: at the top)"}},
+    {u"sort", 3, DoSort, u" {flags} /{pattern}/",
+     {"sort the lines of the range (none: all), by what follows the pattern's match (sort!: reversed; i: ignoring case, n: by number, u: only the first of equal lines, r: by the match)"}},
     {u"join", 1, DoJoin, u"", {"join the lines of the range (j!: without blanks between them)", kDocCount}},
     {u"move", 1, DoMove, u" {address}",
      {"move the lines of the range below the line of the address (0: to the top)"}},
@@ -205,22 +209,22 @@ void EndJump(const ExTarget& target, const std::optional<Position>& from) {
     if (from && !target.port.closed()) target.engine->NoteJump(*from);
 }
 
-// The window's marks follow the lines the command inserted and deleted
+// The window's marks (and its change and jump lists) follow the lines the command inserted and deleted
 // (those of the keys :normal ran have been followed by the engine).
 void FollowEdits(const ExTarget& target, const ExCall& call) {
     if (!target.engine || target.port.closed() || !target.engine->session().vim.vim) return;
-    Marks& marks = target.engine->marks();
+    EmulationVI& engine = *target.engine;
     for (const LineEdit& e : call.edits) {
         if (e.byKeys) continue;
         const auto at = static_cast<std::int32_t>(std::clamp<std::int64_t>(e.at, 0, INT32_MAX));
         const auto count =
             static_cast<std::int32_t>(std::clamp<std::int64_t>(e.count, -INT32_MAX, INT32_MAX));
         if (count > 0)
-            marks.LinesInserted(at, count);
+            engine.PlacesInserted(at, count);
         else if (e.joined && at > 0)
-            marks.LinesJoined(at - 1, -count);
+            engine.PlacesJoined(at - 1, -count);
         else
-            marks.LinesDeleted(at, -count);
+            engine.PlacesDeleted(at, -count);
     }
     target.engine->LinesSeen();
 }
@@ -270,9 +274,11 @@ void RunRangeCommand(std::u16string_view text, ExCall& call) {
     call.given = p.range.addresses;
     if (p.range.addresses == 0) {
         call.first = call.last = ToLine(call.addresses->caretLine);
+        call.lastAddress = call.addresses->caretLine;
     } else {
         call.first = ToLine(p.range.first);
         call.last = ToLine(p.range.last);
+        call.lastAddress = p.range.last;
     }
     call.name = p.name;
     call.bang = p.bang;
@@ -284,7 +290,9 @@ std::u16string CheckRangeCommand(std::u16string_view text, const ExMemory& memor
     const Parsed p = Parse(text, DryContext());
     if (!p.range.error.empty()) return p.range.error;
     if (!p.command) return u"E492: Not an editor command: " + std::u16string(text);
-    if (p.command->run == DoGlobal) return u"E147: Cannot do :global recursive";
+    // Inside :g a :g or :v without a range tests the line :g is on.
+    if (p.command->run == DoGlobal && p.range.addresses > 0)
+        return u"E147: Cannot do :global recursive with a range";
     if (p.command->run == DoSubstitute && !p.argument.empty() && p.argument[0] != u'&') {
         // The pattern of s/pattern/: compiled once here so no line changes
         // before a bad pattern is found.
@@ -371,14 +379,30 @@ private:
 
 std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExTarget& target) {
     ExMemory& memory = *target.memory;
+    // A command line a key stands for (&, g&) leaves the last one typed for @:.
+    const bool keyLine = target.engine && target.engine->RunningKeyCommandLine();
+    auto remember = [&memory, keyLine](std::u16string line) {
+        if (!keyLine) memory.lastCommandLine = std::move(line);
+    };
     std::optional<CommandLineBudget> budget;
     if (memory.nesting == 0) budget.emplace(target);
     const Nested nesting(memory.nesting);
     const std::vector<std::u16string> tokens = SplitCommandLine(text);
     if (tokens.empty()) return std::nullopt;
-    // The fixed names act as they always have, whatever follows them.
-    if (IsExCommandName(tokens[0])) {
-        memory.lastCommandLine = std::u16string(text);
+    // The command line is one change: one u undoes it, however many lines it edited.
+    const ChangeScope change(target.engine);
+    const bool vim = target.engine && target.engine->session().vim.vim;
+    // Under set vim :undo and :redo take back vi changes, as u and Ctrl+R do.
+    if (vim && tokens.size() == 1 &&
+        (tokens[0] == u"u" || tokens[0] == u"undo" || tokens[0] == u"red" || tokens[0] == u"redo")) {
+        remember(std::u16string(text));
+        target.engine->UndoChanges(1, tokens[0][0] == u'r');
+        return std::nullopt;
+    }
+    // The fixed names act as they always have, whatever follows them; under
+    // set vim ":s" alone repeats the last substitute, as in Vim.
+    if (IsExCommandName(tokens[0]) && !(vim && tokens[0] == u"s")) {
+        remember(std::u16string(text));
         CarryOut(PlanExCommand(text), target.port, nullptr);
         return std::nullopt;
     }
@@ -403,10 +427,10 @@ std::optional<ShellRequest> RunExCommandLine(std::u16string_view text, const ExT
         // :normal's keys) repeats the command line before it.
         std::u16string line(text);
         RunRange(text, target, false);
-        memory.lastCommandLine = std::move(line);
+        remember(std::move(line));
         return std::nullopt;
     }
-    memory.lastCommandLine = std::u16string(text);
+    remember(std::u16string(text));
     const ExPlan plan = PlanExCommand(text);
     if (!plan.actions.empty() || plan.runsShell) {
         const bool goesToLine =

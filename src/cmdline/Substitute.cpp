@@ -108,20 +108,191 @@ struct ChangedLine {
     std::int32_t caretColumn; // first non-blank of the last line it leaves
 };
 
+// Appends `text` with each "\n" as the CR LF the host inserts.
+void AppendWithBreaks(std::u16string& out, std::u16string_view text) {
+    for (const char16_t c : text) {
+        if (c == u'\n') out.push_back(u'\r');
+        out.push_back(c);
+    }
+}
+
+// The host messages of a :s across lines that reads `reads` lines: the
+// reads, then one replacement with the overwrite toggle around it.
+std::uint64_t AcrossLinesMessages(std::int64_t reads) {
+    return static_cast<std::uint64_t>(reads) * kReadLineMessages + 6;
+}
+
+// :s whose pattern matches line breaks (:%s/,\n/, /, :1,2s/\n//). The lines
+// of the range, and those below it that a match may run into, are read as
+// one text, each line ended by "\n" (the document's last one too: Vim's \n
+// matches at its end, and what replaces it leaves the break the document
+// does not have). Every match starts in the range; without g one match a
+// line, but a match that joined the next line on goes on in the joined
+// line. The changes go back as one replacement, from the first match's
+// start to the last one's end.
+void SubstituteAcrossLines(ExCall& call, const CompiledPattern& compiled, const std::u16string& template_,
+                           const SubstituteFlags& flags, const std::u16string& pattern,
+                           std::int64_t lastRead) {
+    HostPort& port = call.port();
+    std::u16string text;
+    std::vector<std::size_t> starts; // where each line read starts in `text`, then its end
+    for (std::int64_t l = call.first; l <= lastRead; ++l) {
+        starts.push_back(text.size());
+        text += ReadLine(port, l);
+        text.push_back(u'\n');
+    }
+    starts.push_back(text.size());
+    const bool toDocumentEnd = lastRead == call.lines() - 1;
+    const std::size_t lines = starts.size() - 1;
+    const std::size_t limit = starts[static_cast<std::size_t>(call.last - call.first) + 1];
+    auto lineAt = [&starts](std::size_t offset) {
+        return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) -
+                                        starts.begin()) -
+               1;
+    };
+    std::u16string middle, error;
+    std::size_t spanBegin = std::u16string::npos, spanEnd = 0, copied = 0;
+    std::int64_t matches = 0, matchedLines = 0;
+    std::size_t lastMatchedLine = std::u16string::npos;
+    std::size_t pos = 0;
+    bool notEmpty = false;
+    while (pos < text.size()) {
+        PatternMatch m;
+        const auto r = compiled.Find(text, pos, notEmpty, m, error);
+        if (r == CompiledPattern::Result::kFailed) {
+            call.Fail(error);
+            return;
+        }
+        if (r == CompiledPattern::Result::kNoMatch || m.begin[0] >= limit) break;
+        const std::size_t b = m.begin[0], e = m.end[0];
+        const std::size_t line = lineAt(b);
+        ++matches;
+        if (line != lastMatchedLine) ++matchedLines;
+        lastMatchedLine = line;
+        if (!flags.count) {
+            if (spanBegin == std::u16string::npos) spanBegin = copied = b;
+            AppendWithBreaks(middle, std::u16string_view(text).substr(copied, b - copied));
+            std::u16string expanded;
+            if (!ExpandReplacement(template_, text, m, expanded, kMaxSubstituteUnits)) {
+                call.Fail(u"E1240: Resulting text too long");
+                return;
+            }
+            // A group of the match (&, \1) may hold the text's bare breaks.
+            for (std::size_t i = 0; i < expanded.size(); ++i) {
+                if (expanded[i] == u'\n' && (i == 0 || expanded[i - 1] != u'\r')) middle.push_back(u'\r');
+                middle.push_back(expanded[i]);
+            }
+            if (middle.size() > kMaxSubstituteUnits) {
+                call.Fail(u"E1240: Resulting text too long");
+                return;
+            }
+            copied = spanEnd = e;
+        }
+        const bool joined = e >= starts[line + 1];
+        if (!flags.global && !joined) { // the next line
+            pos = starts[line + 1];
+            notEmpty = false;
+            continue;
+        }
+        pos = e;
+        notEmpty = true;
+    }
+    call.substitutions += matches;
+    call.substitutedLines += matchedLines;
+    if (matches == 0) {
+        if (!flags.noError) call.Fail(u"E486: Pattern not found: " + pattern);
+        return;
+    }
+    if (flags.count) {
+        if (!call.inGlobal)
+            call.message = Decimal(matches) + (matches == 1 ? u" match" : u" matches") + u" on " +
+                           Decimal(matchedLines) + (matchedLines == 1 ? u" line" : u" lines");
+        return;
+    }
+    // The document's last line has no break to replace.
+    if (toDocumentEnd && spanEnd == text.size()) --spanEnd;
+    if (spanEnd < spanBegin) spanEnd = spanBegin;
+    std::u16string old;
+    AppendWithBreaks(old, std::u16string_view(text).substr(spanBegin, spanEnd - spanBegin));
+    if (middle != old) {
+        if (HoldsNul(middle)) {
+            call.Fail(kNulNotInserted);
+            return;
+        }
+        const std::size_t beginLine = lineAt(spanBegin);
+        const std::size_t endLine = std::min(lineAt(spanEnd), lines);
+        const Position from{static_cast<std::int32_t>(spanBegin - starts[beginLine]),
+                            static_cast<std::int32_t>(call.first + static_cast<std::int64_t>(beginLine))};
+        const Position to{static_cast<std::int32_t>(spanEnd - starts[endLine]),
+                          static_cast<std::int32_t>(call.first + static_cast<std::int64_t>(endLine))};
+        const std::int32_t toggle = port.CommandState(cmd::ToggleOverwrite);
+        if (toggle != 0) port.ExecuteCommand(cmd::ToggleOverwrite);
+        SelectSpan(port, from, to);
+        if (middle.empty())
+            port.ExecuteCommand(cmd::Delete);
+        else
+            port.InsertText(middle.c_str());
+        if (toggle != 0) port.ExecuteCommand(cmd::ToggleOverwrite);
+        const auto removed = static_cast<std::int64_t>(endLine - beginLine);
+        const auto added = static_cast<std::int64_t>(std::count(middle.begin(), middle.end(), u'\n'));
+        call.Edit(from.line + 1, -removed, false, true);
+        call.Edit(from.line + 1, added);
+        // The caret on the first non-blank of the last line the change leaves.
+        const std::size_t lastBreak = middle.rfind(u'\n');
+        std::u16string tail = lastBreak == std::u16string::npos
+                                  ? text.substr(starts[beginLine], spanBegin - starts[beginLine]) + middle
+                                  : middle.substr(lastBreak + 1);
+        tail += text.substr(spanEnd, starts[std::min(endLine + 1, lines)] - spanEnd);
+        call.CaretTo(from.line + added, FirstNonBlank(tail));
+    } else {
+        call.CaretTo(call.first + static_cast<std::int64_t>(lastMatchedLine), -1);
+    }
+    if (!call.inGlobal)
+        call.message = Decimal(matches) + (matches == 1 ? u" substitution" : u" substitutions") + u" on " +
+                       Decimal(matchedLines) + (matchedLines == 1 ? u" line" : u" lines");
+}
+
 // `replacement` is the text typed, with ~ still to resolve, unless
 // `resolved` says it is the last replacement used again.
 void Substitute(ExCall& call, const std::u16string& pattern, const std::u16string& replacement,
                 const SubstituteFlags& flags, bool resolved) {
     ExMemory& memory = *call.target->memory;
     std::u16string error;
+    bool repeated = false;
+    const bool acrossLines = MatchesLineBreak(pattern, &repeated);
     const auto compiled = CompiledPattern::Compile(pattern, flags.ignoreCase == 1, memory.lastReplacement,
-                                                   error, &call.port().budget());
+                                                   error, &call.port().budget(), acrossLines);
     if (!compiled) {
         call.Fail(error);
         return;
     }
     const std::u16string template_ =
         resolved ? replacement : ResolveTilde(replacement, memory.lastReplacement);
+    if (acrossLines) {
+        // The lines a match may run into: one more for each \n, or all the
+        // lines below when something in the pattern repeats.
+        std::int64_t lastRead = call.lines() - 1;
+        if (!repeated) {
+            std::int64_t breaks = 0;
+            for (std::size_t i = 0; i + 1 < pattern.size(); ++i)
+                if (pattern[i] == u'\\') breaks += pattern[++i] == u'n' ? 1 : 0;
+            lastRead = std::min(lastRead, call.last + breaks);
+        }
+        const std::uint64_t messages = AcrossLinesMessages(lastRead - call.first + 1);
+        if (call.estimating) {
+            call.Afford(messages);
+            return;
+        }
+        if (!call.Afford(messages)) return;
+        memory.lastPattern = pattern;
+        memory.hasSubstitute = true;
+        memory.lastSubstitutePattern = pattern;
+        memory.lastReplacement = template_;
+        SubstituteAcrossLines(call, *compiled, template_, flags, pattern, lastRead);
+        if (flags.confirm && !call.failed && !call.inGlobal)
+            call.message = u"(c ignored: the bar has no prompt) " + call.message;
+        return;
+    }
     // Every line read, then at most every line written: two caret moves and
     // one insertion each, with the overwrite toggle asked and turned off and
     // on once for them all.
@@ -283,9 +454,69 @@ void DoRepeatSubstitute(ExCall& call) {
     Substitute(call, memory.lastSubstitutePattern, memory.lastReplacement, flags, true);
 }
 
+namespace {
+
+// Runs the command of :g on one marked line (the caret's), as the command
+// line's own: its edits, substitutions and caret become `call`'s.
+ExCall RunOnLine(ExCall& call, const std::u16string& command, std::int64_t line) {
+    ExCall one;
+    one.target = call.target;
+    one.addresses = call.addresses;
+    one.addresses->caretLine = line + 1;
+    one.inGlobal = true;
+    one.estimating = call.estimating;
+    RunRangeCommand(command, one);
+    call.estimate += one.estimate;
+    call.edits.insert(call.edits.end(), one.edits.begin(), one.edits.end());
+    call.substitutions += one.substitutions;
+    call.substitutedLines += one.substitutedLines;
+    if (one.moveCaret) call.CaretTo(one.caretLine, one.caretColumn);
+    return one;
+}
+
+// A :g or :v that a :g runs on one of its lines, with no range: the command
+// runs on that line when the line matches (:g) or does not (:v), as in Vim.
+void GlobalOnOneLine(ExCall& call, const CompiledPattern& compiled, bool inverse,
+                     const std::u16string& command) {
+    if (call.given > 0) {
+        call.Fail(u"E147: Cannot do :global recursive with a range");
+        return;
+    }
+    int& running = call.target->memory->globalDepth;
+    if (running >= kMaxExDepth) {
+        call.Fail(u"E147: Cannot do :global recursive");
+        return;
+    }
+    if (const std::u16string problem = CheckRangeCommand(command, *call.target->memory); !problem.empty()) {
+        call.Fail(problem);
+        return;
+    }
+    const Nested nested(running);
+    if (call.estimating) { // the line's read, and the command as if it ran
+        call.estimate += kReadLineMessages;
+        RunOnLine(call, command, call.first);
+        return;
+    }
+    if (!call.Afford(kReadLineMessages)) return;
+    std::u16string error;
+    const auto r = compiled.Test(ReadLine(call.port(), call.first), error);
+    if (r == CompiledPattern::Result::kFailed) {
+        call.Fail(error);
+        return;
+    }
+    if ((r == CompiledPattern::Result::kMatch) == inverse) return;
+    const ExCall one = RunOnLine(call, command, call.first);
+    if (one.failed) {
+        call.Fail(one.message);
+        call.outOfMessages = one.outOfMessages;
+    }
+}
+
+} // namespace
+
 void DoGlobal(ExCall& call) {
     int& running = call.target->memory->globalDepth;
-    if (running > 0) {
+    if (running > 0 && !call.inGlobal) { // run by :normal's keys on a line of :g
         call.Fail(u"E147: Cannot do :global recursive");
         return;
     }
@@ -313,6 +544,10 @@ void DoGlobal(ExCall& call) {
         return;
     }
     call.target->memory->lastPattern = pattern;
+    if (call.inGlobal) {
+        GlobalOnOneLine(call, *compiled, inverse, command);
+        return;
+    }
     if (call.given == 0) { // the whole document by default
         call.first = 0;
         call.last = call.lines() - 1;

@@ -675,13 +675,14 @@ CompiledPattern::~CompiledPattern() = default;
 
 std::unique_ptr<CompiledPattern> CompiledPattern::Compile(std::u16string_view vim, bool ignoreCase,
                                                           std::u16string_view lastReplacement,
-                                                          std::u16string& error, MessageBudget* steps) {
+                                                          std::u16string& error, MessageBudget* steps,
+                                                          bool acrossLines) {
     const TranslatedPattern t = TranslateVimPattern(vim, lastReplacement);
     if (!t.error.empty()) {
         error = t.error;
         return nullptr;
     }
-    std::uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_BACKSLASH_C;
+    std::uint32_t options = (acrossLines ? PCRE2_MULTILINE : PCRE2_DOLLAR_ENDONLY) | PCRE2_NEVER_BACKSLASH_C;
     const bool caseless = t.caseMode == TranslatedPattern::Case::kIgnore ||
                           (t.caseMode == TranslatedPattern::Case::kDefault && ignoreCase);
     if (caseless) options |= PCRE2_CASELESS;
@@ -760,6 +761,21 @@ CompiledPattern::Result CompiledPattern::Find(std::u16string_view line, std::siz
 CompiledPattern::Result CompiledPattern::Test(std::u16string_view line, std::u16string& error) const {
     PatternMatch m;
     return Find(line, 0, false, m, error);
+}
+
+bool MatchesLineBreak(std::u16string_view vim, bool* repeated) {
+    bool lineBreak = false, multi = false;
+    const bool veryMagic = vim.find(u"\\v") != std::u16string_view::npos;
+    for (std::size_t i = 0; i < vim.size(); ++i) {
+        if (vim[i] == u'*' || (veryMagic && (vim[i] == u'+' || vim[i] == u'{' || vim[i] == u'=')))
+            multi = true;
+        if (vim[i] != u'\\' || i + 1 >= vim.size()) continue;
+        const char16_t n = vim[++i];
+        if (n == u'n') lineBreak = true;
+        if (n == u'+' || n == u'{' || n == u'=') multi = true;
+    }
+    if (repeated) *repeated = multi;
+    return lineBreak;
 }
 
 } // namespace zandrel::cmdline

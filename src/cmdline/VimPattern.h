@@ -50,9 +50,12 @@ public:
     // `ignoreCase` is the default a \c or \C in the pattern overrides. With
     // `steps`, every match takes its steps out of the budget's pattern steps
     // and fails as at PCRE2's limits when they run out.
+    // With `acrossLines` the text matched holds several lines, each ended by
+    // "\n": ^ and $ match at every line's start and end.
     static std::unique_ptr<CompiledPattern> Compile(std::u16string_view vim, bool ignoreCase,
                                                     std::u16string_view lastReplacement,
-                                                    std::u16string& error, MessageBudget* steps = nullptr);
+                                                    std::u16string& error, MessageBudget* steps = nullptr,
+                                                    bool acrossLines = false);
     ~CompiledPattern();
     CompiledPattern(const CompiledPattern&) = delete;
     CompiledPattern& operator=(const CompiledPattern&) = delete;
@@ -74,6 +77,11 @@ private:
     std::unique_ptr<Impl> impl_;
     int groups_ = 0;
 };
+
+// Whether a Vim pattern matches a line break (\n), so that its matches may
+// run on into the lines below; `repeated` when a multi (*, \+, \{) follows
+// something in it, so that a match may run on over any number of lines.
+bool MatchesLineBreak(std::u16string_view vim, bool* repeated = nullptr);
 
 // A message text from ASCII (the message texts of the ex commands).
 std::u16string Text(const char* ascii);

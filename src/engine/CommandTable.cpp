@@ -240,7 +240,11 @@ constexpr CommandRow kCommandTable[] = {
 
     // --- commands ---
     Cmd(key::CtrlC, OverSelection, cmd::Copy, 0, ModeNone, kDone, {"copy the selection to the clipboard"}),
-    Cmd(key::CtrlR, UndoOrRedo, cmd::Redo, 0, ModeNone, kDone, {"redo", kDocCount}),
+    Cmd(key::CtrlO, WalkJumps, 0, 0, ModeNone, kMotionDone, {"set vim: back to the place before the count-th last jump (the jump list)", kDocCount}),
+    Cmd(key::CtrlR, UndoOrRedo, cmd::Redo, 0, ModeNone, kDone, {"redo (count steps of the editor; under set vim count vi changes, each with all the steps it took)", kDocCount}),
+    Cmd(key::Tab, WalkJumps, kNewer, kVimOnly, ModeNone, kMotionDone, {"set vim: Ctrl+I, forward in the jump list (after Ctrl+O)", kDocCount}),
+    // The Tab key types the tab character on the keyboard layouts (the key table rebuilt from them).
+    Cmd(key::TabCharacter, WalkJumps, kNewer, kVimOnly, ModeNone, kMotionDone, {"set vim: Ctrl+I, forward in the jump list (after Ctrl+O)", kDocCount}),
     // Under set vim the Windows meaning of Ctrl+V gives way to nothing until
     // its vi meaning comes: VISUAL mode stays as it is.
     Cmd(key::CtrlV, PasteClipboard, 0, kClassicOnly, ModeNone, kDoneRecorded, {"paste the clipboard at the caret (set vim: nothing, for now)"}),
@@ -251,6 +255,7 @@ constexpr CommandRow kCommandTable[] = {
     // Under set vim the key parser takes '"' and the key after it as a register name (KeyParser.h): the
     // row is reached without set vim only.
     Cmd(u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone, {"to the previous bookmark; under set vim, \"{register} names the register of the next yank, delete or put (\"ayy, \"Ayy appends, \"ap, \"_dd, \"0p, \"1p; also - + * . : /)"}),
+    Cmd(u'&', RepeatSubstitute, 0, 0, ModeNone, kDone, {"repeat the last :s on the line, without its flags (a count: on that many lines)", kDocCount}),
     Cmd(u'\'', Once, cmd::NextBookmark, kClassicOnly, ModeNone, kDone, {"to the next bookmark (without set vim)"}),
     Cmd(u'.', RepeatChange, 0, 0, ModeNone, kDone, {"repeat the last change (a count: that many times)", kDocCount}),
     Cmd(u'<', ShiftSelection, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded, {"unindent the selected lines (set vim: the caret then on the first non-blank)", kDocCount}),
@@ -276,7 +281,8 @@ constexpr CommandRow kCommandTable[] = {
     Cmd(u'o', Once, cmd::NewLineBelow, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded, {"open a new line below and insert", kDocCount}),
     Cmd(u'p', Put, kAfter, 0, ModeNone, kDoneRecorded, {"put the clipboard after the caret (whole lines: below), count copies (`set virtualedit=`, as `set vim` sets: the caret on the last character put)", kDocCount}),
     Cmd(u's', CutForward, 0, 0, ModeInsert, kDoneRecorded, {"change the character under the caret", kDocCount}),
-    Cmd(u'u', UndoOrRedo, cmd::Undo, 0, ModeNone, kDone, {"undo", kDocCount}),
+    Cmd(u'u', UndoOrRedo, cmd::Undo, 0, ModeNone, kDone, {"undo (count steps of the editor; under set vim count vi changes: an insertion, a '.', a macro replay, a command line, each with all the steps it took)", kDocCount}),
+    Cmd(u'U', UndoLine, 0, kVimOnly, ModeNone, kDone, {"set vim: undo the latest changes made on one line one after another, together; U again redoes them"}),
     Cmd(u'v', VisualCharacters, 0, 0, ModeVisual, kDone, {"start VISUAL mode (count characters; `set selection=inclusive`, as `set vim` sets: the character under the caret is selected too, `3v` selects three)", kDocCount}),
     Cmd(u'x', CutForward, 0, 0, ModeNone, kDoneRecorded, {"cut the character under the caret (`set virtualedit=`, as `set vim` sets: at a line's end the caret then on the new last character)", kDocCount}),
     Cmd(u'y', CopySelection, 0, kNeedsSelection, ModeNone, kDone, {"copy the selection"}),
@@ -318,6 +324,9 @@ constexpr CommandRow kCommandTable[] = {
     Pair(u'[', u'P', PutAs, kBefore | kPutWithIndent, 0, ModeNone, kDoneRecorded, {"put whole lines above, with the caret line's indent for the first and the others indented as much more or less as they were (text within a line: as P)", kDocCount}),
     Pair(u'g', key::CtrlA, AddToNumbersDownTheLines, 0, kVimOnly | kNeedsSelection, ModeNone, kDoneRecorded, {"set vim, VISUAL mode: add the count to the first selected line's first number, twice the count to the next line's that has one, and so on", kDocCount}),
     Pair(u'g', key::CtrlX, AddToNumbersDownTheLines, 1, kVimOnly | kNeedsSelection, ModeNone, kDoneRecorded, {"set vim, VISUAL mode: subtract the count from the first selected line's first number, twice the count from the next line's that has one, and so on", kDocCount}),
+    Pair(u'g', u'&', RepeatSubstituteEverywhere, 0, 0, ModeNone, kDone, {"repeat the last :s on every line, with its flags and the last search's pattern (:%s//~/&)"}),
+    Pair(u'g', u';', WalkChanges, 0, kVimOnly, ModeNone, kMotionDone, {"set vim: to the place of the count-th older change (the change list)", kDocCount}),
+    Pair(u'g', u',', WalkChanges, steps::kNewer, kVimOnly, ModeNone, kMotionDone, {"set vim: to the place of the count-th newer change", kDocCount}),
     Pair(u'g', u'v', Reselect, 0, 0, ModeNone, kDone, {"select again what VISUAL mode last selected"}),
     Pair(u'g', u'~', ToggleCaseOfSelection, 0, 0, ModeNone, kDoneRecorded, {"switch the case of the selection (set vim: the caret then at its start)"}),
     Pair(u'z', key::Enter, ScrollToCaretLine, 0, kTop, ModeNone, kMotionDone, {"scroll the caret's line to the top of the view"}),

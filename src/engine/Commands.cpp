@@ -36,15 +36,12 @@ void Once(EmulationVI& vi, std::uint32_t, bool, std::uint32_t command) {
     Run(vi, command);
 }
 
-// u and Ctrl+R: count passes of the host's undo or redo. The host may leave
-// the text it gave back selected (an undone cut is selected as it was cut),
-// and the next key would act on that selection; the caret goes to the
-// selection's start with nothing selected, where vi leaves it after an undo.
-// The selection is read once, after the last pass.
-void UndoOrRedo(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command) {
-    const std::uint32_t times = vi.LimitRepeats(count, command == cmd::Undo ? u"u" : u"Ctrl+R");
-    for (std::uint32_t i = 0; i < times && !vi.KeyStopped(); ++i)
-        Run(vi, command);
+// After an undo or redo the host may leave the text it gave back selected
+// (an undone cut is selected as it was cut), and the next key would act on
+// that selection; the caret goes to the selection's start with nothing
+// selected, where vi leaves it after an undo. The selection is read once,
+// after the last pass.
+void DropUndoneSelection(EmulationVI& vi) {
     HostPort& port = vi.port();
     const Position start = GetSelectionStart(port);
     const Position end = GetSelectionEnd(port);
@@ -54,6 +51,30 @@ void UndoOrRedo(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t comman
     // non-blank, as in Vim.
     if (vi.session().vim.vim && start.column == 0 && end.column == 0 && end.line > start.line)
         Run(vi, cmd::FirstNonBlank);
+}
+
+// u and Ctrl+R: count passes of the host's undo or redo; under set vim
+// count vi changes, each with all the host steps it took (UndoChanges.cpp).
+void UndoOrRedo(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t command) {
+    if (vi.session().vim.vim) {
+        vi.UndoChanges(count, command == cmd::Redo);
+    } else {
+        const std::uint32_t times = vi.LimitRepeats(count, command == cmd::Undo ? u"u" : u"Ctrl+R");
+        for (std::uint32_t i = 0; i < times && !vi.KeyStopped(); ++i)
+            Run(vi, command);
+    }
+    DropUndoneSelection(vi);
+}
+
+// U (set vim): the latest changes of one line.
+void UndoLine(EmulationVI& vi, std::uint32_t, bool, std::uint32_t) {
+    vi.UndoLineChanges();
+    DropUndoneSelection(vi);
+}
+
+// Ctrl+O and Ctrl+I: the jump list, count places back or forward.
+void WalkJumps(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t newer) {
+    vi.WalkJumpList(count, newer == kNewer, hasSelection);
 }
 
 // A host command over the selection's text, which it leaves in place (a copy).
@@ -105,7 +126,12 @@ void JoinLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uin
     }
     Run(vi, cmd::SelectLine);
     vi.ExtendLinesDown(count > 0 ? count - 1 : 0);
+    // Under set vim u undoes by the steps a change made: a join on the last
+    // line joins nothing and makes none.
+    HostPort& port = vi.port();
+    const std::int32_t lines = vi.session().vim.vim ? GetLineCount(port, kTextPosition) : 0;
     Run(vi, cmd::JoinLines);
+    if (vi.session().vim.vim && GetLineCount(port, kTextPosition) == lines) port.StepMadeNothing();
     Run(vi, cmd::CancelSelection);
 }
 
@@ -362,6 +388,13 @@ void RepeatChange(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
     vi.RepeatLastChange(count, vi.commandCounted());
 }
 
+// &: the last substitute again on the line (a count: on that many lines),
+// without its flags, as the command line's :& does.
+void RepeatSubstitute(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t) {
+    const std::u16string range = vi.commandCounted() && count > 1 ? u".,.+" + Decimal(count - 1) : u"";
+    vi.RunKeyCommandLine(range + u"&");
+}
+
 } // namespace steps
 
 int EmulationVI::DoCommand(KeyCode key, std::uint32_t count, bool hasSelection) {
@@ -458,10 +491,19 @@ void EmulationVI::ShiftSelectedLines(std::uint32_t command, std::uint32_t times)
         // before every pass would double the messages), so what is charged
         // is at least half the work done.
         std::uint32_t work = textUnits;
+        // Under set vim u undoes by the steps a change made: an unindent
+        // of lines with no indent takes nothing from the selection and
+        // makes none.
+        const bool measured = command == cmd::Unindent && session_.vim.vim;
+        std::uint32_t units = measured ? port_.SelectedText(nullptr, 0) : 0;
         for (std::uint32_t i = 0; i < times && !KeyStopped(); ++i) {
             if ((i & (i - 1)) == 0 && (i > 0 || textUnits == 0)) work = SelectionWork();
             ExecuteCommand(command);
             ChargeWork(work);
+            if (!measured) continue;
+            const std::uint32_t now = port_.SelectedText(nullptr, 0);
+            if (now == units) port_.StepMadeNothing();
+            units = now;
         }
         return;
     }

@@ -21,8 +21,12 @@ bool EmulationVI::TranslateKey(unsigned virtualKey, bool shift, bool ctrl) {
     if (code == 0) return false;
     notice_.clear();
     bool consumed = true;
+    // The typed key, with all it replays, is one vi change (set vim).
+    BeginChange();
+    if (mode_ == ModeInsert || mode_ == ModeReplace) typedKey_ = code;
     try {
         consumed = FeedKey(code);
+        if (!consumed && !FrameClosed()) NoteHostKey(code);
     } catch (const std::bad_alloc&) {
         AbandonKey(u"Key cancelled: out of memory");
     } catch (const std::length_error&) {
@@ -30,6 +34,7 @@ bool EmulationVI::TranslateKey(unsigned virtualKey, bool shift, bool ctrl) {
     } catch (...) {
         AbandonKey(u"Key cancelled: internal error");
     }
+    EndChange();
     // The host closed the frame's window while the key ran: there is no
     // status bar left to show anything in, and the key is done.
     if (FrameClosed()) return true;

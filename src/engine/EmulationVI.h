@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ChangeLists.h"
 #include "engine/CommandTable.h"
 #include "engine/KeyParser.h"
 #include "engine/LetterCase.h"
@@ -124,6 +125,10 @@ public:
     // A key an ex command types (:normal's): dispatched as DispatchKey does,
     // not recorded or mapped, and the replay it asks for runs before it returns.
     bool DispatchKeyAndReplay(KeyCode code) { return typeahead_.DispatchKeyAndReplay(code); }
+    // Keys :normal types without '!', through the mappings (Typeahead.h).
+    void RunKeysMapped(const std::u16string& keys, const Typeahead::ExRunner& commandLine) {
+        typeahead_.RunKeysMapped(keys, commandLine);
+    }
     // The wait for a longer mapping is over: the waiting keys run as typed.
     void KeyWaitTimeout() { typeahead_.KeyWaitTimeout(); }
     bool IsWaitingForKeys() const { return typeahead_.waiting(); }
@@ -131,6 +136,14 @@ public:
     void SetWaitTimer(WaitTimer timer) { typeahead_.SetWaitTimer(std::move(timer)); }
     using ExRunner = Typeahead::ExRunner;
     void SetExRunner(ExRunner runner) { typeahead_.SetExRunner(std::move(runner)); }
+    using SearchRunner = Typeahead::SearchRunner;
+    void SetSearchRunner(SearchRunner runner) { typeahead_.SetSearchRunner(std::move(runner)); }
+    bool RunKeyCommandLine(const std::u16string& text) { return typeahead_.RunKeyCommandLine(text); }
+    // A command line that a key stands for (&, g&) is running: it is not
+    // the last command line typed.
+    bool RunningKeyCommandLine() const { return typeahead_.keyCommandLine(); }
+    // Keys typed into the bar's boxes while recording (Typeahead.h).
+    void RecordTypedKeys(const std::u16string& keys) { typeahead_.RecordTypedKeys(keys); }
     // The register being recorded into, 'a' to 'z'; 0 when not recording.
     char16_t recordingRegister() const { return typeahead_.recording(); }
     // How many replayed and mapped keys the last typed key (or timeout) ran.
@@ -363,6 +376,14 @@ public:
     bool TextToPut(std::u16string& text, bool& linewise);
     // The register the command being run names ("a), 0 for none.
     KeyCode commandRegister() const { return commandRegister_; }
+    // For the ex commands (:put, :y {register}, :d {register}): the text of
+    // register `name` (0: the clipboard) and whether it is whole lines,
+    // false when there is none; and whole lines a command took (`cut`: a
+    // delete), stored by the rules of TakeSelection for register `name`.
+    // Under set vim every register; without it the clipboard, and a to z
+    // (A to Z appends) for the lines an ex command names them for.
+    bool RegisterContents(KeyCode name, std::u16string& text, bool& linewise);
+    void StoreLines(KeyCode name, const std::u16string& lines, bool cut);
 
     // --- numbers (Numbers.cpp) ---
     // Ctrl+A and Ctrl+X under set vim: the count added to (or with
@@ -420,11 +441,41 @@ public:
     // its new lines above the caret's (P, O).
     void NoteWholeLinesEdit() { lineEdit_.wholeLines = true; }
     void NoteLinesAbove() { lineEdit_.above = true; }
+    // Lines inserted before `at`, deleted from `at` on, or joined onto
+    // line `at`: the marks, the change list and the jump list follow them.
+    void PlacesInserted(std::int32_t at, std::int32_t count);
+    void PlacesDeleted(std::int32_t at, std::int32_t count);
+    void PlacesJoined(std::int32_t at, std::int32_t count);
     // The ex commands have moved the marks with the edits they made: the
     // lines as they are now are the ones the next key starts from.
     void LinesSeen();
     // CommandFailed, with `notice` in the status line.
     void FailCommand(const char16_t* notice);
+
+    // --- undo by vi change, the change and jump lists, under set vim
+    // (UndoChanges.cpp) ---
+    // A typed key, or a command line, is one vi change: the host's undo
+    // steps sent between BeginChange and EndChange (nested: the outermost
+    // pair counts) are undone by one u. An insertion goes on until INSERT
+    // or REPLACE mode ends.
+    void BeginChange();
+    void EndChange();
+    // A key the host handles itself in INSERT or REPLACE mode: a character
+    // it types (its run of typed characters is one undo step) or another.
+    void NoteHostKey(KeyCode code);
+    // u and Ctrl+R (`redo`): count vi changes, each with as many host undos
+    // or redos as it took; with none kept, count host steps as before.
+    void UndoChanges(std::uint32_t count, bool redo);
+    // U: the latest changes made on one line one after another, undone as
+    // one; U is itself a change (u, or U again, brings them back).
+    void UndoLineChanges();
+    // g; and g, (`newer`): the count-th older or newer place of a change;
+    // Ctrl+O and Ctrl+I: of a jump. False when there is none: the status
+    // line says so and a replay ends.
+    bool WalkChangeList(std::uint32_t count, bool newer, bool extend);
+    bool WalkJumpList(std::uint32_t count, bool newer, bool extend);
+    const PlaceList& changePlaces() const { return changePlaces_; }
+    const PlaceList& jumpList() const { return jumps_; }
 
     // --- state the shell and the tests read ---
     Mode mode() const { return mode_; }
@@ -548,6 +599,8 @@ private:
     std::uint64_t keyStartedMs_ = 0;
     std::uint64_t progressShownMs_ = 0;
     KeyCode commandRegister_ = 0; // the register the command being run names
+    // Yanks.cpp: the text of register `name` (0: the clipboard).
+    bool ReadRegister(KeyCode name, std::u16string& text, bool& linewise);
     // Yanks.cpp: the text taken into the register `name` names.
     void StoreTaken(const std::u16string& text, bool cut, const Taking& taking);
     bool budgetShared_ = false;
@@ -604,7 +657,9 @@ private:
     };
     // Shared, so that a replay keeps the cuts of its text while a key it
     // replays looks up another text, without copying them.
-    std::shared_ptr<const InsertionCuts> insertionCuts_;
+    // The last two texts looked up: a counted insertion's '.' replays its
+    // record's text and the copies' text in turn.
+    std::shared_ptr<const InsertionCuts> insertionCuts_[2];
     std::shared_ptr<const InsertionCuts> CutsOf(const std::u16string& text);
     // Off while replayed text goes into a record that is put back or
     // overwritten afterwards (the passes of '.', the copies of a counted
@@ -626,7 +681,9 @@ private:
         bool wholeLines = false;
         bool above = false;
     };
-    bool FollowsMarks() const { return session_.vim.vim && marks_.Any(); }
+    bool FollowsMarks() const {
+        return session_.vim.vim && (marks_.Any() || !changePlaces_.Empty() || !jumps_.Empty());
+    }
     // Whether the command is a jump (its row is marked kJump).
     bool IsJump(const ParsedCommand& command) const;
     // The lines now, the marks moved for what changed since the last key.
@@ -641,6 +698,40 @@ private:
     bool searchJumpStarted_ = false;
     Position searchJumpFrom_{0, 0};
 
+    // Undo by vi change (UndoChanges.cpp).
+    struct OpenChange {
+        bool open = false;
+        std::uint64_t steps = 0;  // the port's undo steps when it began
+        std::uint64_t hidden = 0; // ... and of them those that left the text as it was
+        std::int32_t lines = 0;
+    };
+    // The change under way ends: kept when it sent an undo step.
+    void CloseChange();
+    // An INSERT-mode key that moves the caret: what was typed before it is
+    // a change of its own, as in Vim.
+    void SplitChange();
+    void NoteChangePlace(const Position& at);
+    // Undoes the newest change kept, or redoes the next; false when it was
+    // not done whole (the status line says why).
+    bool UndoOne(bool redo);
+    // Sends `steps` host undos or redos; how many went.
+    std::uint64_t SendUndoSteps(std::uint64_t steps, bool redo);
+    int changeDepth_ = 0;
+    OpenChange change_;
+    UndoUnits undoUnits_;
+    std::uint64_t undosSeen_ = 0;         // the port's undos and redos as the engine left them
+    std::uint64_t typingAt_ = UINT64_MAX; // the port's actions when the host last typed
+    KeyCode typedKey_ = 0;                // the key typed in INSERT mode being handled
+    struct LineUndo {
+        bool valid = false;
+        bool undone = false; // U undid them: U again redoes them
+        std::int32_t line = 0;
+        std::size_t units = 0; // the newest changes, all on `line`
+    };
+    LineUndo lineUndo_;
+    PlaceList changePlaces_;
+    PlaceList jumps_;
+
     // The status line as last built (SendStatus).
     mutable StatusLine status_;
 
@@ -648,6 +739,23 @@ private:
     // reads while one key is handled.
     friend struct MotionHandlers;
     LineCache wordLines_;
+};
+
+// One vi change for as long as it lives (EmulationVI::BeginChange); no
+// engine, no change.
+class ChangeScope {
+public:
+    explicit ChangeScope(EmulationVI* engine) : engine_(engine) {
+        if (engine_) engine_->BeginChange();
+    }
+    ~ChangeScope() {
+        if (engine_) engine_->EndChange();
+    }
+    ChangeScope(const ChangeScope&) = delete;
+    ChangeScope& operator=(const ChangeScope&) = delete;
+
+private:
+    EmulationVI* engine_;
 };
 
 } // namespace zandrel

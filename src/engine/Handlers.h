@@ -62,6 +62,8 @@ namespace steps {
 // ]p and [p give whole lines the caret line's indent.
 constexpr std::uint32_t kBefore = 0, kAfter = 1, kCaretAfterPut = 2, kPutWithIndent = 4;
 void AddToNumber(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+// Ctrl+I's and g,'s walk: to newer places.
+constexpr std::uint32_t kNewer = 1;
 void Append(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void ChangeSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void CopySelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
@@ -78,12 +80,15 @@ void OverSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std:
 void PasteClipboard(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void RepeatChange(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void RepeatSubstitute(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void ShiftSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void ToggleCase(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void UndoOrRedo(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void VisualCharacters(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void VisualLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void YankLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void UndoLine(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void WalkJumps(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 } // namespace steps
 
 namespace ops {
@@ -100,6 +105,8 @@ bool PutAs(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t
 bool ReplaceCharacters(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                        bool hasSelection);
 bool Reselect(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);
+bool RepeatSubstituteEverywhere(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                                bool hasSelection);
 bool RunClosingCommand(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                        bool hasSelection);
 bool RunCommand(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
@@ -109,6 +116,8 @@ bool ToDocumentStart(EmulationVI& vi, const CommandRow& row, KeyCode second, std
 bool RunOverSelection(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                       bool hasSelection);
 bool SetMark(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);
+bool WalkChanges(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                 bool hasSelection);
 bool GoToMark(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);
 bool ScrollToCaretLine(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                        bool hasSelection);

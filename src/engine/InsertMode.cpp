@@ -407,6 +407,10 @@ bool EmulationVI::InsertModeKey(KeyCode code) {
     CaptureInsertedText();
     if (!changeList_.empty() && recordsTyping_)
         changeList_.back().text.push_back(static_cast<char16_t>(code));
+    // Typing on after an arrow key typed here is a change of its own, as in Vim.
+    if (row->action == Action::Command && code == typedKey_ && typeahead_.replayedKeys() == 0 &&
+        row->command != cmd::SelectAll && !MakesUndoStep(HM_EXEC_COMMAND, row->command))
+        SplitChange();
     PerformList(port_, column_, list);
     AnchorInsertion();
     return true;

@@ -26,7 +26,9 @@ bool EmulationVI::IsJump(const ParsedCommand& p) const {
 
 void EmulationVI::NoteJump(const Position& from) {
     if (!session_.vim.vim) return;
-    if (GetCaret(port_, kTextPosition) != from) marks_.Set(kJumpMark, from);
+    if (GetCaret(port_, kTextPosition) == from) return;
+    marks_.Set(kJumpMark, from);
+    jumps_.Add(from);
 }
 
 void EmulationVI::StartSearchJump() {
@@ -84,6 +86,25 @@ void EmulationVI::FollowLines(const LineWatch& before) {
     linesSeen_ = now;
 }
 
+// The marks, the change list and the jump list follow the lines alike.
+void EmulationVI::PlacesInserted(std::int32_t at, std::int32_t count) {
+    marks_.LinesInserted(at, count);
+    changePlaces_.LinesInserted(at, count);
+    jumps_.LinesInserted(at, count);
+}
+
+void EmulationVI::PlacesDeleted(std::int32_t at, std::int32_t count) {
+    marks_.LinesDeleted(at, count);
+    changePlaces_.LinesDeleted(at, count);
+    jumps_.LinesDeleted(at, count);
+}
+
+void EmulationVI::PlacesJoined(std::int32_t at, std::int32_t count) {
+    marks_.LinesJoined(at, count);
+    changePlaces_.LinesJoined(at, count);
+    jumps_.LinesJoined(at, count);
+}
+
 void EmulationVI::MoveMarks(const LineWatch& before, const LineWatch& now, const LineEditKind& kind) {
     const std::int32_t top = std::min(before.caretLine, now.caretLine);
     if (now.lines > before.lines) {
@@ -91,19 +112,19 @@ void EmulationVI::MoveMarks(const LineWatch& before, const LineWatch& now, const
         // (P, O, :t0), else below the line it was on (p, o, a line break).
         const bool above =
             now.caretLine < before.caretLine || (now.caretLine == before.caretLine && kind.above);
-        marks_.LinesInserted(above ? now.caretLine : before.caretLine + 1, now.lines - before.lines);
+        PlacesInserted(above ? now.caretLine : before.caretLine + 1, now.lines - before.lines);
         return;
     }
     const std::int32_t count = before.lines - now.lines;
     if (!kind.wholeLines) {
         // A join (J, x on a line break, a delete across lines): the lines
         // after the caret's end up in it.
-        marks_.LinesJoined(top, count);
+        PlacesJoined(top, count);
         return;
     }
     // c over whole lines keeps the first of them for the typed text.
     if (mode_ == ModeInsert) {
-        marks_.LinesDeleted(top + 1, count);
+        PlacesDeleted(top + 1, count);
         return;
     }
     // Lines deleted at the document's end leave the caret on the line above
@@ -111,10 +132,10 @@ void EmulationVI::MoveMarks(const LineWatch& before, const LineWatch& now, const
     const bool atEnd = now.caretLine == now.lines - 1 && before.caretLine > now.caretLine;
     // Every line deleted leaves one empty line.
     if (!atEnd && now.lines == 1 && count == before.lines - 1 && GetLineLength(port_, 0) == 0) {
-        marks_.LinesDeleted(0, before.lines);
+        PlacesDeleted(0, before.lines);
         return;
     }
-    marks_.LinesDeleted(atEnd ? now.lines : top, count);
+    PlacesDeleted(atEnd ? now.lines : top, count);
 }
 
 } // namespace zandrel

@@ -569,6 +569,13 @@ bool Reselect(EmulationVI& vi, const CommandRow&, KeyCode, std::uint32_t, bool) 
     return vi.ReselectVisual();
 }
 
+// g&: the last substitute again on every line, with the last search's
+// pattern and the substitute's flags (Vim's :%s//~/&).
+bool RepeatSubstituteEverywhere(EmulationVI& vi, const CommandRow&, KeyCode, std::uint32_t, bool) {
+    vi.RunKeyCommandLine(u"%s//~/&");
+    return true;
+}
+
 // m{a-z} (set vim): the mark at the caret; m' and m` set the place that ''
 // goes back to. Any other key is no mark: the keys are dropped.
 bool SetMark(EmulationVI& vi, const CommandRow&, KeyCode name, std::uint32_t, bool) {
@@ -576,6 +583,11 @@ bool SetMark(EmulationVI& vi, const CommandRow&, KeyCode name, std::uint32_t, bo
     if (mark == 0) return false;
     vi.marks().Set(mark, GetCaret(vi.port(), kTextPosition));
     return true;
+}
+
+// g; and g, (set vim): the change list, count places back or forward.
+bool WalkChanges(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint32_t count, bool hasSelection) {
+    return vi.WalkChangeList(count, row.command == steps::kNewer, hasSelection);
 }
 
 // '{a-z} and `{a-z} (set vim): to the mark's line, its first non-blank, or

@@ -137,9 +137,10 @@ void EmulationVI::FinishCountedInsertion() {
 
 std::shared_ptr<const EmulationVI::InsertionCuts> EmulationVI::CutsOf(const std::u16string& text) {
     // Compared as bytes: the text may be long, and replayed thousands of times.
-    if (insertionCuts_ && insertionCuts_->text.size() == text.size() &&
-        std::memcmp(insertionCuts_->text.data(), text.data(), text.size() * sizeof(char16_t)) == 0)
-        return insertionCuts_;
+    for (const std::shared_ptr<const InsertionCuts>& known : insertionCuts_)
+        if (known && known->text.size() == text.size() &&
+            std::memcmp(known->text.data(), text.data(), text.size() * sizeof(char16_t)) == 0)
+            return known;
     auto made = std::make_shared<InsertionCuts>();
     InsertionCuts& cuts = *made;
     cuts.text = text;
@@ -150,8 +151,9 @@ std::shared_ptr<const EmulationVI::InsertionCuts> EmulationVI::CutsOf(const std:
         if (IsInsertModeKey(text[i])) cuts.specials.push_back(i);
         if (text[i] == u'\r') cuts.carriageReturns = true;
     }
-    insertionCuts_ = std::move(made);
-    return insertionCuts_;
+    insertionCuts_[1] = std::move(insertionCuts_[0]);
+    insertionCuts_[0] = std::move(made);
+    return insertionCuts_[0];
 }
 
 bool EmulationVI::ReplayInsertion(const std::u16string& text) {
@@ -188,9 +190,15 @@ bool EmulationVI::ReplayInsertion(const std::u16string& text) {
         // The text a key's replays insert counts toward its puts: passes of
         // a counted insertion would otherwise grow a line without bound.
         if (carriageReturns) {
+            // Copied a stretch between two CRs at a time, not unit by unit.
             run.clear();
-            std::remove_copy(text.begin() + static_cast<std::ptrdiff_t>(i),
-                             text.begin() + static_cast<std::ptrdiff_t>(j), std::back_inserter(run), u'\r');
+            auto from = text.begin() + static_cast<std::ptrdiff_t>(i);
+            const auto to = text.begin() + static_cast<std::ptrdiff_t>(j);
+            while (from < to) {
+                const auto cr = std::find(from, to, u'\r');
+                run.append(from, cr);
+                from = cr == to ? to : cr + 1;
+            }
             if (!run.empty() && TakePutCopies(1, run.size()) == 0) return false;
         } else {
             // No CR: the run's size is known before it is copied.

@@ -158,6 +158,61 @@ bool Typeahead::QueueReplay() {
     return true;
 }
 
+namespace {
+
+// Keys an ex command runs (:normal's) run alone, and whatever they end with
+// stays their own: the keys queued around the command line (the rest of
+// the macro that typed :normal) wait for them and then go on as before.
+template <typename Key, typename Replay> struct OuterKeys {
+    std::deque<Key>& liveKeys;
+    std::vector<Replay>& liveReplays;
+    bool& liveFailed;
+    std::size_t& liveReplayed;
+    std::uint32_t& liveDepth;
+    const EmulationVI& vi;
+    std::deque<Key> keys;
+    std::vector<Replay> replays;
+    bool failed;
+    std::size_t replayed;
+    std::uint32_t depth;
+    OuterKeys(std::deque<Key>& k, std::vector<Replay>& r, bool& f, std::size_t& n, std::uint32_t& d,
+              const EmulationVI& engine)
+        : liveKeys(k), liveReplays(r), liveFailed(f), liveReplayed(n), liveDepth(d), vi(engine), failed(f),
+          replayed(n), depth(d) {
+        keys.swap(liveKeys);
+        replays.swap(liveReplays);
+    }
+    ~OuterKeys() {
+        if (!vi.FrameClosed()) {
+            liveKeys.swap(keys);
+            liveReplays.swap(replays);
+        }
+        liveFailed = failed;
+        liveReplayed = replayed;
+        liveDepth = depth;
+    }
+    OuterKeys(const OuterKeys&) = delete;
+    OuterKeys& operator=(const OuterKeys&) = delete;
+};
+
+} // namespace
+
+void Typeahead::RunKeysMapped(const std::u16string& keys, const ExRunner& commandLine) {
+    OuterKeys<QueuedKey, ReplayCopies> outer(keys_, replays_, replayFailed_, replayedKeys_, mapDepth_, vi_);
+    ExRunner runner = commandLine;
+    exRunner_.swap(runner);
+    struct Restore {
+        ExRunner& live;
+        ExRunner& saved;
+        ~Restore() { live.swap(saved); }
+    } restore{exRunner_, runner};
+    for (const char16_t c : keys)
+        keys_.push_back(QueuedKey{static_cast<KeyCode>(c), false, true, false});
+    RunTypeahead(false, false);
+    ClearKeys();
+    waiting_ = false;
+}
+
 bool Typeahead::DispatchKeyAndReplay(KeyCode code) {
     const bool taken = vi_.DispatchKey(code);
     if (replayRegister_ == 0) return taken;
@@ -165,31 +220,8 @@ bool Typeahead::DispatchKeyAndReplay(KeyCode code) {
         replayRegister_ = 0;
         return taken;
     }
-    // The replay runs alone, and whatever it ends with stays its own: the
-    // keys queued around the command line (the rest of the macro that typed
-    // :normal) wait for it and then go on as before.
-    struct Outer {
-        Typeahead& t;
-        std::deque<QueuedKey> keys;
-        std::vector<ReplayCopies> replays;
-        bool failed;
-        std::size_t replayed;
-        std::uint32_t depth;
-        explicit Outer(Typeahead& e)
-            : t(e), failed(e.replayFailed_), replayed(e.replayedKeys_), depth(e.mapDepth_) {
-            keys.swap(t.keys_);
-            replays.swap(t.replays_);
-        }
-        ~Outer() {
-            if (!t.vi_.FrameClosed()) {
-                t.keys_.swap(keys);
-                t.replays_.swap(replays);
-            }
-            t.replayFailed_ = failed;
-            t.replayedKeys_ = replayed;
-            t.mapDepth_ = depth;
-        }
-    } outer(*this);
+    const OuterKeys<QueuedKey, ReplayCopies> outer(keys_, replays_, replayFailed_, replayedKeys_, mapDepth_,
+                                                   vi_);
     bool open = true;
     {
         RunningFlag running(running_);
@@ -337,10 +369,24 @@ bool Typeahead::RunTypeahead(bool timedOut, bool hostTypesLastKey) {
             break;
         }
         // A ':' of a mapping or a macro types an ex command: the typed ':'
-        // opens the command line before the engine sees it.
+        // opens the command line before the engine sees it, with the range
+        // a count or VISUAL mode gives, as a typed ':' has it.
         if (!key.typed && key.code == u':' && exRunner_ && vi_.PendingKeysAreACount() &&
             (vi_.mode_ == ModeNormal || vi_.mode_ == ModeVisual)) {
-            RunQueuedExCommand(TakeCountAsRange());
+            RunQueuedExCommand(vi_.TakeCommandLineRange());
+            if (vi_.FrameClosed()) {
+                ClearKeys();
+                return true;
+            }
+            continue;
+        }
+        // So does a '/' or '?' a search, in the find box's way (a count
+        // before it is dropped, as the typed key's is).
+        if (!key.typed && (key.code == u'/' || key.code == u'?') && searchRunner_ &&
+            vi_.PendingKeysAreACount() && (vi_.mode_ == ModeNormal || vi_.mode_ == ModeVisual)) {
+            vi_.pendingKeys_.clear();
+            std::u16string text;
+            if (TakeQueuedLine(text)) searchRunner_(text, key.code == u'/');
             if (vi_.FrameClosed()) {
                 ClearKeys();
                 return true;
@@ -461,15 +507,14 @@ bool Typeahead::RunQueuedKey(const QueuedKey& key, bool hostTypesIt) {
     return taken;
 }
 
-std::u16string Typeahead::TakeCountAsRange() {
-    std::u16string range = CountAsRange(vi_.pendingKeys_);
-    vi_.pendingKeys_.clear();
-    return range;
-}
-
 void Typeahead::RunQueuedExCommand(std::u16string text) {
     // The keys up to <CR> are the command's text, after the range a count
-    // gave; <Esc> or the end of the keys cancels it, <BS> takes back a
+    // gave.
+    if (TakeQueuedLine(text)) exRunner_(text);
+}
+
+bool Typeahead::TakeQueuedLine(std::u16string& text) {
+    // <Esc> or the end of the keys cancels the line, <BS> takes back a
     // character.
     while (!keys_.empty()) {
         const QueuedKey queued = keys_.front();
@@ -479,17 +524,35 @@ void Typeahead::RunQueuedExCommand(std::u16string text) {
             continue;
         }
         const KeyCode k = queued.code;
-        if (k == key::Enter) {
-            exRunner_(text);
-            return;
-        }
-        if (k == key::Escape) return;
+        if (k == key::Enter) return true;
+        if (k == key::Escape) return false;
         if (k == key::Backspace) {
             if (!text.empty()) text.pop_back();
         } else if (!IsNonCharacterKey(k)) {
             text.push_back(static_cast<char16_t>(k));
         }
     }
+    return false;
+}
+
+bool Typeahead::RunKeyCommandLine(const std::u16string& text) {
+    if (!exRunner_) return false;
+    RunningFlag flag(keyCommandLine_);
+    exRunner_(text);
+    return true;
+}
+
+void Typeahead::RecordTypedKeys(const std::u16string& keys) {
+    if (recording_ == 0) return;
+    if (recorded_.size() + keys.size() > kRegisterKeys) {
+        const char16_t name = recording_;
+        StopRecording();
+        vi_.notice_ = u"register ";
+        vi_.notice_.push_back(name);
+        vi_.notice_ += u" is full (10000 keys): recording stopped";
+        return;
+    }
+    recorded_ += keys;
 }
 
 namespace {
@@ -536,8 +599,10 @@ int Typeahead::DoMacroCommand(const ParsedCommand& p) {
             StartRecording(name, p.secondKey >= u'A' && p.secondKey <= u'Z');
         return kDone;
     }
-    // @: repeats the last command line, through the frame's ex runner.
-    if (p.secondKey == u':') {
+    // @: repeats the last command line, through the frame's ex runner; @@
+    // after it repeats it again, as in Vim.
+    if (p.secondKey == u':' || (p.secondKey == u'@' && vi_.session_.registers.last == u':')) {
+        vi_.session_.registers.last = u':';
         if (exRunner_ && p.count > 0) {
             replayRegister_ = u':';
             replayCount_ = p.count;

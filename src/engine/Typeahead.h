@@ -31,6 +31,10 @@ public:
     // its <CR>), as the command line would; the frame installs it.
     using ExRunner = std::function<void(const std::u16string& command)>;
 
+    // Searches for a text typed after a '/' or '?' of a mapping or a macro
+    // (up to its <CR>), as the find box would; the frame installs it.
+    using SearchRunner = std::function<void(const std::u16string& text, bool forward)>;
+
     explicit Typeahead(EmulationVI& vi) : vi_(vi) {}
     Typeahead(const Typeahead&) = delete;
     Typeahead& operator=(const Typeahead&) = delete;
@@ -43,6 +47,11 @@ public:
     // mapped, and the replay it asks for (@a, @@, @:) runs before it
     // returns, so nothing of it is left for the next typed key.
     bool DispatchKeyAndReplay(KeyCode code);
+    // Keys :normal types without '!': read against the mappings, then
+    // dispatched (not recorded), with the replays they ask for; the command
+    // lines they type run through `commandLine`. Nothing of them is left
+    // for the next typed key.
+    void RunKeysMapped(const std::u16string& keys, const ExRunner& commandLine);
     // The wait for a longer mapping is over: the waiting keys run as typed.
     void KeyWaitTimeout();
     // q{r}, q, @{r}, @@ and @: in NORMAL mode; kNotHandled for other keys.
@@ -55,6 +64,17 @@ public:
 
     void SetWaitTimer(WaitTimer timer) { waitTimer_ = std::move(timer); }
     void SetExRunner(ExRunner runner) { exRunner_ = std::move(runner); }
+    void SetSearchRunner(SearchRunner runner) { searchRunner_ = std::move(runner); }
+    // Runs a command line a key stands for (& is :s, g& is :%s//~/&); while
+    // it runs, keyCommandLine() says so, and the ex commands do not take it
+    // for the last command line typed. False without an ex runner.
+    bool RunKeyCommandLine(const std::u16string& text);
+    bool keyCommandLine() const { return keyCommandLine_; }
+    // Keys typed outside the engine while a macro is recording: the ':',
+    // '/' or '?' that opened a box of the bar, the text run from it and the
+    // Enter that ran it, as the keys a replay types.
+    void RecordTypedKeys(const std::u16string& keys);
+
     // Keys wait for a longer mapping; WaitingKeys gives them (the status line
     // shows them).
     bool waiting() const { return waiting_; }
@@ -104,10 +124,9 @@ private:
     // Runs the ex command the queued keys type after a ':', its text begun
     // with `text`.
     void RunQueuedExCommand(std::u16string text);
-    // A count typed before a ':' of a mapping or a macro, as vi gives it to
-    // the command line: ".,.+N-1" ("." for 1); empty without a count.
-    // The count is taken off the engine's pending keys.
-    std::u16string TakeCountAsRange();
+    // The text the queued keys type up to <CR>, after `text` (<Esc> or the
+    // end of the keys: none, false).
+    bool TakeQueuedLine(std::u16string& text);
     void StartRecording(char16_t name, bool append);
     void StopRecording();
     void StartWaitTimer(std::uint32_t milliseconds);
@@ -127,6 +146,8 @@ private:
     std::uint32_t replayCount_ = 0;
     WaitTimer waitTimer_;
     ExRunner exRunner_;
+    SearchRunner searchRunner_;
+    bool keyCommandLine_ = false;
 };
 
 } // namespace zandrel

@@ -151,7 +151,10 @@ void EmulationVI::StoreTaken(const std::u16string& text, bool cut, const Taking&
 }
 
 bool EmulationVI::TextToPut(std::u16string& text, bool& linewise) {
-    const KeyCode name = session_.vim.vim ? commandRegister_ : KeyCode{0};
+    return ReadRegister(session_.vim.vim ? commandRegister_ : KeyCode{0}, text, linewise);
+}
+
+bool EmulationVI::ReadRegister(KeyCode name, std::u16string& text, bool& linewise) {
     if (NamesClipboard(name) && !IsReadOnlyRegister(name)) {
         if (!ReadClipboardText(session_.platform(), text)) return false;
         linewise = CountTrailingLineFeeds(text) > 0;
@@ -181,6 +184,21 @@ bool EmulationVI::TextToPut(std::u16string& text, bool& linewise) {
     // Whole lines end in a line break, whatever the profile gave back.
     if (linewise && !EndsWithLineFeed(text)) text += u"\r\n";
     return true;
+}
+
+bool EmulationVI::RegisterContents(KeyCode name, std::u16string& text, bool& linewise) {
+    // Without set vim a letter names its register all the same: the ex
+    // command named it.
+    return ReadRegister(session_.vim.vim || RegisterName(name) ? name : KeyCode{0}, text, linewise);
+}
+
+void EmulationVI::StoreLines(KeyCode name, const std::u16string& lines, bool cut) {
+    const KeyCode outer = commandRegister_;
+    commandRegister_ = name;
+    Taking taking;
+    taking.linewise = true;
+    StoreTaken(lines, cut, taking);
+    commandRegister_ = outer;
 }
 
 } // namespace zandrel

@@ -122,6 +122,13 @@ void FindBar::FindFromBox(bool next, const EngineView& engine) {
     search_.FindFromBox(Box(), next, engine);
 }
 
+void FindBar::FindText(const std::u16string& text, const EngineView& engine) {
+    if (!box_.exists()) return;
+    box_.SetText(text);
+    search_.Reset();
+    search_.FindFromBox(Box(), true, engine);
+}
+
 void FindBar::OnCommand(WPARAM id, HWND dialog, const EngineView& engine) {
     switch (id) {
     case IDC_BAR_FIND_FROM_BOX: FindFromBox(!ShiftDown(), engine); return;

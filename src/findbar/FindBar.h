@@ -54,6 +54,11 @@ public:
     void Find(bool next, const EngineView& engine);
     // Enter in the find box.
     void FindFromBox(bool next, const EngineView& engine);
+    // A search a macro or a mapping types (/text<CR>): the text put in the
+    // box, then searched for as Enter would.
+    void FindText(const std::u16string& text, const EngineView& engine);
+    // What the find box holds.
+    std::u16string BoxText() { return box_.exists() ? box_.Text() : std::u16string(); }
     // A complete search asked for the focus to go back to the view; true once.
     bool TakeRefocus() { return search_.TakeRefocus(); }
     // Where each complete search leaves its pattern (Search::RememberPatternIn).

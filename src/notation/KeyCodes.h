@@ -31,6 +31,8 @@ constexpr KeyCode CtrlZ = 0x1A;
 // The backspace character, as layouts type it with the Backspace key once
 // the key table is rebuilt from them.
 constexpr KeyCode BackspaceCharacter = 0x08;
+// The tab character, as layouts type it with the Tab key (Ctrl+I).
+constexpr KeyCode TabCharacter = 0x09;
 constexpr KeyCode Enter = 0x0D;
 constexpr KeyCode Escape = 0x1B;
 constexpr KeyCode Space = 0x20;

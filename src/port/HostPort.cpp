@@ -67,9 +67,37 @@ bool MayChangeText(std::uint32_t msg, std::uintptr_t wParam) {
     return msg != HM_EXEC_COMMAND || !KeepsText(wParam);
 }
 
+bool MakesUndoStep(std::uint32_t msg, std::uintptr_t wParam) {
+    if (msg == HM_INSERT_TEXT) return true;
+    if (msg != HM_EXEC_COMMAND) return false;
+    switch (wParam) {
+    case cmd::Cut:
+    case cmd::Paste:
+    case cmd::Delete:
+    case cmd::Backspace:
+    case cmd::DeleteWordLeft:
+    case cmd::DeleteWordRight:
+    case cmd::UpperCase:
+    case cmd::LowerCase:
+    case cmd::Indent:
+    case cmd::Unindent:
+    case cmd::JoinLines:
+    case cmd::NewLineAbove:
+    case cmd::NewLineBelow:
+    case cmd::CommentLines:
+    case cmd::UncommentLines: return true;
+    default: return false;
+    }
+}
+
 std::intptr_t HostPort::Send(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
     if (closed_ || !budget_.Admit()) return 0;
     if (!ReadsOrMovesOnly(msg) && MayChangeText(msg, wParam)) ++textEpoch_;
+    if (msg == HM_SET_CARET_POS || msg == HM_EXEC_COMMAND || msg == HM_INSERT_TEXT || msg == HM_FIND) {
+        ++actions_;
+        if (MakesUndoStep(msg, wParam)) ++undoSteps_;
+        if (msg == HM_EXEC_COMMAND && (wParam == cmd::Undo || wParam == cmd::Redo)) ++undosSent_;
+    }
     const std::intptr_t answer = Deliver(msg, wParam, lParam);
     // The text a line or selection read copied out (the size requests,
     // with no buffer, copy nothing).
@@ -91,7 +119,7 @@ std::intptr_t HostPort::Send(std::uint32_t msg, std::uintptr_t wParam, std::intp
 }
 
 void HostPort::GrowAllowance() {
-    if (budget_.Counting()) budget_.Grow(LineCount(kTextPosition));
+    if (budget_.TakeEarlyGrowthTurn()) budget_.Grow(LineCount(kTextPosition));
 }
 
 void HostPort::ExecuteCommand(std::uint32_t command) {

@@ -55,6 +55,11 @@ constexpr bool ReadsOrMovesOnly(std::uint32_t msg) {
 // move the caret, the selection or the view cannot; everything else may.
 bool MayChangeText(std::uint32_t msg, std::uintptr_t wParam);
 
+// Whether a host message makes one step of the host's undo: a text
+// inserted (an empty one too), or a host command that edits the text (cut,
+// paste, delete, case, indent, join, new line, comment).
+bool MakesUndoStep(std::uint32_t msg, std::uintptr_t wParam);
+
 // One member per host message the plug-in uses, each with its contract;
 // every member sends through Send, which nothing else may call.
 class HostPort {
@@ -170,6 +175,28 @@ public:
     // the document changes only through what the plug-in itself sends.
     std::uint32_t textEpoch() const { return textEpoch_; }
 
+    // The host's undo steps the port has sent: every text inserted, and
+    // every host command that edits (MakesUndoStep). Characters the host
+    // types itself are no message; the engine counts their runs
+    // (CountTypedStep). The engine undoes one vi change by sending as many
+    // undos as the change's steps.
+    std::uint64_t undoSteps() const { return undoSteps_; }
+    void CountTypedStep() { ++undoSteps_; }
+    // The command just sent changed nothing (the engine saw it): the host
+    // made no undo step for it.
+    void StepMadeNothing() {
+        if (undoSteps_ > 0) --undoSteps_;
+    }
+    // The last `steps` steps sent left the text as it was (a line break lent
+    // and taken back): a change of only such steps is no change of its own.
+    void StepsLeftNothing(std::uint64_t steps) { hiddenSteps_ += steps; }
+    std::uint64_t hiddenSteps() const { return hiddenSteps_; }
+    // The host's undos and redos sent, whoever sent them.
+    std::uint64_t undosSent() const { return undosSent_; }
+    // The messages sent that move the caret or change the text: the host's
+    // typing goes on in its last undo step only while none comes between.
+    std::uint64_t actions() const { return actions_; }
+
 protected:
     // The transport: hands one message to the host.
     virtual std::intptr_t Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) = 0;
@@ -187,6 +214,10 @@ private:
     bool inHeartbeat_ = false;
     std::uint32_t sinceHeartbeat_ = 0;
     std::uint32_t textEpoch_ = 0;
+    std::uint64_t undoSteps_ = 0;
+    std::uint64_t hiddenSteps_ = 0;
+    std::uint64_t undosSent_ = 0;
+    std::uint64_t actions_ = 0;
 };
 
 // Whether the host's profile gives back what is written to it: a number

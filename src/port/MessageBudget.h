@@ -10,11 +10,10 @@
 // yy then 10000p, 9999dd) and stops what lies far beyond them; the
 // measurements it rests on are in docs/performance.md. A count the
 // document can hold runs whole all the same: when a key reaches its ceiling
-// the port asks the document's lines and the ceiling grows by
-// kHostMessagesPerKeyLine a line (KeyCeiling), so dd then 99999. on a long
-// document, or a macro run over each of its lines, finishes. It grows again
-// each time it is reached while the document has grown (a counted put of
-// lines), up to kMaxHostMessagesPerCommandLine. The host's work over
+// the port asks the document's lines and the ceiling grows, once, by
+// kHostMessagesPerKeyLine a line (KeyCeiling), up to
+// kMaxHostMessagesPerCommandLine, so dd then 99999. on a long document, or a
+// macro run over each of its lines, finishes. The host's work over
 // selections (ChargeWork) does not grow with it.
 //
 // A command line (from the bar's box, or typed by ':' in a macro or a
@@ -113,7 +112,7 @@ public:
             dropped_ = 0;
             carried_ = 0;
             ceiling_ = kMaxHostMessagesPerKey;
-            grownAt_ = 0;
+            grown_ = false;
             workCharged_ = 0;
             unitsRead_ = 0;
             patternSteps_ = 0;
@@ -147,11 +146,18 @@ public:
     }
 
     // The key has reached its ceiling and may grow it by the document's
-    // lines: true once each time a new ceiling is reached, and the caller
-    // then asks the lines and gives them to Grow.
+    // lines: true once a key, and the caller then asks the lines and gives
+    // them to Grow. Once only: a key that adds lines as it goes (a counted o,
+    // a put of lines) does not earn itself more messages with them.
     bool TakeGrowthTurn() {
-        if (depth_ == 0 || used_ < ceiling_ || grownAt_ == ceiling_) return false;
-        grownAt_ = ceiling_;
+        if (depth_ == 0 || used_ < ceiling_ || grown_) return false;
+        grown_ = true;
+        return true;
+    }
+    // The same, before the ceiling is reached (HostPort::GrowAllowance).
+    bool TakeEarlyGrowthTurn() {
+        if (depth_ == 0 || grown_) return false;
+        grown_ = true;
         return true;
     }
     // The document has `lines` lines: the ceiling becomes KeyCeiling(lines)
@@ -221,7 +227,7 @@ private:
     std::uint64_t unitsRead_ = 0;    // text units the key's reads brought
     std::uint64_t patternSteps_ = 0; // steps the key's pattern matches took
     std::uint32_t ceiling_ = kMaxHostMessagesPerKey;
-    std::uint32_t grownAt_ = 0;     // the ceiling when it last asked to grow
+    bool grown_ = false;            // the key's ceiling has grown with the document
     std::uint64_t workCharged_ = 0; // units of the host's work over selections
     std::uint32_t keySerial_ = 0;
     bool interrupted_ = false;

@@ -5,6 +5,7 @@
 #include "cmdline/CommandLine.h"
 #include "cmdline/MapCommands.h"
 #include "cmdline/ScriptFile.h"
+#include "engine/Primitives.h"
 #include "engine/Registers.h"
 #include "host/HostMessages.h"
 #include "shell/Frame.h"
@@ -68,6 +69,21 @@ void AttachKeyInput(Frame& frame) {
     });
     frame.engine->SetExRunner(
         [owner](const std::u16string& command) { owner->commandLine.RunText(command, owner->engine); });
+    // A replayed /text<CR> or ?text<CR> searches as the find box does, and is a jump.
+    frame.engine->SetSearchRunner([owner](const std::u16string& text, bool forward) {
+        if (!owner->engine) return;
+        owner->engine->setSearchForward(forward);
+        owner->engine->StartSearchJump();
+        owner->findBar.FindText(text, owner->SearchView());
+        if (!owner->engine || owner->port.closed()) return;
+        owner->engine->EndSearchJump();
+        // The caret on the match's start, as after a typed search: the
+        // replay's next key must not take the match for a selection.
+        if (owner->engine->mode() == ModeNormal) {
+            const Position start = GetSelectionStart(owner->port);
+            SetCaret(owner->port, start, kTextPosition, false);
+        }
+    });
     if (!g_startupReport.empty()) {
         frame.engine->ShowNotice(g_startupReport);
         frame.engine->SendStatus();

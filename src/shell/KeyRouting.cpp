@@ -50,6 +50,8 @@ bool OpenCommandLine(Frame& frame, EmulationVI& engine) {
     HWND box = GetDlgItem(frame.findToolbar, IDC_COMMAND_LINE);
     if (!box) return false;
     const std::u16string range = engine.TakeCommandLineRange();
+    // A macro recording this records the keys that gave the range, not the range.
+    frame.commandLine.NoteRange(range);
     if (range.empty()) return FocusBox(frame, IDC_COMMAND_LINE);
     // The count no longer waits in the status line.
     engine.SendStatus();
@@ -131,6 +133,10 @@ LRESULT RouteBarKey(FramePin& pin, HWND focus, const MSG& message) {
             host.ExecuteCommand(cmd::FocusView);
             const bool survived = pin.RunClosing([&] {
                 if (frame.findBar.Holds(focus)) {
+                    // Typed while a macro records, the search is part of it.
+                    if (frame.engine)
+                        frame.engine->RecordTypedKeys((frame.engine->searchForward() != shift ? u"/" : u"?") +
+                                                      frame.findBar.BoxText() + u"\r");
                     frame.findBar.FindFromBox(!shift, frame.SearchView());
                     // A search typed after / or ? is a jump (set vim: '' goes back).
                     if (frame.engine) {

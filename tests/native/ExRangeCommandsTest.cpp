@@ -7,6 +7,8 @@
 
 #include "TestHost.h"
 #include "cmdline/ExRun.h"
+#include "cmdline/Listings.h"
+#include "cmdline/MapCommands.h"
 
 namespace zandrel::cmdline {
 namespace {
@@ -58,7 +60,8 @@ TEST_F(ExRangeCommandsTest, DeleteAndYankWholeLines) {
         {kFive, u"%d", u"|", u"5 fewer lines"},
         {kFive, u"$d", u"one\r\n  two\r\nthree\r\n|four"},
         {kFive, u"d 2", u"one\r\n|four\r\nfive"},
-        {kFive, u"d x", kFive, u"E488: Trailing characters: x"},
+        {kFive, u"d #", kFive, u"E488: Trailing characters: #"}, // "d x" names register x
+        {kFive, u"d x 2", u"one\r\n|four\r\nfive"},
         {kFive, u"4,2d", u"one\r\n|five", u"3 fewer lines"}, // a backward range is turned round
         // After ';' the next address counts from line 0 too.
         {kFive, u"0;+1d", u"  |two\r\nthree\r\nfour\r\nfive"},
@@ -202,7 +205,10 @@ TEST_F(ExRangeCommandsTest, GlobalRunsItsCommandOnEveryMarkedLineAsTheLinesMove)
         {doc, u"2,4g/a/>", u"a1\r\nb\r\n\t|a2\r\nb\r\na3"},
         {doc, u"g/zz/d", doc, u"E486: Pattern not found: zz"},
         {doc, u"v/./d", doc, u"Pattern found in every line: ."},
-        {doc, u"g/a/g/b/d", doc, u"E147: Cannot do :global recursive"},
+        // Inside :g a :g or :v tests the line it is on (Vim's rule).
+        {doc, u"g/a/g/b/d", u"a1\r\nb\r\na2\r\nb\r\n|a3"},
+        {doc, u"g/a/v/2/d", u"b\r\na2\r\n|b"},
+        {doc, u"g/a/.,+1g/b/d", doc, u"E147: Cannot do :global recursive with a range"},
         {doc, u"g/a/s/\\(/x/", doc, u"E54: Unmatched \\("},
         {doc, u"g/a/frob", doc, u"E492: Not an editor command: frob"},
         {doc, u"g/a", u"a1\r\nb\r\na2\r\nb\r\n|a3", u"3 matching lines"},
@@ -424,6 +430,267 @@ TEST_F(ExRangeCommandsTest, BadInputEndsWithAMessageOrABoundedResult) {
     Run(u"s/a/" + std::u16string(10000, u'y') + u"/g");
     EXPECT_EQ(Utf8(host.status), "E1240: Resulting text too long");
     EXPECT_EQ(host.Lines()[0].text.size(), 1000u);
+}
+
+// A pattern with \n matches across line breaks: the lines join, and a
+// replacement's \r splits them (each row's result as Vim gives it; the
+// caret goes to the first non-blank of the last line changed).
+TEST_F(ExRangeCommandsTest, SubstituteAcrossLineBreaks) {
+    const std::u16string commas = u"|a,\r\nb,\r\nc";
+    Check({
+        {commas, u"1,2s/\\n//", u"|a,b,c", u"2 substitutions on 2 lines"},
+        {commas, u"%s/,\\n/, /", u"|a, b, c", u"2 substitutions on 2 lines"},
+        {commas, u"%s/\\n/-/g", u"|a,-b,-c-", u"3 substitutions on 3 lines"},
+        {commas, u"2s/\\n//", u"a,\r\n|b,c", u"1 substitution on 1 line"},
+        {commas, u"$s/\\n//", u"a,\r\nb,\r\n|c", u"1 substitution on 1 line"}, // no break there to take
+        {commas, u"1s/\\n\\(.\\)/[\\1]/", u"|a,[b],\r\nc", u"1 substitution on 1 line"},
+        {commas, u"%s/\\n//n", commas, u"3 matches on 3 lines"},
+        {commas, u"%s/x\\n//", commas, u"E486: Pattern not found: x\\n"},
+        {commas, u"1s/a,\\nb/&&/", u"a,\r\nba,\r\n|b,\r\nc", u"1 substitution on 1 line"},
+        {u"|x\r\n\r\n\r\n\r\ny\r\n\r\nz", u"%s/^\\n\\+//", u"x\r\ny\r\n|z", u"2 substitutions on 2 lines"},
+        {u"|a b\r\nc d", u"%s/ /\\r/g", u"a\r\nb\r\nc\r\n|d", u"2 substitutions on 2 lines"},
+        {u"|a,b,c\r\nd", u"s/,/\\r/g", u"a\r\nb\r\n|c\r\nd", u"2 substitutions on 1 line"},
+        {commas, u"g/,/s/\\n/;/", u"|a,;b,\r\nc", u"1 substitution on 1 line"}, // the joined line's mark goes
+    });
+}
+
+// :&, :&&, & and g& repeat the last substitute: on the line, or a range or
+// a count, without or with its flags, as Vim does.
+TEST_F(ExRangeCommandsTest, TheLastSubstituteRepeatsOnALineARangeOrEveryLine) {
+    const std::u16string five = u"|a a\r\na a\r\na a\r\na a\r\na a";
+    struct Row {
+        const char16_t* command; // run first
+        const char16_t* keys;    // then typed (a macro's keys: its ':' opens a command line)
+        const char16_t* after;
+    };
+    for (const Row& r : std::initializer_list<Row>{
+             {u"s/a/b/g", u"j&", u"b b\r\n|b a\r\na a\r\na a\r\na a"},
+             {u"s/a/b/", u"j3&", u"b a\r\nb a\r\nb a\r\n|b a\r\na a"},
+             {u"s/a/b/g", u"jg&", u"b b\r\nb b\r\nb b\r\nb b\r\n|b b"},
+             {u"s/a/b/g", u"j3:&&\r", u"b b\r\nb b\r\nb b\r\n|b b\r\na a"},
+             {u"s/a/b/g", u"j3:&\r", u"b b\r\nb a\r\nb a\r\n|b a\r\na a"},
+             {u"s/a/b/g", u"j:s\r", u"b b\r\n|b a\r\na a\r\na a\r\na a"},
+             {u"s/a/b/", u"j3:s\r", u"b a\r\nb a\r\nb a\r\n|b a\r\na a"},
+         }) {
+        SCOPED_TRACE(Utf8(r.command) + " then " + Utf8(r.keys));
+        memory = ExMemory{};
+        session.registers = MacroRegisters{};
+        session.vim.vim = true;
+        Start(five);
+        vi->SetExRunner([this](const std::u16string& command) { Run(command); });
+        Run(r.command);
+        session.registers.keys['q' - 'a'] = r.keys;
+        Type(u"@q");
+        EXPECT_EQ(Utf8(Marked()), Utf8(r.after));
+        // & and g& leave the last command line for @: as it was.
+        if (std::u16string_view(r.keys).find(u':') == std::u16string_view::npos) {
+            EXPECT_EQ(Utf8(memory.lastCommandLine), Utf8(r.command));
+        }
+    }
+    // g& takes the last search's pattern, the substitute's replacement and flags.
+    memory = ExMemory{};
+    Start(u"|a a\r\na a\r\na a");
+    vi->SetExRunner([this](const std::u16string& command) { Run(command); });
+    Run(u"s/a/b/g");
+    Run(u"2s/a/c/");
+    Type(u"g&");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"b b\r\nc c\r\n|c a"));
+    // Without set vim ":s" alone is still the editor's Replace dialog.
+    session.vim.vim = false;
+    Start(u"|a a");
+    Run(u"s/a/b/");
+    host.ClearTrace();
+    Run(u"s");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"|b a"));
+    EXPECT_EQ(host.Commands(), std::vector<std::uint32_t>{host::cmd::ReplaceDialog});
+}
+
+// @: repeats the last command line; @@ after it repeats it again, as Vim's.
+TEST_F(ExRangeCommandsTest, AtAtAfterAtColonRepeatsTheCommandLineAgain) {
+    memory = ExMemory{};
+    Start(u"a\r\n|b\r\nc\r\nd\r\ne");
+    vi->SetExRunner([this](const std::u16string& command) { Run(command); });
+    Run(u"d");
+    Type(u"@:@@");
+    EXPECT_EQ(Utf8(Marked()), Utf8(u"a\r\n|e"));
+}
+
+// Addresses of searches that follow one another, each from the line the
+// one before found.
+TEST_F(ExRangeCommandsTest, ChainedSearchesInAnAddress) {
+    const std::u16string doc = u"|foo 1\r\nbar\r\nx\r\nfoo 2\r\nfoo 3";
+    Check({
+        {doc, u"/bar//foo/d", u"foo 1\r\nbar\r\nx\r\n|foo 3"},
+        {doc, u"$?foo??bar?d", u"foo 1\r\n|x\r\nfoo 2\r\nfoo 3"},
+        {doc, u"/bar//zzz/d", doc, u"E486: Pattern not found: zzz"},
+        {doc, u"/bar/;//d", u"foo 1\r\n|x\r\nfoo 2\r\nfoo 3"}, // after ';' the empty pattern is bar again
+    });
+}
+
+TEST_F(ExRangeCommandsTest, NohIsAcceptedAndDoesNothing) {
+    for (const char16_t* command : {u"noh", u"nohlsearch"}) {
+        Start(kFive);
+        host.ClearTrace();
+        host.status.clear();
+        Run(command);
+        EXPECT_EQ(Utf8(Marked()), Utf8(kFive));
+        EXPECT_TRUE(host.Commands().empty());
+        EXPECT_EQ(Utf8(Status()), "");
+    }
+}
+
+// :sort with its flags and a pattern (Vim's results).
+TEST_F(ExRangeCommandsTest, SortOrdersTheLines) {
+    const std::u16string letters = u"|c\r\na\r\nB\r\nb\r\na";
+    Check({
+        {letters, u"sort", u"|B\r\na\r\na\r\nb\r\nc"},
+        {letters, u"sort!", u"|c\r\nb\r\na\r\na\r\nB"},
+        {letters, u"sort i", u"|a\r\na\r\nB\r\nb\r\nc"},
+        {letters, u"sort u", u"|B\r\na\r\nb\r\nc"},
+        {u"|c\r\na\r\nB\r\nb\r\nA", u"sort iu", u"|a\r\nB\r\nc"},
+        {u"|x10\r\nx9\r\ny\r\nx100\r\n-3", u"sort n", u"|y\r\n-3\r\nx9\r\nx10\r\nx100"},
+        {u"|x10\r\nx9\r\nx9", u"sort nu", u"|x9\r\nx10"},
+        {u"|a3 z\r\nb1 y\r\nc2 x", u"sort /\\w\\+ /", u"|c2 x\r\nb1 y\r\na3 z"},
+        {u"|a3 z\r\nb1 y\r\nnone\r\nc2 x", u"sort /\\d/", u"|none\r\nc2 x\r\nb1 y\r\na3 z"},
+        {u"|a3 z\r\nb1 y\r\nc2 x", u"sort /\\d/ r", u"|b1 y\r\nc2 x\r\na3 z"},
+        {u"c\r\n|a\r\nb\r\nz", u"2,3sort", u"c\r\n|a\r\nb\r\nz"},
+        {u"z\r\n|c\r\nb\r\na", u"2,4sort", u"z\r\n|a\r\nb\r\nc"},
+        {letters, u"sort x", letters, u"E474: Invalid argument: x"},
+        {letters, u"sort /\\(/", letters, u"E54: Unmatched \\("},
+        {u"|a\r\na\r\na\r\na\r\nb", u"sort u", u"|a\r\nb", u"3 fewer lines"},
+    });
+}
+
+// :> and :< with counts and doubled names (Vim's results).
+TEST_F(ExRangeCommandsTest, ShiftWithCounts) {
+    const std::u16string four = u"|a\r\nb\r\nc\r\nd";
+    Check({
+        {u"|\ta\r\nb\r\nc\r\nd", u">>", u"\t\t\t|a\r\nb\r\nc\r\nd"},
+        {four, u"> 3", u"\ta\r\n\tb\r\n\t|c\r\nd", u"3 lines >ed 1 time"},
+        {four, u"2>> 2", u"a\r\n\t\tb\r\n\t\t|c\r\nd"},
+        {u"|\t\ta\r\n\tb\r\nc\r\nd", u"<", u"\t|a\r\n\tb\r\nc\r\nd"},
+    });
+}
+
+// :put puts a register's text as whole lines; :y and :d fill a register
+// named after them (A to Z append), as in Vim.
+TEST_F(ExRangeCommandsTest, PutYankAndDeleteUseTheRegisters) {
+    const std::u16string doc = u"|one\r\ntwo\r\nthree\r\nfour\r\nfive";
+    struct Row {
+        std::vector<const char16_t*> commands;
+        const char16_t* after;
+        const char16_t* status = u"";
+    };
+    for (const bool vim : {false, true}) {
+        for (const Row& r : std::initializer_list<Row>{
+                 {{u"2y a", u"4put a"}, u"one\r\ntwo\r\nthree\r\nfour\r\n|two\r\nfive"},
+                 {{u"2y a", u"4put! a"}, u"one\r\ntwo\r\nthree\r\n|two\r\nfour\r\nfive"},
+                 {{u"2d a 2", u"$put a"}, u"one\r\nfour\r\nfive\r\ntwo\r\n|three"},
+                 {{u"2y a", u"3y A", u"0put a"}, u"two\r\n|three\r\none\r\ntwo\r\nthree\r\nfour\r\nfive"},
+                 {{u"2y", u"$put"}, u"one\r\ntwo\r\nthree\r\nfour\r\nfive\r\n|two"},
+                 {{u"2d", u"1pu"}, u"one\r\n|two\r\nthree\r\nfour\r\nfive"},
+                 {{u"put z"}, u"|one\r\ntwo\r\nthree\r\nfour\r\nfive", u"E353: Nothing in register z"},
+                 {{u"2y a x"}, u"|one\r\ntwo\r\nthree\r\nfour\r\nfive", u"E488: Trailing characters: x"},
+             }) {
+            SCOPED_TRACE(std::string(vim ? "set vim: " : "") + Utf8(r.commands.back()));
+            memory = ExMemory{};
+            session.registers = MacroRegisters{};
+            session.vim.vim = vim;
+            host.memoryClipboard()->Clear();
+            Start(doc);
+            host.status.clear();
+            for (const char16_t* command : r.commands)
+                Run(command);
+            EXPECT_EQ(Utf8(Marked()), Utf8(r.after));
+            EXPECT_EQ(Utf8(Status()), Utf8(r.status));
+        }
+    }
+    // A register a to z takes the lines instead of the clipboard.
+    session.vim.vim = true;
+    host.memoryClipboard()->Clear();
+    Start(doc);
+    Run(u"2d b");
+    std::u16string clip;
+    EXPECT_FALSE(host.memoryClipboard()->GetText(clip) && !clip.empty());
+    EXPECT_EQ(Utf8(session.registers.keys['b' - 'a']), "two\r\n");
+    EXPECT_TRUE(session.registers.linewise['b' - 'a']);
+    // Under set vim a :d without one fills register 1 too, a :y register 0.
+    Run(u"1d");
+    Run(u"y");
+    EXPECT_EQ(Utf8(session.registers.numbered[1].text), "one\r\n");
+    EXPECT_EQ(Utf8(session.registers.numbered[0].text), "three\r\n");
+    // A put of text within a line still puts a line.
+    session.registers.keys['c' - 'a'] = u"x y";
+    session.registers.linewise['c' - 'a'] = false;
+    Run(u"put c");
+    EXPECT_EQ(Utf8(Marked()), "three\r\n|x y\r\nfour\r\nfive");
+}
+
+// :registers (:display) and :marks list, in Vim's layout, what the message
+// box then shows.
+TEST_F(ExRangeCommandsTest, RegistersAndMarksAreListed) {
+    session.vim.vim = true;
+    memory = ExMemory{};
+    session.registers = MacroRegisters{};
+    host.memoryClipboard()->Clear();
+    Start(u"one\r\n  t|wo\r\nthree");
+    Run(u"2y a");
+    session.registers.keys['q' - 'a'] = u"dd\tx";
+    Type(u"mbjmc");
+    struct Row {
+        const char16_t* command;
+        const char* listing;
+        const char* error;
+    };
+    for (const Row& r : std::initializer_list<Row>{
+             // A named register leaves the clipboard ("") and 0 alone, as in Vim.
+             {u"registers", "Type Name Content\n  l  \"a     two^J\n  c  \"q   dd^Ix", ""},
+             {u"di q", "Type Name Content\n  c  \"q   dd^Ix", ""},
+             {u"reg z", "", "E353: Nothing in register z"},
+             {u"marks", "mark line  col file/text\n b      2    3   two\n c      3    3 three", ""},
+             {u"marks c", "mark line  col file/text\n c      3    3 three", ""},
+             {u"marks x", "", "E283: No marks matching \"x\""},
+         }) {
+        const ListingOutcome out = RunListingCommand(r.command, vi.get());
+        EXPECT_TRUE(out.handled) << Utf8(r.command);
+        EXPECT_EQ(Utf8(out.listing), r.listing) << Utf8(r.command);
+        EXPECT_EQ(Utf8(out.error), r.error) << Utf8(r.command);
+    }
+    EXPECT_FALSE(RunListingCommand(u"re", vi.get()).handled);
+    EXPECT_EQ(Utf8(RunListingCommand(u"marks", nullptr).error), ":marks needs the vi emulation on");
+}
+
+// :normal types its keys through the mappings (:normal! does not), and
+// . and a counted @a work in it as typed (Vim's results).
+TEST_F(ExRangeCommandsTest, NormalAppliesMappingsAndRepeats) {
+    struct Row {
+        std::vector<const char16_t*> before; // command lines run first
+        const char16_t* doc;
+        const char16_t* command;
+        const char16_t* after;
+    };
+    for (const Row& r : std::initializer_list<Row>{
+             {{u"nmap X dl"}, u"|abc\r\nabc", u"%normal X", u"bc\r\n|bc"},
+             {{u"nmap X dl"}, u"|abc\r\nabc", u"%normal! X", u"abc\r\n|abc"},
+             {{u"nnoremap x X", u"nmap Q x"}, u"|abc\r\nabc", u"%normal Q", u"abc\r\n|abc"},
+             {{u"nmap X :s/b/B/<CR>"}, u"|abc\r\nabc", u"%normal X", u"aBc\r\n|aBc"},
+             {{u"normal x"}, u"|a\r\nb\r\nc\r\nd", u"2,3normal .", u"\r\n\r\n|\r\nd"},
+             {{}, u"|a1\r\nb1\r\nc1\r\nd1\r\ne1", u"normal 3@a", u"a1!\r\nb1!\r\nc1!\r\nd|1\r\ne1"},
+         }) {
+        SCOPED_TRACE(Utf8(r.command));
+        memory = ExMemory{};
+        session.registers = MacroRegisters{};
+        session.mappings = MapSettings{};
+        session.registers.keys['a' - 'a'] = u"A!\x1bj";
+        RunSettingsCommand(session, u"set vim");
+        Start(r.doc);
+        vi->SetExRunner([this](const std::u16string& command) { Run(command); });
+        for (const char16_t* command : r.before)
+            if (!RunSettingsCommand(session, command).handled) Run(command);
+        Run(r.command);
+        EXPECT_EQ(Utf8(Marked()), Utf8(r.after));
+        EXPECT_EQ(vi->mode(), ModeNormal);
+    }
 }
 
 } // namespace

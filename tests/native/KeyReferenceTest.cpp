@@ -3,13 +3,16 @@
 // row's key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 
 #include "TestHost.h"
+#include "cmdline/ExRun.h"
 #include "findbar/ToolbarTable.h"
 #include "tools/keys/KeyReference.h"
 
@@ -148,6 +151,15 @@ protected:
             u"one two, three.\n\nfour five. Six seven\n\nalpha beta. Gamma delta\n"
             u"\t\t\t a a. A a eight (nine) ten|eleven 7 a. A a a\n\t\t\ttwelve. Thirteen\n\nfifteen sixteen\n"
             u"\nseventeen. Eighteen\nnineteen twenty\n");
+        // The keys that run a command line (&, g&) run it, with a substitute
+        // on record to repeat.
+        memory = cmdline::ExMemory{};
+        memory.hasSubstitute = true;
+        memory.lastPattern = memory.lastSubstitutePattern = u"e";
+        memory.lastReplacement = u"E";
+        vi->SetExRunner([this](const std::u16string& command) {
+            cmdline::RunExCommandLine(command, cmdline::ExTarget{port, vi.get(), &memory});
+        });
         Type(before);
         Type(keys);
         std::u16string clipboard;
@@ -157,19 +169,26 @@ protected:
                Utf8(clipboard);
     }
 
+    cmdline::ExMemory memory;
+
     // Checks the rows' Count against what a count does to their keys, typed
     // between `before` and `after`.
-    void ExpectCounts(const DocRows& rows, const std::u16string& before, const std::u16string& after) {
+    // `vimBefore` takes the place of `before` for the keys of set vim (rows
+    // of set vim only, or a description that starts "set vim:"), typed with
+    // set vim on.
+    void ExpectCounts(const DocRows& rows, const std::u16string& before, const std::u16string& after,
+                      const std::u16string& vimBefore = u"") {
         for (const DocRow& row : rows) {
+            const bool vimKey = row.vimOnly || std::string(row.doc.what).rfind("set vim:", 0) == 0;
+            session.vim.vim = vimKey;
+            const std::u16string& typedBefore = vimKey && !vimBefore.empty() ? vimBefore : before;
             std::u16string keys = row.keys[0];
             // After a count, 0 is one of its digits.
             if (keys == u"0" || keys.find(u"{motion}") != std::u16string::npos) continue;
             if (const auto at = keys.find(u"{char}"); at != std::u16string::npos)
                 keys = keys.substr(0, at) + u"a" + keys.substr(at + 6);
             // A key of VISUAL mode only gets a selection first.
-            const std::u16string start = (row.modes & kInNormal) != 0 ? before : before + u"vj";
-            // A key's meaning under set vim is typed under set vim.
-            session.vim.vim = row.vimOnly;
+            const std::u16string start = (row.modes & kInNormal) != 0 ? typedBefore : typedBefore + u"vj";
             const bool differs = Outcome(start, keys + after) != Outcome(start, u"3" + keys + after);
             session.vim.vim = false;
             EXPECT_EQ(differs, (row.doc.flags & kDocCount) != 0)
@@ -185,12 +204,29 @@ TEST_F(KeyCountsTest, ACountChangesWhatAKeyDoesExactlyWhenItsRowSaysSo) {
     DescribeOperators(moves);
     // Text on the clipboard for the puts of two keys (gp, ]p).
     host.memoryClipboard()->SetText(u"put ");
-    ExpectCounts(moves, u"", u"");
+    // Ctrl+A and Ctrl+X from the caret's own line, which holds a number.
+    DocRows numbers;
+    auto takeNumbers = [&numbers](DocRows& rows) {
+        const auto isNumbers = [](const DocRow& row) {
+            return row.vimOnly && (row.keys[0].find(u"<C-a>") != std::u16string::npos ||
+                                   row.keys[0].find(u"<C-x>") != std::u16string::npos);
+        };
+        std::copy_if(rows.begin(), rows.end(), std::back_inserter(numbers), isNumbers);
+        rows.erase(std::remove_if(rows.begin(), rows.end(), isNumbers), rows.end());
+    };
+    takeNumbers(moves);
+    // Under set vim, changes on six lines (the change list) and jumps to
+    // six (the jump list), each list walked back into its middle.
+    const std::u16string vimBefore = u"xj0x2j0xggx2jx2jxg;g;g;Ggg}}}<C-o><C-o>";
+    ExpectCounts(moves, u"", u"", vimBefore);
     // Changes to undo and to redo, the last one on the clipboard and in '.';
     // text typed after the key, for the keys that start an insertion.
     DocRows commands;
     DescribeCommands(commands);
-    ExpectCounts(commands, u"xxxxxxuuu<Esc>", u"ab<Esc>");
+    takeNumbers(commands);
+    ExpectCounts(numbers, u"", u"");
+    ExpectCounts(commands, u"xxxxxxuuu<Esc>", u"ab<Esc>", vimBefore);
+    session.vim.vim = false;
 }
 
 // What the reference does with rows it cannot show, and with rows that

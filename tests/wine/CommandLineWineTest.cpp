@@ -217,5 +217,30 @@ TEST_F(CommandLineTest, ACountOrAVisualSelectionStartsTheCommandWithItsRange) {
     EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "a b\r\nc");
 }
 
+// Command lines and searches typed into the bar's boxes while a macro
+// records are part of the macro: its replay runs them again (Vim's results).
+TEST_F(CommandLineTest, AMacroHoldsTheCommandLinesAndSearchesTypedWhileItRecorded) {
+    struct Row {
+        const char16_t* text;
+        const char16_t* keys;
+        const char* after;
+    };
+    for (const Row& r : std::initializer_list<Row>{
+             {u"a\r\nb\r\nc\r\nd\r\ne", u"qa:d<CR>q@a", "c\r\nd\r\ne"},
+             {u"a\r\nb\r\nc\r\nd\r\ne", u"qa:s/^/-/<CR>jq2@a", "-a\r\n-b\r\n-c\r\nd\r\ne"},
+             {u"a\r\nb\r\nc\r\nd\r\ne", u"qaj2:d<CR>q@a", "a\r\nd\r\ne"},
+             {u"a\r\nb\r\nc\r\nd\r\ne", u"qaVj:d<CR>q@a", "e"},
+             {u"foo a\r\nbar\r\nfoo b\r\nfoo c", u"qa/foo<CR>q@ax", "foo a\r\nbar\r\nfoo b\r\noo c"},
+         }) {
+        SCOPED_TRACE(hostsim::ToUtf8(r.keys));
+        HostWindow& w = Open();
+        w.model.SetText(r.text);
+        w.model.SetCaret(Position{0, 0});
+        Keys(w, r.keys);
+        EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), r.after);
+        EXPECT_EQ(GetFocus(), w.view());
+    }
+}
+
 } // namespace
 } // namespace zandrel::wine

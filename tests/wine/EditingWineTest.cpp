@@ -112,5 +112,23 @@ TEST_F(EditingWineTest, LineMotionsAndVisualLinesTakeWholeLinesUpward) {
     Play(w, steps);
 }
 
+// Under set vim one u takes back a whole macro replay, however many host
+// steps it took, and Ctrl+R makes it again; the keys recorded were changes
+// of their own.
+TEST_F(EditingWineTest, UndoAfterAMacroTakesBackTheWholeReplay) {
+    hostsim::HostWindow& w = WindowWithEngine(u"one\r\ntwo\r\nthree\r\nfour");
+    ASSERT_TRUE(w.PressKeys(u":set vim<CR>"));
+    ASSERT_TRUE(w.PressKeys(u"qaA;<Esc>jq2@a"));
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "one;\r\ntwo;\r\nthree;\r\nfour");
+    ASSERT_TRUE(w.PressKeys(u"u"));
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "one;\r\ntwo\r\nthree\r\nfour");
+    ASSERT_TRUE(w.PressKeys(u"<C-r>"));
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "one;\r\ntwo;\r\nthree;\r\nfour");
+    ASSERT_TRUE(w.PressKeys(u"2u"));
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "one\r\ntwo\r\nthree\r\nfour");
+    EXPECT_EQ(hostsim::ToUtf8(w.model.status), "-- NORMAL --\t\t");
+    ASSERT_TRUE(w.PressKeys(u":set novim<CR>"));
+}
+
 } // namespace
 } // namespace zandrel::wine

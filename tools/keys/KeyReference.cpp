@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "cmdline/ExRun.h"
+#include "cmdline/Listings.h"
 #include "cmdline/MapCommands.h"
 #include "cmdline/SetCommand.h"
 #include "findbar/ToolbarTable.h"
@@ -243,7 +244,8 @@ std::vector<Section> CollectSections() {
         "in the replay "
         "notation (`:nnoremap <C-s> :w<CR>`); `:let mapleader`, `:set` (the options below) and "
         "`:source {file}` go with them.",
-        {cmdline::DescribeExCommands, cmdline::DescribeRangeCommands, cmdline::DescribeMapCommands});
+        {cmdline::DescribeExCommands, cmdline::DescribeListingCommands, cmdline::DescribeRangeCommands,
+         cmdline::DescribeMapCommands});
     add("Options",
         "Set with `:set` in the command line or the startup file, in Vim's syntax: `:set name`, "
         "`:set noname`, `:set invname` or `:set name!`, `:set name=value` (or `name:value`), `+=`, "
