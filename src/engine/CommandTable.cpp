@@ -13,6 +13,7 @@
 
 #include "engine/EmulationVI.h"
 #include "engine/Handlers.h"
+#include "engine/LetterCase.h"
 
 namespace zandrel {
 
@@ -162,6 +163,49 @@ constexpr CommandRow Pair(KeyCode key, KeyCode second, PairFn run, std::uint32_t
 using key::WithCtrl;
 using key::WithShift;
 
+// The keys that set vim changes in VISUAL mode only: the classic row and the
+// kVimVisual row share one description, which tells both meanings.
+constexpr KeyDoc kDocC{
+    "change to the end of the line (of count lines); set vim, VISUAL mode: change the selected lines",
+    kDocCount};
+constexpr KeyDoc kDocD{
+    "cut to the end of the line (of count lines); set vim, VISUAL mode: cut the selected lines", kDocCount};
+constexpr KeyDoc kDocO{
+    "open a new line above and insert; set vim, VISUAL mode: to the other end of the selection", kDocCount};
+constexpr KeyDoc kDocP{"put the clipboard before the caret (whole lines: above), count copies (`set "
+                       "virtualedit=`, as `set vim` sets: the caret on the last character put); set vim, "
+                       "VISUAL mode: over the selection, which goes nowhere",
+                       kDocCount};
+constexpr KeyDoc kDocR{"start REPLACE mode (set vim: <BS> gives back what was typed over); set vim, VISUAL "
+                       "mode: change the selected lines"};
+constexpr KeyDoc kDocS{"change whole lines (count lines); set vim, VISUAL mode: change the selected lines",
+                       kDocCount};
+constexpr KeyDoc kDocX{"cut the character before the caret; set vim, VISUAL mode: cut the selected lines",
+                       kDocCount};
+constexpr KeyDoc kDocY{"copy whole lines (count lines); set vim, VISUAL mode: copy the selected lines",
+                       kDocCount};
+constexpr KeyDoc kDocLowerO{
+    "open a new line below and insert; set vim, VISUAL mode: to the other end of the selection", kDocCount};
+constexpr KeyDoc kDocLowerP{"put the clipboard after the caret (whole lines: below), count copies (`set "
+                            "virtualedit=`, as `set vim` sets: the caret on the last character put); set "
+                            "vim, VISUAL mode: over the selection, which goes to the clipboard",
+                            kDocCount};
+constexpr KeyDoc kDocUpperU{"set vim: undo the latest changes made on one line one after another, together; "
+                            "U again redoes them; in VISUAL mode: upper-case the selection's letters"};
+constexpr KeyDoc kDocU{"undo (count steps of the editor; under set vim count vi changes: an insertion, a "
+                       "'.', a macro replay, a command line, each with all the steps it took); set vim, "
+                       "VISUAL mode: lower-case the selection's letters",
+                       kDocCount};
+constexpr KeyDoc kDocTilde{"switch the case of the character under the caret (ASCII letters; set vim: any "
+                           "letter; in VISUAL mode the selection's)",
+                           kDocCount};
+
+// A kVimVisual row: the key's meaning in VISUAL mode under set vim.
+constexpr CommandRow VimVisual(KeyCode key, StepFn step, std::uint32_t arg, Mode then, int result,
+                               KeyDoc doc) {
+    return Cmd(key, step, arg, kVimVisual | kNeedsSelection, then, result, doc);
+}
+
 // clang-format off
 constexpr CommandRow kCommandTable[] = {
     // --- motions, sorted by key code ---
@@ -261,32 +305,44 @@ constexpr CommandRow kCommandTable[] = {
     Cmd(u'<', ShiftSelection, cmd::Unindent, kNeedsSelection, ModeNone, kDoneRecorded, {"unindent the selected lines (set vim: the caret then on the first non-blank)", kDocCount}),
     Cmd(u'>', ShiftSelection, cmd::Indent, kNeedsSelection, ModeNone, kDoneRecorded, {"indent the selected lines (set vim: the caret then on the first non-blank)", kDocCount}),
     Cmd(u'A', Once, cmd::LogicalLineEnd, kCountedInsert, ModeInsert, kDoneRecorded, {"append at the end of the line", kDocCount}),
-    Cmd(u'C', CutToLineEnd, 0, 0, ModeInsert, kDoneRecorded, {"change to the end of the line (of count lines)", kDocCount}),
-    Cmd(u'D', CutToLineEnd, 0, 0, ModeNone, kDoneRecorded, {"cut to the end of the line (of count lines)", kDocCount}),
+    Cmd(u'C', CutToLineEnd, 0, 0, ModeInsert, kDoneRecorded, kDocC),
+    Cmd(u'D', CutToLineEnd, 0, 0, ModeNone, kDoneRecorded, kDocD),
     Cmd(u'I', LineStartFirstNonBlank, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"insert before the first non-blank of the line", kDocCount}),
     Cmd(u'J', JoinLines, 0, 0, ModeNone, kDoneRecorded, {"join the line with the next (count lines); set vim: as vi joins (no blank before ')', none after a blank, two after '.' with joinspaces)", kDocCount}),
-    Cmd(u'O', Once, cmd::NewLineAbove, kCountedInsert | kOnNewLines | kLinesAbove, ModeInsert, kDoneRecorded, {"open a new line above and insert", kDocCount}),
-    Cmd(u'P', Put, kBefore, kLinesAbove, ModeNone, kDoneRecorded, {"put the clipboard before the caret (whole lines: above), count copies (`set virtualedit=`, as `set vim` sets: the caret on the last character put)", kDocCount}),
-    Cmd(u'R', Nothing, 0, 0, ModeReplace, kDoneRecorded, {"start REPLACE mode (set vim: <BS> gives back what was typed over)"}),
-    Cmd(u'S', CutLineTexts, 0, 0, ModeInsert, kDoneRecorded, {"change whole lines (count lines)", kDocCount}),
+    Cmd(u'O', Once, cmd::NewLineAbove, kCountedInsert | kOnNewLines | kLinesAbove, ModeInsert, kDoneRecorded, kDocO),
+    Cmd(u'P', Put, kBefore, kLinesAbove, ModeNone, kDoneRecorded, kDocP),
+    Cmd(u'R', Nothing, 0, 0, ModeReplace, kDoneRecorded, kDocR),
+    Cmd(u'S', CutLineTexts, 0, 0, ModeInsert, kDoneRecorded, kDocS),
     Cmd(u'V', VisualLines, 0, 0, ModeNone, kDone, {"start VISUAL mode with whole lines (count lines)", kDocCount}),
-    Cmd(u'X', CutBackward, 0, 0, ModeNone, kDoneRecorded, {"cut the character before the caret", kDocCount}),
-    Cmd(u'Y', YankLines, 0, 0, ModeNone, kDone, {"copy whole lines (count lines)", kDocCount}),
+    Cmd(u'X', CutBackward, 0, 0, ModeNone, kDoneRecorded, kDocX),
+    Cmd(u'Y', YankLines, 0, 0, ModeNone, kDone, kDocY),
     Cmd(u'a', Append, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"append after the caret", kDocCount}),
     Cmd(u'c', ChangeSelection, 0, kNeedsSelection, ModeInsert, kDoneRecorded, {"change the selection"}),
     Cmd(u'd', CutSelection, 0, kNeedsSelection, ModeNone, kDoneRecorded, {"cut the selection"}),
     Cmd(u'i', Nothing, 0, kCountedInsert, ModeInsert, kDoneRecorded, {"insert before the caret", kDocCount}),
     Cmd(key::Insert, Nothing, 0, 0, ModeInsert, kDoneRecorded, {"insert before the caret"}),
     Cmd(u'm', Once, cmd::SetBookmark, kClassicOnly, ModeNone, kDone, {"set a bookmark on the caret's line (without set vim)"}),
-    Cmd(u'o', Once, cmd::NewLineBelow, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded, {"open a new line below and insert", kDocCount}),
-    Cmd(u'p', Put, kAfter, 0, ModeNone, kDoneRecorded, {"put the clipboard after the caret (whole lines: below), count copies (`set virtualedit=`, as `set vim` sets: the caret on the last character put)", kDocCount}),
+    Cmd(u'o', Once, cmd::NewLineBelow, kCountedInsert | kOnNewLines, ModeInsert, kDoneRecorded, kDocLowerO),
+    Cmd(u'p', Put, kAfter, 0, ModeNone, kDoneRecorded, kDocLowerP),
     Cmd(u's', CutForward, 0, 0, ModeInsert, kDoneRecorded, {"change the character under the caret", kDocCount}),
-    Cmd(u'u', UndoOrRedo, cmd::Undo, 0, ModeNone, kDone, {"undo (count steps of the editor; under set vim count vi changes: an insertion, a '.', a macro replay, a command line, each with all the steps it took)", kDocCount}),
-    Cmd(u'U', UndoLine, 0, kVimOnly, ModeNone, kDone, {"set vim: undo the latest changes made on one line one after another, together; U again redoes them"}),
+    Cmd(u'u', UndoOrRedo, cmd::Undo, 0, ModeNone, kDone, kDocU),
+    Cmd(u'U', UndoLine, 0, kVimOnly, ModeNone, kDone, kDocUpperU),
     Cmd(u'v', VisualCharacters, 0, 0, ModeVisual, kDone, {"start VISUAL mode (count characters; `set selection=inclusive`, as `set vim` sets: the character under the caret is selected too, `3v` selects three)", kDocCount}),
     Cmd(u'x', CutForward, 0, 0, ModeNone, kDoneRecorded, {"cut the character under the caret (`set virtualedit=`, as `set vim` sets: at a line's end the caret then on the new last character)", kDocCount}),
     Cmd(u'y', CopySelection, 0, kNeedsSelection, ModeNone, kDone, {"copy the selection"}),
-    Cmd(u'~', ToggleCase, 0, 0, ModeNone, kDoneRecorded, {"switch the case of the character under the caret (ASCII letters; set vim: any letter)", kDocCount}),
+    Cmd(u'~', ToggleCase, 0, 0, ModeNone, kDoneRecorded, kDocTilde),
+    VimVisual(u'C', LinesOfSelection, u'c', ModeInsert, kDoneRecorded, kDocC),
+    VimVisual(u'D', LinesOfSelection, u'd', ModeNone, kDoneRecorded, kDocD),
+    VimVisual(u'O', OtherEnd, 0, ModeNone, kMotionDone, kDocO),
+    VimVisual(u'P', PutOverSelection, kBefore, ModeNone, kDoneRecorded, kDocP),
+    VimVisual(u'R', LinesOfSelection, u'c', ModeInsert, kDoneRecorded, kDocR),
+    VimVisual(u'S', LinesOfSelection, u'c', ModeInsert, kDoneRecorded, kDocS),
+    VimVisual(u'U', CaseOfSelection, static_cast<std::uint32_t>(LetterCase::Upper), ModeNone, kDoneRecorded, kDocUpperU),
+    VimVisual(u'X', LinesOfSelection, u'd', ModeNone, kDoneRecorded, kDocX),
+    VimVisual(u'Y', LinesOfSelection, u'y', ModeNone, kDone, kDocY),
+    VimVisual(u'o', OtherEnd, 0, ModeNone, kMotionDone, kDocLowerO),
+    VimVisual(u'p', PutOverSelection, kAfter, ModeNone, kDoneRecorded, kDocLowerP),
+    VimVisual(u'u', CaseOfSelection, static_cast<std::uint32_t>(LetterCase::Lower), ModeNone, kDoneRecorded, kDocU),
 
     // --- operators: the host command each runs on the selected range (c
     // runs its own cut, g~ its own replacement), the step around it, and the
@@ -335,6 +391,8 @@ constexpr CommandRow kCommandTable[] = {
     Pair(u'z', u'z', ScrollToCaretLine, 0, kMiddle, ModeNone, kMotionDone, {"scroll the caret's line to the middle of the view"}),
     Pair(u'z', u'-', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone, {"scroll the caret's line to the bottom of the view"}),
     Pair(u'z', u'b', ScrollToCaretLine, 0, kBottom, ModeNone, kMotionDone, {"scroll the caret's line to the bottom of the view"}),
+    Pair(u'i', kAnyKey, SelectObject, 0, kVimVisual, ModeNone, kMotionDone, {"set vim, VISUAL mode: select the text object {char} (`viw`, `vi(`, `vip`: VISUAL line mode); typed again, a larger one; after i any other key as after `i`"}),
+    Pair(u'a', kAnyKey, SelectObject, 0, kVimVisual, ModeNone, kMotionDone, {"set vim, VISUAL mode: select the text object {char} with its blanks or delimiters (`vaw`, `va\"`); typed again, a larger one; after a any other key as after `a`"}),
     Pair(u'm', kAnyKey, SetMark, 0, kVimOnly, ModeNone, kDone, {"set vim: set mark {char} (a to z) at the caret"}),
     UnderOperator(Pair(u'\'', kAnyKey, GoToMark, 0, kOperatorMotion | kVimOnly | kJump, ModeNone, kMotionDone, {"set vim: to the first non-blank of mark {char}'s line ('': before the last jump)"}), SelectToMark, RangeKind::Linewise),
     UnderOperator(Pair(u'`', kAnyKey, GoToMark, 0, kOperatorMotion | kVimOnly | kJump, ModeNone, kMotionDone, {"set vim: to the place of mark {char} (a second backtick: before the last jump)"}), SelectToMark),
@@ -384,7 +442,13 @@ const CommandRow* FindMotionRow(KeyCode key) {
 
 const CommandRow* FindCommandRow(KeyCode key, bool vim) {
     for (const CommandRow& row : KindRows(RowKind::Command))
-        if (row.key == key && RowApplies(row, vim)) return &row;
+        if (row.key == key && RowApplies(row, vim) && (row.flags & kVimVisual) == 0) return &row;
+    return nullptr;
+}
+
+const CommandRow* FindVimVisualRow(KeyCode key, RowKind kind) {
+    for (const CommandRow& row : KindRows(kind))
+        if (row.key == key && (row.flags & kVimVisual) != 0) return &row;
     return nullptr;
 }
 
@@ -400,7 +464,8 @@ const CommandRow* FindOperatorRow(KeyCode key, KeyCode second, bool hasSelection
 
 const CommandRow* FindTwoKeyRow(KeyCode key, KeyCode second, bool vim) {
     for (const CommandRow& row : KindRows(RowKind::TwoKey))
-        if (row.key == key && (row.second == second || row.second == kAnyKey) && RowApplies(row, vim))
+        if (row.key == key && (row.second == second || row.second == kAnyKey) && RowApplies(row, vim) &&
+            (row.flags & kVimVisual) == 0)
             return &row;
     return nullptr;
 }

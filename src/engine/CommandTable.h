@@ -12,7 +12,10 @@
 //     for a motion its range kind (Inclusive(...), Linewise(..., target)).
 //     Motions stay sorted by key code. A key that set vim gives another
 //     meaning has a row for each: kClassicOnly on the classic one, kVimOnly
-//     on Vim's (the finders pass over the row that does not apply). A jump
+//     on Vim's (the finders pass over the row that does not apply); a key
+//     that set vim changes in VISUAL mode only has a row there flagged
+//     kVimVisual (and kNeedsSelection), sharing the classic row's KeyDoc,
+//     which tells both meanings. A jump
 //     (G, n, %, 'a) is marked kJump: the executor then keeps the place
 //     before it for '' and ``.
 //  3. Give the row its KeyDoc ({"what it does", kDocCount when a count
@@ -86,6 +89,7 @@ enum RowFlag : unsigned {
     kClassicOnly = 1u << 15,        // the key's meaning without set vim only (m a bookmark)
     kJump = 1u << 16,               // a jump: under set vim the caret before it is the mark ''
     kLinesAbove = 1u << 17,         // the lines it makes go above the caret's (P, O)
+    kVimVisual = 1u << 18, // the key's meaning in VISUAL mode under set vim (o, u, p over the selection)
 };
 
 struct CommandRow;
@@ -169,8 +173,11 @@ RowRange CommandTableRows(RowKind kind);
 // The motion of `key`; null for none.
 const CommandRow* FindMotionRow(KeyCode key);
 // The command of `key` (the first row that applies with set vim on or off);
-// null for none.
+// null for none. Rows flagged kVimVisual are left to FindVimVisualRow.
 const CommandRow* FindCommandRow(KeyCode key, bool vim);
+// The row of `kind` flagged kVimVisual for `key`: what the key does in
+// VISUAL mode under set vim, before any other row of it; null for none.
+const CommandRow* FindVimVisualRow(KeyCode key, RowKind kind);
 // The operator the keys start with set vim on or off: d, c, y, <, > alone,
 // g~ with its ~, under set vim also gu and gU (with a selection these are no
 // operators but commands of two keys); null for none.

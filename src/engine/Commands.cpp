@@ -398,7 +398,12 @@ void RepeatSubstitute(EmulationVI& vi, std::uint32_t count, bool, std::uint32_t)
 } // namespace steps
 
 int EmulationVI::DoCommand(KeyCode key, std::uint32_t count, bool hasSelection) {
-    if (const CommandRow* found = FindCommandRow(key, session_.vim.vim)) {
+    // Under set vim a key of VISUAL mode may have a meaning of its own there.
+    const CommandRow* found = mode_ == ModeVisual && session_.vim.vim && !classicVisualKey_
+                                  ? FindVimVisualRow(key, RowKind::Command)
+                                  : nullptr;
+    if (!found) found = FindCommandRow(key, session_.vim.vim);
+    if (found) {
         const CommandRow& row = *found;
         if ((row.flags & kNeedsSelection) != 0 && !hasSelection) return kNotHandled;
         if ((row.flags & kLinesAbove) != 0) NoteLinesAbove();

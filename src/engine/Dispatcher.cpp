@@ -289,6 +289,17 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
         if (jump) NoteJump(jumpFrom);
         return r;
     }
+    if (inVisual && session_.vim.vim && !classicVisualKey_) {
+        // Under set vim, i and a in VISUAL mode take an object (or run as
+        // without set vim, with the key after them).
+        bool waits = false;
+        r = DoVisualObject(p, waits);
+        if (waits) return kNotHandled;
+        if (r != kNotHandled) {
+            pendingKeys_.clear();
+            return r;
+        }
+    }
     // The read-only registers only put: any other command with one does
     // nothing, as in vi.
     if (IsReadOnlyRegister(p.registerName) && p.firstKey != u'p' && p.firstKey != u'P') {
@@ -314,7 +325,9 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     }
     if (inVisual) {
         if (r != kNotHandled) lastVisual_ = visualBefore;
-        visualRemembered_ = r != kNotHandled && mode_ == ModeVisual;
+        // A command that only moves an end (gg, 'a, o) leaves the selection
+        // to be remembered when VISUAL mode ends, as a motion does.
+        visualRemembered_ = r != kNotHandled && r != kMotionDone && mode_ == ModeVisual;
     }
     if (r == kNotHandled) return kNotHandled;
     if (jump) NoteJump(jumpFrom);

@@ -286,6 +286,31 @@ public:
     // After a search of the find bar: a VISUAL selection it moved to a match
     // is shaped again (selection=inclusive).
     void AfterBarSearch();
+    // --- VISUAL mode's own keys under set vim (VimVisual.cpp) ---
+    // The selection's ends: the characters under them when it is shaped,
+    // the host's ends otherwise; in VISUAL line mode its lines' ends.
+    void VisualEnds(Position& anchor, Position& caret);
+    // Selects characters from `anchor` to `caret` (shaped under
+    // selection=inclusive), leaving VISUAL line mode.
+    void SelectVisual(const Position& anchor, const Position& caret);
+    // VISUAL line mode from `anchorLine` to the caret's line.
+    void SelectVisualLinesFrom(std::int32_t anchorLine, const Position& caret);
+    // i and a with an object: the object at the caret, or (typed again)
+    // the selection grown by the next word, sentence or paragraph, or to
+    // the bracket, quote or tag around it. False when there is none.
+    bool SelectVisualObject(bool around, KeyCode object, std::uint32_t count);
+    // o and O.
+    void SwapVisualEnds();
+    // u and U: the case of the selection's letters, the caret at its start.
+    void ChangeVisualCase(LetterCase to);
+    // D, X, Y, C, S, R: VISUAL line mode over the lines the selection touches.
+    void SelectLinesOfVisual();
+    // p and P: the register's text over the selection; with `keepReplaced`
+    // (p) what it replaces goes to the unnamed register.
+    void PutOverVisual(std::uint32_t count, bool keepReplaced);
+    // The executor's part: i or a in VISUAL mode under set vim with the key
+    // after it. `waits` when that key is still to come.
+    int DoVisualObject(const ParsedCommand& p, bool& waits);
     // V: VISUAL mode over whole lines, `count` of them from the caret's.
     void StartVisualLines(std::uint32_t count);
     // In VISUAL line mode: whole lines from the anchor's line to the caret's,
@@ -613,6 +638,7 @@ private:
     struct VisualLines {
         bool active = false;
         std::int32_t anchorLine = 0;
+        std::int32_t anchorColumn = 0; // where o puts the caret
         Position caret{0, 0};
     };
     VisualLines visualLines_;
@@ -643,6 +669,8 @@ private:
     // Set when a command run in VISUAL mode has remembered the selection it
     // worked on, so that leaving the mode afterwards does not overwrite it.
     bool visualRemembered_ = false;
+    // i or a in VISUAL mode under set vim, followed by no object: run as without set vim.
+    bool classicVisualKey_ = false;
     // The counted insertion under way (RepeatInsertionOnEscape): 0 for none.
     std::uint32_t insertRepeats_ = 0;
     bool insertOnNewLines_ = false;

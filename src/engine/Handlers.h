@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/CommandTable.h"
 #include "port/HostPort.h"
@@ -89,6 +90,13 @@ void VisualLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::u
 void YankLines(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void UndoLine(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 void WalkJumps(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+// VISUAL mode under set vim (VimVisual.cpp).
+void OtherEnd(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
+void CaseOfSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t to);
+void LinesOfSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t what);
+void PutOverSelection(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t after);
+// Puts whole lines at the start of line `target`, which may be one past the last.
+void PutLines(HostPort& port, std::int32_t target, const std::u16string& text);
 } // namespace steps
 
 namespace ops {
@@ -115,6 +123,8 @@ bool ToDocumentStart(EmulationVI& vi, const CommandRow& row, KeyCode second, std
                      bool hasSelection);
 bool RunOverSelection(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                       bool hasSelection);
+bool SelectObject(EmulationVI& vi, const CommandRow& row, KeyCode object, std::uint32_t count,
+                  bool hasSelection);
 bool SetMark(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);
 bool WalkChanges(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                  bool hasSelection);

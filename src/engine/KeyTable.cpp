@@ -58,6 +58,11 @@ const KeyTable& StoredKeyTable() {
     return stored;
 }
 
+bool IsNonCharacterKey(KeyCode code) {
+    const unsigned vk = code >> 8;
+    return vk != 0 && (code & 0xFC) == 0 && StoredKeyTable()[vk].plain == static_cast<KeyCode>(code & 0xFF00);
+}
+
 void RebuildKeyTable(KeyTable& table, Platform* platform) {
     if (!platform) return;
     for (unsigned ch = 0; ch < 255; ++ch) {

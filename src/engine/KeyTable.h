@@ -22,6 +22,10 @@ using KeyTable = std::array<KeyTableRow, 256>;
 // The table the plug-in starts with.
 const KeyTable& StoredKeyTable();
 
+// A key that types nothing: a virtual key whose row in the key table is not
+// a character's (Ctrl+Up, F3, ...). The host would act on it, not type it.
+bool IsNonCharacterKey(KeyCode code);
+
 class Platform;
 
 // Refreshes `table` from the platform's keyboard layout (nothing without one).

@@ -1,7 +1,9 @@
-// The case of letters for ~, g~, gu and gU under set vim: ASCII, the Latin
-// letters of Latin-1 and Latin Extended-A, Greek and Cyrillic, each with its
-// one-letter partner (final sigma goes up to sigma). Letters without one
-// (the German sharp s) stay as they are.
+// The case of letters for ~, g~, gu and gU under set vim and VISUAL mode's
+// u, U and ~: each letter of the Basic Multilingual Plane with a one-letter
+// partner of the other case, in any script (Latin, Greek, Cyrillic,
+// Armenian, Georgian, the fullwidth forms, ...; final sigma goes up to
+// sigma). Letters without one (the German sharp s, the dotted capital I)
+// and units outside the plane (surrogates) stay as they are.
 #pragma once
 
 namespace zandrel {

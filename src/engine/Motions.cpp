@@ -719,6 +719,7 @@ void EmulationVI::StartVisualLines(std::uint32_t count) {
     const std::int64_t last = std::int64_t{caret.line} + (count > 0 ? count - 1 : 0);
     visualLines_.active = true;
     visualLines_.anchorLine = caret.line;
+    visualLines_.anchorColumn = caret.column;
     visualLines_.caret = caret;
     visualLines_.caret.line = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(last, caret.line, std::max(lines - 1, caret.line)));

@@ -804,8 +804,9 @@ void DescribeOperators(DocRows& out) {
         out.push_back(doc);
     }
     for (const CommandRow& row : CommandTableRows(RowKind::TwoKey)) {
-        // A pair that needs a selection works in VISUAL mode only.
-        const unsigned modes = (row.flags & kNeedsSelection) != 0
+        // A pair that needs a selection, or Vim's meaning in VISUAL mode,
+        // works in VISUAL mode only.
+        const unsigned modes = (row.flags & (kVimVisual | kNeedsSelection)) != 0
                                    ? unsigned{kInVisual}
                                    : kInNormal | kInVisual |
                                          ((row.flags & kOperatorMotion) != 0 ? unsigned{kAfterOperator} : 0u);

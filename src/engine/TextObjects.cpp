@@ -1031,6 +1031,10 @@ const ObjectRow* ObjectFor(KeyCode key) {
 
 } // namespace
 
+bool IsTextObjectKey(KeyCode key) {
+    return ObjectFor(key) != nullptr;
+}
+
 void DescribeTextObjects(DocRows& out) {
     for (const ObjectRow& row : kObjects) {
         DocRow doc = KeyRow("text-object", row.key, kAfterOperator, row.doc, false);

@@ -39,6 +39,8 @@ bool FindTextMotion(HostPort& port, const Position& caret, KeyCode motion, std::
 bool FindTextObject(HostPort& port, const Position& caret, bool around, KeyCode object, std::uint32_t count,
                     TextRange& range);
 
+// Whether `key` after i or a names an object.
+bool IsTextObjectKey(KeyCode key);
 // % under set vim: the bracket of (), [] or {} at the caret, or else the
 // first one after it in its line, and the one that pairs with it, nested
 // pairs counted; a bracket inside a "..." string pairs within it, any

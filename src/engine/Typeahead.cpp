@@ -54,13 +54,6 @@ bool IsFallibleMotion(KeyCode k) {
     }
 }
 
-// A key that types nothing: a virtual key whose row in the key table is not
-// a character's (Ctrl+Up, F3, ...). The host would act on it, not type it.
-bool IsNonCharacterKey(KeyCode code) {
-    const unsigned vk = code >> 8;
-    return vk != 0 && (code & 0xFC) == 0 && StoredKeyTable()[vk].plain == static_cast<KeyCode>(code & 0xFF00);
-}
-
 // Sets a flag for the length of a scope, then puts back what it was (a
 // replay run by :normal inside a macro's typeahead leaves it set).
 struct RunningFlag {

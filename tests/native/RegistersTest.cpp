@@ -102,7 +102,7 @@ TEST_F(Registers, RegistersInVisualMode) {
         {u"one |two three", u"ve\"ay0\"aP", u"two|one two three"},
         {u"|one\ntwo\nthree", u"V\"adj\"ap", u"two\nthree\n|one"},
         {u"|one\ntwo\nthree", u"\"ayyjV\"ap", u"one\n|one\nthree"}, // lines over lines
-        {u"|one two three", u"w\"ayiwwve\"ap", u"one two two|"},    // over a selection
+        {u"|one two three", u"w\"ayiwwve\"ap", u"one two tw|o"},    // over a selection
         {u"|one\ntwo\nthree", u"Vj\"ay\"bp", u"|one\ntwo\nthree"},  // VISUAL y into a; b is empty
         {u"|one\ntwo\nthree", u"Vj\"ayG\"ap", u"one\ntwo\nthree\n|one\ntwo"},
     });

@@ -1,5 +1,7 @@
 // Editing and '.' typed into the real DLL: commands, operators and an
 // insertion, with the cut text on the real clipboard.
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "WineHost.h"
@@ -128,6 +130,34 @@ TEST_F(EditingWineTest, UndoAfterAMacroTakesBackTheWholeReplay) {
     EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "one\r\ntwo\r\nthree\r\nfour");
     EXPECT_EQ(hostsim::ToUtf8(w.model.status), "-- NORMAL --\t\t");
     ASSERT_TRUE(w.PressKeys(u":set novim<CR>"));
+}
+
+// VISUAL mode under set vim (from a startup file): an object and its
+// repeat, o, U, D over the selected lines, and p over a selection, which
+// leaves what it replaced on the real clipboard.
+TEST_F(EditingWineTest, VisualModeUnderSetVimSelectsObjectsAndPutsOverTheSelection) {
+    wchar_t folder[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
+    const std::wstring path =
+        std::wstring(folder) + L"zandrelrc-visual-" + std::to_wstring(GetCurrentProcessId());
+    {
+        std::ofstream file(std::string(path.begin(), path.end()), std::ios::binary);
+        file << "set vim\r\n";
+    }
+    SetEnvironmentVariableW(L"ZANDRELRC", path.c_str());
+    hostsim::HostWindow& w = WindowWithEngine(u"one two three\r\nfour\r\nfive\r\nsix");
+    const std::vector<Step> steps = {
+        {u"wviwiw", u"one two three\r\nfour\r\nfive\r\nsix", {8, 0}, "-- VISUAL --\t\t(4, 1)"},
+        {u"o", u"one two three\r\nfour\r\nfive\r\nsix", {4, 0}, "-- VISUAL --\t\t(4, 1)"},
+        {u"d", u"one three\r\nfour\r\nfive\r\nsix", {4, 0}, "-- NORMAL --\t\t"},
+        {u"0yiwwviwp", u"one one\r\nfour\r\nfive\r\nsix", {6, 0}, "-- NORMAL --\t\t"},
+        {u"0vlU", u"ONe one\r\nfour\r\nfive\r\nsix", {0, 0}, "-- NORMAL --\t\t"},
+        {u"jlvjD", u"ONe one\r\nsix", {0, 1}, "-- NORMAL --\t\t"},
+    };
+    Play(w, steps);
+    EXPECT_EQ(hostsim::ToUtf8(ClipboardText()), "four\r\nfive\r\n");
+    SetEnvironmentVariableW(L"ZANDRELRC", nullptr);
+    DeleteFileW(path.c_str());
 }
 
 } // namespace

@@ -220,7 +220,8 @@ std::vector<Section> CollectSections() {
         {DescribeOperators});
     add("Text objects",
         "After an operator, `i` or `a` and an object name the text around the caret (`diw`, `ca(`, "
-        "`yi\"`): `i` the inner part, `a` with the white space or the delimiters around it.",
+        "`yi\"`): `i` the inner part, `a` with the white space or the delimiters around it. Under "
+        "`set vim` they also select the object in VISUAL mode (`viw`, `va\"`, `vip`).",
         {DescribeTextObjects});
     add("Macros",
         "A macro is the keys typed while it was recorded, INSERT-mode typing included (not what goes "
@@ -293,9 +294,9 @@ std::vector<Line> SectionLines(const Section& section, std::vector<std::string>&
         std::vector<std::string> fresh;
         bool clash = false;
         for (const std::string& k : keys.empty() ? std::vector<std::string>{"\"" + label + "\""} : keys) {
-            // A set vim row described as the key's classic row shares its line.
-            if (const auto plain = meaning.find(k);
-                row.vimOnly && plain != meaning.end() && plain->second == what)
+            // A set vim row described as the key's other row shares its line.
+            if (const auto other = meaning.find(row.vimOnly ? k : k + " (set vim)");
+                other != meaning.end() && other->second == what)
                 continue;
             const auto [it, added] = meaning.emplace(row.vimOnly ? k + " (set vim)" : k, what);
             if (added)
