@@ -93,6 +93,10 @@ constexpr CommandRow Jump(CommandRow m) {
     m.flags |= kJump;
     return m;
 }
+constexpr CommandRow ClassicOnly(CommandRow m) {
+    m.flags |= kClassicOnly;
+    return m;
+}
 
 // Under an operator the row forms its range with `select`, of the kind
 // `kind`.
@@ -205,7 +209,7 @@ constexpr CommandRow VimVisual(KeyCode key, StepFn step, std::uint32_t arg, Mode
 // clang-format off
 constexpr CommandRow kCommandTable[] = {
     // --- motions, sorted by key code ---
-    OnSelection(Run(key::CtrlA, H::WindowsCommand, 0, {"select the whole document (set vim: nothing, for now)"}, cmd::SelectAll)),
+    ClassicOnly(OnSelection(Command(key::CtrlA, cmd::SelectAll, cmd::SelectAll, {"select the whole document (without set vim)"}))),
     Command(key::CtrlB, cmd::PageUp, cmd::ExtendPageUp, {"a page up"}),
     Run(key::CtrlD, H::HalfPage, 0, {"caret and view half a page down"}),
     Command(key::CtrlE, cmd::ScrollLineDown, cmd::ScrollLineDown, {"scroll the view a line down"}),
@@ -288,10 +292,9 @@ constexpr CommandRow kCommandTable[] = {
     Cmd(key::TabCharacter, WalkJumps, kNewer, kVimOnly, ModeNone, kMotionDone, {"set vim: Ctrl+I, forward in the jump list (after Ctrl+O)", kDocCount}),
     Cmd(key::CtrlV, PasteClipboard, 0, kClassicOnly, ModeNone, kDoneRecorded, {"paste the clipboard at the caret; under set vim, start VISUAL block mode as Ctrl+Q does"}),
     Cmd(key::CtrlV, VisualBlock, 0, kVimOnly, ModeNone, kMotionDone, {"paste the clipboard at the caret; under set vim, start VISUAL block mode as Ctrl+Q does"}),
-    // Under set vim the Windows meaning of Ctrl+X gives way to nothing
-    // until its vi meaning comes: VISUAL mode stays as it is.
-    Cmd(key::CtrlX, Once, cmd::Cut, kClassicOnly, ModeNone, kDone, {"cut the selection to the clipboard (set vim: nothing, for now)"}),
-    Cmd(key::CtrlX, Nothing, 0, kVimOnly, ModeNone, kMotionDone, {"cut the selection to the clipboard (set vim: nothing, for now)"}),
+    Cmd(key::CtrlX, Once, cmd::Cut, kClassicOnly, ModeNone, kDone, {"cut the selection to the clipboard (without set vim)"}),
+    Cmd(key::CtrlA, AddToNumber, 0, kVimOnly, ModeNone, kDoneRecorded, {"set vim: add the count to the number at or after the caret (decimal, 0x hexadecimal, 0b binary), the caret then on its last digit; in VISUAL mode to each selected line's first number", kDocCount}),
+    Cmd(key::CtrlX, AddToNumber, 1, kVimOnly, ModeNone, kDoneRecorded, {"set vim: subtract the count from the number at or after the caret (decimal, 0x hexadecimal, 0b binary), the caret then on its last digit; in VISUAL mode from each selected line's first number", kDocCount}),
     // Under set vim the key parser takes '"' and the key after it as a register name (KeyParser.h): the
     // row is reached without set vim only.
     Cmd(u'"', Once, cmd::PreviousBookmark, 0, ModeNone, kDone, {"to the previous bookmark; under set vim, \"{register} names the register of the next yank, delete or put (\"ayy, \"Ayy appends, \"ap, \"_dd, \"0p, \"1p; also - + * . : /)"}),
@@ -368,6 +371,14 @@ constexpr CommandRow kCommandTable[] = {
     Pair(u'g', u'J', JoinWithoutBlanks, 0, kVimOnly, ModeNone, kDoneRecorded, {"set vim: join count lines (two at least) as they are, adding and removing no blank", kDocCount}),
     Pair(u'g', u'c', RunOverSelection, cmd::CommentLines, 0, ModeNone, kDoneRecorded, {"comment the lines (the editor's command)"}),
     Pair(u'g', u'C', RunOverSelection, cmd::UncommentLines, 0, ModeNone, kDoneRecorded, {"uncomment the lines (the editor's command)"}),
+    Pair(u'g', u'p', PutAs, kAfter | kCaretAfterPut, 0, ModeNone, kDoneRecorded, {"put as p, the caret then just after the text put (whole lines: at the start of the line after them)", kDocCount}),
+    Pair(u'g', u'P', PutAs, kBefore | kCaretAfterPut, 0, ModeNone, kDoneRecorded, {"put as P, the caret then just after the text put (whole lines: at the start of the line after them)", kDocCount}),
+    Pair(u']', u'p', PutAs, kAfter | kPutWithIndent, 0, ModeNone, kDoneRecorded, {"put whole lines below, with the caret line's indent for the first and the others indented as much more or less as they were (text within a line: as p)", kDocCount}),
+    Pair(u'[', u'p', PutAs, kBefore | kPutWithIndent, 0, ModeNone, kDoneRecorded, {"put whole lines above, with the caret line's indent for the first and the others indented as much more or less as they were (text within a line: as P)", kDocCount}),
+    Pair(u']', u'P', PutAs, kBefore | kPutWithIndent, 0, ModeNone, kDoneRecorded, {"put whole lines above, with the caret line's indent for the first and the others indented as much more or less as they were (text within a line: as P)", kDocCount}),
+    Pair(u'[', u'P', PutAs, kBefore | kPutWithIndent, 0, ModeNone, kDoneRecorded, {"put whole lines above, with the caret line's indent for the first and the others indented as much more or less as they were (text within a line: as P)", kDocCount}),
+    Pair(u'g', key::CtrlA, AddToNumbersDownTheLines, 0, kVimOnly | kNeedsSelection, ModeNone, kDoneRecorded, {"set vim, VISUAL mode: add the count to the first selected line's first number, twice the count to the next line's that has one, and so on", kDocCount}),
+    Pair(u'g', key::CtrlX, AddToNumbersDownTheLines, 1, kVimOnly | kNeedsSelection, ModeNone, kDoneRecorded, {"set vim, VISUAL mode: subtract the count from the first selected line's first number, twice the count from the next line's that has one, and so on", kDocCount}),
     Pair(u'g', u'&', RepeatSubstituteEverywhere, 0, 0, ModeNone, kDone, {"repeat the last :s on every line, with its flags and the last search's pattern (:%s//~/&)"}),
     Pair(u'g', u';', WalkChanges, 0, kVimOnly, ModeNone, kMotionDone, {"set vim: to the place of the count-th older change (the change list)", kDocCount}),
     Pair(u'g', u',', WalkChanges, steps::kNewer, kVimOnly, ModeNone, kMotionDone, {"set vim: to the place of the count-th newer change", kDocCount}),

@@ -247,9 +247,63 @@ void PutLines(HostPort& port, std::int32_t target, const std::u16string& text) {
     InsertText(port, text);
 }
 
-// p and P.
-void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t after) {
+// The leading blanks of a line.
+std::u16string IndentOf(const std::u16string& line) {
+    std::size_t n = 0;
+    while (n < line.size() && (line[n] == u' ' || line[n] == u'\t'))
+        ++n;
+    return line.substr(0, n);
+}
+
+// ]p and [p: whole lines with `indent` for the first line that is not
+// empty, and each line after it as much more or less indented than that
+// one as it was (never less than none); empty lines stay empty. Indents
+// are measured in blanks, a tab counting as one.
+std::u16string WithIndent(const std::u16string& text, const std::u16string& indent) {
+    std::u16string out;
+    bool first = true;
+    std::size_t firstIndent = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find_first_of(u"\r\n", at);
+        if (end == std::u16string::npos) end = text.size();
+        std::size_t next = end;
+        if (next < text.size()) next += text.compare(next, 2, u"\r\n") == 0 ? 2 : 1;
+        const std::u16string line = text.substr(at, end - at);
+        if (!line.empty()) {
+            const std::u16string own = IndentOf(line);
+            if (first) {
+                firstIndent = own.size();
+                first = false;
+            }
+            const std::size_t keep =
+                own.size() + indent.size() > firstIndent ? own.size() + indent.size() - firstIndent : 0;
+            if (keep <= indent.size())
+                out += indent.substr(0, keep);
+            else
+                out += indent + own.substr(own.size() - (keep - indent.size()));
+            out += line.substr(own.size());
+        }
+        out += text.substr(end, next - end);
+        at = next;
+    }
+    return out;
+}
+
+// The lines a text of whole lines holds: its line breaks.
+std::int32_t LinesIn(const std::u16string& text) {
+    std::int32_t lines = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        if (text[i] == u'\r' || text[i] == u'\n') ++lines;
+    }
+    return lines;
+}
+
+// p and P; with kCaretAfterPut gp and gP, with kPutWithIndent ]p and [p.
+void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t how) {
     HostPort& port = vi.port();
+    const bool after = (how & kAfter) != 0;
+    const bool caretAfter = (how & kCaretAfterPut) != 0;
     std::u16string text;
     bool linewise = false;
     const bool read = vi.TextToPut(text, linewise);
@@ -283,9 +337,23 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
         const Position caret = MoveCaretBy(port, vi.rememberedColumn(), 0, 0, false, kTextPosition);
         const bool replacesLines = hasSelection && vi.InVisualLines();
         const std::int32_t target = caret.line + (after && !replacesLines ? 1 : 0);
-        for (std::uint32_t i = 0; i < copies && !vi.KeyStopped(); ++i) {
+        if ((how & kPutWithIndent) != 0) {
+            std::u16string line;
+            ReadLineText(port, caret.line, line);
+            text = WithIndent(text, IndentOf(line));
+        }
+        std::uint32_t put = 0;
+        for (; put < copies && !vi.KeyStopped(); ++put) {
             PutLines(port, target, text);
             MoveCaretTo(port, 0, target, false);
+        }
+        if (caretAfter) {
+            // The start of the line after the lines put, or of the last line
+            // when they end the document.
+            const std::int64_t next = std::int64_t{target} + std::int64_t{LinesIn(text)} * put;
+            const std::int32_t lines = GetLineCount(port, kTextPosition);
+            MoveCaretTo(port, 0, static_cast<std::int32_t>(std::min<std::int64_t>(next, lines - 1)), false);
+            return;
         }
         Run(vi, cmd::FirstNonBlank);
         return;
@@ -296,7 +364,8 @@ void Put(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t 
     const Position start = onCharacter ? GetCaret(port, kTextPosition) : Position{0, 0};
     for (std::uint32_t i = 0; i < copies && !vi.KeyStopped(); ++i)
         InsertText(port, text);
-    if (!onCharacter) return;
+    // The host leaves the caret just after what it inserted.
+    if (!onCharacter || caretAfter) return;
     if (text.find_first_of(u"\r\n") == std::u16string::npos)
         vi.StepOntoLastCharacter();
     else
@@ -357,6 +426,7 @@ void DescribeCommands(DocRows& out) {
         // A row that needs a selection is an operator without one.
         const unsigned modes = (row.flags & kNeedsSelection) != 0 ? kInVisual : kInNormal | kInVisual;
         out.push_back(KeyRow("command", row.key, modes, row.doc, row.result == kDoneRecorded));
+        out.back().vimOnly = (row.flags & kVimOnly) != 0;
     }
 }
 

@@ -41,6 +41,22 @@ constexpr std::uint32_t kMaxBlindRepeats = 10000;
 // of memory. The first put of a key always inserts one copy.
 constexpr std::size_t kMaxPutUnits = std::size_t{1} << 22;
 
+// A number of a line rewritten by Ctrl+A or Ctrl+X: the units [start, end)
+// of the line's text give way to `text`.
+struct NumberEdit {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::u16string text;
+};
+
+// The number Ctrl+A (or with `subtract` Ctrl+X) finds in `line` (its text
+// without the line break) and its new text with `amount` added or taken
+// away, as Vim finds and writes it: from the caret's column `from`, or in
+// VISUAL mode (`visual`) the first number of the `length` units from `from`.
+// False when there is none.
+bool NumberChange(const std::u16string& line, std::size_t from, std::size_t length, bool visual,
+                  std::uint64_t amount, bool subtract, NumberEdit& edit);
+
 // The status line's notice after a key that reached the ceiling of host
 // messages (kMaxHostMessagesPerKey) and stopped.
 constexpr const char16_t* kKeyStoppedNotice = u"Key stopped: too many host messages";
@@ -434,6 +450,16 @@ public:
     // (A to Z appends) for the lines an ex command names them for.
     bool RegisterContents(KeyCode name, std::u16string& text, bool& linewise);
     void StoreLines(KeyCode name, const std::u16string& lines, bool cut);
+
+    // --- numbers (Numbers.cpp) ---
+    // Ctrl+A and Ctrl+X under set vim: the count added to (or with
+    // `subtract` taken from) the number at or after the caret, the caret then
+    // on its last digit; a line without one fails. In VISUAL mode each
+    // selected line's first number, with `progressive` (g Ctrl+A) the count
+    // once more on each line after one that changed; the caret then at the
+    // selection's start.
+    void AddToNumbers(std::uint32_t count, bool hasSelection, bool subtract, bool progressive);
+    void ReplaceInLine(std::int32_t line, const NumberEdit& edit);
 
     // --- insert and replace mode, repeat ---
     bool InsertModeKey(KeyCode code);

@@ -18,7 +18,6 @@ class LineSource;
 // caret, the last search and the lines of the key being handled.
 struct MotionHandlers {
     static int HostCommand(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend);
-    static int WindowsCommand(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend);
     static int MatchPair(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend);
     // N%: the line N percent down the document's lines (1 to 100); false
     // for any other count.
@@ -60,8 +59,10 @@ struct MotionHandlers {
 };
 
 namespace steps {
-// p and P: the put's side.
-constexpr std::uint32_t kBefore = 0, kAfter = 1;
+// p and P: the put's side; gp and gP leave the caret after the text put,
+// ]p and [p give whole lines the caret line's indent.
+constexpr std::uint32_t kBefore = 0, kAfter = 1, kCaretAfterPut = 2, kPutWithIndent = 4;
+void AddToNumber(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
 // Ctrl+I's and g,'s walk: to newer places.
 constexpr std::uint32_t kNewer = 1;
 void Append(EmulationVI& vi, std::uint32_t count, bool hasSelection, std::uint32_t arg);
@@ -107,6 +108,9 @@ bool ToggleCaseRange(EmulationVI& vi, OperatorRange& range);
 bool UnindentRange(EmulationVI& vi, OperatorRange& range);
 bool FindInLine(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                 bool hasSelection);
+bool AddToNumbersDownTheLines(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
+                              bool hasSelection);
+bool PutAs(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);
 bool ReplaceCharacters(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count,
                        bool hasSelection);
 bool Reselect(EmulationVI& vi, const CommandRow& row, KeyCode second, std::uint32_t count, bool hasSelection);

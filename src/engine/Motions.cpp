@@ -113,13 +113,6 @@ bool ShiftSelects(KeyCode k) {
 
 } // namespace
 
-// Ctrl+A: the row's host command, as HostCommand; under set vim nothing
-// (the key's vi meaning is still to come).
-int MotionHandlers::WindowsCommand(EmulationVI& vi, const CommandRow& m, std::uint32_t count, bool extend) {
-    if (vi.session_.vim.vim) return kMotionDone;
-    return HostCommand(vi, m, count, extend);
-}
-
 // The row's host command without extend, its extend command with it.
 int MotionHandlers::HostCommand(EmulationVI& vi, const CommandRow& m, std::uint32_t, bool extend) {
     vi.port_.ExecuteCommand(extend ? m.extendCommand : m.command);
@@ -704,13 +697,14 @@ const CommandRow* MotionHandlers::Find(KeyCode key) {
 
 int EmulationVI::DoMotion(KeyCode key, std::uint32_t count, bool extend) {
     const CommandRow* m = MotionHandlers::Find(key);
-    if (!m) return kNotHandled;
+    if (!m || !RowApplies(*m, session_.vim.vim)) return kNotHandled;
     return m->motion(*this, *m, count, extend || ShiftSelects(key));
 }
 
 int EmulationVI::MoveVisualLines(KeyCode key, std::uint32_t count) {
     const CommandRow* m = MotionHandlers::Find(key);
-    if (!m || (m->flags & kOnSelection) != 0 || ShiftSelects(key)) return kNotHandled;
+    if (!m || !RowApplies(*m, session_.vim.vim) || (m->flags & kOnSelection) != 0 || ShiftSelects(key))
+        return kNotHandled;
     SetCaret(port_, visualLines_.caret, kTextPosition, false);
     const int r = m->motion(*this, *m, count, false);
     visualLines_.caret = GetCaret(port_, kTextPosition);

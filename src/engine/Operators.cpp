@@ -284,7 +284,7 @@ bool SelectMotion(EmulationVI& vi, KeyCode m1, KeyCode m2, std::uint32_t count, 
     // of whole lines or of characters, as its row says.
     const CommandRow* row = FindTwoKeyRow(m1, m2, vi.session().vim.vim);
     if (!row || (row->flags & kOperatorMotion) == 0) row = FindMotionRow(m1);
-    if (!row) return false;
+    if (!row || !RowApplies(*row, vi.session().vim.vim)) return false;
     if (row->selectRange) {
         range.motion.kind = row->range;
         return row->selectRange(vi, *row, OperatorMotion{m2, count, counted, allowEmpty}, range);
@@ -523,6 +523,13 @@ bool ScrollToCaretLine(EmulationVI& vi, const CommandRow& row, KeyCode, std::uin
 // g~ over a selection (VISUAL mode, or the host's own selection).
 bool ToggleCaseOfSelection(EmulationVI& vi, const CommandRow&, KeyCode, std::uint32_t, bool) {
     vi.ToggleSelectionCase(true);
+    return true;
+}
+
+// gp, gP, ]p, [p, ]P, [P: a put as its row's bits say (Commands.cpp).
+bool PutAs(EmulationVI& vi, const CommandRow& row, KeyCode, std::uint32_t count, bool hasSelection) {
+    if ((row.command & steps::kAfter) == 0) vi.NoteLinesAbove();
+    steps::Put(vi, count, hasSelection, row.command);
     return true;
 }
 
@@ -797,11 +804,14 @@ void DescribeOperators(DocRows& out) {
         out.push_back(doc);
     }
     for (const CommandRow& row : CommandTableRows(RowKind::TwoKey)) {
-        const unsigned modes = (row.flags & kVimVisual) != 0
+        // A pair that needs a selection, or Vim's meaning in VISUAL mode,
+        // works in VISUAL mode only.
+        const unsigned modes = (row.flags & (kVimVisual | kNeedsSelection)) != 0
                                    ? unsigned{kInVisual}
                                    : kInNormal | kInVisual |
                                          ((row.flags & kOperatorMotion) != 0 ? unsigned{kAfterOperator} : 0u);
         DocRow doc = KeyRow("two-key", row.key, modes, row.doc, row.result == kDoneRecorded);
+        doc.vimOnly = (row.flags & kVimOnly) != 0;
         if (row.second == kAnyKey) {
             doc.keys[0] += u"{char}";
         } else {

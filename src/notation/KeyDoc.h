@@ -47,6 +47,7 @@ struct DocRow {
     unsigned modes = 0;
     KeyDoc doc;
     bool repeats = false; // '.' repeats what the key did
+    bool vimOnly = false; // the key's meaning under set vim only (it may have another without)
 };
 
 using DocRows = std::vector<DocRow>;

@@ -3,6 +3,8 @@
 #include "TestHost.h"
 #include "VimCases.h"
 
+#include "cmdline/SetCommand.h"
+
 namespace zandrel::testing {
 namespace {
 
@@ -27,6 +29,14 @@ protected:
     void CheckAll(const std::vector<EditCase>& cases) {
         for (const EditCase& c : cases)
             Check(c);
+    }
+    // The cases with set vim on (`vim`) or off, as :set gives it.
+    void CheckAll(bool vim, const std::vector<EditCase>& cases) {
+        SCOPED_TRACE(vim ? "set vim" : "set novim");
+        session.vim = zandrel::VimOptions{};
+        ASSERT_EQ(Utf8(cmdline::RunSet(session, vim ? u"vim" : u"novim").error), "");
+        CheckAll(cases);
+        session.vim = zandrel::VimOptions{};
     }
     std::u16string Clipboard() {
         std::u16string text;
@@ -125,6 +135,169 @@ TEST_F(Commands, PutWithAHugeCountStopsAtABound) {
     host.memoryClipboard()->SetText(std::u16string(1 << 20, u'z'));
     Type(u"999999999p");
     EXPECT_EQ(host.Text().size(), 2u + (std::size_t{4} << 20));
+}
+
+// gp and gP put as p and P and leave the caret just after the text (whole
+// lines: at the start of the line after them); ]p and [p put whole lines
+// with the caret line's indent, and text within a line as p and P. The
+// documents are Vim's (vim -u NONE -N -es, the same text yanked first); with
+// set vim the caret stays on a character, without it may stand at a line's
+// end.
+TEST_F(Commands, PutsThatLeaveTheCaretAfterTheTextOrTakeTheLinesIndent) {
+    const std::vector<EditCase> both = {
+        {u"a|bc\nxyz", u"gp", u"abb|c\nxyz", ModeNormal, u"b", u"b"},
+        {u"a|bc\nxyz", u"gP", u"ab|bc\nxyz", ModeNormal, u"b", u"b"},
+        {u"a|bc\nxyz", u"3gp", u"abbbb|c\nxyz", ModeNormal, u"b", u"b"},
+        {u"a|bc\nxyz", u"3gP", u"abbb|bc\nxyz", ModeNormal, u"b", u"b"},
+        {u"|ab\ncd", u"gp", u"aab\nc|b\ncd", ModeNormal, nullptr, u"ab\nc"}, // across lines
+        {u"|ab\ncd", u"gP", u"ab\nc|ab\ncd", ModeNormal, nullptr, u"ab\nc"},
+        // Whole lines: the caret at the start of the line after them, or of
+        // the last line when they end the document.
+        {u"|abc\nxyz", u"gp", u"abc\nabc\n|xyz", ModeNormal, nullptr, u"abc\n"},
+        {u"|abc\nxyz", u"2gp", u"abc\nabc\nabc\n|xyz", ModeNormal, nullptr, u"abc\n"},
+        {u"abc\n|xyz", u"gP", u"abc\nabc\n|xyz", ModeNormal, nullptr, u"abc\n"},
+        {u"abc\n|xyz", u"2gP", u"abc\nabc\nabc\n|xyz", ModeNormal, nullptr, u"abc\n"},
+        {u"abc\nx|yz", u"gp", u"abc\nxyz\n|abc", ModeNormal, nullptr, u"abc\n"},
+        {u"ab\ncd\n|ef", u"gp", u"ab\ncd\nef\nab\ncd\n|ef", ModeNormal, nullptr, u"ab\ncd\nef\n"},
+        // The first line put takes the caret line's indent, the others keep
+        // theirs against it (never below none); empty lines stay empty.
+        {u"a\n  b\n    |c\n\td", u"]p", u"a\n  b\n    c\n    |a\n      b\n\td", ModeNormal, nullptr,
+         u"a\n  b\n"},
+        {u"a\n  b\n    |c\n\td", u"[p", u"a\n  b\n    |a\n      b\n    c\n\td", ModeNormal, nullptr,
+         u"a\n  b\n"},
+        {u"    a\n  b\n|x", u"]p", u"    a\n  b\nx\n|a\nb\n\n  c", ModeNormal, nullptr,
+         u"    a\n  b\n\n      c\n"},
+        {u"    a\n  b\n|x", u"[p", u"    a\n  b\n|a\nb\nx", ModeNormal, nullptr, u"    a\n  b\n"},
+        {u"a\n  |b", u"2]p", u"a\n  b\n  |a\n  a", ModeNormal, nullptr, u"a\n"},
+        {u"a\n  |b", u"]P", u"a\n  |a\n  b", ModeNormal, nullptr, u"a\n"},
+        {u"a\n  |b", u"[P", u"a\n  |a\n  b", ModeNormal, nullptr, u"a\n"},
+        {u"\t|x", u"]p", u"\tx\n\t|a\n\t  b", ModeNormal, nullptr, u"    a\n      b\n"},
+        // '.' puts again as the key did.
+        {u"a\n|b", u"]p.", u"a\nb\na\n|a", ModeNormal, nullptr, u"a\n"},
+        {u"abc\n|xyz", u"gp.", u"abc\nxyz\nabc\n|abc", ModeNormal, nullptr, u"abc\n"},
+    };
+    CheckAll(true, both);
+    CheckAll(false, both);
+    CheckAll(true, {
+                       // At a line's end the caret stays on its last character.
+                       {u"ab|c\nxyz", u"gp", u"abc|b\nxyz", ModeNormal, u"b", u"b"},
+                       {u"ab\n  |cd", u"]p", u"ab\n  c|ad", ModeNormal, u"a", u"a"},
+                       {u"ab\n  |cd", u"[p", u"ab\n  |acd", ModeNormal, u"a", u"a"},
+                       {u"ab\n  |cd", u"2]p", u"ab\n  ca|ad", ModeNormal, u"a", u"a"},
+                       {u"abc\nx|yz", u"gp.", u"abc\nxybz|b", ModeNormal, u"b", u"b"},
+                       // A register's text ("agp), whole lines or not.
+                       {u"a\n  |b", u"\"ayyk\"agp", u"a\n  b\n|  b"},
+                       {u"a\n  |b", u"\"ayyk\"a]p", u"a\n|b\n  b"},
+                       {u"a\n  |b", u"\"ayiwk\"agp", u"a|b\n  b"},
+                       {u"a\n  |b", u"\"bgp", u"a\n  |b"}, // an empty register puts nothing
+                   });
+    CheckAll(false, {
+                        {u"ab|c\nxyz", u"gp", u"abcb|\nxyz", ModeNormal, u"b", u"b"},
+                        {u"ab\n  |cd", u"]p", u"ab\n  ca|d", ModeNormal, u"a", u"a"},
+                        {u"ab\n  |cd", u"[p", u"ab\n  a|cd", ModeNormal, u"a", u"a"},
+                        {u"ab\n  |cd", u"2]p", u"ab\n  caa|d", ModeNormal, u"a", u"a"},
+                        {u"abc\nx|yz", u"gp.", u"abc\nxybzb|", ModeNormal, u"b", u"b"},
+                    });
+}
+
+// Ctrl+A and Ctrl+X under set vim: the count added to or taken from the
+// number at or after the caret, as Vim 9 does with nrformats=bin,hex (vim -u
+// NONE -N -es); without set vim select all and cut.
+TEST_F(Commands, CtrlAAndCtrlXAddToTheNumberAtOrAfterTheCaret) {
+    CheckAll(true, {
+                       {u"|x 7 y", u"<C-a>", u"x |8 y"},
+                       {u"|x 7 y", u"<C-x>", u"x |6 y"},
+                       {u"|x 7 y", u"10<C-a>", u"x 1|7 y"},
+                       {u"|x 007 y", u"<C-a>", u"x 00|8 y"}, // leading zeros: decimal, and the width stays
+                       {u"|x 009 y", u"<C-x>", u"x 00|8 y"},
+                       {u"|x 0x0ff y", u"<C-a>", u"x 0x10|0 y"},
+                       {u"|x 0xFE y", u"<C-a>", u"x 0xF|F y"},
+                       {u"|x 0xfE y", u"<C-a>", u"x 0xF|F y"}, // the case of the last letter
+                       {u"|x 0X19 y", u"<C-a>", u"x 0X1|A y"},
+                       {u"|x 0xA9 y", u"<C-a>", u"x 0xA|A y"},
+                       {u"|x 0x00 y", u"<C-x>", u"x 0xfffffffffffffff|f y"},
+                       {u"|x 0b0111 y", u"<C-a>", u"x 0b100|0 y"},
+                       {u"|x 0b1 y", u"3<C-x>",
+                        u"x 0b111111111111111111111111111111111111111111111111111111111111111|0 y"},
+                       {u"|x 0x y", u"<C-a>", u"x |1x y"}, // no digit after 0x: the 0 is the number
+                       {u"|x 0b2 y", u"<C-a>", u"x |1b2 y"},
+                       // A '-' right before the digits is a sign (not of 0x and 0b numbers).
+                       {u"|x -3 y", u"5<C-a>", u"x |2 y"},
+                       {u"x -|3 y", u"<C-a>", u"x -|2 y"},
+                       {u"x |-3 y", u"<C-a>", u"x -|2 y"},
+                       {u"|x 0 y", u"<C-x>", u"x -|1 y"},
+                       {u"|x -1 y", u"<C-a>", u"x |0 y"},
+                       {u"|x--1 y", u"<C-a>", u"x-|0 y"},
+                       {u"|x - 1 y", u"<C-a>", u"x - |2 y"},
+                       {u"|x 010 y", u"11<C-x>", u"x -00|1 y"},
+                       {u"|x -010 y", u"11<C-a>", u"x 00|1 y"},
+                       {u"|x -0x10 y", u"<C-a>", u"x -0x1|1 y"},
+                       // Where the caret is: on a number's digit, inside 0x, after letters
+                       // that look like hexadecimal digits, at the line's last digit.
+                       {u"ca|fe 12", u"<C-a>", u"cafe 1|3"},
+                       {u"x 0x|1f", u"<C-a>", u"x 0x2|0"},
+                       {u"x 0b|101", u"<C-a>", u"x 0b11|0"},
+                       {u"x 0|x1f", u"<C-a>", u"x 0x2|0"},
+                       {u"x |1x2 y", u"<C-a>", u"x |2x2 y"},
+                       {u"1|2", u"<C-a>", u"1|3"},
+                       // Past 64 bits a number reads as the largest; a decimal that passes
+                       // the largest or 0 turns its sign, as in Vim.
+                       {u"|x 9223372036854775807 y", u"<C-a>", u"x 922337203685477580|8 y"},
+                       {u"|x 18446744073709551615 y", u"<C-a>", u"x -1844674407370955161|5 y"},
+                       {u"|x 99999999999999999999 y", u"<C-a>", u"x -1844674407370955161|5 y"},
+                       {u"|x 99999999999999999999 y", u"<C-x>", u"x 1844674407370955161|4 y"},
+                       {u"|x -99999999999999999999 y", u"<C-a>", u"x -1844674407370955161|4 y"},
+                       {u"|x 0xfffffffffffffffff y", u"<C-a>", u"x 0x0000000000000000|0 y"},
+                       // No number at or after the caret on its line: nothing changes.
+                       {u"ab12|cd", u"<C-a>", u"ab12|cd"},
+                       {u"|no number", u"<C-a>", u"|no number"},
+                       {u"|abc\n12", u"<C-a>", u"|abc\n12"},
+                       // '.' adds the count again, or the count it is given.
+                       {u"|x 12 y 5", u"<C-a>.", u"x 1|4 y 5"},
+                       {u"|x 12 y 5", u"3<C-a>.", u"x 1|8 y 5"},
+                       {u"|x 12 y 5", u"3<C-a>5.", u"x 2|0 y 5"},
+                       {u"|x 12 y 5", u"3<C-a>5..", u"x 2|5 y 5"},
+                       // VISUAL mode: each selected line's first number in the selection; g
+                       // Ctrl+A the count, twice the count, ... on the lines that have one.
+                       {u"|a1 b2\nc3 d4\ne5", u"vj$<C-a>", u"|a2 b2\nc4 d4\ne5"},
+                       {u"|a1 b2\nc3 d4\ne5", u"Vjj<C-a>", u"|a2 b2\nc4 d4\ne6"},
+                       {u"|a1 b2\nc3 d4\ne5", u"Vjjg<C-a>", u"|a2 b2\nc5 d4\ne8"},
+                       {u"|a1 b2\nc3 d4\ne5", u"Vjj3g<C-a>", u"|a4 b2\nc9 d4\ne14"},
+                       {u"|a1 b2\nc3 d4\ne5", u"Vjj5<C-x>", u"|a-4 b2\nc-2 d4\ne0"},
+                       {u"|a1 b2\nc3 d4\ne5", u"Vjjg<C-x>", u"|a0 b2\nc1 d4\ne2"},
+                       {u"|a1 b2\nx\ne5", u"Vjjg<C-a>", u"|a2 b2\nx\ne7"},
+                       {u"|a1 b2\nc3 d4\ne5", u"wvj<C-a>", u"a1 |b3\nc4 d4\ne5"},
+                       {u"|a -1 b2\nc3 -4", u"lvj$<C-a>", u"a| 0 b2\nc4 -4"},
+                       {u"|a -1 b2\nc3 -4", u"llvj$<C-a>", u"a |0 b2\nc4 -4"},
+                       {u"|x 123 y", u"2lvl<C-a>", u"x |133 y"}, // the number ends with the selection
+                       {u"|x 0x1f y", u"2lvll<C-a>", u"x |0x2f y"},
+                       {u"|x -5", u"3lv<C-a>", u"x -|6"}, // a '-' outside the selection is no sign
+                       {u"|x y\nz", u"Vj<C-a>", u"|x y\nz"},
+                       // '.' works on as many lines again from the caret.
+                       {u"|a1\nb2\nc3\nd4\ne5", u"Vj<C-a>jj.", u"a2\nb3\n|c4\nd5\ne5"},
+                       {u"|a1\nb2\nc3\nd4\ne5", u"Vjg<C-a>jj.", u"a2\nb4\n|c4\nd6\ne5"},
+                       {u"|a1 x\nb2 x\nc3\nd4", u"vj<C-a>jj.", u"a2 x\nb2 x\n|c4\nd4"},
+                       // g Ctrl+A without a selection is nothing.
+                       {u"|x 5", u"g<C-a>", u"|x 5"},
+                   });
+    CheckAll(false, {
+                        {u"|x 7 y", u"<C-a><C-x>", u"|", ModeNormal, u"x 7 y"},
+                        {u"a^bc|d", u"<C-x>", u"a|d", ModeNormal, u"bc"},
+                    });
+}
+
+TEST_F(Commands, ANumberIsReplacedByOneEditAndALineWithoutOneEndsAReplay) {
+    session.vim.vim = true;
+    Start(u"|x 7 y");
+    host.ClearTrace();
+    Type(u"3<C-a>");
+    EXPECT_EQ(host.Count(HM_INSERT_TEXT), 1u);
+    Type(u"u");
+    EXPECT_EQ(Utf8(host.Text()), "x 7 y");
+    // The macro stops at the line without a number: its j is not run.
+    Start(u"|1\n2\nx\n4");
+    Type(u"qa<C-a>jq5@a");
+    EXPECT_EQ(Utf8(Marked()), "2\n3\n|x\n4");
 }
 
 TEST_F(Commands, YankLinesLeavesCaretAndSelectionAlone) {
@@ -390,9 +563,9 @@ TEST_F(CommandsUnderSetVim, JoinSpacesPutsTwoBlanksAfterASentence) {
     });
 }
 
-// Ctrl+A and Ctrl+X, select all and cut without set vim, do nothing with it
-// (VISUAL mode stays); Ctrl+V, the paste without it, is VISUAL block mode
-// with it (vl<C-v>d cuts the block of b and c, as in Vim).
+// Ctrl+A and Ctrl+X, select all and cut without set vim, change nothing
+// with it where there is no number; Ctrl+V, the paste without it, is VISUAL
+// block mode with it (vl<C-v>d cuts the block of b and c, as in Vim).
 TEST_F(CommandsUnderSetVim, WindowsCtrlKeysDoNothing) {
     clipboard = u"Z";
     CheckVimAndClassic({
@@ -403,7 +576,7 @@ TEST_F(CommandsUnderSetVim, WindowsCtrlKeysDoNothing) {
     });
     session.vim.vim = true;
     Start(u"a|bc");
-    Type(u"vl<C-x><C-a>");
+    Type(u"vl<C-v>");
     EXPECT_EQ(vi->mode(), ModeVisual);
     session.vim.vim = false;
 }

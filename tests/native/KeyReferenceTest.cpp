@@ -3,7 +3,9 @@
 // row's key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -144,10 +146,10 @@ protected:
     // What a user sees after `keys`, typed after `before`.
     std::string Outcome(const std::u16string& before, const std::u16string& keys) {
         // Paragraphs and sentences enough that }, {, ) and ( go further with
-        // a count.
+        // a count, and a number after the caret for Ctrl+A.
         Start(
             u"one two, three.\n\nfour five. Six seven\n\nalpha beta. Gamma delta\n"
-            u"\t\t\t a a. A a eight (nine) ten|eleven a a. A a a\n\t\t\ttwelve. Thirteen\n\nfifteen sixteen\n"
+            u"\t\t\t a a. A a eight (nine) ten|eleven 7 a. A a a\n\t\t\ttwelve. Thirteen\n\nfifteen sixteen\n"
             u"\nseventeen. Eighteen\nnineteen twenty\n");
         // The keys that run a command line (&, g&) run it, with a substitute
         // on record to repeat.
@@ -171,12 +173,13 @@ protected:
 
     // Checks the rows' Count against what a count does to their keys, typed
     // between `before` and `after`.
-    // `vimBefore` takes the place of `before` for the keys of set vim (their
-    // description starts "set vim:"), typed with set vim on.
+    // `vimBefore` takes the place of `before` for the keys of set vim (rows
+    // of set vim only, or a description that starts "set vim:"), typed with
+    // set vim on.
     void ExpectCounts(const DocRows& rows, const std::u16string& before, const std::u16string& after,
                       const std::u16string& vimBefore = u"") {
         for (const DocRow& row : rows) {
-            const bool vimKey = std::string(row.doc.what).rfind("set vim:", 0) == 0;
+            const bool vimKey = row.vimOnly || std::string(row.doc.what).rfind("set vim:", 0) == 0;
             session.vim.vim = vimKey;
             const std::u16string& typedBefore = vimKey && !vimBefore.empty() ? vimBefore : before;
             std::u16string keys = row.keys[0];
@@ -187,6 +190,7 @@ protected:
             // A key of VISUAL mode only gets a selection first.
             const std::u16string start = (row.modes & kInNormal) != 0 ? typedBefore : typedBefore + u"vj";
             const bool differs = Outcome(start, keys + after) != Outcome(start, u"3" + keys + after);
+            session.vim.vim = false;
             EXPECT_EQ(differs, (row.doc.flags & kDocCount) != 0)
                 << Utf8(keys) << " (" << row.table << " table): a count "
                 << (differs ? "changes" : "does not change") << " what it does";
@@ -198,6 +202,19 @@ TEST_F(KeyCountsTest, ACountChangesWhatAKeyDoesExactlyWhenItsRowSaysSo) {
     DocRows moves;
     DescribeMotions(moves);
     DescribeOperators(moves);
+    // Text on the clipboard for the puts of two keys (gp, ]p).
+    host.memoryClipboard()->SetText(u"put ");
+    // Ctrl+A and Ctrl+X from the caret's own line, which holds a number.
+    DocRows numbers;
+    auto takeNumbers = [&numbers](DocRows& rows) {
+        const auto isNumbers = [](const DocRow& row) {
+            return row.vimOnly && (row.keys[0].find(u"<C-a>") != std::u16string::npos ||
+                                   row.keys[0].find(u"<C-x>") != std::u16string::npos);
+        };
+        std::copy_if(rows.begin(), rows.end(), std::back_inserter(numbers), isNumbers);
+        rows.erase(std::remove_if(rows.begin(), rows.end(), isNumbers), rows.end());
+    };
+    takeNumbers(moves);
     // Under set vim, changes on six lines (the change list) and jumps to
     // six (the jump list), each list walked back into its middle.
     const std::u16string vimBefore = u"xj0x2j0xggx2jx2jxg;g;g;Ggg}}}<C-o><C-o>";
@@ -206,6 +223,8 @@ TEST_F(KeyCountsTest, ACountChangesWhatAKeyDoesExactlyWhenItsRowSaysSo) {
     // text typed after the key, for the keys that start an insertion.
     DocRows commands;
     DescribeCommands(commands);
+    takeNumbers(commands);
+    ExpectCounts(numbers, u"", u"");
     ExpectCounts(commands, u"xxxxxxuuu<Esc>", u"ab<Esc>", vimBefore);
     session.vim.vim = false;
 }

@@ -271,7 +271,7 @@ std::vector<Line> SectionLines(const Section& section, std::vector<std::string>&
     std::map<std::tuple<std::string, unsigned, bool, bool>, std::size_t> lineOf;
     // What each key (or button) of the section was described as: one key
     // may have two rows (Backspace has a code for each key table), but not
-    // two meanings.
+    // two meanings, unless one is its meaning under set vim.
     std::map<std::string, std::string> meaning;
     for (const DocRow& row : section.rows) {
         const std::string label = row.label ? row.label : "";
@@ -294,7 +294,11 @@ std::vector<Line> SectionLines(const Section& section, std::vector<std::string>&
         std::vector<std::string> fresh;
         bool clash = false;
         for (const std::string& k : keys.empty() ? std::vector<std::string>{"\"" + label + "\""} : keys) {
-            const auto [it, added] = meaning.emplace(k, what);
+            // A set vim row described as the key's other row shares its line.
+            if (const auto other = meaning.find(row.vimOnly ? k : k + " (set vim)");
+                other != meaning.end() && other->second == what)
+                continue;
+            const auto [it, added] = meaning.emplace(row.vimOnly ? k + " (set vim)" : k, what);
             if (added)
                 fresh.push_back(k);
             else if (it->second != what)
