@@ -137,6 +137,18 @@ TEST_F(EditingWineTest, VisualBlockInsertsIntoEveryLineAndPutsABlockBack) {
 // Under set vim one u takes back a whole macro replay, however many host
 // steps it took, and Ctrl+R makes it again; the keys recorded were changes
 // of their own.
+// Under set vim Ctrl+R in INSERT mode types a register's text through the
+// real DLL, and '.' types it again.
+TEST_F(EditingWineTest, CtrlRInInsertModeTypesARegister) {
+    hostsim::HostWindow& w = WindowWithEngine(u"one two\r\nthree");
+    ASSERT_TRUE(w.PressKeys(u":set vim<CR>"));
+    ASSERT_TRUE(w.PressKeys(u"\"ayiwA <C-r>a<Esc>"));
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "one two one\r\nthree");
+    ASSERT_TRUE(w.PressKeys(u"j."));
+    EXPECT_EQ(hostsim::ToUtf8(w.model.Text()), "one two one\r\nthree one");
+    ASSERT_TRUE(w.PressKeys(u":set novim<CR>"));
+}
+
 TEST_F(EditingWineTest, UndoAfterAMacroTakesBackTheWholeReplay) {
     hostsim::HostWindow& w = WindowWithEngine(u"one\r\ntwo\r\nthree\r\nfour");
     ASSERT_TRUE(w.PressKeys(u":set vim<CR>"));
