@@ -285,6 +285,7 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     // Whether the user typed the count, for the motions (N%) and commands
     // that read it.
     commandCounted_ = p.counted;
+    const std::int32_t linesSelected = InVisualLines() ? visualLastLine() - visualFirstLine() + 1 : 0;
     int r = InVisualLines() ? MoveVisualLines(p.firstKey, p.count) : kNotHandled;
     if (r == kNotHandled && inVisual && ShapesVisual() && MovesVisualEnds(p)) r = ShapedMotion(p, s, e);
     if (r == kNotHandled) r = DoMotion(p.firstKey, p.count, inVisual);
@@ -339,6 +340,7 @@ int EmulationVI::ExecuteParsed(const ParsedCommand& p) {
     if (r == kDoneRecorded) {
         changeList_.clear();
         changeList_.push_back(ChangeRecord{p, {}, dx, dy});
+        changeList_.back().visualLines = linesSelected;
     }
     // A command ends VISUAL mode; a two-key motion (gg, ge, 'a) only moves
     // its caret.

@@ -78,6 +78,9 @@ struct ChangeRecord {
     std::int32_t blockLines = 0;
     std::int32_t blockColumns = 0;
     bool blockToEnd = false;
+    // A change of VISUAL line mode: its number of lines, which '.' selects
+    // again from the caret's line (0: none).
+    std::int32_t visualLines = 0;
 };
 
 // The last VISUAL selection, as it was when VISUAL mode ended (or just before

@@ -84,6 +84,10 @@ int EmulationVI::RepeatLastChange(std::uint32_t count, bool counted) {
             if (record.blockLines > 0) {
                 // A block change: a block of its size from the caret.
                 RestartBlock(record);
+            } else if (record.visualLines > 0) {
+                // A change of VISUAL line mode: as many lines from the
+                // caret's (fewer at the document's end, as in Vim).
+                StartVisualLines(static_cast<std::uint32_t>(record.visualLines));
             } else {
                 if (record.dx != 0 || record.dy != 0) mode_ = ModeVisual;
                 MoveCaretBy(port_, column_, record.dx, record.dy, true, kTextPosition);

@@ -155,5 +155,23 @@ TEST_F(VimOptions, SetVimTurnsOnBothAndAnOptionAfterItWins) {
     });
 }
 
+// '.' repeats a VISUAL line change over as many lines from the caret, with
+// the options set vim sets as without them, as Vim does.
+TEST_F(VimOptions, DotRepeatsAVisualLineChange) {
+    for (const char16_t* set : {u"", u"vim"}) {
+        SCOPED_TRACE(Utf8(set));
+        session.vim = zandrel::VimOptions{};
+        cmdline::RunSet(session, set);
+        Start(u"|a\nb\nc\nd\ne\nf");
+        Type(u"jVjdj.");
+        EXPECT_EQ(Utf8(host.Text()), "a\nd") << Utf8(set);
+        // At the document's end fewer lines are there to take.
+        Start(u"|a\nb\nc\nd\ne");
+        Type(u"jVjdj.");
+        EXPECT_EQ(Utf8(host.Text()), "a\nd") << Utf8(set);
+    }
+    session.vim = zandrel::VimOptions{};
+}
+
 } // namespace
 } // namespace zandrel::testing
