@@ -68,6 +68,9 @@ constexpr const char16_t* kInterruptedNotice = u"Interrupted";
 // by the ceiling above.
 constexpr std::uint32_t kMaxStepsPerKey = 1000000;
 
+// The last repeatable change: how it was asked for, not what it did. The
+// command as parsed, the typed text and special key codes of the insertion
+// that followed, and the extent of the selection when the command ran.
 struct ChangeRecord {
     ParsedCommand command;
     std::u16string text;

@@ -31,9 +31,6 @@ struct ParsedCommand {
     KeyCode registerName = 0;
 };
 
-// The last repeatable change: how it was asked for, not what it did. The
-// command as parsed, the typed text and special key codes of the insertion
-// that followed, and the extent of the selection when the command ran.
 // The command the keys make so far. A count too large for 32 bits holds at
 // the largest count, and so does a product of counts, rather than wrapping
 // to a small one (4294967297x is not x). With `registers`, '"' and the key
