@@ -522,4 +522,18 @@ const char16_t* LineCache::Text(HostPort& port, std::int32_t line, std::uint32_t
     return buffer->data.get();
 }
 
+std::u16string DocumentLineBreak(HostPort& port, std::int32_t line) {
+    for (std::int32_t l = line; l >= 0 && l >= line - 1; --l) {
+        std::u16string text;
+        if (ReadLineText(port, l, text) == 0) continue;
+        while (!text.empty() && text.back() == u'\0')
+            text.pop_back();
+        std::size_t start = text.size();
+        while (start > 0 && (text[start - 1] == u'\r' || text[start - 1] == u'\n'))
+            --start;
+        if (start < text.size()) return text.substr(start);
+    }
+    return u"\r\n";
+}
+
 } // namespace zandrel

@@ -140,6 +140,9 @@ std::uint32_t GetSelectedText(HostPort& port, std::u16string& text);
 std::uint32_t SelectedTextUnits(HostPort& port);
 bool HasSelection(HostPort& port);
 void InsertText(HostPort& port, const std::u16string& text);
+// The line break that ends line `line`, or the line above when it is the
+// last one; CR LF in a document of one line.
+std::u16string DocumentLineBreak(HostPort& port, std::int32_t line);
 // The host's insertion takes a zero-terminated text: a NUL character in it
 // would drop everything after it. A command that would insert one changes
 // nothing and says so with kNulNotInserted.

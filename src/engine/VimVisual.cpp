@@ -54,22 +54,6 @@ bool PreviousCharacter(HostPort& port, Position& p) {
     return true;
 }
 
-// The line break that ends `line` (or the one above it, for the last
-// line); CR LF when the document has none.
-std::u16string LineBreakNear(HostPort& port, std::int32_t line) {
-    for (std::int32_t l = line; l >= 0 && l >= line - 1; --l) {
-        std::u16string text;
-        if (ReadLineText(port, l, text) == 0) continue;
-        while (!text.empty() && text.back() == u'\0')
-            text.pop_back();
-        std::size_t start = text.size();
-        while (start > 0 && (text[start - 1] == u'\r' || text[start - 1] == u'\n'))
-            --start;
-        if (start < text.size()) return text.substr(start);
-    }
-    return u"\r\n";
-}
-
 } // namespace
 
 void EmulationVI::VisualEnds(Position& anchor, Position& caret) {
@@ -276,7 +260,7 @@ void EmulationVI::PutOverVisual(std::uint32_t count, bool keepReplaced) {
     }
     // Characters over lines become a line of their own; lines over
     // characters split the line there.
-    if (!linewise) text += LineBreakNear(port_, first);
+    if (!linewise) text += DocumentLineBreak(port_, first);
     std::u16string all;
     for (std::uint32_t i = 0; i < copies; ++i)
         all += text;
