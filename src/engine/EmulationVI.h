@@ -347,7 +347,7 @@ public:
     // --- VISUAL block mode (VisualBlock.cpp) ---
     // The block is the rectangle of display columns between its anchor and
     // its caret, both corners' characters inside it. The host shows one
-    // stream selection, so after every key it selects the part of the
+    // stream selection, so after every key it selects what lies of the
     // caret's line inside the block; the engine keeps the corners.
     // Ctrl+Q (and Ctrl+V under set vim): VISUAL block mode from the caret
     // (from the selection's ends in VISUAL mode; in block mode it ends it).

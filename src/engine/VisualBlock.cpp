@@ -2,7 +2,7 @@
 // anchor and its caret, the characters under both inside it (a TAB counts
 // as the cells it shows). The host shows one stream selection, so the
 // engine keeps both corners, moves the caret with the motions from where it
-// stands, and after every key selects the part of the caret's line inside
+// stands, and after every key selects what lies of the caret's line inside
 // the block. The commands on the block work line by line from the bottom
 // line up; each line's edit is a selection and an insertion or a delete.
 // Display columns come from the host (a caret set at a text position and
@@ -48,7 +48,7 @@ Cells CellsOf(HostPort& port, const Position& p) {
     return {from, std::max(to, from + 1)};
 }
 
-// The part of `line` inside the block: from the first character whose first
+// What lies of `line` inside the block: from the first character whose first
 // cell is at or right of the block's left edge up to the first one at or
 // right of its right edge (with $, the rest of the line). `reaches`: the
 // line's end is at or right of the left edge, so that an insertion before

@@ -140,7 +140,7 @@ TEST(LineText, LongLineEditsAtBlockEdgesSplitsAndJoinsMatchAPlainString) {
             at = std::min(edge > 0 ? edge - 1 : 0, plain.size());
         }
         if (what == 0) {
-            // Split at `at`, then join the part split off again, or another text.
+            // Split at `at`, then join the piece split off again, or another text.
             LineText tail = text.SplitOff(at);
             std::u16string plainTail = plain.substr(at);
             plain.resize(at);

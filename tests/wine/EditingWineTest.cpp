@@ -120,7 +120,7 @@ TEST_F(EditingWineTest, LineMotionsAndVisualLinesTakeWholeLinesUpward) {
 TEST_F(EditingWineTest, VisualBlockInsertsIntoEveryLineAndPutsABlockBack) {
     hostsim::HostWindow& w = WindowWithEngine(u"one\r\ntwo\r\nthree\r\nfour");
     const std::vector<Step> steps = {
-        // The caret's line shows the part of it inside the block.
+        // The caret's line shows what lies of it inside the block.
         {u"<C-q>jj", u"one\r\ntwo\r\nthree\r\nfour", {0, 2}, "-- VISUAL BLOCK --\t\t(1, 3)"},
         {u"I// ", u"// one\r\ntwo\r\nthree\r\nfour", {3, 0}, "-- INSERT --\t\t"},
         {u"<Esc>", u"// one\r\n// two\r\n// three\r\nfour", {0, 0}, "-- NORMAL --\t\t"},
